@@ -1,0 +1,14 @@
+// Function-entry hooks of plug-ins, as the run loop drives them.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kNoHookPassed = UINT32_MAX;
+
+extern bool cyc_hooks_armed;
+extern bool cyc_hook_hit;        // asks translated code to return to the run loop
+extern uint32_t cyc_hook_passed; // the site that has just fired and must now execute, or kNoHookPassed
+
+bool cyc_hooks_due(uint16_t pc);
+void cyc_hooks_fire(uint16_t pc);
+void cyc_hooks_frame_end();

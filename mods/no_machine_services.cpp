@@ -1,0 +1,26 @@
+// The machine services of a build without a mod runtime: nothing is ever installed.
+#include "mods/cyc_hooks.h"
+#include "mods/cyc_mod.h"
+
+const CycRomReadOverride* cyc_mod_rom_read_overrides;
+void (*cyc_mod_apu_write_hook)(uint16_t, uint8_t, uint64_t);
+
+uint32_t cyc_mod_rom_read_override_count() {
+    return 0;
+}
+void cyc_mod_frame_end() {}
+
+bool cyc_background_enabled;
+uint8_t cyc_background_pipe[4];
+
+void cyc_render_background_output(unsigned, unsigned, bool) {}
+
+bool cyc_hooks_armed;
+bool cyc_hook_hit;
+uint32_t cyc_hook_passed = kNoHookPassed;
+
+bool cyc_hooks_due(uint16_t) {
+    return false;
+}
+void cyc_hooks_fire(uint16_t) {}
+void cyc_hooks_frame_end() {}

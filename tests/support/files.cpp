@@ -1,0 +1,78 @@
+#include "tests/support/files.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace test {
+
+TempDir::TempDir() {
+    std::string name = fs::temp_directory_path() / "neszorvat-test-XXXXXX";
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot create " + name);
+    path_ = name;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream text;
+    text << file.rdbuf();
+    return std::move(text).str();
+}
+
+Bytes read_bytes(const fs::path& path) {
+    const std::string text = read_text(path);
+    return {text.begin(), text.end()};
+}
+
+void write_text(const fs::path& path, std::string_view text) {
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << text << std::flush)) throw std::runtime_error("cannot write " + path.string());
+}
+
+void write_bytes(const fs::path& path, std::span<const uint8_t> bytes) {
+    write_text(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::istringstream stream{std::string(text)};
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string printed(const std::function<void(FILE*)>& print) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    if (!stream) throw std::runtime_error("cannot open a memory stream");
+    print(stream);
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+std::string format(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    char* buffer = nullptr;
+    const int size = vasprintf(&buffer, pattern, arguments);
+    va_end(arguments);
+    if (size < 0) throw std::bad_alloc();
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+} // namespace test

@@ -1,0 +1,38 @@
+// Where tests find their inputs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test {
+
+// A file of the repository or of the build folder, by its path from the top.
+std::filesystem::path source_path(std::string_view relative);
+std::filesystem::path build_path(std::string_view relative);
+
+// The image assembled from programs/NAME.s.
+std::filesystem::path program_path(std::string_view name);
+
+// Runs a Python script of the repository and returns its standard output; throws when it fails.
+std::string run_script(std::string_view relative, const std::vector<std::string>& arguments = {});
+
+// The public conformance ROMs: $NESZORVAT_TEST_ROMS, or ../shared/testroms beside the repository.
+std::filesystem::path test_roms_dir();
+inline std::filesystem::path test_rom_path(std::string_view relative) {
+    return test_roms_dir() / relative;
+}
+
+bool running_in_ci();
+
+} // namespace test
+
+// First line of a test (or SetUp) that reads conformance ROMs. Without them it is skipped, but CI must not
+// pass by accident.
+#define REQUIRE_TEST_ROMS()                                                                                  \
+    do {                                                                                                     \
+        if (std::filesystem::is_directory(test::test_roms_dir())) break;                                     \
+        ASSERT_FALSE(test::running_in_ci()) << "no conformance ROMs in " << test::test_roms_dir();           \
+        GTEST_SKIP() << "no conformance ROMs in " << test::test_roms_dir() << "; set NESZORVAT_TEST_ROMS";   \
+    } while (false)
