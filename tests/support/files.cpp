@@ -1,6 +1,5 @@
 #include "tests/support/files.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -58,18 +57,6 @@ std::string printed(const std::function<void(FILE*)>& print) {
     if (!stream) throw std::runtime_error("cannot open a memory stream");
     print(stream);
     std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
-std::string format(const char* pattern, ...) {
-    va_list arguments;
-    va_start(arguments, pattern);
-    char* buffer = nullptr;
-    const int size = vasprintf(&buffer, pattern, arguments);
-    va_end(arguments);
-    if (size < 0) throw std::bad_alloc();
     std::string text(buffer, size);
     std::free(buffer);
     return text;

@@ -40,7 +40,4 @@ std::vector<std::string> split_lines(std::string_view text);
 // What `print` writes to the stream it is given.
 std::string printed(const std::function<void(FILE*)>& print);
 
-// printf into a string.
-[[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...);
-
 } // namespace test

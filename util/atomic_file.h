@@ -1,0 +1,37 @@
+// Durable file replacement. The new contents go to a temporary file beside the target, are forced to the
+// disk and then take the target's place in one rename, so a crash or a full disk leaves the old file or the
+// new one, never a mixture. Paths are UTF-8. Built on util/file.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// --- A whole block at once
+
+// Replaces the file, or creates it.
+bool zorvat_atomic_file_store(const char* path, const void* data, size_t size);
+
+// Fails when the file exists.
+bool zorvat_atomic_file_create(const char* path, const void* data, size_t size);
+
+// Fails when the file exists. Writes in place, so a failed write leaves what it had written.
+bool zorvat_file_create_exclusive(const char* path, const void* data, size_t size);
+
+// --- In several writes
+
+// One write in progress, owned by one thread and ended by exactly one commit or abort.
+struct ZorvatAtomicFile;
+
+// `budget` limits the bytes written in all. A relative path is resolved now. Null on failure, with errno
+// EEXIST or EIO when the temporary file cannot be created. The commit after `_begin_create` fails when the
+// target exists by then.
+ZorvatAtomicFile* zorvat_atomic_file_begin(const char* path, uint64_t budget);
+ZorvatAtomicFile* zorvat_atomic_file_begin_create(const char* path, uint64_t budget);
+
+// After one failure every later write, flush and commit fails too.
+bool zorvat_atomic_file_write(ZorvatAtomicFile* file, const void* data, size_t size);
+bool zorvat_atomic_file_flush(ZorvatAtomicFile* file);
+
+// Both free the handle and leave no temporary file. Only a commit that answers true changes the target.
+bool zorvat_atomic_file_commit(ZorvatAtomicFile* file);
+void zorvat_atomic_file_abort(ZorvatAtomicFile* file);

@@ -1,0 +1,126 @@
+// The POSIX calls behind util/file.h.
+#include "util/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kReadBlockSize = 16 * 1024;
+
+// Keeps the reason for a failure while the clean-up after it runs.
+class ErrnoKeeper {
+public:
+    ~ErrnoKeeper() { errno = saved_; }
+
+private:
+    int saved_ = errno;
+};
+
+// Only a hint: pipes and /proc files say 0, and any file may still be growing.
+size_t announced_size(int descriptor) {
+    struct stat status;
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+}
+
+std::nullopt_t too_large() {
+    errno = EFBIG;
+    return std::nullopt;
+}
+
+} // namespace
+
+FileDescriptor::~FileDescriptor() {
+    const ErrnoKeeper keeper;
+    if (*this) close();
+}
+
+bool FileDescriptor::close() {
+    return ::close(release()) == 0;
+}
+
+FileDescriptor file_create_new(const fs::path& path, mode_t permissions) {
+    return FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
+}
+
+bool file_write_all(int descriptor, const void* data, size_t size) {
+    const auto* next = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t written = TEMP_FAILURE_RETRY(write(descriptor, next, size));
+        if (written <= 0) return false;
+        next += written;
+        size -= written;
+    }
+    return true;
+}
+
+void FileCloser::operator()(FILE* stream) const {
+    const ErrnoKeeper keeper;
+    std::fclose(stream);
+}
+
+FileHandle file_open(const fs::path& path, const char* mode) {
+    const std::string close_on_exec_mode = std::string(mode) + 'e';
+    return FileHandle(std::fopen(path.c_str(), close_on_exec_mode.c_str()));
+}
+
+FileHandle file_open(FileDescriptor descriptor, const char* mode) {
+    if (!descriptor) return nullptr;
+    FileHandle stream(fdopen(descriptor.get(), mode));
+    if (stream) descriptor.release();
+    return stream;
+}
+
+bool file_close(FileHandle stream) {
+    if (!stream) return false;
+    const bool intact = !std::ferror(stream.get());
+    return std::fclose(stream.release()) == 0 && intact;
+}
+
+std::optional<std::vector<uint8_t>> file_read_all(const fs::path& path, size_t limit) {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return std::nullopt;
+    const size_t expected = announced_size(file.get());
+    if (expected > limit) return too_large();
+
+    std::vector<uint8_t> bytes;
+    bytes.reserve(expected);
+    uint8_t block[kReadBlockSize];
+    while (const ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), block, sizeof block))) {
+        if (count < 0) return std::nullopt;
+        if (bytes.size() + count > limit) return too_large();
+        bytes.insert(bytes.end(), block, block + count);
+    }
+    return bytes;
+}
+
+bool file_move_over(const fs::path& from, const fs::path& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool file_move_new(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+
+    // NFS and some FUSE file systems lack the flag. A hard link refuses a taken name just as atomically.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
+bool file_sync_folder(const fs::path& folder) {
+    const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return opened && fsync(opened.get()) == 0;
+}
+
+fs::path executable_folder() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? "." : executable.parent_path();
+}

@@ -1,0 +1,77 @@
+// The program's POSIX file layer. Nothing here prints; after a failure errno says why. Files are opened
+// close-on-exec. To replace a file the player cares about, use util/atomic_file.h.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// --- Descriptors
+
+// Owns a descriptor, or nothing when given a negative number. Going out of scope leaves errno alone.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor other) noexcept {
+        std::swap(descriptor_, other.descriptor_);
+        return *this;
+    }
+    ~FileDescriptor();
+
+    explicit operator bool() const { return descriptor_ >= 0; }
+    int get() const { return descriptor_; }
+    int release() { return std::exchange(descriptor_, -1); }
+
+    // For writers: some file systems report a lost write only here.
+    bool close();
+
+private:
+    int descriptor_ = -1;
+};
+
+constexpr mode_t kFileOwnerOnly = 0600;
+constexpr mode_t kFileDefaultPermissions = 0666; // less the umask
+
+// Creates a file for writing. Fails with EEXIST when the name is taken, if only by a dangling link.
+FileDescriptor file_create_new(const std::filesystem::path& path,
+                               mode_t permissions = kFileDefaultPermissions);
+
+// Carries on after short and interrupted writes. May be called from a signal handler.
+bool file_write_all(int descriptor, const void* data, size_t size);
+
+// --- Streams
+
+struct FileCloser {
+    void operator()(FILE* stream) const;
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+// `mode` as for fopen. Null on failure, which includes an empty `descriptor`.
+FileHandle file_open(const std::filesystem::path& path, const char* mode);
+FileHandle file_open(FileDescriptor descriptor, const char* mode);
+
+// Closes the stream; true when everything ever written to it reached the system.
+bool file_close(FileHandle stream);
+
+// --- Whole files and their names
+
+// Everything the file holds; pipes work too. More than `limit` bytes fail with EFBIG.
+std::optional<std::vector<uint8_t>> file_read_all(const std::filesystem::path& path, size_t limit = SIZE_MAX);
+
+// Renames in one step. `file_move_new` fails with EEXIST where `file_move_over` replaces.
+bool file_move_over(const std::filesystem::path& from, const std::filesystem::path& to);
+bool file_move_new(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Forces a folder's list of names to the disk, so that a file created or moved there survives a power cut.
+bool file_sync_folder(const std::filesystem::path& folder);
+
+// The folder that holds the running program; "." when the system does not say.
+std::filesystem::path executable_folder();

@@ -1,0 +1,79 @@
+// Formatting, case folding and UTF-8 validation.
+#include "util/text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t kLongestSequence = 4;
+constexpr char32_t kFirstCodePointOfLength[kLongestSequence + 1] = {0, 0, 0x80, 0x800, 0x10000};
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+// The length of the UTF-8 sequence that `text` begins with, or 0 when it is malformed.
+size_t sequence_length(std::string_view text) {
+    const uint8_t lead = text[0];
+    const size_t length = std::countl_one(lead);
+    if (length == 0) return 1;
+    if (length == 1 || length > kLongestSequence || length > text.size()) return 0;
+
+    char32_t code_point = lead & (0x7F >> length);
+    for (const uint8_t byte : text.substr(1, length - 1)) {
+        if (std::countl_one(byte) != 1) return 0;
+        code_point = code_point << 6 | (byte & 0x3F);
+    }
+    const bool overlong = code_point < kFirstCodePointOfLength[length];
+    const bool surrogate = code_point >= kFirstSurrogate && code_point <= kLastSurrogate;
+    return overlong || surrogate || code_point > kLastCodePoint ? 0 : length;
+}
+
+} // namespace
+
+std::string text_vformat(const char* pattern, va_list arguments) {
+    va_list for_measuring;
+    va_copy(for_measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, pattern, for_measuring);
+    va_end(for_measuring);
+
+    std::string text(std::max(length, 0), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, pattern, arguments);
+    return text;
+}
+
+std::string text_format(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::string text = text_vformat(pattern, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string text_hex(std::span<const uint8_t> bytes) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * bytes.size());
+    for (const uint8_t byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
+std::string text_lower(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    return lowered;
+}
+
+bool text_is_utf8(std::string_view text) {
+    while (!text.empty()) {
+        const size_t length = sequence_length(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
