@@ -1,0 +1,125 @@
+// The table through which the launcher and the in-game menu drive a mod catalog.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Rows that the table's get functions fill, after the caller has zeroed them. Texts are UTF-8, cut to fit.
+struct ZorvatLauncherCModPackage;
+struct ZorvatLauncherCModVersion;
+struct ZorvatLauncherCModOption;
+struct ZorvatLauncherCModChoice;
+struct ZorvatLauncherCModDiagnostic;
+struct ZorvatLauncherCModResource;
+struct ZorvatLauncherCModPreset;
+struct ZorvatLauncherCSettings;
+
+struct ZorvatLauncherCModAuthorLink {
+    char label[64];
+    char url[256];
+};
+
+struct ZorvatLauncherCModFeature {
+    char feature_id[96];
+    char package_id[96];
+    char package_version[32];
+    char package_name[128];
+    char feature_name[128];
+    char author[96];
+    ZorvatLauncherCModAuthorLink author_links[8];
+    int author_link_count;
+    char description[512];
+    char source_label[128];
+    char source_url[256];
+    char group[96];
+    char status[256];
+    int enabled;
+    int option_count;
+    int needs_attention;
+    int camera_controls;
+    int concealed;
+    int maturity; // 0 none, 1 experimental, 2 in development
+    int quick;    // listed in Quick Mods
+    int forces_vsync_off;
+    char confirmation[512]; // asked before the feature is switched, unless empty
+};
+
+// A fraction outside 0 to 1 means that none is known. The progress function returns 0 when the player
+// cancelled.
+using ZorvatLauncherCModProgress = int (*)(void* context, float fraction, const char* message);
+using ZorvatLauncherCModReport = void (*)(void* context, float fraction, const char* message);
+
+// Every slot may be null. Unless it is a count, an int result is 1 for success and 0 for a failure, which
+// `error` then explains.
+struct ZorvatLauncherCModProvider {
+    void* user;
+
+    int (*package_count)(void* user);
+    int (*package_get)(void* user, int index, ZorvatLauncherCModPackage* out);
+    int (*option_get)(void* user, const char* package, int index, ZorvatLauncherCModOption* out);
+    int (*choice_get)(void* user, const char* package, const char* option, int index,
+                      ZorvatLauncherCModChoice* out);
+    int (*version_count)(void* user, const char* package);
+    int (*version_get)(void* user, const char* package, int index, ZorvatLauncherCModVersion* out);
+    int (*install)(void* user, const char* archive_path);
+    int (*remove)(void* user, const char* package, const char* version);
+    int (*enable)(void* user, const char* package, int enable);
+    int (*select)(void* user, const char* package, const char* version);
+    int (*set_option)(void* user, const char* package, const char* option, const char* value);
+    int (*commit)(void* user, const char* image_path);
+    const char* (*error)(void* user);
+
+    int (*feature_count)(void* user);
+    int (*feature_get)(void* user, int index, ZorvatLauncherCModFeature* out);
+    int (*feature_option_get)(void* user, const char* package, const char* feature, int index,
+                              ZorvatLauncherCModOption* out);
+    int (*feature_choice_get)(void* user, const char* package, const char* feature, const char* option,
+                              int index, ZorvatLauncherCModChoice* out);
+    int (*feature_enable)(void* user, const char* package, const char* feature, int enable);
+    int (*feature_set_option)(void* user, const char* package, const char* feature, const char* option,
+                              const char* value);
+    int (*diagnostic_count)(void* user, const char* package, const char* feature);
+    int (*diagnostic_get)(void* user, const char* package, const char* feature, int index,
+                          ZorvatLauncherCModDiagnostic* out);
+
+    const char* archive_extension;
+    const char* archive_label;
+    int (*commit_netplay)(void* user, const char* image_path);
+
+    int (*feature_resource_count)(void* user, const char* package, const char* feature);
+    int (*feature_resource_get)(void* user, const char* package, const char* feature, int index,
+                                ZorvatLauncherCModResource* out);
+    int (*feature_resource_set_path)(void* user, const char* package, const char* feature,
+                                     const char* resource, const char* path);
+    int (*catalog_diagnostic_count)(void* user);
+    int (*catalog_diagnostic_get)(void* user, int index, ZorvatLauncherCModDiagnostic* out);
+
+    int32_t conceal_features;
+    int32_t prepare_supported;                          // background preparation even without `prepare_async`
+    int (*prepare)(void* user, const char* image_path); // 1 ready, 0 pending, anything else failed
+    uint64_t (*revision)(void* user);                   // changes with the selection
+    int (*feature_set_quick)(void* user, const char* package, const char* feature, int show);
+
+    // These three run on worker threads.
+    int (*commit_async)(void* user, const char* image_path, ZorvatLauncherCModProgress progress,
+                        void* context);
+    int (*import_resource)(void* user, const char* package, const char* feature, const char* resource,
+                           const char* source_path, const char* image_path, ZorvatLauncherCModReport report,
+                           void* context, char* error, size_t error_size);
+    int (*prepare_async)(void* user, const char* image_path, ZorvatLauncherCModProgress progress,
+                         void* context);
+
+    int (*preset_count)(void* user);
+    int (*preset_get)(void* user, int index, ZorvatLauncherCModPreset* out);
+    const char* (*preset_current)(void* user, const ZorvatLauncherCSettings* settings);
+    int (*preset_apply)(void* user, const char* preset, ZorvatLauncherCSettings* settings);
+    int (*preset_store)(void* user, const char* preset, const char* name,
+                        const ZorvatLauncherCSettings* settings);
+    int (*preset_delete)(void* user, const char* preset);
+};
+
+// Ports and the launcher library agree on the table word by word.
+static_assert(sizeof(ZorvatLauncherCModProvider) == 43 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, commit) == 12 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_enable) == 18 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, conceal_features) == 30 * sizeof(void*));
