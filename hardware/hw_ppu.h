@@ -1,0 +1,94 @@
+// The picture processor. The `ppu_` functions are what the machine calls; behind them stands the dot-exact
+// model of the 2C02's internal signals (hw_ppu/dot_exact.h). Everything belongs to the emulation thread.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+#include "hardware/hw_ppu/record.h"
+#include "hardware/hw_timing.h"
+
+// --- hw_ppu/records.cpp ---
+
+extern Ppu ppu;
+extern HwPpuRaster hw_ppu_raster;
+
+// The picture, row by row: palette colour in bits 0-5, emphasis in bits 6-8. Section "PICI".
+extern uint16_t hw_frame_index[kScreenPixels];
+// 1 where the background was shown and opaque. Section "PICB".
+extern uint8_t hw_frame_bg[kScreenPixels];
+extern HwFrameLine hw_frame_lines[kScreenHeight];
+
+inline const HwFrameLine* cyc_frame_lines() {
+    return hw_frame_lines;
+}
+
+inline const uint8_t* cyc_frame_bg_opaque() {
+    return hw_frame_bg;
+}
+
+// Level of the NMI line.
+inline uint8_t ppu_nmi_output() {
+    return ppu.nmi_enable & ppu.vblank;
+}
+
+// --- hw_ppu/interface.cpp ---
+
+void ppu_power_on();
+// Derives the unsaved state again after the record and the frame outputs were overwritten.
+void ppu_state_reloaded();
+
+// The first phase of a dot and, half a dot later, its second.
+void ppu_dot();
+void ppu_half_dot();
+// Runs ticks 1-11 of an NTSC cycle, the sampling of NMI and IRQ included, or returns false and does nothing.
+bool ppu_clock_cpu_tail(unsigned alignment);
+
+// $2000-$3FFF. Both may run the master clock ahead to reach the moment at which the register acts.
+uint8_t ppu_read(uint16_t address);
+void ppu_write(uint16_t address, uint8_t value);
+
+// Sees the second $2006 write (`reg` 6) and every $2007 write (7) before it takes effect, except in isolated
+// mode. `step` is what `v` advances by: 1 or 32.
+using CycPpuWriteHook = void (*)(unsigned reg, uint16_t address, uint8_t value, unsigned step);
+extern CycPpuWriteHook content_write_hook;
+void cyc_mod_set_ppu_write_hook(CycPpuWriteHook hook);
+
+const char* cyc_ppu_implementation();
+
+// Frames completed by the picture-native renderer and by the dot-exact PPU; either pointer may be null.
+extern uint64_t picture_native_frames, picture_emulated_frames;
+void cyc_picture_execution_counts(uint64_t* native, uint64_t* emulated);
+
+// Reasons why nobody looks at the picture. The dot-exact PPU draws it regardless.
+extern uint32_t picture_unobserved;
+void cyc_picture_unobserved(uint32_t mask, bool set);
+
+// --- hw_ppu/fingerprint.cpp ---
+
+struct PpuField {
+    const char* name;
+    uint16_t offset, size; // in bytes, within the record
+};
+// What the hash and the dump cover, in record order. OAM, palette and nametables count as memories instead.
+extern const std::span<const PpuField> ppu_fields;
+
+uint64_t ppu_state_hash(uint64_t seed);
+void ppu_state_dump(FILE* file);
+
+// --- hw_ppu/no_picture_native.cpp ---
+// The picture-native renderer is not clocked but catches up whenever it could be observed. This build has
+// none: it is never on and never due, and the calls that would bring it up to date do nothing.
+
+extern bool ppu_native_on;
+extern uint64_t ppu_native_deadline; // master time at which `ppu_native_service` is due
+
+void ppu_native_service(uint64_t master_time);
+// Brackets a write to the cartridge: before the board sees it, and after.
+void ppu_native_cart_write(uint16_t address, bool after);
+// Precedes every look at the PPU from outside the machine.
+void ppu_native_observe();
+
+// Work done in bulk during native intervals, for the host's summary.
+extern uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
