@@ -1,0 +1,180 @@
+// The cartridge board, as the CPU bus, the clock, the PPU and the APU see it. Hosts use
+// hardware/cyc_cartridge.h instead.
+//
+// A board works out its banking when a register is written, so a fetch costs one table lookup. What runs on
+// every cycle or dot is inline here and calls the board only if it has a hook for it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "hardware/hw_mapper/board.h"
+#include "hardware/hw_mapper/mapper_numbers.h"
+#include "hardware/hw_mapper/record.h"
+
+// --- hw_mapper/mappers.cpp ---
+
+// The mapper number is a known one.
+bool hw_cart_supports(uint32_t mapper);
+// ... and this build has the logic of its board.
+bool hw_cart_board_built(uint32_t mapper);
+// "unsupported" for an unknown number.
+const char* hw_cart_mapper_name(uint32_t mapper);
+
+// --- hw_mapper/power_on.cpp ---
+
+// Resets registers, banking and volatile memory. Battery-backed memory keeps its contents.
+void hw_cart_power_on();
+
+// --- PRG slots ---
+
+constexpr unsigned hw_prg_slot(uint16_t address) {
+    return address / kPrgSlotSize % kSlotCount;
+}
+
+// Something answers at this address of $8000-$FFFF.
+inline bool hw_prg_is_mapped(uint16_t address) {
+    return !(hw_cart.prg_off[hw_prg_slot(address)] & kPrgSlotUnmapped);
+}
+
+// Any address: it shows PRG ROM through a slot.
+inline bool hw_prg_is_rom(uint16_t address) {
+    return (address & 0x8000) &&
+           !(hw_cart.prg_off[hw_prg_slot(address)] & (kPrgSlotUnmapped | kPrgSlotWorkRam));
+}
+
+// The 4 KB bank at an address of $8000-$FFFF; beyond every real bank when that is not ROM.
+inline uint32_t hw_prg_bank4(uint16_t address) {
+    return hw_cart.prg_off[hw_prg_slot(address)] / kPrgSlotSize;
+}
+
+// The byte at an address of $8000-$FFFF, without side effects.
+inline uint8_t hw_prg_read(uint16_t address, uint8_t open_bus) {
+    const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] | address % kPrgSlotSize;
+    if (!(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam))) [[likely]]
+        return hw_cart.prg_data[offset];
+    return offset & kPrgSlotUnmapped ? open_bus : hw_cart.wram[offset % kMaxWorkRamSize];
+}
+
+// --- The CPU's side ---
+
+// $4020-$7FFF. `*value` comes in as the open-bus byte; returns whether the board drove the bus.
+inline bool hw_cart_cpu_read(uint16_t address, uint8_t* value) {
+    return hw_board.read_low(address, value);
+}
+
+// After every read of $8000-$FFFF.
+inline void hw_cart_cpu_read_snoop(uint16_t address, uint8_t value) {
+    if (hw_board.read_snoop) [[unlikely]]
+        hw_board.read_snoop(address, value);
+}
+
+// Tick 0 of every CPU cycle while `cpu_clocked` is set.
+inline void hw_cart_cpu_clock() {
+    if (hw_board.clock) hw_board.clock();
+}
+
+inline bool hw_cart_irq() {
+    if (hw_board.irq) [[unlikely]]
+        return hw_board.irq();
+    return hw_cart.irq_out;
+}
+
+// --- The PPU's side ---
+
+// Where a pattern address ($0000-$1FFF) lies in `chr_data`. Not for slots in `ciram_chr_mask`.
+inline uint32_t hw_cart_chr_index(uint16_t address) {
+    const uint32_t index = hw_cart.chr_off[address / kChrSlotSize % kSlotCount] | address % kChrSlotSize;
+    if (index >= hw_cart.chr_size && hw_cart.chr_is_ram && hw_cart.chr_size) [[unlikely]]
+        return index % hw_cart.chr_size;
+    return index;
+}
+
+inline uint8_t hw_cart_chr_read(uint16_t address) {
+    if (hw_board.chr_read) [[unlikely]]
+        return hw_board.chr_read(address);
+    return hw_cart.chr_data[hw_cart_chr_index(address)];
+}
+
+// Dropped unless the slot is writable.
+inline void hw_cart_chr_write(uint16_t address, uint8_t value) {
+    if (hw_cart.chr_writable[address / kChrSlotSize % kSlotCount])
+        hw_cart.chr_data[hw_cart_chr_index(address)] = value;
+}
+
+// The level of the PPU's read strobe.
+inline void hw_cart_ppu_rd(bool level) {
+    if (hw_board.ppu_read_ended && !level) [[unlikely]]
+        hw_board.ppu_read_ended();
+}
+
+// The CPU read $2007.
+inline void hw_cart_ppu_data_read() {
+    if (hw_board.ppu_data_read) hw_board.ppu_data_read();
+}
+
+// Every address on the PPU's bus while `ppu_watch` is set.
+inline void hw_cart_ppu_addr_watched(uint16_t address) {
+    const uint8_t a12 = address >> 12 & 1;
+    if (hw_board.ppu_address) [[unlikely]] {
+        hw_board.ppu_address(address);
+    } else if (a12 != hw_cart.a12 && hw_board.a12_changed) {
+        hw_cart.a12 = a12;
+        hw_board.a12_changed();
+    }
+}
+
+// The board drives A10 of nametable RAM itself, whatever `mirroring` and the header say.
+inline bool hw_cart_drives_nt_a10() {
+    return hw_board.nt_page != nullptr;
+}
+
+// 0 or $400; only when the board drives it.
+inline uint16_t hw_cart_nt_a10(uint16_t address) {
+    return hw_board.nt_page(address) ? 0x400 : 0;
+}
+
+// Returns whether the board answers in place of nametable RAM; `*value` is stored only while `strobe` is
+// high.
+inline bool hw_cart_nt_read(uint16_t address, bool strobe, uint8_t* value) {
+    return hw_board.nt_read && hw_board.nt_read(address, strobe, value);
+}
+
+// Returns whether the board took the write from nametable RAM.
+inline bool hw_cart_nt_write(uint16_t address, uint8_t value) {
+    return hw_board.nt_write && hw_board.nt_write(address, value);
+}
+
+// --- hw_mapper/dispatch.cpp ---
+
+// $4020-$FFFF; the MMC5 is shown every write.
+void hw_cart_cpu_write(uint16_t address, uint8_t value);
+// The last tick of every CPU cycle while `clock_late` is set.
+void hw_cart_cpu_clock_late();
+// hw_cart_ppu_addr_watched for a renderer that runs behind the CPU: the address was on the bus in
+// `cpu_cycle`.
+void hw_cart_picture_addr(uint16_t address, uint64_t cpu_cycle);
+
+// The board existed only on the Famicom.
+bool hw_cart_famicom_only();
+// The cartridge's own sound, in the units of the APU's mix.
+double hw_cart_audio_level();
+
+// --- hw_mapper/native_limits.cpp ---
+
+// False while the PPU's address alone can switch PRG banks.
+bool hw_prg_is_stable();
+// Why the board rules out native intervals, or null.
+const char* hw_cart_native_decline();
+// CPU cycles that are sure to pass before the board's IRQ output changes; kNoCartDeadline: no limit.
+uint32_t hw_cart_native_deadline();
+// Translated code may be kept for this board's work RAM, and may run from it now.
+bool hw_cart_code_ram_supported();
+bool hw_cart_code_ram_ready();
+
+// --- hw_mapper/fingerprint.cpp ---
+
+// Registers and banking; memories are left to the memory hash and dump.
+uint64_t hw_cart_state_hash(uint64_t seed);
+// Returns the result of its last write.
+int hw_cart_state_dump(FILE* file);
