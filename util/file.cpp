@@ -100,6 +100,16 @@ std::optional<std::vector<uint8_t>> file_read_all(const fs::path& path, size_t l
     return bytes;
 }
 
+bool file_write_whole(const fs::path& path, std::span<const uint8_t> bytes) {
+    FileDescriptor file(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileDefaultPermissions));
+    return file && file_write_all(file.get(), bytes.data(), bytes.size()) && file.close();
+}
+
+bool file_remove(const fs::path& path) {
+    return unlink(path.c_str()) == 0;
+}
+
 bool file_move_over(const fs::path& from, const fs::path& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }

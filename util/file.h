@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,12 @@ bool file_close(FileHandle stream);
 
 // Everything the file holds; pipes work too. More than `limit` bytes fail with EFBIG.
 std::optional<std::vector<uint8_t>> file_read_all(const std::filesystem::path& path, size_t limit = SIZE_MAX);
+
+// Creates or truncates the file and writes it in place.
+bool file_write_whole(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Deletes a file or a link, never a folder.
+bool file_remove(const std::filesystem::path& path);
 
 // Renames in one step. `file_move_new` fails with EEXIST where `file_move_over` replaces.
 bool file_move_over(const std::filesystem::path& from, const std::filesystem::path& to);

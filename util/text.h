@@ -11,6 +11,11 @@
 [[gnu::format(printf, 1, 2)]] std::string text_format(const char* pattern, ...);
 [[gnu::format(printf, 1, 0)]] std::string text_vformat(const char* pattern, va_list arguments);
 
+// The same memory seen as bytes.
+inline std::span<const uint8_t> text_bytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 // Two lower-case hex digits per byte.
 std::string text_hex(std::span<const uint8_t> bytes);
 
