@@ -50,7 +50,7 @@ void apu_write(uint16_t address, uint8_t value);
 // $4015. It drives `hw.internal_bus` only; the external data bus keeps its value.
 uint8_t apu_read_status();
 
-// --- hw_apu/channels.cpp ---
+// --- hw_apu/mixer.cpp ---
 
 // The level of each ApuChannel, after the mute mask.
 void apu_channel_levels(uint8_t out[kApuChannels]);
@@ -129,8 +129,8 @@ extern uint64_t hr_apu_calls;     // cycles run outside such spans
 extern uint64_t hr_audio_cycles;  // ... while audio was on
 extern uint64_t hr_apu_iv_cycles; // cycles handed over by native intervals
 
-// The APU's lines of the profiler's report.
-void hr_apu_print(FILE* file = stdout);
+// Writes the APU's lines of the profiler's report through the profiler's printf.
+void hr_apu_print(void (*print)(const char* format, ...));
 
 // --- hw_apu/audio_output.cpp ---
 

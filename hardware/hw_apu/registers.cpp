@@ -1,0 +1,62 @@
+// The CPU's side of the APU: decodes writes to $4000-$4017 and assembles the status register.
+#include "hardware/hw_apu/audio.h"
+#include "hardware/hw_apu/units.h"
+#include "hardware/hw_machine.h"
+
+namespace {
+
+constexpr uint16_t kDmcRegistersStart = 0x4010;
+constexpr uint16_t kOamDmaRegister = 0x4014;
+constexpr uint16_t kStatusRegister = 0x4015;
+constexpr uint16_t kStrobeRegister = 0x4016;
+constexpr uint16_t kFrameCounterRegister = 0x4017;
+
+constexpr uint8_t kStatusDmcActive = 1 << kApuDmc;
+constexpr uint8_t kStatusOpenBus = 0x20;
+constexpr uint8_t kStatusFrameIrq = 0x40;
+constexpr uint8_t kStatusDmcIrq = 0x80;
+
+void write_tone_register(uint16_t address, uint8_t value) {
+    const unsigned channel = address / 4 % kApuToneChannels;
+    const unsigned tone_register = address % 4;
+    apu.reg[channel][tone_register] = value;
+    if (tone_register == kToneLength) length_counter_load(channel, value);
+    tones_write(channel, tone_register, value);
+}
+
+} // namespace
+
+void apu_write(uint16_t address, uint8_t value) {
+    apu_operation_sync();
+    audio.levels_changed = true;
+    apu_operation_expire_deadline();
+
+    if (address < kDmcRegistersStart) {
+        write_tone_register(address, value);
+    } else if (address < kOamDmaRegister) {
+        dmc_write(address, value);
+    } else if (address == kOamDmaRegister) {
+        oam_dma_start(value);
+    } else if (address == kStatusRegister) {
+        length_counters_enable(value);
+        dmc_set_enabled(value & kStatusDmcActive);
+    } else if (address == kStrobeRegister) {
+        controllers_write(value);
+    } else if (address == kFrameCounterRegister) {
+        frame_counter_write(value);
+    }
+}
+
+uint8_t apu_read_status() {
+    apu_operation_sync();
+    apu_operation_expire_deadline();
+
+    uint8_t status = length_counters_status() | (hw.internal_bus & kStatusOpenBus);
+    if (apu.dmc_bytes && apu.dmc_enable) status |= kStatusDmcActive;
+    if (apu.frame_irq) status |= kStatusFrameIrq;
+    if (apu.dmc_irq) status |= kStatusDmcIrq;
+
+    apu.frame_irq_clear = 1;
+    hw.internal_bus = status;
+    return status;
+}

@@ -1,0 +1,59 @@
+// One APU cycle, unit by unit, and the IRQ line.
+#include <algorithm>
+
+#include "hardware/hw_apu/audio.h"
+#include "hardware/hw_apu/units.h"
+#include "hardware/hw_machine.h"
+#include "hardware/hw_mapper.h"
+
+namespace {
+
+void sound_step() {
+    tones_step();
+    mixer_update();
+    const double level = audio.mix + hw_cart_audio_level();
+    if (audio.unobserved)
+        ++unobserved_output_cycles;
+    else
+        audio_output_cycle(level);
+}
+
+} // namespace
+
+void apu_cycle() {
+    hr_apu_count_cycles(1);
+    apu_cycle_run();
+}
+
+void apu_cycle_run() {
+    controllers_step();
+    dmc_step();
+    frame_counter_step();
+    length_counters_latch_halt();
+    if (audio.on) sound_step();
+    apu.put = !apu.put;
+}
+
+uint32_t apu_observable_quiet_cycles() {
+    if (!controllers_idle() || length_counters_reloading()) return 0;
+    return std::min(dmc_quiet_cycles(), frame_counter_quiet_cycles());
+}
+
+void apu_observable_skip(uint32_t cycles) {
+    dmc_skip(cycles);
+    frame_counter_skip(cycles);
+    length_counters_latch_halt();
+    apu.put ^= cycles & 1;
+}
+
+void apu_sample_irq() {
+    apu_operation_sync_if_due();
+    hw.irq_line = apu.frame_irq_out | apu.dmc_irq | hw_cart_irq();
+    // The flag rises a cycle ahead of the output, so it reaches the line at the next sample.
+    if (apu.frame_irq && !apu.irq_inhibit) apu.frame_irq_out = 1;
+}
+
+bool apu_irq_output() {
+    apu_operation_sync();
+    return apu.frame_irq_out || apu.dmc_irq;
+}

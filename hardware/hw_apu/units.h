@@ -1,0 +1,134 @@
+// What the APU's units offer one another. Nothing here brings a batched APU up to date.
+//
+// A unit that counts cycles has three operations: `_step` runs one cycle; `_quiet_cycles` says how many of
+// the coming cycles would only count, 0 while anything else is under way; `_skip` runs at most that many at
+// once.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "hardware/hw_apu.h"
+
+constexpr uint32_t kQuietForever = std::numeric_limits<uint32_t>::max();
+
+// The four registers of a tone channel: indices into a row of `apu.reg`.
+enum ApuToneRegister : unsigned { kToneControl, kToneSweep, kTonePeriod, kToneLength };
+
+// Bits of kToneControl for the pulses and the noise ...
+constexpr uint8_t kControlVolume = 0x0F; // or the envelope's period
+constexpr uint8_t kControlConstantVolume = 0x10;
+constexpr uint8_t kControlLoop = 0x20; // also halts the length counter
+constexpr unsigned kControlDutyShift = 6;
+// ... and for the triangle.
+constexpr uint8_t kControlLinearReload = 0x7F;
+constexpr uint8_t kControlLinearHold = 0x80; // also halts the length counter
+
+// How many of the next `cycles` steps are get cycles.
+inline uint32_t apu_get_cycles(uint32_t cycles) {
+    return (cycles + !apu.put) / 2;
+}
+
+// --- step.cpp ---
+
+// The units that run with audio on or off, together; skipping them also keeps `put` in step.
+uint32_t apu_observable_quiet_cycles();
+void apu_observable_skip(uint32_t cycles);
+
+// --- frame_counter.cpp ---
+
+constexpr int8_t kFrameResetIdle = -1;
+
+void frame_counter_write(uint8_t value);
+// Includes the clocks that it sends to the length counters and the tone channels.
+void frame_counter_step();
+uint32_t frame_counter_quiet_cycles();
+void frame_counter_skip(uint32_t cycles);
+// Steps up to and including the next one that may change the IRQ output; kQuietForever when none does.
+uint32_t frame_counter_cycles_to_irq();
+
+// --- length_counters.cpp ---
+
+// Both take the value written: to the channel's kToneLength register, and to $4015.
+void length_counter_load(unsigned channel, uint8_t value);
+void length_counters_enable(uint8_t value);
+// Bits 0-3 of $4015.
+uint8_t length_counters_status();
+void length_counters_step(bool half_frame);
+bool length_counters_reloading();
+void length_counters_latch_halt();
+
+// --- tones.cpp ---
+
+constexpr uint8_t kToneMaxLevel = 0x0F;
+
+void tones_power_on();
+void tones_write(unsigned channel, unsigned tone_register, uint8_t value);
+void tones_quarter_frame();
+void tones_half_frame();
+void tones_step();
+uint32_t tones_quiet_cycles();
+void tones_skip(uint32_t cycles);
+// A channel changes its level every few cycles.
+bool tones_changing_fast();
+// Output levels.
+uint8_t pulse_level(unsigned channel);
+uint8_t noise_level();
+
+// --- dmc.cpp ---
+
+constexpr uint8_t kDmcMaxLevel = 0x7F;
+
+void dmc_power_on();
+void dmc_write(uint16_t address, uint8_t value);
+// A write to $4015.
+void dmc_set_enabled(bool enable);
+// The end of a DMC DMA: takes the byte read from `dmc_addr`.
+void dmc_fetched(uint8_t value);
+void dmc_step();
+uint32_t dmc_quiet_cycles();
+void dmc_skip(uint32_t cycles);
+// A write to $4015 has not run its course yet.
+bool dmc_switching();
+// Steps up to and including the one that asks for the sample's next byte; kQuietForever when none is left.
+uint32_t dmc_cycles_to_request();
+
+// --- mixer.cpp ---
+
+void mixer_build_tables();
+// Brings `audio.mix` up to date.
+void mixer_update();
+bool mixer_is_current();
+
+// --- controllers.cpp ---
+
+void controllers_write(uint8_t value);
+void controllers_step();
+bool controllers_idle();
+
+// --- dma.cpp ---
+
+void oam_dma_start(uint8_t page);
+
+// --- spans.cpp ---
+
+// With audio on: how many of the next `cycles` leave every level and flag alone, and running that many.
+uint32_t constant_output_cycles(uint32_t cycles);
+void constant_output_run(uint32_t cycles);
+
+// --- batch.cpp ---
+
+extern bool operation_running;        // a catch-up is in progress
+extern const char* operation_decline; // why batched mode is not available; null when it is
+
+void apu_operation_power_on();
+void apu_operation_sync_if_due();
+
+// After a change that the deadline did not foresee: the next IRQ sample works out a new one.
+inline void apu_operation_expire_deadline() {
+    apu_operation_deadline = 1;
+}
+
+// --- statistics.cpp ---
+
+void hr_apu_count_cycles(uint32_t cycles);
