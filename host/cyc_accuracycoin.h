@@ -15,6 +15,7 @@ struct AcccoinDriver {
     State state;
     int32_t frames_in_state;
     int32_t idle_frames;
+    int32_t start_presses;
     bool done;
     bool timed_out;
 };

@@ -1,0 +1,8 @@
+// Working the drive without a report, for callers that word their own.
+#pragma once
+
+#include <cstdint>
+
+// Each remembers the side in `disk_selected` when it succeeds.
+bool disk_drive_eject();
+bool disk_drive_insert(uint32_t side);
