@@ -20,6 +20,13 @@ bool cyc_set_region(uint32_t region);
 // Detaches the light gun and removes extra scanlines.
 void cyc_power_on(uint32_t alignment);
 
+// --- hw_machine/clock.cpp and bus.cpp ---
+
+// CPU cycles since power-on.
+uint64_t cyc_cycle_count();
+// A CPU read without side effects; false for registers and unmapped addresses.
+bool cyc_debug_peek(uint16_t address, uint8_t* value);
+
 // --- hw_machine/host_interface.cpp ---
 
 const char* cyc_hw_name();
@@ -28,7 +35,6 @@ const char* cyc_hw_name();
 CycRegion cyc_region();
 double cyc_cpu_hz();
 double cyc_frame_seconds();
-uint64_t cyc_cycle_count();
 // The cartridge's header asks for PAL.
 bool cyc_cart_region();
 
@@ -60,8 +66,6 @@ uint8_t* cyc_chr_ram(size_t* size);
 uint8_t* cyc_ppu_ciram(size_t* size);
 uint8_t* cyc_ppu_palette();
 uint8_t* cyc_ppu_oam();
-// A CPU read without side effects; false for registers and unmapped addresses.
-bool cyc_debug_peek(uint16_t address, uint8_t* value);
 
 // Mono 16-bit sound at `rate` Hz; a rate of 0 or less turns it off. Returns whether it is on.
 bool cyc_audio_enable(int32_t rate);

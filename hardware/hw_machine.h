@@ -134,6 +134,15 @@ inline bool hw_irq_line() {
     return hw.irq_line != 0;
 }
 
+inline bool hw_zapper_sees_light() {
+    return hw_zapper.dot_clock < hw_zapper.light_until;
+}
+
+// What the console's static RAM chips hold at power-on.
+constexpr uint8_t hw_power_on_pattern(size_t index) {
+    return (index >> 1 & 1) == (index >> 4 & 1) ? 0xF0 : 0x0F;
+}
+
 // --- hw_machine/clock.cpp ---
 
 // What a bus cycle is for: site x 4 + type. The clock acts on the type (1 read, 2 write, 3 opcode fetch);

@@ -1,0 +1,70 @@
+// The CPU's bus cycles, shared by everything that executes 6502 code.
+#pragma once
+
+#include "hardware/cpu6502.h"
+#include "hardware/hw_machine.h"
+
+// What a cycle does besides its access.
+enum CpuCycleMode : unsigned {
+    kCyclePlain = 0,
+    kCyclePoll = 1,     // polls the interrupt inputs
+    kCyclePollKeep = 2, // polls, but an IRQ found by an earlier poll stays pending
+    kCycleLast = 4,     // ends the instruction
+    kCycleFinal = kCyclePoll | kCycleLast,
+    kCycleFinalKeep = kCyclePollKeep | kCycleLast,
+};
+
+// The poll comes after the cycle's ticks and before its access, hence before the instruction's own effect
+// on I: that is why CLI, SEI and PLP act one instruction late.
+inline void cpu_begin_cycle(uint16_t address, HwAccessKind kind, CpuCycleMode mode) {
+    hw_cycle_start(address, kind);
+    if (!(mode & (kCyclePoll | kCyclePollKeep))) return;
+    const bool keep_irq = (mode & kCyclePollKeep) && cpu.irq_pending;
+    cpu.nmi_pending |= cpu.nmi_edge;
+    cpu.irq_pending = keep_irq || (hw_irq_line() && !cpu.i);
+}
+
+inline uint8_t cpu_read(uint16_t address, CpuCycleMode mode = kCyclePlain) {
+    cpu_begin_cycle(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
+    const uint8_t value = hw_read(address);
+    hw_cycle_finish(mode & kCycleLast);
+    return value;
+}
+
+inline void cpu_write(uint16_t address, uint8_t value, CpuCycleMode mode) {
+    HwAccessKind kind = kAccessIoWrite;
+    if (hw_is_cpu_ram(address))
+        kind = hw_code_watch[address & kCpuRamMask] ? kAccessWatchedWrite : kAccessRamWrite;
+    cpu_begin_cycle(address, kind, mode);
+    hw_write(address, value);
+    hw_cycle_finish(mode & kCycleLast);
+}
+
+// A store of the instruction at `pc`, which the RAM write policy may take over.
+inline void cpu_ram_write(uint16_t pc, uint16_t address, uint8_t value, bool last) {
+    const CpuCycleMode mode = last ? kCycleFinal : kCyclePlain;
+    if (cyc_cpu_ram_write_policy && hw_is_cpu_ram(address) &&
+        cyc_cpu_ram_write_policy(pc, address & kCpuRamMask, value)) [[unlikely]] {
+        cpu_begin_cycle(address, kAccessRamWrite, mode);
+        hw_write_ram_view(address, value);
+        hw_cycle_finish(last);
+        return;
+    }
+    cpu_write(address, value, mode);
+}
+
+inline void cpu_push(uint8_t value, CpuCycleMode mode = kCyclePlain) {
+    cpu_write(kStackPage | cpu.s, value, mode);
+    --cpu.s;
+}
+
+inline uint8_t cpu_pull(CpuCycleMode mode = kCyclePlain) {
+    ++cpu.s;
+    return cpu_read(kStackPage | cpu.s, mode);
+}
+
+// Two reads, low byte first; `mode` is that of the second.
+inline uint16_t cpu_read_word(uint16_t low_address, uint16_t high_address, CpuCycleMode mode = kCyclePlain) {
+    const uint8_t low = cpu_read(low_address);
+    return cpu_read(high_address, mode) << 8 | low;
+}

@@ -1,0 +1,168 @@
+// The master clock: cuts every CPU cycle into ticks and runs the PPU, the APU, the board, the interrupt
+// inputs and DMA at theirs.
+#include "hardware/cpu6502.h"
+#include "hardware/cyc_machine.h"
+#include "hardware/hw_apu.h"
+#include "hardware/hw_machine.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_ppu.h"
+#include "native/cyc_trace.h"
+
+namespace {
+
+constexpr uint32_t kAccessTypeMask = 3;
+constexpr uint32_t kAccessTypeFetch = 3;
+constexpr uint32_t kAccessReads = 1; // set in both the read and the fetch type
+
+// The picture-native renderer runs behind the CPU until something could observe it.
+void service_native_ppu(uint64_t time) {
+    if (ppu_native_on && time >= ppu_native_deadline) ppu_native_service(time);
+}
+
+// Asked anew at every tick: a dot may hand over to the picture-native renderer in mid-cycle.
+[[gnu::always_inline]] inline void step_ppu(int dot_tick) {
+    if (dot_tick == 0 && !ppu_native_on) ppu_dot();
+    if (dot_tick == kHalfDotTicks && !ppu_native_on) ppu_half_dot();
+}
+
+void step_apu() {
+    if (hw_extra_timing.active) return;
+    if (apu_operation_active)
+        ++apu_operation_pending;
+    else
+        apu_cycle();
+}
+
+void clock_board_late() {
+    if (hw_cart.clock_late) hw_cart_cpu_clock_late();
+}
+
+// The schedule: what tick `tick` of CPU cycle `cycle` does. `phase` is the dot grid's offset.
+// Inlined so that callers with constant arguments keep only the work of their ticks.
+template <const HwRegionClock& clock>
+[[gnu::always_inline]] inline void run_tick(int tick, int phase, uint64_t cycle) {
+    const int dot_tick = unsigned(tick + phase) % clock.ticks_per_dot;
+    const uint64_t time = cycle * clock.ticks_per_cycle + tick;
+
+    if (tick == 0) {
+        if (hw_cart.cpu_clocked) hw_cart_cpu_clock();
+        service_native_ppu(time + 1); // + 1 takes in this tick's dot
+        const bool apu_first = &clock == &kPal && dot_tick == kHalfDotTicks;
+        if (apu_first) step_apu();
+        step_ppu(dot_tick);
+        if (!apu_first) step_apu();
+        return;
+    }
+
+    if (tick == clock.nmi_tick) {
+        service_native_ppu(time);
+        cpu_nmi_input(ppu_nmi_output());
+    } else if (tick == clock.irq_tick) {
+        service_native_ppu(time);
+        apu_sample_irq();
+    }
+    step_ppu(dot_tick);
+    if (tick == clock.last_tick()) clock_board_late();
+}
+
+// Runs the tick at `hw.tick`, whichever it is, and moves on to the next.
+[[gnu::noinline]] void step_tick(uint64_t cycle) {
+    if (hw_region_timing.pal)
+        run_tick<kPal>(hw.tick, hw_region_timing.phase, cycle);
+    else
+        run_tick<kNtsc>(hw.tick, hw.align, cycle);
+
+    if (++hw.tick < hw_region_clock().ticks_per_cycle) return;
+    hw.tick = 0;
+    // Twelve NTSC ticks are three whole dots; sixteen PAL ticks are three and one tick over.
+    if (hw_region_timing.pal) hw_region_timing.phase = (hw_region_timing.phase + 1) % kPal.ticks_per_dot;
+}
+
+// Ticks 1 to the last of one cycle, unrolled for one position of the dot grid.
+template <const HwRegionClock& clock, int phase>
+void run_tail() {
+#pragma GCC unroll 16
+    for (int tick = 1; tick < clock.ticks_per_cycle; ++tick)
+        run_tick<clock>(tick, phase, hw.cycles);
+}
+
+constexpr void (*kNtscTails[])() = {run_tail<kNtsc, 0>, run_tail<kNtsc, 1>, run_tail<kNtsc, 2>,
+                                    run_tail<kNtsc, 3>};
+
+// Runs the ticks that lie before this cycle's access.
+void run_leading_ticks() {
+    if (hw.tick != 1 || hw_region_timing.pal) [[unlikely]] {
+        do
+            step_tick(hw.cycles);
+        while (hw.tick != 0);
+        return;
+    }
+
+    if (!ppu_native_on && ppu_clock_cpu_tail(hw.align))
+        clock_board_late();
+    else
+        kNtscTails[hw.align]();
+    hw.tick = 0;
+}
+
+// Closes the cycle after its access and runs the next tick, which is tick 0 unless the access ran ahead.
+void end_cycle(bool last) {
+    dma_end_of_cycle();
+    if (cyc_trace_enabled) [[unlikely]]
+        cyc_trace_cycle_end(last, hw.data_bus);
+    ++hw.cycles;
+
+    if (hw.tick != 0 || hw_region_timing.pal) [[unlikely]] {
+        step_tick(hw.cycles);
+        return;
+    }
+    run_tick<kNtsc>(0, hw.align, hw.cycles);
+    hw.tick = 1;
+}
+
+// The CPU stays halted on its address while DMA uses the access slot of cycle after cycle.
+[[gnu::noinline]] void run_dma() {
+    do {
+        dma_cycle();
+        end_cycle(false);
+        ++hw_dma_stalls;
+        run_leading_ticks();
+    } while (dma_wants_cycle());
+}
+
+} // namespace
+
+void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+    hw.cpu_addr = address;
+    hw.cpu_reading = kind & kAccessReads;
+    cpu_opcode_fetch = (kind & kAccessTypeMask) == kAccessTypeFetch;
+    hw_dma_stalls = 0;
+
+    if (hw_isolated) [[unlikely]] {
+        if (++hw_isolated_cycles > hw_isolated_budget) hw_frame_done = true;
+        return;
+    }
+
+    run_leading_ticks();
+    // The PAL CPU can be halted only on an opcode fetch, which spares it the NTSC chip's repeated reads.
+    if ((!hw_region_timing.pal || cpu_opcode_fetch) && dma_wants_cycle()) [[unlikely]]
+        run_dma();
+}
+
+void hw_cycle_finish(bool last) {
+    if (hw_isolated) [[unlikely]]
+        return;
+    end_cycle(last);
+    service_native_ppu(hw.cycles * hw_region_clock().ticks_per_cycle + hw.tick);
+}
+
+void hw_clock_run_ticks(int count) {
+    if (hw_isolated) return;
+    if (count == kNtsc.irq_tick) count = hw_region_clock().irq_tick;
+    for (; count > 0; --count)
+        step_tick(hw.cycles + 1);
+}
+
+uint64_t cyc_cycle_count() {
+    return hw.cycles;
+}
