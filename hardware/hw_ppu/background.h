@@ -1,0 +1,143 @@
+// The background pipeline: four fetches per tile, and the shifters that they feed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "hardware/hw_ppu/raster.h"
+#include "hardware/hw_ppu/register_bits.h"
+#include "hardware/hw_ppu/scroll.h"
+#include "hardware/hw_ppu/video_bus.h"
+
+namespace dot_exact {
+
+// Fields of the pattern address register `par_chr`.
+constexpr uint16_t kPatternRow = 0x0007;
+constexpr uint16_t kPatternHighPlane = 0x0008;
+constexpr uint16_t kPatternTile = 0x0FF0;
+constexpr int kPatternTileShift = 4;
+constexpr int kPatternTableShift = 12;
+
+// Bits of `commit`.
+constexpr uint8_t kCommitTile = 1;
+constexpr uint8_t kCommitAttribute = 2;
+constexpr uint8_t kCommitLowPlane = 4;
+constexpr uint8_t kCommitHighPlane = 8;
+
+// Moves bit i of a pattern byte to bit 2i.
+inline constexpr std::array<uint16_t, 256> ppu_hle_spread8 = [] {
+    std::array<uint16_t, 256> table{};
+    for (unsigned byte = 0; byte < table.size(); ++byte)
+        for (int bit = 0; bit < 8; ++bit)
+            table[byte] |= (byte >> bit & 1) << 2 * bit;
+    return table;
+}();
+
+// The high word is the tile being drawn, leftmost pixel on top; the low word is the next tile.
+constexpr uint32_t shifter(uint16_t low_word, uint16_t high_word) {
+    return low_word | uint32_t(high_word) << 16;
+}
+
+inline uint16_t nametable_address() {
+    return kNametableStart | (ppu.v & ~kFineY);
+}
+
+inline uint16_t attribute_address() {
+    constexpr uint16_t kAttributeTable = 0x03C0; // one byte for every 4 x 4 tiles
+    const unsigned row = (ppu.v & kCoarseY) >> kCoarseYShift;
+    const unsigned column = ppu.v & kCoarseX;
+    return kNametableStart | (ppu.v & kNametableSelect) | kAttributeTable | row / 4 * 8 | column / 4;
+}
+
+// Completes the pattern address around the tile number, which an earlier nametable fetch left in it.
+inline uint16_t par_context(unsigned table, uint16_t plane, unsigned row) {
+    ppu.par_chr = table << kPatternTableShift | (ppu.par_chr & kPatternTile) | plane | row;
+    return ppu.par_chr;
+}
+
+inline uint16_t bg_pattern_address(uint16_t plane) {
+    return par_context(ppu.bg_table, plane, ppu.v >> kFineYShift);
+}
+
+[[gnu::always_inline]] inline void fetch_for_commit(uint16_t address, uint8_t commit) {
+    ppu.fetch_data = read_latched(address);
+    ppu.commit |= commit;
+}
+
+// Every fetch takes two dots: one for the address, one for the data.
+[[gnu::always_inline]] inline void bg_fetch(unsigned step) {
+    latch_before_fetch();
+    switch (step) {
+    case 0: ppu.vbus = nametable_address(); break;
+    case 1: fetch_for_commit(nametable_address(), kCommitTile); break;
+    case 2: ppu.vbus = attribute_address(); break;
+    case 3: fetch_for_commit(attribute_address(), kCommitAttribute); break;
+    case 4: ppu.vbus = bg_pattern_address(0); break;
+    case 5: fetch_for_commit(ppu.par_chr, kCommitLowPlane); break;
+    case 6: ppu.vbus = bg_pattern_address(kPatternHighPlane); break;
+    case 7: fetch_for_commit(ppu.par_chr, kCommitHighPlane); break;
+    }
+    latch_after_fetch();
+}
+
+// Dots 337-340 fetch a nametable byte twice, and dot 0 starts on its pattern. Nothing is drawn from them, but
+// boards see them: the MMC5 recognises lines by the repeated address.
+inline void dummy_fetch() {
+    latch_before_fetch();
+    if (ppu.dot == 0) {
+        if (!on_pre_render_line()) ppu.vbus = bg_pattern_address(0);
+    } else if (ppu.dot % 2 == 1) {
+        ppu.vbus = nametable_address();
+    } else {
+        fetch_for_commit(nametable_address(), ppu.dot == kLastDot ? 0 : kCommitTile);
+    }
+    latch_after_fetch();
+}
+
+// The two bits of an attribute byte that belong to the tile at `v`.
+inline uint8_t attribute_quadrant(uint8_t attributes) {
+    const bool lower_half = has_bit(ppu.v, 2 << kCoarseYShift);
+    const bool right_half = has_bit(ppu.v, 2);
+    return attributes >> (lower_half * 4 + right_half * 2) & 3;
+}
+
+// Second phase: hands the fetched byte on to where it belongs.
+[[gnu::always_inline]] inline void bg_commit() {
+    if (ppu.commit & kCommitTile) {
+        const bool for_sprite = within(ppu.dot, kLastPixelDot, kLastSpriteFetchDot);
+        const uint8_t tile = for_sprite ? ppu.load_tile : uint8_t(ppu.vbus);
+        copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
+    }
+    if (ppu.commit & kCommitAttribute) ppu.attribute = attribute_quadrant(ppu.fetch_data);
+    if (ppu.commit & kCommitLowPlane) ppu.lo_plane = ppu.fetch_data;
+    if (ppu.commit & kCommitHighPlane) {
+        ppu.hi_plane = ppu.fetch_data;
+        ppu.bg_lo = ppu_hle_spread8[ppu.hi_plane] << 1 | ppu_hle_spread8[ppu.lo_plane];
+        ppu.attr_latch = ppu.attribute;
+        increment_coarse_x();
+    }
+    ppu.commit = 0;
+}
+
+inline void shift_in(uint16_t& low_word, uint16_t& high_word, unsigned pixel) {
+    const uint32_t shifted = shifter(low_word, high_word) << 2 | pixel;
+    low_word = uint16_t(shifted);
+    high_word = uint16_t(shifted >> 16);
+}
+
+inline void shift_background() {
+    // The high plane's serial input is tied high and the low plane's low. It shows when a reload is missed.
+    constexpr unsigned kSerialPixel = 2;
+    shift_in(ppu.bg_lo, ppu.bg_hi, kSerialPixel);
+    shift_in(ppu.attr_lo, ppu.attr_hi, ppu.attr_latch);
+}
+
+// As an index into the palette; 0 when transparent.
+inline unsigned background_pixel() {
+    const unsigned scrolled = 2 * ppu.fine_x;
+    const unsigned pixel = shifter(ppu.bg_lo, ppu.bg_hi) << scrolled >> 30;
+    const unsigned palette = ppu.attr_lo << scrolled >> 14 & 3;
+    return pixel == 0 ? 0 : palette << 2 | pixel;
+}
+
+} // namespace dot_exact

@@ -1,0 +1,70 @@
+// The dot-exact PPU: a model of the 2C02's internal signals at half-dot resolution.
+//
+// dot.cpp holds the order of things within a dot. The units it steps are inline, in a header each, because
+// they run five million times a second: raster.h, scroll.h, video_bus.h, background.h, sprites.h, pixels.h
+// and io_latch.h.
+#pragma once
+
+#include <cstdint>
+
+#include "hardware/hw_ppu.h"
+
+// --- dot.cpp ---
+
+// The path that the next phase takes. Every path leaves exactly what the general one would; anything that
+// changes the record from outside must set `kDotUndecided`.
+enum DotKind : uint8_t {
+    kDotUndecided = 0,
+    kDotBlank = 1, // rendering is off and nothing is under way
+    kDotGeneral = 2,
+    kDotRenderSpan = 3, // the middle of a visible line, undisturbed
+};
+extern DotKind dot_kind;
+// The $2007 sequencer is at rest and need not be stepped.
+extern bool sm_rest;
+
+// Tests clear it to compare the shortcuts with the general path.
+extern bool ppu_shortcuts_enabled;
+
+void reference_ppu_dot();
+void reference_ppu_half_dot();
+bool reference_ppu_clock_cpu_tail(unsigned alignment);
+
+// --- registers.cpp ---
+
+// `reg` is 0-7.
+uint8_t reference_ppu_read(unsigned reg);
+void reference_ppu_write(unsigned reg, uint8_t value);
+
+// --- power.cpp ---
+
+void reference_ppu_power_on();
+void reference_ppu_state_reloaded();
+
+inline const char* reference_cyc_ppu_implementation() {
+    return "HLE";
+}
+
+namespace dot_exact {
+
+// --- registers.cpp ---
+
+// Count a delayed write down by a dot, and land it when its time has come.
+void step_scroll_write();
+void step_address_write();
+void step_mask_write();
+
+// --- data_port.cpp ---
+
+// The $2007 sequencer. The first phase adds its strobes to those that rendering has set.
+void data_port_first_phase();
+void data_port_second_phase();
+void load_read_buffer();
+bool data_port_at_rest();
+
+// --- palette_corruption.cpp ---
+
+// `pixel` is the 2-bit value being shown, `entry` the low four bits of `v`.
+void corrupt_palette(unsigned pixel, unsigned entry);
+
+} // namespace dot_exact

@@ -1,0 +1,65 @@
+// The PPU's entry points. Every one of them leads to the dot-exact model.
+#include <algorithm>
+
+#include "hardware/hw_machine.h"
+#include "hardware/hw_ppu.h"
+#include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/register_bits.h"
+
+CycPpuWriteHook content_write_hook;
+uint64_t picture_native_frames, picture_emulated_frames;
+uint32_t picture_unobserved;
+
+void ppu_power_on() {
+    reference_ppu_power_on();
+
+    hw_ppu_raster = {};
+    ppu.nat.nat_clock = 1;
+    ppu.nat.nat_s0_time = ppu.nat.nat_overflow_time = kPpuNever;
+    std::ranges::fill(ppu.nat.nat_land_time, kPpuNever);
+    ppu.nat.nat_pal_phase = hw_region_timing.phase;
+    ppu.nat.nat_extra_lines = hw_extra_timing.scanlines;
+}
+
+void ppu_state_reloaded() {
+    reference_ppu_state_reloaded();
+    if (hw_ppu_raster.raster_time != ppu.nat.nat_clock) hw_ppu_raster.drawing = 0;
+}
+
+void ppu_dot() {
+    reference_ppu_dot();
+}
+
+void ppu_half_dot() {
+    reference_ppu_half_dot();
+}
+
+bool ppu_clock_cpu_tail(unsigned alignment) {
+    return reference_ppu_clock_cpu_tail(alignment);
+}
+
+uint8_t ppu_read(uint16_t address) {
+    return reference_ppu_read(address % dot_exact::kRegisterCount);
+}
+
+void ppu_write(uint16_t address, uint8_t value) {
+    reference_ppu_write(address % dot_exact::kRegisterCount, value);
+}
+
+void cyc_mod_set_ppu_write_hook(CycPpuWriteHook hook) {
+    content_write_hook = hook;
+}
+
+// The name of the interface, whichever implementation stands behind it for the cartridge in use.
+const char* cyc_ppu_implementation() {
+    return "NATIVE";
+}
+
+void cyc_picture_execution_counts(uint64_t* native, uint64_t* emulated) {
+    if (native) *native = picture_native_frames;
+    if (emulated) *emulated = picture_emulated_frames;
+}
+
+void cyc_picture_unobserved(uint32_t mask, bool set) {
+    picture_unobserved = set ? picture_unobserved | mask : picture_unobserved & ~mask;
+}
