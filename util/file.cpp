@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kReadBlockSize = 16 * 1024;
+constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr mode_t kFolderPermissions = 0777; // less the umask
 
 // Keeps the reason for a failure while the clean-up after it runs.
 class ErrnoKeeper {
@@ -125,8 +127,23 @@ bool file_move_new(const fs::path& from, const fs::path& to) {
 }
 
 bool file_sync_folder(const fs::path& folder) {
-    const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor opened(open(folder.c_str(), kOpenFolder));
     return opened && fsync(opened.get()) == 0;
+}
+
+FileDescriptor file_make_folders_below(const fs::path& root, const fs::path& relative) {
+    FileDescriptor folder(open(root.c_str(), kOpenFolder));
+    for (const fs::path& name : relative) {
+        if (!folder || name.empty()) break; // a trailing "/" reads as an empty last name
+        if (mkdirat(folder.get(), name.c_str(), kFolderPermissions) != 0 && errno != EEXIST) return {};
+        folder = FileDescriptor(openat(folder.get(), name.c_str(), kOpenFolder | O_NOFOLLOW));
+    }
+    return folder;
+}
+
+FileDescriptor file_overwrite_in(const FileDescriptor& folder, const fs::path& name) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    return FileDescriptor(openat(folder.get(), name.c_str(), kFlags, kFileDefaultPermissions));
 }
 
 fs::path executable_folder() {

@@ -77,8 +77,18 @@ bool file_remove(const std::filesystem::path& path);
 bool file_move_over(const std::filesystem::path& from, const std::filesystem::path& to);
 bool file_move_new(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// --- Folders
+
 // Forces a folder's list of names to the disk, so that a file created or moved there survives a power cut.
 bool file_sync_folder(const std::filesystem::path& folder);
+
+// Opens the folder `root`/`relative`, creating what is missing of `relative`. It follows no link below
+// `root`, so without a ".." in `relative` it cannot end up outside.
+FileDescriptor file_make_folders_below(const std::filesystem::path& root,
+                                       const std::filesystem::path& relative);
+
+// Creates or empties a file of `folder` for writing. Fails when `name` is a link.
+FileDescriptor file_overwrite_in(const FileDescriptor& folder, const std::filesystem::path& name);
 
 // The folder that holds the running program; "." when the system does not say.
 std::filesystem::path executable_folder();

@@ -51,14 +51,17 @@ std::string text_format(const char* pattern, ...) {
     return text;
 }
 
-std::string text_hex(std::span<const uint8_t> bytes) {
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * bytes.size());
+void text_write_hex(std::span<const uint8_t> bytes, char* digits) {
+    constexpr std::string_view kAlphabet = "0123456789abcdef";
     for (const uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0xF];
+        *digits++ = kAlphabet[byte >> 4];
+        *digits++ = kAlphabet[byte & 0xF];
     }
+}
+
+std::string text_hex(std::span<const uint8_t> bytes) {
+    std::string text(2 * bytes.size(), '\0');
+    text_write_hex(bytes, text.data());
     return text;
 }
 

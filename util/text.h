@@ -16,8 +16,9 @@ inline std::span<const uint8_t> text_bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// Two lower-case hex digits per byte.
+// Two lower-case hex digits per byte. `text_write_hex` adds no NUL.
 std::string text_hex(std::span<const uint8_t> bytes);
+void text_write_hex(std::span<const uint8_t> bytes, char* digits);
 
 // A to Z lowered; every other byte as it is.
 std::string text_lower(std::string_view text);
