@@ -29,8 +29,7 @@ std::string read_text(const fs::path& path) {
 }
 
 Bytes read_bytes(const fs::path& path) {
-    const std::string text = read_text(path);
-    return {text.begin(), text.end()};
+    return bytes_of(read_text(path));
 }
 
 void write_text(const fs::path& path, std::string_view text) {
@@ -40,6 +39,18 @@ void write_text(const fs::path& path, std::string_view text) {
 
 void write_bytes(const fs::path& path, std::span<const uint8_t> bytes) {
     write_text(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+std::map<std::string, std::string> read_tree(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder);
+        if (entry.is_directory())
+            tree[name + "/"] = "";
+        else
+            tree[name] = read_text(entry);
+    }
+    return tree;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ Bytes read_bytes(const std::filesystem::path& path);
 std::string read_text(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 void write_text(const std::filesystem::path& path, std::string_view text);
+
+// Everything below `folder` by relative path: files with their contents, and folders as "NAME/" with none.
+std::map<std::string, std::string> read_tree(const std::filesystem::path& folder);
+
+inline Bytes bytes_of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 // The lines of `text` without their "\n".
 std::vector<std::string> split_lines(std::string_view text);

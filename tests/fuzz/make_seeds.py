@@ -1,0 +1,43 @@
+"""Usage: make_seeds.py FOLDER
+
+Writes small valid inputs for each fuzz target to FOLDER/TARGET, laid out as targets.h describes.
+"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "util"))
+import make_archives
+import patch_encoder
+
+TREE = make_archives.make_tree(200)
+
+
+def zip_seeds():
+    yield make_archives.pack({}, 0)
+    for level in (0, 9):
+        yield make_archives.pack(TREE, level, comment=b"comment")
+        yield make_archives.pack({"com0/a.txt": b"moss" * 9}, level, sink=make_archives.Unseekable)
+
+
+def inflate_seeds():
+    for data in TREE.values():
+        for level, strategy in (0, zlib.Z_DEFAULT_STRATEGY), (9, zlib.Z_DEFAULT_STRATEGY), (9, zlib.Z_FIXED):
+            packer = zlib.compressobj(level, wbits=-zlib.MAX_WBITS, strategy=strategy)
+            yield struct.pack("<H", len(data)) + packer.compress(data) + packer.flush()
+
+
+def patch_seeds(*formats):
+    for case in map(patch_encoder.make_case, range(16)):
+        for name in formats:
+            yield struct.pack("<H", len(case["source"])) + case["source"] + case[name]
+
+
+if __name__ == "__main__":
+    targets = {"zip": zip_seeds(), "inflate": inflate_seeds(), "ips": patch_seeds("ips", "ips32"), "bps": patch_seeds("bps")}
+    for target, seeds in targets.items():
+        folder = Path(sys.argv[1], target)
+        folder.mkdir(parents=True, exist_ok=True)
+        for number, seed in enumerate(seeds):
+            (folder / f"seed-{number}").write_bytes(seed)

@@ -1,0 +1,27 @@
+// Keeps the fuzz targets working in builds without libFuzzer: every seed must be accepted, and damaged
+// copies of it must do no harm.
+#include <gtest/gtest.h>
+
+#include "tests/fuzz/targets.h"
+#include "tests/support/random_data.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
+    const std::pair<const char*, bool (*)(ByteSpan)> targets[] = {
+        {"zip", fuzz_zip}, {"inflate", fuzz_inflate}, {"ips", fuzz_ips}, {"bps", fuzz_bps}};
+    const test::TempDir corpus;
+    test::run_script("tests/fuzz/make_seeds.py", {corpus.path()});
+    test::Random random;
+    for (const auto& [target_name, target] : targets) {
+        for (const auto& [seed_name, contents] : test::read_tree(corpus / target_name)) {
+            const test::Bytes seed = test::bytes_of(contents);
+            EXPECT_TRUE(target(seed)) << target_name << "/" << seed_name;
+            for (int trial = 0; trial < 200; ++trial)
+                target(random.damaged(seed));
+        }
+    }
+}
+
+} // namespace

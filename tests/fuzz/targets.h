@@ -1,0 +1,15 @@
+// One fuzz target for each decoder of untrusted input. A target takes any bytes, aborts when the decoder
+// breaks a promise, and answers whether the decoder accepted them.
+#pragma once
+
+#include "util/byte_reader.h"
+
+// An archive.
+bool fuzz_zip(ByteSpan input);
+
+// The size to inflate to (16 bits, little-endian), then a raw deflate stream.
+bool fuzz_inflate(ByteSpan input);
+
+// The size of the source (16 bits, little-endian), the source, then a patch.
+bool fuzz_ips(ByteSpan input);
+bool fuzz_bps(ByteSpan input);

@@ -1,0 +1,188 @@
+// Durable replacement: whatever goes wrong, the target is wholly old or wholly new.
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/random_data.h"
+#include "tests/util/system_faults.h"
+#include "util/atomic_file.h"
+#include "util/file.h"
+#include "util/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::Pair;
+
+class AtomicFile : public testing::Test {
+protected:
+    AtomicFile() { test::write_text(target, "old"); }
+
+    void expect_only_the_target_holding(const std::string& contents) const {
+        EXPECT_THAT(test::read_tree(folder.path()), ElementsAre(Pair("save", contents)));
+    }
+
+    bool store(std::string_view text) const {
+        return zorvat_atomic_file_store(target.c_str(), text.data(), text.size());
+    }
+
+    const test::TempDir folder;
+    const fs::path target = folder / "save";
+};
+
+TEST_F(AtomicFile, StoreReplacesOrCreates) {
+    EXPECT_TRUE(store("new"));
+    expect_only_the_target_holding("new");
+    fs::remove(target);
+    EXPECT_TRUE(zorvat_atomic_file_store(target.c_str(), nullptr, 0));
+    expect_only_the_target_holding("");
+}
+
+TEST_F(AtomicFile, WritesGoToASiblingUntilTheCommit) {
+    ZorvatAtomicFile* file = zorvat_atomic_file_begin(target.c_str(), 100);
+    EXPECT_TRUE(zorvat_atomic_file_write(file, "lan", 3));
+    EXPECT_TRUE(zorvat_atomic_file_flush(file));
+    const std::string temporary = text_format("save.tmp-%d-%p-0", getpid(), static_cast<void*>(file));
+    EXPECT_THAT(test::read_tree(folder.path()), ElementsAre(Pair("save", "old"), Pair(temporary, "lan")));
+    EXPECT_TRUE(zorvat_atomic_file_write(file, "tern", 4));
+    EXPECT_TRUE(zorvat_atomic_file_commit(file));
+    expect_only_the_target_holding("lantern");
+}
+
+TEST_F(AtomicFile, AbortKeepsTheOldFile) {
+    ZorvatAtomicFile* file = zorvat_atomic_file_begin(target.c_str(), 3);
+    EXPECT_TRUE(zorvat_atomic_file_write(file, "new", 3));
+    zorvat_atomic_file_abort(file);
+    expect_only_the_target_holding("old");
+}
+
+TEST_F(AtomicFile, OneBadWriteFailsEverythingAfterIt) {
+    const std::pair<const char*, size_t> over_budget = {"abc", 3}, no_data = {nullptr, 1};
+    for (const auto& [data, size] : {over_budget, no_data}) {
+        ZorvatAtomicFile* file = zorvat_atomic_file_begin(target.c_str(), 5);
+        EXPECT_TRUE(zorvat_atomic_file_write(file, "new", 3));
+        EXPECT_FALSE(zorvat_atomic_file_write(file, data, size));
+        EXPECT_FALSE(zorvat_atomic_file_write(file, "a", 1));
+        EXPECT_FALSE(zorvat_atomic_file_flush(file));
+        EXPECT_FALSE(zorvat_atomic_file_commit(file));
+        expect_only_the_target_holding("old");
+    }
+}
+
+TEST_F(AtomicFile, AShortWriteKeepsTheOldFile) {
+    for (const size_t size : {101, 1 << 20}) { // cut short at the flush, and at the write
+        EXPECT_FALSE((test::FileSizeLimit(100), store(std::string(size, 'x'))));
+        expect_only_the_target_holding("old");
+    }
+}
+
+TEST_F(AtomicFile, DataThatDidNotReachTheDiskReplacesNothing) {
+    const test::FailingCall fault("fsync", EIO);
+    EXPECT_FALSE(store("new"));
+    expect_only_the_target_holding("old");
+}
+
+TEST_F(AtomicFile, RefusesWhatCannotBeWritten) {
+    EXPECT_FALSE(zorvat_atomic_file_store(nullptr, "new", 3));
+    EXPECT_FALSE(zorvat_atomic_file_store("", "new", 3));
+    EXPECT_FALSE(zorvat_file_create_exclusive((folder / "no data").c_str(), nullptr, 3));
+    EXPECT_EQ(zorvat_atomic_file_begin((folder / "latin-\xE9").c_str(), 3), nullptr);
+    EXPECT_EQ(zorvat_atomic_file_begin((folder / "absent/save").c_str(), 3), nullptr);
+    EXPECT_EQ(errno, EIO);
+
+    fs::create_directory(folder / "folder");
+    EXPECT_FALSE(zorvat_atomic_file_store((folder / "folder").c_str(), "new", 3));
+    fs::remove(folder / "folder");
+    expect_only_the_target_holding("old");
+}
+
+TEST_F(AtomicFile, CreateNeverReplaces) {
+    for (const char* unsupported : {"", "renameat2"}) {
+        const test::FailingCall fault(unsupported, EINVAL);
+        fs::remove(target);
+        ZorvatAtomicFile* slower = zorvat_atomic_file_begin_create(target.c_str(), 6);
+        EXPECT_TRUE(zorvat_atomic_file_write(slower, "second", 6));
+        EXPECT_TRUE(zorvat_atomic_file_create(target.c_str(), "first", 5));
+        EXPECT_FALSE(zorvat_atomic_file_commit(slower));
+        EXPECT_FALSE(zorvat_atomic_file_create(target.c_str(), "third", 5));
+        expect_only_the_target_holding("first");
+    }
+}
+
+TEST_F(AtomicFile, ExclusiveCreationWritesInPlace) {
+    EXPECT_FALSE(zorvat_file_create_exclusive(target.c_str(), "new", 3));
+    EXPECT_EQ(errno, EEXIST);
+    expect_only_the_target_holding("old");
+
+    fs::remove(target);
+    EXPECT_TRUE(zorvat_file_create_exclusive(target.c_str(), "new", 3));
+    expect_only_the_target_holding("new");
+
+    fs::remove(target);
+    EXPECT_FALSE((test::FileSizeLimit(2), zorvat_file_create_exclusive(target.c_str(), "new", 3)));
+    expect_only_the_target_holding("ne");
+}
+
+TEST_F(AtomicFile, ARelativePathIsResolvedAtTheBeginning) {
+    const fs::path working_folder = fs::current_path();
+    fs::current_path(folder.path());
+    ZorvatAtomicFile* file = zorvat_atomic_file_begin("save", 0);
+    fs::current_path(working_folder);
+    EXPECT_TRUE(zorvat_atomic_file_commit(file));
+    expect_only_the_target_holding("");
+}
+
+// Lets a child store `contents` over and over, and kills it `delay` after it began.
+void kill_while_storing(const fs::path& path, const std::string& contents, std::chrono::microseconds delay) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const FileDescriptor begun(ends[0]);
+    FileDescriptor announce(ends[1]);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    announce.close();
+    if (child == 0) {
+        while (zorvat_atomic_file_store(path.c_str(), contents.data(), contents.size())) {
+        }
+        _exit(1);
+    }
+    char nothing;
+    EXPECT_EQ(read(begun.get(), &nothing, 1), 0); // ends once the child has closed its end too
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(AtomicFile, AKilledWriterLeavesTheOldFileOrTheNew) {
+    using namespace std::chrono;
+    constexpr size_t kSize = 4 << 20;
+    std::string current(kSize, 0);
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(store(current));
+    const auto one_store = duration_cast<microseconds>(steady_clock::now() - start);
+
+    // The clock only spreads the kills: the trials go on until enough fell on each side of the rename.
+    test::Random random;
+    int kept = 0, replaced = 0;
+    for (int trial = 1; kept + replaced < 100 || std::min(kept, replaced) < 10; ++trial) {
+        const std::string next(kSize, static_cast<char>(current[0] + 1));
+        const microseconds spread =
+            kept > replaced ? one_store * (2 + trial / 100) : one_store / (1 + trial / 100);
+        ASSERT_NO_FATAL_FAILURE(kill_while_storing(target, next, spread * random.below(1000) / 1000));
+
+        const std::string found = test::read_text(target);
+        ASSERT_TRUE(found == current || found == next) << "trial " << trial;
+        ++(found == current ? kept : replaced);
+        current = found;
+        for (const fs::path& leftover : fs::directory_iterator(folder.path()))
+            if (leftover != target) fs::remove(leftover);
+    }
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// The linker's --wrap sends this program's calls of NAME to __wrap_NAME; __real_NAME is the C library's.
+#include "tests/util/system_faults.h"
+
+#include <cerrno>
+
+namespace {
+
+std::string_view failing_function;
+int failing_error = 0;
+
+bool fails(std::string_view function) {
+    if (function != failing_function) return false;
+    errno = failing_error;
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+int __real_close(int descriptor);
+int __real_fsync(int descriptor);
+int __real_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags);
+
+int __wrap_close(int descriptor) {
+    const int result = __real_close(descriptor); // a close that fails still gives the descriptor up
+    return fails("close") ? -1 : result;
+}
+
+int __wrap_fsync(int descriptor) {
+    return fails("fsync") ? -1 : __real_fsync(descriptor);
+}
+
+int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+    return fails("renameat2") ? -1 : __real_renameat2(from_folder, from, to_folder, to, flags);
+}
+
+} // extern "C"
+
+namespace test {
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) : previous_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_limit_);
+    const rlimit limit = {bytes, previous_limit_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_limit_);
+    std::signal(SIGXFSZ, previous_handler_);
+}
+
+FailingCall::FailingCall(std::string_view function, int error) {
+    failing_function = function;
+    failing_error = error;
+}
+
+FailingCall::~FailingCall() {
+    failing_function = {};
+}
+
+} // namespace test
