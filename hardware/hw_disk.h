@@ -13,6 +13,14 @@ bool fds_irq();
 
 const char* fds_native_decline();
 uint32_t fds_native_deadline();
+// Runs the next `count` CPU cycles of a native interval, calling `per_cycle` (may be null) with `hw.cycles`
+// set to the number of each. `hw.cycles` ends as it was.
+void fds_native_run(uint32_t count, void (*per_cycle)());
+
+// Statistics of native intervals, for the profiler.
+extern uint64_t fds_native_quiet_cycles;
+extern uint64_t fds_native_event_cycles;
+extern uint64_t fds_native_refusals[3];
 
 uint64_t fds_media_hash(uint64_t hash);
 uint64_t fds_state_hash(uint64_t hash);

@@ -25,6 +25,8 @@ const char* hw_cart_mapper_name(uint32_t mapper);
 
 // Resets registers, banking and volatile memory. Battery-backed memory keeps its contents.
 void hw_cart_power_on();
+// How many bytes at the start of `exram` the battery keeps.
+uint32_t hw_cart_battery_exram_size();
 
 // --- PRG slots ---
 
@@ -58,6 +60,11 @@ inline uint8_t hw_prg_read(uint16_t address, uint8_t open_bus) {
 
 // --- The CPU's side ---
 
+// Where an address of $6000-$7FFF lies in `wram`, whose size must not be 0.
+inline uint32_t hw_cart_wram_index(uint16_t address) {
+    return (address % kWorkRamPageSize + hw_cart.wram_bank) % hw_cart.wram_size;
+}
+
 // $4020-$7FFF. `*value` comes in as the open-bus byte; returns whether the board drove the bus.
 inline bool hw_cart_cpu_read(uint16_t address, uint8_t* value) {
     return hw_board.read_low(address, value);
@@ -82,18 +89,28 @@ inline bool hw_cart_irq() {
 
 // --- The PPU's side ---
 
-// Where a pattern address ($0000-$1FFF) lies in `chr_data`. Not for slots in `ciram_chr_mask`.
-inline uint32_t hw_cart_chr_index(uint16_t address) {
-    const uint32_t index = hw_cart.chr_off[address / kChrSlotSize % kSlotCount] | address % kChrSlotSize;
+// CHR RAM repeats when it is smaller than its padded buffer.
+inline uint32_t hw_cart_wrap_chr_ram(uint32_t index) {
     if (index >= hw_cart.chr_size && hw_cart.chr_is_ram && hw_cart.chr_size) [[unlikely]]
         return index % hw_cart.chr_size;
     return index;
 }
 
+// Where a pattern address ($0000-$1FFF) lies in `chr_data`. Not for slots in `ciram_chr_mask`.
+inline uint32_t hw_cart_chr_index(uint16_t address) {
+    return hw_cart_wrap_chr_ram(hw_cart.chr_off[address / kChrSlotSize % kSlotCount] |
+                                address % kChrSlotSize);
+}
+
+// The pattern byte under the present banks, without side effects.
+inline uint8_t hw_cart_chr_peek(uint16_t address) {
+    return hw_cart.chr_data[hw_cart_chr_index(address)];
+}
+
 inline uint8_t hw_cart_chr_read(uint16_t address) {
     if (hw_board.chr_read) [[unlikely]]
         return hw_board.chr_read(address);
-    return hw_cart.chr_data[hw_cart_chr_index(address)];
+    return hw_cart_chr_peek(address);
 }
 
 // Dropped unless the slot is writable.

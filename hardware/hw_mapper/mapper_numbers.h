@@ -85,3 +85,14 @@ enum HwMapperNumber : uint16_t {
     kMapperQuattro = 232,
     kMapperTaitoX1017Nes2 = 552,
 };
+
+// Submappers that both the loader and a board name.
+constexpr uint8_t kSubmapperHolyDiver = 3;          // of mapper 78: Irem's wiring of the mirroring bit
+constexpr uint8_t kSubmapperNamco163SaveOnChip = 1; // of mapper 19: the battery keeps only the sound RAM
+constexpr uint8_t kSubmapperNamco175 = 1;           // of mapper 210
+constexpr uint8_t kSubmapperNamco340 = 2;
+
+// Every other board has one kind of CHR or the other.
+constexpr bool has_chr_rom_and_ram(uint16_t mapper) {
+    return mapper == kMapperIremLrog017 || mapper == kMapperTqrom;
+}

@@ -18,6 +18,7 @@ constexpr uint32_t kChrSlotSize = kKilobyte;
 constexpr uint32_t kPrgSlotWorkRam = 1u << 31;
 constexpr uint32_t kPrgSlotUnmapped = 1u << 30;
 
+constexpr uint32_t kWorkRamPageSize = 8 * kKilobyte; // what $6000-$7FFF shows at a time
 constexpr uint32_t kMaxWorkRamSize = 128 * kKilobyte;
 constexpr uint32_t kNamcoSoundRamSize = 128;
 
@@ -49,6 +50,7 @@ struct HwCartHeader {
 
     uint32_t work_ram_total() const { return prg_ram_size + prg_nvram_size; }
     uint32_t chr_ram_total() const { return chr_ram_size + chr_nvram_size; }
+    bool operator==(const HwCartHeader&) const = default;
 };
 
 // Save-state section "CART". The two pointers are stored as 0 and keep their live values across a load.

@@ -1,0 +1,63 @@
+// Every board, under the file of boards/ that defines it.
+#pragma once
+
+#include "hardware/hw_mapper/board.h"
+
+// --- latches.cpp ---
+extern const HwBoard kNromBoard, kUxromBoard, kCnromBoard, kAxromBoard, kCpromBoard, kGxromBoard,
+    kUn1romBoard, kCrazyClimberBoard, kColorDreamsBoard, kDeathRaceBoard, kSachenSa008Board,
+    kBandai74161Board, kBandai74161OneScreenBoard, kCamericaBoard, kJalecoJf16Board, kJalecoJf17Board,
+    kIremLrog017Board, kIremTamS1Board, kSunsoft2On3Board;
+
+// --- low_latches.cpp ---
+extern const HwBoard kNsfBoard, kBnromNina001Board, kNina003Board, kHesBoard, kJalecoJf10Board,
+    kJalecoJf11Board, kJalecoJf13Board, kJ87Board, kSunsoft1Board;
+
+// --- multicarts.cpp ---
+extern const HwBoard kCaltronBoard, kAction52Board, kQuattroBoard;
+
+// --- chr_gates.cpp ---
+extern const HwBoard kProtectedCnromBoard, kSunsoft2On3RBoard, kOekaKidsBoard;
+
+// --- mmc1.cpp ---
+extern const HwBoard kMmc1Board;
+// The PPU's A12 chooses between the two halves of a 512 KB PRG ROM.
+bool mmc1_prg_follows_a12();
+// Neither of the registers that can switch work RAM off does so, whichever way A12 stands.
+bool mmc1_wram_always_enabled();
+
+// --- mmc2.cpp ---
+extern const HwBoard kMmc2Board;
+
+// --- mmc3.cpp ---
+extern const HwBoard kMmc3Board, kTxsromBoard;
+
+// --- namco108.cpp ---
+extern const HwBoard kDxromBoard, kNamco118ChrMirroringBoard, kNamco118OneScreenBoard, kNamco109Board;
+
+// --- rambo1.cpp ---
+extern const HwBoard kRambo1Board, kTengen800037Board;
+
+// --- taito_tc.cpp ---
+extern const HwBoard kTaitoTc0190Board, kTaitoTc0690Board;
+
+// --- taito_x1.cpp ---
+extern const HwBoard kTaitoX1Board, kTaitoX1005ChrMirroringBoard;
+
+// --- vrc1.cpp, vrc24.cpp, vrc3.cpp, vrc6.cpp, vrc7.cpp ---
+extern const HwBoard kVrc1Board, kVrc24Board, kVrc3Board, kVrc6Board, kVrc7Board;
+
+// --- namco163.cpp ---
+extern const HwBoard kNamco163Board, kNamco175And340Board;
+
+// --- sunsoft.cpp, fme7.cpp ---
+extern const HwBoard kSunsoft3Board, kSunsoft4Board, kFme7Board;
+
+// --- irem.cpp ---
+extern const HwBoard kIremG101Board, kIremH3001Board;
+
+// --- jaleco.cpp ---
+extern const HwBoard kJalecoSs88006Board;
+
+// --- ntdec.cpp ---
+extern const HwBoard kNtdec2722Board;
