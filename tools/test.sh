@@ -6,3 +6,4 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh release
 ctest --preset release --parallel "$(nproc)"
+tools/test_threads.sh

@@ -30,6 +30,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The names directly in `folder`, sorted.
+std::vector<std::string> file_names(const std::filesystem::path& folder);
+
 Bytes read_bytes(const std::filesystem::path& path);
 std::string read_text(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -1,0 +1,54 @@
+// Settings of the whole process, changed for the length of a scope.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace test {
+
+// Sets an environment variable.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        setenv(name, value, true);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ~ScopedVariable() {
+        if (previous_)
+            setenv(name_.c_str(), previous_->c_str(), true);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+// Writes are cut short at `bytes` into a file, as on a full disk. The system also raises SIGXFSZ at such a
+// write, whose default action ends the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes, sighandler_t on_signal = SIG_IGN)
+        : previous_handler_(std::signal(SIGXFSZ, on_signal)) {
+        getrlimit(RLIMIT_FSIZE, &previous_limit_);
+        const rlimit limit = {bytes, previous_limit_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_limit_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+
+private:
+    rlimit previous_limit_;
+    sighandler_t previous_handler_;
+};
+
+} // namespace test
