@@ -182,7 +182,7 @@ TEST_F(SessionLog, ACrashLeavesItsLineAndADump) {
                                                     "[diagnostics] minidump=written win32_error=0"));
         const std::string dump = test::read_text(log_path().replace_extension(".dmp"));
         EXPECT_THAT(dump, ContainsRegex("^NESZORVAT DUMP 1\n" + line));
-        EXPECT_THAT(dump.substr(dump.find("[stack]")), HasSubstr(" executable+0x"));
+        EXPECT_THAT(dump, HasSubstr("\n[stack]\n0000"));
         EXPECT_THAT(dump.substr(dump.find("[memory map]")), HasSubstr("session_log_probe"));
     }
 }
@@ -191,6 +191,7 @@ TEST_F(SessionLog, TheDumpNamesTheFaultingCodeAndAddress) {
     run({"startup", "bad-write"});
     const std::string dump = test::read_text(log_path().replace_extension(".dmp"));
     EXPECT_THAT(dump, HasSubstr("\nsignal=11 code=1 fault_address=0xBAD0\n"));
+    EXPECT_THAT(dump.substr(dump.find("[stack]")), HasSubstr(" executable+0x"));
 
     const size_t start = dump.find("+0x", dump.find("\nrip ")) + 1;
     const std::string offset = dump.substr(start, dump.find('\n', start) - start);
