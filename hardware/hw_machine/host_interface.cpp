@@ -80,7 +80,7 @@ uint8_t* cyc_chr_ram(size_t* size) {
 }
 
 uint8_t* cyc_ppu_ciram(size_t* size) {
-    *size = hw_cart.header.four_screen ? kFourScreenCiramSize : kFourScreenCiramSize / 2;
+    *size = hw_cart.header.four_screen ? kFourScreenCiramSize : kConsoleCiramSize;
     return ppu.ciram;
 }
 

@@ -18,6 +18,8 @@ test::RomVerdict run_rom(const std::string& path, const test::PadScript& pads = 
 
 struct Rom {
     std::string suite, name;
+
+    friend void PrintTo(const Rom& rom, std::ostream* out) { *out << rom.name; }
 };
 
 auto roms(const std::string& suite, std::initializer_list<const char*> names) {

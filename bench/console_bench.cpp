@@ -1,0 +1,59 @@
+// Speed of the whole console, headless.
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "hardware/hw_apu.h"
+#include "native/cyc_run.h"
+#include "tests/console/console.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr int kSampleRate = 48000;
+
+benchmark::Counter per_second(double amount) {
+    return {amount, benchmark::Counter::kIsRate};
+}
+
+struct Setup {
+    const char* program;
+    CycRegion region = kRegionNtsc;
+    bool batched_apu = true;
+    bool audio = false;
+};
+
+// One iteration is 600 frames from power-on.
+void run(benchmark::State& state, Setup setup) {
+    const test::Bytes image = test::read_bytes(test::program_path(setup.program));
+    const uint64_t instructions_before = cyc_run_interp_rom_instructions;
+    std::array<int16_t, 4096> samples;
+
+    for (auto _ : state) {
+        test::boot(image, {.region = setup.region});
+        cyc_apu_operation_select(setup.batched_apu);
+        cyc_audio_enable(setup.audio ? kSampleRate : 0);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            cyc_run_frame();
+            benchmark::DoNotOptimize(cyc_audio_read(samples.data(), samples.size()));
+        }
+    }
+
+    const double frames = double(state.iterations()) * kFrames;
+    state.counters["instructions"] = per_second(cyc_run_interp_rom_instructions - instructions_before);
+    state.counters["frames"] = per_second(frames);
+    state.counters["x real time"] = per_second(frames * cyc_frame_seconds());
+}
+
+#define CONSOLE_BENCHMARK(name, ...)                                                                         \
+    BENCHMARK_CAPTURE(run, name, Setup{__VA_ARGS__})->Unit(benchmark::kMillisecond)
+
+CONSOLE_BENCHMARK(cpu_bound, .program = "sieve");
+CONSOLE_BENCHMARK(game_batched_apu, .program = "lantern");
+CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
+CONSOLE_BENCHMARK(game_batched_apu_audio, .program = "lantern", .audio = true);
+CONSOLE_BENCHMARK(game_stepped_apu_audio, .program = "lantern", .batched_apu = false, .audio = true);
+CONSOLE_BENCHMARK(game_pal, .program = "lantern", .region = kRegionPal);
+
+} // namespace
