@@ -65,17 +65,19 @@ template <const HwRegionClock& clock>
     if (tick == clock.last_tick()) clock_board_late();
 }
 
+// Twelve NTSC ticks are three whole dots; sixteen PAL ticks are three and one tick over.
+void wrap_to_tick_0() {
+    hw.tick = 0;
+    if (hw_region_timing.pal) hw_region_timing.phase = (hw_region_timing.phase + 1) % kPal.ticks_per_dot;
+}
+
 // Runs the tick at `hw.tick`, whichever it is, and moves on to the next.
 [[gnu::noinline]] void step_tick(uint64_t cycle) {
     if (hw_region_timing.pal)
         run_tick<kPal>(hw.tick, hw_region_timing.phase, cycle);
     else
         run_tick<kNtsc>(hw.tick, hw.align, cycle);
-
-    if (++hw.tick < hw_region_clock().ticks_per_cycle) return;
-    hw.tick = 0;
-    // Twelve NTSC ticks are three whole dots; sixteen PAL ticks are three and one tick over.
-    if (hw_region_timing.pal) hw_region_timing.phase = (hw_region_timing.phase + 1) % kPal.ticks_per_dot;
+    if (++hw.tick == hw_region_clock().ticks_per_cycle) wrap_to_tick_0();
 }
 
 // Ticks 1 to the last of one cycle, unrolled for one position of the dot grid.
@@ -88,21 +90,25 @@ void run_tail() {
 
 constexpr void (*kNtscTails[])() = {run_tail<kNtsc, 0>, run_tail<kNtsc, 1>, run_tail<kNtsc, 2>,
                                     run_tail<kNtsc, 3>};
+constexpr void (*kPalTails[])() = {run_tail<kPal, 0>, run_tail<kPal, 1>, run_tail<kPal, 2>, run_tail<kPal, 3>,
+                                   run_tail<kPal, 4>};
 
 // Runs the ticks that lie before this cycle's access.
 void run_leading_ticks() {
-    if (hw.tick != 1 || hw_region_timing.pal) [[unlikely]] {
+    if (hw.tick != 1) [[unlikely]] { // the previous access ran ahead
         do
             step_tick(hw.cycles);
         while (hw.tick != 0);
         return;
     }
 
-    if (!ppu_native_on && ppu_clock_cpu_tail(hw.align))
+    if (hw_region_timing.pal)
+        kPalTails[hw_region_timing.phase]();
+    else if (!ppu_native_on && ppu_clock_cpu_tail(hw.align))
         clock_board_late();
     else
         kNtscTails[hw.align]();
-    hw.tick = 0;
+    wrap_to_tick_0();
 }
 
 // Closes the cycle after its access and runs the next tick, which is tick 0 unless the access ran ahead.
