@@ -6,7 +6,7 @@ namespace {
 
 using Sidecars = ReplayWriter::Sidecars;
 
-// Tests every piece against the limit before it allocates for it. The limit is far below 4 GiB, so whatever
+// Tests every field against the limit before it allocates for it. The limit is far below 4 GiB, so whatever
 // passes also fits its 32-bit length or count.
 class PayloadEncoder {
 public:

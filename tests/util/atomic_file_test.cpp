@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/support/random_data.h"
+#include "tests/support/scoped.h"
 #include "tests/util/system_faults.h"
 #include "util/atomic_file.h"
 #include "util/file.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
+#include "tests/support/scoped.h"
 #include "tests/util/system_faults.h"
 #include "util/memcard_format.h"
 

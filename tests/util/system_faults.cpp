@@ -39,17 +39,6 @@ int __wrap_renameat2(int from_folder, const char* from, int to_folder, const cha
 
 namespace test {
 
-FileSizeLimit::FileSizeLimit(rlim_t bytes) : previous_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &previous_limit_);
-    const rlimit limit = {bytes, previous_limit_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_limit_);
-    std::signal(SIGXFSZ, previous_handler_);
-}
-
 FailingCall::FailingCall(std::string_view function, int error) {
     failing_function = function;
     failing_error = error;

@@ -1,6 +1,7 @@
 // The ZIP reader on archives from real packers and on hostile ones.
 #include <gmock/gmock.h>
 
+#include "tests/support/scoped.h"
 #include "tests/support/test_data.h"
 #include "tests/support/zlib_reference.h"
 #include "tests/util/system_faults.h"
