@@ -61,3 +61,9 @@ size_t cyc_nvram_size(unsigned index);
 // Both refuse any `size` but cyc_nvram_size(index), and then copy nothing.
 bool cyc_nvram_export(unsigned index, uint8_t* buffer, size_t size);
 bool cyc_nvram_import(unsigned index, const uint8_t* data, size_t size);
+
+// --- The Datach barcode reader ---
+
+// Starts a scan of 8, 12 or 13 digits with a valid check digit, each module lasting `module_cycles` CPU
+// cycles (1 to 1,000,000). Every other board refuses.
+bool cyc_scan_barcode(const char* digits, uint32_t module_cycles);

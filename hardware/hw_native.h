@@ -29,3 +29,15 @@ inline size_t prg_guard_reference_len;
 
 // Translated code may not use the ROM bytes it carries: PRG data was changed or read overrides are installed.
 inline bool hw_rom_reads_live;
+
+// Why no native interval can open in this run, or null.
+const char* hw_native_interval_block_reason();
+
+// Idle loops that were waited out instead of executed.
+struct CycNativeWaitStats {
+    bool built;
+    bool active;
+    uint64_t cycles, iterations, spans;
+    uint64_t attempts, entries; // loops looked at, and taken
+};
+void cyc_native_wait_stats(CycNativeWaitStats* stats);

@@ -19,6 +19,12 @@ extern void (*cyc_mod_apu_write_hook)(uint16_t address, uint8_t value, uint64_t 
 
 void cyc_mod_frame_end();
 
+// Isolated calls of game subroutines.
+struct CycModStats {
+    uint64_t scopes, calls, failed, cycles;
+};
+void cyc_mod_stats(CycModStats* stats);
+
 // Background capture. While it is enabled the PPU moves each dot's background-only colour through the pipe
 // (in at byte 0, out at byte 3) and reports every output pixel.
 extern bool cyc_background_enabled;

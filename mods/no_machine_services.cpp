@@ -9,6 +9,9 @@ uint32_t cyc_mod_rom_read_override_count() {
     return 0;
 }
 void cyc_mod_frame_end() {}
+void cyc_mod_stats(CycModStats* stats) {
+    *stats = {};
+}
 
 bool cyc_background_enabled;
 uint8_t cyc_background_pipe[4];
@@ -24,3 +27,9 @@ bool cyc_hooks_due(uint16_t) {
 }
 void cyc_hooks_fire(uint16_t) {}
 void cyc_hooks_frame_end() {}
+bool cyc_hooks_validate() {
+    return true;
+}
+void cyc_hooks_stats(int, CycHookStats* stats) {
+    *stats = {};
+}

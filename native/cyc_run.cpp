@@ -3,6 +3,7 @@
 
 #include "hardware/cpu6502.h"
 #include "hardware/cyc_machine.h"
+#include "hardware/hr_profiler.h"
 #include "hardware/hw_disk.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
@@ -138,6 +139,7 @@ void end_frame() {
         fds_hle_frame_end();
     }
     ++cyc_ring_frame;
+    ++hr_frames;
 }
 
 } // namespace

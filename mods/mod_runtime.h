@@ -1,0 +1,17 @@
+// The mod catalog as the host drives it. After a failure nes_mod_runtime_last_error_c says why.
+#pragma once
+
+struct ZorvatLauncherCModProvider;
+
+// Opens and scans the catalog in the folder `root`. `rom_crc32` is the game's CRC-32 as eight hex digits.
+bool nes_mod_runtime_initialize_c(const char* root, const char* game_id, const char* rom_crc32);
+const char* nes_mod_runtime_last_error_c();
+
+// Fix the player's selection before local or online play.
+bool nes_mod_runtime_commit_c(const char* image_path);
+bool nes_mod_runtime_commit_netplay_c(const char* image_path);
+// Resets every plug-in, then activates those that the committed selection names.
+void nes_mod_runtime_activate_plugins_c();
+
+// Null while no catalog is open.
+const ZorvatLauncherCModProvider* nes_mod_runtime_launcher_provider_c();
