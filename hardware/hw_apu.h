@@ -45,6 +45,11 @@ bool apu_irq_output();
 
 // --- hw_apu/registers.cpp ---
 
+constexpr uint16_t kOamDmaRegister = 0x4014;
+constexpr uint16_t kApuStatusRegister = 0x4015;
+constexpr uint16_t kPort1Register = 0x4016; // a write sets the strobe of both ports
+constexpr uint16_t kPort2Register = 0x4017; // a write goes to the frame counter
+
 // $4000-$4017.
 void apu_write(uint16_t address, uint8_t value);
 // $4015. It drives `hw.internal_bus` only; the external data bus keeps its value.

@@ -6,10 +6,6 @@
 namespace {
 
 constexpr uint16_t kDmcRegistersStart = 0x4010;
-constexpr uint16_t kOamDmaRegister = 0x4014;
-constexpr uint16_t kStatusRegister = 0x4015;
-constexpr uint16_t kStrobeRegister = 0x4016;
-constexpr uint16_t kFrameCounterRegister = 0x4017;
 
 constexpr uint8_t kStatusDmcActive = 1 << kApuDmc;
 constexpr uint8_t kStatusOpenBus = 0x20;
@@ -37,12 +33,12 @@ void apu_write(uint16_t address, uint8_t value) {
         dmc_write(address, value);
     } else if (address == kOamDmaRegister) {
         oam_dma_start(value);
-    } else if (address == kStatusRegister) {
+    } else if (address == kApuStatusRegister) {
         length_counters_enable(value);
         dmc_set_enabled(value & kStatusDmcActive);
-    } else if (address == kStrobeRegister) {
+    } else if (address == kPort1Register) {
         controllers_write(value);
-    } else if (address == kFrameCounterRegister) {
+    } else if (address == kPort2Register) {
         frame_counter_write(value);
     }
 }

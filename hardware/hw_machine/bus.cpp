@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kOamDmaRegister = 0x4014;
-constexpr uint16_t kApuStatusRegister = 0x4015;
-constexpr uint16_t kPort1Register = 0x4016;
-constexpr uint16_t kPort2Register = 0x4017;
 constexpr uint16_t kRegisterSelectMask = 0x1F;
 constexpr uint16_t kDiskRamEnd = 0xE000;
 
