@@ -35,7 +35,12 @@ def patch_seeds(*formats):
 
 
 if __name__ == "__main__":
-    targets = {"zip": zip_seeds(), "inflate": inflate_seeds(), "ips": patch_seeds("ips", "ips32"), "bps": patch_seeds("bps")}
+    targets = {
+        "zip": zip_seeds(),
+        "inflate": inflate_seeds(),
+        "ips": patch_seeds("ips", "ips32"),
+        "bps": patch_seeds("bps"),
+    }
     for target, seeds in targets.items():
         folder = Path(sys.argv[1], target)
         folder.mkdir(parents=True, exist_ok=True)

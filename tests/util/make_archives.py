@@ -1,6 +1,6 @@
 """Usage: make_archives.py FOLDER
 
-Writes a tree of files to FOLDER/tree and, into FOLDER/archives, that tree packed in many ways by zipfile and zip.
+Writes a tree of files to FOLDER/tree and packs it into FOLDER/archives in many ways, with zipfile and zip.
 """
 import io
 import random
@@ -58,7 +58,8 @@ def main(folder):
     archives.mkdir()
     for level in range(10):
         (archives / f"zipfile-{level}.zip").write_bytes(pack(tree, level))
-        subprocess.run(["zip", "-qr", f"-{level}", archives / f"zip-{level}.zip", "."], cwd=folder / "tree", check=True)
+        command = ["zip", "-qr", f"-{level}", archives / f"zip-{level}.zip", "."]
+        subprocess.run(command, cwd=folder / "tree", check=True)
     (archives / "longest-comment.zip").write_bytes(pack(tree, 6, comment=b"#" * 65535))
     (archives / "streamed.zip").write_bytes(pack(tree, 6, sink=Unseekable))
 

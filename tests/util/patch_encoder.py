@@ -4,6 +4,7 @@ Writes N.source and N.target for N from 0 to COUNT - 1, and the patches N.ips, N
 one into the other. The encoders work from the two images alone and share nothing with the decoders.
 """
 import itertools
+import os.path
 import random
 import struct
 import sys
@@ -12,6 +13,7 @@ from pathlib import Path
 
 SOURCE_READ, TARGET_READ, SOURCE_COPY, TARGET_COPY = range(4)
 SHORTEST_MATCH = 4
+LONGEST_LITERAL = 7
 
 
 def make_images(seed):
@@ -22,8 +24,8 @@ def make_images(seed):
     for _ in range(rng.randrange(12)):
         at, length = rng.randint(0, len(target)), rng.randint(1, 300)
         start = rng.randint(0, len(target))
-        target[at:at + length] = rng.choice(
-            [rng.randbytes(length), rng.randbytes(1) * length, target[start:start + length].ljust(length, b"\0")])
+        moved = target[start:start + length].ljust(length, b"\0")
+        target[at:at + length] = rng.choice([rng.randbytes(length), rng.randbytes(1) * length, moved])
     return source, bytes(target)
 
 
@@ -39,8 +41,10 @@ def encode_ips(source, target, signature, end_marker):
             offsets = list(group)
             data = target[offsets[0]:offsets[-1] + 1]
             patch += offsets[0].to_bytes(len(end_marker), "big")
-            is_run = len(set(data)) == 1
-            patch += struct.pack(">HHB", 0, len(data), data[0]) if is_run else struct.pack(">H", len(data)) + data
+            if len(set(data)) == 1:
+                patch += struct.pack(">HHB", 0, len(data), data[0])
+            else:
+                patch += struct.pack(">H", len(data)) + data
     return patch + end_marker
 
 
@@ -62,8 +66,8 @@ def bps_matches(source, target):
         elif target.find(key) < at:
             kind, origin, start = TARGET_COPY, target, target.find(key)
         else:
-            kind, origin, start = TARGET_READ, target[:at + 7], at
-        length = sum(1 for _ in itertools.takewhile(lambda pair: pair[0] == pair[1], zip(origin[start:], target[at:])))
+            kind, origin, start = TARGET_READ, target[:at + LONGEST_LITERAL], at
+        length = len(os.path.commonprefix([origin[start:], target[at:]]))
         yield kind, start, length
         at += length
 

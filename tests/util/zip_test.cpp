@@ -122,19 +122,18 @@ TEST_F(Zip, AppendsTheEntriesBeforeTheFirstBadOne) {
 }
 
 TEST_F(Zip, RefusesUnsafeNames) {
-    const std::string names[] = {
-        "",          "/",         "/x",        "..",         "../x",    "a/../../x",
-        "a/..",      "../",       ".",         "a/./b",      "data///", // where they lead
-        "C:x",       "C:/x",      "a:stream",  "a\"",        "a*",      "a<",
-        "a>",        "a?",        "a|",        "a\x1F",      "a\0b"s,               // characters
-        "dir/name.", "dir./name", "dir/name ", "dir /name",                         // endings
-        "aux.txt",   "CON",       "a/Prn/b",   "nul.tar.gz", "COM1",    "lpt9.dat", // devices
+    const std::vector<std::string> groups[] = {
+        {"", "/", "/x", "C:x", "C:/x", "data///", std::string(513, 'n')},
+        {"..", "../", "../x", "a/..", "a/../../x", ".", "a/./b"},
+        {"a:stream", "a\"", "a*", "a<", "a>", "a?", "a|", "a\x1F", "a\0b"s},
+        {"dir/name.", "dir./name", "dir/name ", "dir /name"},
+        {"aux.txt", "CON", "a/Prn/b", "nul.tar.gz", "COM1", "lpt9.dat"},
     };
-    for (const std::string& name : names)
-        EXPECT_EQ(parse(archive_of_names({name})), "unsafe ZIP path: " + name);
+    for (const auto& names : groups)
+        for (const std::string& name : names)
+            EXPECT_EQ(parse(archive_of_names({name})), "unsafe ZIP path: " + name);
     EXPECT_EQ(parse(archive_of_names({"..\\x"})), "unsafe ZIP path: ../x");
     EXPECT_EQ(parse(archive_of_names({"\\\\host\\x"})), "unsafe ZIP path: //host/x");
-    EXPECT_EQ(parse(archive_of_names({std::string(513, 'n')})), "unsafe ZIP path: " + std::string(513, 'n'));
 }
 
 TEST_F(Zip, AcceptsNamesThatOnlyLookUnsafe) {
