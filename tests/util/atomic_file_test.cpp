@@ -161,25 +161,24 @@ void kill_while_storing(const fs::path& path, const std::string& contents, std::
 }
 
 TEST_F(AtomicFile, AKilledWriterLeavesTheOldFileOrTheNew) {
-    using namespace std::chrono;
+    using namespace std::chrono_literals;
     constexpr size_t kSize = 4 << 20;
     std::string current(kSize, 0);
-    const auto start = steady_clock::now();
     ASSERT_TRUE(store(current));
-    const auto one_store = duration_cast<microseconds>(steady_clock::now() - start);
 
-    // The clock only spreads the kills: the trials go on until enough fell on each side of the rename.
+    // Kills come later after each that was too early for the rename and earlier after each that was too
+    // late, so they fall on both sides of it however fast the disk is.
     test::Random random;
-    int kept = 0, replaced = 0;
-    for (int trial = 1; kept + replaced < 100 || std::min(kept, replaced) < 10; ++trial) {
+    std::chrono::microseconds latest_kill = 2ms;
+    for (int kept = 0, replaced = 0; kept < 50 || replaced < 30;) {
         const std::string next(kSize, static_cast<char>(current[0] + 1));
-        const microseconds spread =
-            kept > replaced ? one_store * (2 + trial / 100) : one_store / (1 + trial / 100);
-        ASSERT_NO_FATAL_FAILURE(kill_while_storing(target, next, spread * random.below(1000) / 1000));
+        ASSERT_NO_FATAL_FAILURE(kill_while_storing(target, next, latest_kill * random.below(1000) / 1000));
 
         const std::string found = test::read_text(target);
-        ASSERT_TRUE(found == current || found == next) << "trial " << trial;
-        ++(found == current ? kept : replaced);
+        ASSERT_TRUE(found == current || found == next) << "after " << kept + replaced << " kills";
+        const bool too_early = found == current;
+        ++(too_early ? kept : replaced);
+        latest_kill = too_early ? latest_kill * 5 / 4 + 100us : latest_kill * 2 / 3;
         current = found;
         for (const fs::path& leftover : fs::directory_iterator(folder.path()))
             if (leftover != target) fs::remove(leftover);
