@@ -39,7 +39,9 @@ void start_next_line() {
     if (ppu.scanline == kVblankLine) ppu.vblank_pending = 1;
     if (ppu.scanline == hw_observe_line) hw_frame_done = hw_observe_hit = true;
 
-    if (ppu.scanline == 0 && ppu.odd_frame && rendering_shown() && !hw_region_timing.pal) {
+    // The skip goes by the enables as the last dot's fetch saw them: a $2001 write that lands on that very
+    // dot is too late (ppu_vbl_nmi/10-even_odd_timing).
+    if (ppu.scanline == 0 && ppu.odd_frame && fetches_enabled() && !hw_region_timing.pal) {
         ppu.dot = 1;
         ppu.skipped_dot = 1;
     }

@@ -73,6 +73,13 @@ inline void record_disable_in_evaluation(bool pre_render) {
     if (ppu.dot == kLastPixelDot) ppu.oamc_index = !ppu.eval_odd_corrupt;
 }
 
+// The enables stay set for a few dots after the very write that armed the corruption. That does not count as
+// resuming (AccuracyCoin, "OAM Corruption").
+inline bool oam_rendering_resumed() {
+    const bool disable_under_way = ppu.w2001_delay != 0 && !has_bit(ppu.w2001_value, kMaskEnables);
+    return (ppu.instant_bg | ppu.instant_spr) && !disable_under_way;
+}
+
 inline void apply_oam_corruption() {
     constexpr unsigned kRowSize = kOamSize / kSecondaryOamSize;
     if (!ppu.oamc_reenabled) {

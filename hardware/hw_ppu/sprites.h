@@ -104,7 +104,7 @@ inline void finish_sprite_line() {
 
 // On visible lines and the pre-render line.
 inline void sprite_evaluation() {
-    if (ppu.oamc_pending && (ppu.instant_bg | ppu.instant_spr)) [[unlikely]]
+    if (ppu.oamc_pending && oam_rendering_resumed()) [[unlikely]]
         apply_oam_corruption();
 
     const int dot = ppu.dot;

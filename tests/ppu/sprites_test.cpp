@@ -1,0 +1,130 @@
+// Sprite evaluation as the CPU can see it: the overflow flag, $2004, and OAM corruption.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "tests/ppu/rig.h"
+
+namespace test {
+namespace {
+
+constexpr uint8_t kOffScreen = 0xF8;
+constexpr int kLine = 50;
+
+// Rendering is on, and the first `count` sprites are the only ones on `kLine`.
+void start_with_sprites(int count, PowerOn power_on = {}) {
+    start_ppu(power_on);
+    std::ranges::fill(ppu.oam, kOffScreen);
+    for (int sprite = 0; sprite < count; ++sprite)
+        ppu.oam[sprite * 4] = kLine;
+    write_register(kPpuMask, kShowAll);
+}
+
+TEST(SpriteOverflow, IsSearchedForDiagonally) {
+    struct Case {
+        const char* what;
+        int sprites;
+        int sprite, byte; // one more byte of OAM that looks like a Y on the line
+        int flag_dot;     // 0: never
+    };
+    constexpr Case kCases[] = {
+        {"eight fit", 7, 63, 0, 0},
+        {"a ninth right after the eighth", 8, 8, 0, 130},
+        {"a real ninth is missed", 8, 9, 0, 0},
+        {"a tile number is taken for one", 8, 9, 1, 132},
+        {"an X is taken for one", 8, 11, 3, 136},
+        {"the search comes round to Y again", 8, 60, 0, 234},
+    };
+    for (const Case& c : kCases) {
+        start_with_sprites(c.sprites);
+        ppu.oam[c.sprite * 4 + c.byte] = kLine;
+        while (!ppu.overflow && ppu.scanline < 240)
+            run_dot();
+        EXPECT_EQ(Dot::now(), (c.flag_dot ? Dot{kLine, c.flag_dot} : Dot{240, 0})) << c.what;
+    }
+}
+
+TEST(OamData, ReadsShowWhatEvaluationIsDoing) {
+    // A read returns what the OAM bus carried on the first dot within the access.
+    constexpr std::pair<int, uint8_t> kCases[] = {
+        {30, 0xFF},                                                            // clearing
+        {64, kLine},  {66, 0x11},  {68, 0x22},  {70, 0x33},  {72, kOffScreen}, // evaluating
+        {256, kLine}, {257, 0x11}, {258, 0x22}, {259, 0x33}, {263, 0x33},      // fetching slot 0
+        {272, 0xFF},                                                           // an empty slot
+        {330, kLine},
+    };
+    for (const auto& [dot, value] : kCases) {
+        start_with_sprites(1);
+        std::ranges::copy(std::array{0x11, 0x22, 0x33}, ppu.oam + 1);
+        EXPECT_EQ(read_at({kLine, dot}, kOamData), value) << "dot " << dot;
+    }
+}
+
+TEST(OamData, WritesAreRefusedWhileOamIsBusy) {
+    struct Case {
+        CycRegion region;
+        uint8_t mask;
+        int line;
+        bool stored;
+    };
+    constexpr Case kCases[] = {
+        {kRegionNtsc, 0x00, 100, true},  {kRegionNtsc, 0x10, 100, false}, {kRegionNtsc, 0x10, 240, true},
+        {kRegionNtsc, 0x08, 261, false}, {kRegionPal, 0x18, 264, true},   {kRegionPal, 0x00, 265, false},
+        {kRegionPal, 0x00, 310, false},  {kRegionPal, 0x00, 311, true},   {kRegionPal, 0x08, 311, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(text_format("region %u, mask %02X, line %d", c.region, c.mask, c.line));
+        start_ppu({.region = c.region});
+        write_register(kPpuMask, c.mask);
+        write_at({c.line, 322}, kOamAddr, 6);
+        write_register(kOamData, 0xFF);
+        EXPECT_EQ(ppu.oam[6], c.stored ? 0xE3 : 0x00); // an attribute byte has three bits missing
+        EXPECT_EQ(ppu.oam_addr, c.stored ? 7 : 8);
+    }
+}
+
+TEST(OamAddress, IsResetByTheSpriteFetchesOnly) {
+    for (const auto& [mask, address] : {std::pair{0x00, 0x42}, {0x08, 0x00}}) {
+        start_ppu();
+        write_register(kPpuMask, mask);
+        write_at({10, 300}, kOamAddr, 0x42);
+        run_to({10, 330});
+        EXPECT_EQ(ppu.oam_addr, address);
+    }
+}
+
+TEST(OamCorruption, CopiesRow0OverTheRowAtWhichRenderingStopped) {
+    struct Case {
+        uint32_t alignment;
+        Dot disable_at, enable_at;
+        int row; // 0: no harm done
+    };
+    constexpr Case kCases[] = {
+        {0, {10, 20}, {250, 0}, 10},  // while clearing secondary OAM
+        {0, {10, 274}, {250, 0}, 11}, // while fetching
+        {0, {245, 20}, {250, 0}, 0},  // not while rendering
+        {3, {10, 20}, {20, 0}, 10},   {2, {10, 20}, {250, 0}, 10},
+        {2, {10, 20}, {20, 0}, 0}, // this alignment spares it when rendering resumes in mid-frame
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << "alignment " << c.alignment << ", " << c.disable_at << " to " << c.enable_at);
+        start_with_sprites(0, {.alignment = c.alignment});
+        std::iota(std::begin(ppu.oam), std::end(ppu.oam), 0);
+        auto expected = std::to_array(ppu.oam);
+
+        write_at(c.disable_at, kPpuMask, 0);
+        run_cycles(100);
+        EXPECT_EQ(std::to_array(ppu.oam), expected) << "before rendering resumes";
+
+        std::iota(&expected[c.row * 8], &expected[c.row * 8 + 8], 0);
+        write_at(c.enable_at, kPpuMask, kShowAll);
+        run_to({30, 0});
+        EXPECT_EQ(std::to_array(ppu.oam), expected);
+    }
+}
+
+} // namespace
+} // namespace test
