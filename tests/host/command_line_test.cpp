@@ -1,0 +1,165 @@
+// The option table, the usage text and what start-up refuses.
+#include "host/cyc_host/command_line.h"
+
+#include "tests/host/program_fixture.h"
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StrEq;
+
+namespace {
+
+using CommandLine = ProgramTest;
+
+struct Refusal {
+    const char* arguments;
+    const char* message;
+};
+
+RunOptions parse(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "neszorvat");
+    return parse_command_line(arguments.size(), arguments.data()).value();
+}
+
+TEST_F(CommandLine, BadArgumentIsOneLineAndCodeTwo) {
+    const Refusal refusals[] = {
+        {"--bogus", "unknown argument: --bogus"},
+        {"--HEADLESS", "unknown argument: --HEADLESS"},
+        {"other.nes", "unknown argument: other.nes"},
+        {"--frames", "unknown argument: --frames"},
+        {"--spam 1", "unknown argument: --spam"},
+        {"--tcp", "unknown argument: --tcp"},
+        {"--ram-init random --bogus", "--ram-init: zeros, ones or pattern"},
+        {"--zapper-port 3", "--zapper-port: 0, 1 or 2"},
+        {"--zapper-port 12", "--zapper-port: 0, 1 or 2"},
+        {"--region PAL", "--region: ntsc or pal"},
+        {"--extra-scanlines 263", "--extra-scanlines: 0..262"},
+        {"--extra-scanlines -1", "--extra-scanlines: 0..262"},
+        {"--extra-scanlines 5x", "--extra-scanlines: 0..262"},
+        {"--extra-scanlines ''", "--extra-scanlines: 0..262"},
+        {"--console dendy", "--console: nes, famicom or default"},
+        {"--ring-out ring.bin",
+         "--ring-out: this is a player build without the event ring; use a development build"},
+        {"--tcp 4000", "--tcp: this build has no TCP debug server; use a development build"},
+        {"--frame-log-at nmi", "--frame-log-at: vblank or mesen"},
+        {"--frame-log-frames 10:5", "--frame-log-frames: expected FIRST:LAST"},
+        {"--frame-log-frames 5", "--frame-log-frames: expected FIRST:LAST"},
+        {"--frame-log-frames -1:5", "--frame-log-frames: expected FIRST:LAST"},
+        {"--ring-frames 1:2x", "--ring-frames: expected FIRST:LAST"},
+        {"--fds-boot-disk 0A", "--fds-boot-disk: none or a side"},
+        {"--fds-event 100:select", "--fds-event: FRAME:eject, FRAME:insert[=SIDE] or FRAME:select=SIDE"},
+        {"--fds-profile fceux", "--fds-profile: mesen, mesen2 or hardware"},
+        {"--fds-crc none", "--fds-crc: computed or mesen"},
+        {"--fds-write-at tail", "--fds-write-at: head or mesen"},
+        {"--present-size 640", "--present-size: WxH"},
+        {"--present-size 640x0", "--present-size: WxH"},
+        {"--replay-video 0,256,0", "--replay-video: MODE,WIDTH,DRAWABLE_W,DRAWABLE_H"},
+        {"--replay-video 0,256,0,0,", "--replay-video: MODE,WIDTH,DRAWABLE_W,DRAWABLE_H"},
+        {"--replay-video -1,256,0,0", "--replay-video: MODE,WIDTH,DRAWABLE_W,DRAWABLE_H"},
+        {"--replay-view -1", "--replay-view: nonnegative view mode"},
+        {"--replay-view 1x", "--replay-view: nonnegative view mode"},
+        {"--save-state 5:", "--save-state: FRAME:FILE"},
+        {"--save-state x:a.state", "--save-state: FRAME:FILE"},
+        {"--save-state 4294967296:a.state", "--save-state: FRAME:FILE"},
+        {"--desktop-shortcut", "This launcher build does not provide shortcut creation."},
+        {"--steam-shortcut", "This launcher build does not provide shortcut creation."},
+        {"--steam-shortcut --bogus", "unknown argument: --bogus"},
+    };
+    for (const auto& [arguments, message] : refusals)
+        expect_error(std::string("game.nes ") + arguments, message);
+    EXPECT_THAT(new_files(), IsEmpty());
+}
+
+TEST_F(CommandLine, StartUpRefusesWhatTheMachineOrTheBuildCannotDo) {
+    const Refusal refusals[] = {
+        {"--align -1", "--align: 0..3 for this region"},
+        {"--align 4", "--align: 0..3 for this region"},
+        {"--align 4294967296", "--align: 0..3 for this region"},
+        {"--align 5 --region pal", "--align: 0..4 for this region"},
+        {"--extra-scanlines 1", "--extra-scanlines requires an MMC1, UxROM or MMC3 cartridge"},
+        {"--barcode 4901234567894",
+         "barcode requires Datach, 8/12/13 digits with valid checksum, and a positive module duration"},
+        {"--replay-exact --replay-view 0", "--replay-view: unavailable view mode"},
+        {"--replay-video 0,256,0,0", "--replay-video: invalid geometry"},
+        {"--replay-exact --replay-video 0,256,1920,0", "--replay-video: invalid geometry"},
+        {"--input missing.txt", "cannot read missing.txt"},
+        {"--zapper-input aim.txt", "--zapper-input needs a Zapper port"},
+
+        {"--mods-root mods", "cannot read the mod catalog mods: this build has no mod runtime"},
+        {"--load-state a.state", "--load-state a.state: this build has no save states"},
+        {"--save-state 0:a.state", "--save-state a.state: this build has no save states"},
+        {"--capture-log c.txt",
+         "--capture-log: this build cannot capture code that runs from RAM\ncannot write c.txt"},
+        {"--replay-exact --replay-video 1,426,0,0",
+         "this build shows only the stock picture (mode 0, width 256)\n--replay-video: invalid geometry"},
+    };
+    for (const auto& [arguments, message] : refusals)
+        expect_error(std::string("plain.nes --frames 1 ") + arguments, message);
+}
+
+TEST_F(CommandLine, AcceptsTheLimitsAndTheInertOptions) {
+    run_ok("plain.nes --frames 1 --extra-scanlines 0 --region pal --align 4 --ring-frames 3:3 "
+           "--replay-exact --replay-video 0,256,640,480 --present-size 1x1 --hidden --config none.ini "
+           "--fds-bios b.rom --fds-boot-disk none --fds-profile hardware --fds-crc mesen --fds-crc-check "
+           "--fds-write-protect --fds-write-at head --fds-import-ips a --fds-export-ips b --fds-hle all");
+    EXPECT_THAT(new_files(), IsEmpty());
+}
+
+TEST_F(CommandLine, NoImageGivesTheUsageText) {
+    for (const char* arguments : {"", "--headless"}) {
+        const test::ProcessResult result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.out, ""); // not even the exit report
+        const std::vector<std::string> lines = test::split_lines(result.err);
+        ASSERT_EQ(lines.size(), 22u);
+        EXPECT_EQ(lines.front(), "usage: " + program.string() +
+                                     " <rom.nes | disk.fds> [--interp-only] [--align N] [--scale N]");
+        EXPECT_EQ(lines.back(), "       [--present-out FILE [--present-every N] [--present-size WxH]]");
+    }
+}
+
+TEST_F(CommandLine, WindowRunSaysThatThereIsNoWindow) {
+    test::write_text(folder / "keys.txt", "0 A\n");
+    const test::ProcessResult result = run("plain.nes --scale 3 --window-input keys.txt");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "this build has no window; run it with --headless\n");
+    EXPECT_THAT(result.out, HasSubstr("input: 1 steps"));
+}
+
+TEST(OptionTable, ExactlyTheRunOnlyOptionsSelectTheHeadlessRun) {
+    // "1:2" is a good enough value for all of these; after a flag it becomes the image.
+    for (const char* name :
+         {"--input",      "--barcode",     "--headless",     "--frames",       "--zapper-input",
+          "--acccoin",    "--hash-out",    "--trace-frame",  "--trace-out",    "--screenshot",
+          "--shot-every", "--state-frame", "--state-out",    "--wav-out",      "--mem-frame",
+          "--mem-out",    "--frame-log",   "--realtime",     "--save-state",   "--load-state",
+          "--miss-log",   "--capture-log", "--replay-exact", "--ram-view-list"})
+        EXPECT_TRUE(parse({name, "1:2"}).headless) << name;
+    EXPECT_TRUE(parse({"--spam", "1", "2"}).headless);
+
+    for (const char* name :
+         {"--spam-seed", "--spam-no-dpad", "--window-input", "--datach-save-file", "--barcode-frame",
+          "--barcode-module-cycles", "--save-file", "--align", "--scale", "--interp-only", "--ring-frames",
+          "--frame-log-frames", "--no-save", "--present-out", "--present-every", "--mods-root"})
+        EXPECT_FALSE(parse({name, "1:2"}).headless) << name;
+    EXPECT_FALSE(parse({"--ram-init", "ones", "--zapper-port", "1", "--region", "pal", "--extra-scanlines",
+                        "1", "--console", "nes", "--frame-log-at", "mesen", "--present-size", "1x1",
+                        "--replay-video", "0,0,0,0", "--replay-view", "0"})
+                     .headless);
+}
+
+TEST(OptionTable, LaterValuesWinExceptWhereTheyCollect) {
+    const RunOptions run =
+        parse({"--frames", "5", "--save-state", "7:a:b", "--hidden", "game.nes", "--frames", "12 frames",
+               "--mods-root", "--paused", "--save-state", "0:c", "--config", "x"});
+    EXPECT_STREQ(run.image_path, "game.nes");
+    EXPECT_EQ(run.frames, 12);
+    EXPECT_THAT(run.state_saves, ElementsAre(FieldsAre(StrEq("a:b"), 7), FieldsAre(StrEq("c"), 0)));
+    EXPECT_THAT(run.window_options, ElementsAre(FieldsAre(StrEq("--hidden"), StrEq("")),
+                                                FieldsAre(StrEq("--mods-root"), StrEq("--paused")),
+                                                FieldsAre(StrEq("--config"), StrEq("x"))));
+}
+
+} // namespace
