@@ -63,7 +63,7 @@ void audio_power_on() {
     audio.levels_changed = true;
 }
 
-void audio_emit(double value) {
+[[gnu::noinline]] void audio_emit(double value) {
     const double sample = std::clamp<double>(run_filters(value) * kFullScale, INT16_MIN, INT16_MAX);
     audio.ring[audio.ring_write] = static_cast<int16_t>(sample);
     audio.ring_write = ring_next(audio.ring_write);

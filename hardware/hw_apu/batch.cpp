@@ -36,7 +36,8 @@ uint32_t next_deadline() {
     return std::min({kLongestDeadline, frame_counter_cycles_to_irq(), dmc_cycles_to_request()});
 }
 
-// Runs those of the next `cycles` that come before the next event, and returns how many they were.
+// Runs those of the next `cycles` that come before the next event, and returns how many they were. With audio
+// off there is no output to hold constant: the cycles only count down, and the statistics take them as steps.
 uint32_t run_quiet_cycles(uint32_t cycles) {
     if (audio.on) {
         const uint32_t span = constant_output_cycles(cycles);

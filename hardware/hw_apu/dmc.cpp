@@ -72,7 +72,7 @@ void play_bit() {
     }
 }
 
-void clock_output_unit() {
+[[gnu::noinline]] void clock_output_unit() {
     if (!apu.dmc_out_silent) play_bit();
     apu.dmc_shifter >>= 1;
     if (--apu.dmc_bits != 0) return;

@@ -21,11 +21,13 @@ struct FrameEvents {
     constexpr unsigned irq() const { return last_of_four - 1; }
 };
 
-constexpr FrameEvents kNtscFrameEvents = {7457, 14913, 22371, 29829, 37281};
-constexpr FrameEvents kPalFrameEvents = {8313, 16627, 24939, 33253, 41565};
+constexpr FrameEvents kFrameEvents[] = {
+    {7457, 14913, 22371, 29829, 37281}, // NTSC
+    {8313, 16627, 24939, 33253, 41565}, // PAL
+};
 
 const FrameEvents& frame_events() {
-    return hw_region_timing.pal ? kPalFrameEvents : kNtscFrameEvents;
+    return kFrameEvents[hw_region_timing.pal != 0];
 }
 
 void request_both_clocks() {
@@ -77,7 +79,7 @@ void advance_counter() {
     }
 }
 
-void run_pending_clocks() {
+[[gnu::noinline]] void run_pending_clocks() {
     if (audio.on) {
         if (apu.quarter) tones_quarter_frame();
         if (apu.half) tones_half_frame();

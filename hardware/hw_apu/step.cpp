@@ -8,7 +8,7 @@
 
 namespace {
 
-void sound_step() {
+[[gnu::noinline]] void sound_step() {
     tones_step();
     mixer_update();
     const double level = audio.mix + hw_cart_audio_level();
@@ -20,7 +20,8 @@ void sound_step() {
 
 } // namespace
 
-void apu_cycle() {
+// Out of line, so that the clock's tick 0 stays small while the APU is batched.
+[[gnu::noinline]] void apu_cycle() {
     hr_apu_count_cycles(1);
     apu_cycle_run();
 }
@@ -48,7 +49,8 @@ void apu_observable_skip(uint32_t cycles) {
 
 void apu_sample_irq() {
     apu_operation_sync_if_due();
-    hw.irq_line = apu.frame_irq_out | apu.dmc_irq | hw_cart_irq();
+    const bool board_irq = hw_cart_irq();
+    hw.irq_line = apu.frame_irq_out | apu.dmc_irq | board_irq;
     // The flag rises a cycle ahead of the output, so it reaches the line at the next sample.
     if (apu.frame_irq && !apu.irq_inhibit) apu.frame_irq_out = 1;
 }

@@ -75,7 +75,7 @@ uint32_t band_slot(int64_t sample) {
     return static_cast<uint64_t>(sample) % kBandAccumulatorSize;
 }
 
-void band_add_step(double position, double height) {
+[[gnu::noinline]] void band_add_step(double position, double height) {
     const auto centre = static_cast<int64_t>(position);
     const double exact_phase = (position - static_cast<double>(centre)) * kKernelPhases;
     const int phase = std::min(static_cast<int>(exact_phase), kKernelPhases - 1);

@@ -105,7 +105,7 @@ bool pulse_sounding(unsigned channel) {
     return apu.len[channel].count != 0 && !sweep_mutes(channel);
 }
 
-// This and its two siblings return whether the timer reloaded.
+// Returns whether the sequencer moved.
 bool run_pulse(ApuPulse& pulse, uint32_t get_cycles) {
     const uint32_t steps = run_timer(pulse.timer, pulse.period, get_cycles);
     if (steps == 0) return false;
@@ -195,6 +195,7 @@ void shift_lfsr(uint32_t shifts) {
     apu.noise.lfsr = lfsr;
 }
 
+// Returns whether the shift register moved.
 bool run_noise(uint32_t cycles) {
     const uint32_t shifts = run_timer(apu.noise.timer, apu.noise.period - 1, cycles);
     if (shifts == 0) return false;

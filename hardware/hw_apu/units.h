@@ -1,4 +1,4 @@
-// What the APU's units offer one another. Nothing here brings a batched APU up to date.
+// What the APU's units offer one another. Their callers have brought a batched APU up to date.
 //
 // A unit that counts cycles has three operations: `_step` runs one cycle; `_quiet_cycles` says how many of
 // the coming cycles would only count, 0 while anything else is under way; `_skip` runs at most that many at
