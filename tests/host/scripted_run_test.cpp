@@ -1,0 +1,70 @@
+// The program under an input script, a Zapper schedule and disk events, and the session log that it leaves.
+#include "tests/host/program_fixture.h"
+
+using namespace testing;
+
+namespace {
+
+class ScriptedRun : public ProgramTest {
+protected:
+    ScriptedRun() { std::filesystem::copy_file(test::program_path("lantern"), folder / "lantern.nes"); }
+
+    std::vector<std::string> hash_lines(const std::string& options) const {
+        run_ok("lantern.nes --frames 30 --hash-out hashes.txt " + options);
+        return lines_of("hashes.txt");
+    }
+
+    static void expect_change_from(size_t frame, const std::vector<std::string>& before,
+                                   const std::vector<std::string>& after) {
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(before[i] != after[i], i >= frame) << "frame " << i;
+    }
+};
+
+TEST_F(ScriptedRun, AnInputScriptChangesTheRunFromItsFrameOn) {
+    // Only the held buttons of the two real ports reach the console.
+    test::write_text(folder / "pads.txt", "10 L1:A\n10 X1:L\n10 3:A\n20 RIGHT\n25 -\n");
+    expect_change_from(20, hash_lines(""), hash_lines("--input pads.txt"));
+}
+
+TEST_F(ScriptedRun, AZapperScheduleChangesTheRunFromItsFrameOn) {
+    test::write_text(folder / "aim.txt", "15 128 120 1\n");
+    expect_change_from(15, hash_lines("--zapper-port 2"),
+                       hash_lines("--zapper-port 2 --zapper-input aim.txt"));
+}
+
+TEST_F(ScriptedRun, BadScriptsEndTheRun) {
+    test::write_text(folder / "aim.txt", "10 1 2 0\n5 1 2 0\n");
+    expect_error("plain.nes --zapper-port 2 --zapper-input aim.txt",
+                 "aim.txt: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)");
+
+    test::write_text(folder / "cheat.txt", "5 POKE 75 09\n");
+    expect_error("plain.nes --input cheat.txt",
+                 "cheat.txt: cheat commands need the mod runtime, which this build lacks: POKE 75 09");
+}
+
+TEST_F(ScriptedRun, DiskEventsFindNoDiskInACartridgeRun) {
+    test::write_text(folder / "disk.txt", "2 DISK_ACTION\n");
+    EXPECT_THAT(run_ok("plain.nes --frames 5 --fds-event 4:eject --fds-event 5:insert --input disk.txt"),
+                HasSubstr("input: 0 steps, 3 disk events, 0 cheat commands from disk.txt\n"
+                          "[cyc disk] f=2 disk action: none (side 0, target 0)\n"
+                          "[cyc disk] f=4 eject (drive already empty)\nmode="));
+}
+
+TEST_F(ScriptedRun, TheSessionLogFollowsTheRun) {
+    run_ok("plain.nes --frames 301");
+    const std::string log = test::read_text(std::filesystem::directory_iterator(logs.path())->path());
+
+    const auto note = [](const std::string& pattern) { return MatchesRegex(".diagnostics. " + pattern); };
+    EXPECT_THAT(test::split_lines(log.substr(log.find("[diagnostics] startup"))),
+                ElementsAre(note("startup: entered main; initializing host"), note("reading selected ROM"),
+                            note("starting selected mod plugins"), note("machine powered on mapper=0 .*"),
+                            note("initializing game presentation"), note("game presentation ready"),
+                            note("heartbeat frame=1 cycles=[0-9]+ pc=F000"),
+                            note("heartbeat frame=300 cycles=[0-9]+ pc=F000"),
+                            note("exit code=0 frame=301 cycles=[0-9]+ pc=F000"),
+                            note("diagnostics stopped frame=301 cycles=[0-9]+ pc=F000")));
+}
+
+} // namespace
