@@ -12,9 +12,6 @@ using NesModCallback = void (*)();
 // Refuses an invalid id, and one that another callback already has.
 bool nes_mod_register_activation_plugin(const char* id, NesModCallback activate);
 
-// The player has enabled this feature; false while no catalog is loaded.
-bool nes_mod_feature_selected(const char* package_id, const char* feature_id);
-
 namespace NESZorvat {
 
 using PluginRegistry = std::map<std::string, NesModCallback, std::less<>>;

@@ -15,3 +15,6 @@ void nes_mod_runtime_activate_plugins_c();
 
 // Null while no catalog is open.
 const ZorvatLauncherCModProvider* nes_mod_runtime_launcher_provider_c();
+
+// The player has enabled this feature; false while no catalog is loaded.
+bool nes_mod_feature_selected(const char* package_id, const char* feature_id);

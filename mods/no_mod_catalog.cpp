@@ -22,3 +22,7 @@ void nes_mod_runtime_activate_plugins_c() {}
 const ZorvatLauncherCModProvider* nes_mod_runtime_launcher_provider_c() {
     return nullptr;
 }
+
+bool nes_mod_feature_selected(const char*, const char*) {
+    return false;
+}

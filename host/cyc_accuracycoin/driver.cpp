@@ -50,7 +50,7 @@ void wait_for_run(AcccoinDriver* driver, const uint8_t* cpu_ram) {
         give_up(driver);
 }
 
-// Some tests borrow the zero page, so only a long quiet spell means that the run is over.
+// A test may borrow these bytes for a while, so only a long quiet spell means that the run is over.
 void watch_run(AcccoinDriver* driver, const uint8_t* cpu_ram) {
     const bool idle = cpu_ram[kRamRunningAll] == 0 && menu_is_up(cpu_ram);
     driver->idle_frames = idle ? driver->idle_frames + 1 : 0;

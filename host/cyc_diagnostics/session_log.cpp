@@ -9,6 +9,7 @@
 #include "host/cyc_diagnostics.h"
 #include "host/cyc_diagnostics/internal.h"
 #include "mods/mod_plugins.h"
+#include "mods/mod_runtime.h"
 #include "util/text.h"
 
 using namespace session_log;

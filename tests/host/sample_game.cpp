@@ -97,6 +97,10 @@ const ZorvatLauncherCModProvider* nes_mod_runtime_launcher_provider_c() {
     return nullptr;
 }
 
+bool nes_mod_feature_selected(const char*, const char*) {
+    return false;
+}
+
 void cyc_replay_mods_applied() {
     std::puts("game: replay told");
 }
