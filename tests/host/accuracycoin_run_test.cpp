@@ -46,8 +46,7 @@ const PinnedRun kPinnedRuns[] = {
     {1, false, "AccuracyCoin: 141/141 passed, 0 failed, 0 skipped, 0 not run\n"},
     {2, true,
      "  [FAIL] $2002 flag timing            $48D=0A (error 2)\n"
-     "  [FAIL] OAM Corruption               $47B=0E (error 3)\n"
-     "AccuracyCoin: 139/141 passed, 2 failed, 0 skipped, 0 not run\n"},
+     "AccuracyCoin: 140/141 passed, 1 failed, 0 skipped, 0 not run\n"},
     {3, false,
      "  [FAIL] $2002 flag timing            $48D=0A (error 2)\n"
      "AccuracyCoin: 140/141 passed, 1 failed, 0 skipped, 0 not run\n"},
