@@ -9,12 +9,12 @@
 
 #include "host/cyc_diagnostics/internal.h"
 #include "host/cyc_diagnostics/signal_safe_writer.h"
+#include "host/cyc_host.h"
 
 namespace session_log {
 namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-constexpr int kAbortExitCode = 3;
 constexpr int kDumpTimeoutMilliseconds = 10'000;
 constexpr int kNoTimeout = -1;
 constexpr size_t kHandlerStackSize = 65'536;
@@ -99,7 +99,7 @@ void unhandled_exception(int number, siginfo_t* info, void* context) {
 
 void abort_signal(int, siginfo_t* info, void* context) {
     log_crash(info, context);
-    _exit(kAbortExitCode);
+    _exit(kExitAborted);
 }
 
 // --- Before and without one ---

@@ -7,6 +7,7 @@
 
 #include "hardware/hw_timing.h"
 #include "host/cyc_host_disk.h"
+#include "host/script_text.h"
 
 namespace {
 
@@ -16,20 +17,18 @@ public:
     explicit ValueReader(const char* text) : rest_(text) {}
 
     int32_t number(int32_t least = INT32_MIN, int32_t most = INT32_MAX) {
-        char* end = nullptr;
-        const long value = std::strtol(rest_, &end, 10);
-        good_ = good_ && end != rest_ && value >= least && value <= most;
-        rest_ = end;
-        return static_cast<int32_t>(value);
+        const std::optional<int32_t> value = script_take_number(&rest_);
+        good_ = good_ && value && *value >= least && *value <= most;
+        return value.value_or(0);
     }
 
     ValueReader& after(char separator) {
-        good_ = good_ && *rest_ == separator;
-        if (good_) ++rest_;
+        good_ = good_ && rest_.starts_with(separator);
+        if (good_) rest_.remove_prefix(1);
         return *this;
     }
 
-    const char* rest() const { return rest_; }
+    const char* rest() const { return rest_.data(); }
 
     // `value`, if every step succeeded.
     template <typename Value>
@@ -40,18 +39,18 @@ public:
     // ... and nothing is left.
     template <typename Value>
     std::optional<Value> whole(Value value) const {
-        return *rest_ == '\0' ? so_far(value) : std::nullopt;
+        return rest_.empty() ? so_far(value) : std::nullopt;
     }
 
 private:
-    const char* rest_;
+    std::string_view rest_; // always runs to the terminator
     bool good_ = true;
 };
 
 } // namespace
 
 int32_t leading_number(const char* text) {
-    return std::clamp<long>(std::strtol(text, nullptr, 10), INT32_MIN, INT32_MAX);
+    return ValueReader(text).number();
 }
 
 uint32_t leading_unsigned(const char* text) {

@@ -3,17 +3,16 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <span>
-#include <sstream>
 
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
+#include "host/script_text.h"
 #include "native/cyc_run.h"
 #include "native/game_cyc.h"
 #include "util/atomic_file.h"
-#include "util/file.h"
 #include "util/text.h"
 
 namespace {
@@ -49,6 +48,14 @@ std::optional<Miss> parse_miss(const char* line, uint32_t bank_count) {
     return std::nullopt;
 }
 
+// Fails for what must not be replaced: a log that cannot be read, or a device such as /dev/null.
+std::optional<std::vector<std::string>> earlier_lines(const char* path) {
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) return std::vector<std::string>();
+    return type == std::filesystem::file_type::regular ? script_read_lines(path) : std::nullopt;
+}
+
 uint32_t count_nonzero(const std::vector<uint32_t>& counters) {
     return counters.size() - std::ranges::count(counters, 0u);
 }
@@ -81,13 +88,11 @@ uint32_t MissLog::rom_addresses() const {
 }
 
 bool MissLog::merge_into(const char* path) {
-    if (const auto earlier = file_read_all(path)) {
-        std::istringstream lines(std::string(earlier->begin(), earlier->end()));
-        for (std::string line; std::getline(lines, line);)
-            merge_line(line);
-    } else if (errno != ENOENT) {
-        return false; // replacing a log that could not be read would lose its counts
-    }
+    const std::optional<std::vector<std::string>> earlier = earlier_lines(path);
+    if (!earlier) return false;
+    for (const std::string& line : *earlier)
+        merge_line(line);
+
     const std::string text = rom_lines() + ram_lines();
     return zorvat_atomic_file_store(path, text.data(), text.size());
 }

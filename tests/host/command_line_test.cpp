@@ -62,7 +62,7 @@ TEST_F(CommandLine, BadArgumentIsOneLineAndCodeTwo) {
         {"--replay-view 1x", "--replay-view: nonnegative view mode"},
         {"--save-state 5:", "--save-state: FRAME:FILE"},
         {"--save-state x:a.state", "--save-state: FRAME:FILE"},
-        {"--save-state 4294967296:a.state", "--save-state: FRAME:FILE"},
+        {"--save-state -1:a.state", "--save-state: FRAME:FILE"},
         {"--desktop-shortcut", "This launcher build does not provide shortcut creation."},
         {"--steam-shortcut", "This launcher build does not provide shortcut creation."},
         {"--steam-shortcut --bogus", "unknown argument: --bogus"},

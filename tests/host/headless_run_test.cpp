@@ -1,4 +1,6 @@
 // The headless run of the built program: its summary and its output files.
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "hardware/hw_timing.h"
@@ -220,10 +222,23 @@ TEST_F(HeadlessRun, FileThatCannotBeWrittenIsNamedAndFailsTheRun) {
     }
     expect_error("plain.nes --frames 2 --miss-log nowhere/out", "cannot write nowhere/out");
 
+    // The miss log is replaced by renaming, which must not befall a device or a pipe.
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    expect_error("plain.nes --frames 2 --miss-log pipe", "cannot write pipe");
+    fs::remove(folder / "pipe");
+
     // One lost picture does not stop the others.
     fs::create_directory(folder / "a_00000.png");
     expect_error("plain.nes --frames 2 --screenshot a.png --shot-every 1", "cannot write a_00000.png");
     EXPECT_THAT(new_files(), ElementsAre("a.png", "a_00000.png", "a_00001.png"));
+}
+
+TEST_F(HeadlessRun, MissLogStartsEmptyAndGrowsWithEveryRun) {
+    test::write_bytes(folder / "jam.nes", test::InesImage().with_code({0x02}));
+    for (const char* line : {"4k:07:F000 1", "4k:07:F000 2"}) {
+        run_ok("jam.nes --frames 1 --miss-log miss.txt");
+        EXPECT_THAT(lines_of("miss.txt"), ElementsAre(StartsWith("# ROM"), StartsWith("# Written"), line));
+    }
 }
 
 TEST_F(HeadlessRun, MissLogAddsUpEveryFormOfLine) {
