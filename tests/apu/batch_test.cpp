@@ -112,7 +112,7 @@ public:
             for (uint32_t reads = below(12); reads > 0; --reads)
                 read_register();
             idle(below(round % 64 == 0 ? 40000 : 300));
-            if (round % 8 == 0) history.checkpoint(seen_ + hw.cycles);
+            if (round % 8 == 0) history.checkpoint(cyc_trace_mix(seen_, cyc_trace_hash));
         }
         return history;
     }
@@ -122,8 +122,8 @@ private:
 
     void read_register() {
         constexpr uint16_t kAddresses[] = {0x0000, 0x0000, 0x2002, 0x2007, 0x4000, 0x4015, 0x4016, 0x4017};
-        seen_ = cyc_hash_fold(seen_, read_cycle(kAddresses[below(std::size(kAddresses))]));
-        seen_ = cyc_hash_fold(seen_, hw_dma_stalls * 2 + hw.irq_line);
+        read_cycle(kAddresses[below(std::size(kAddresses))]);
+        seen_ = cyc_hash_fold(seen_, hw.irq_line);
     }
 
     void start_sample_near_a_reload() {
@@ -150,14 +150,17 @@ private:
     }
 
     std::mt19937 random_{2};
-    uint64_t seen_ = 0;
+    uint64_t seen_ = 0; // the IRQ line, which the trace leaves out
 };
 
 History run_traffic(bool batched, AudioMode mode, const std::function<void(uint32_t)>& idle) {
     apu_set_audio_mute(0);
     cyc_audio_output_unobserved(1, false);
     start(InesImage{}.bytes(), batched, mode);
-    return Traffic().run(idle);
+    cyc_trace_enabled = true;
+    const History history = Traffic().run(idle);
+    cyc_trace_enabled = false;
+    return history;
 }
 
 TEST_P(FastPath, BatchedAnswersRandomTrafficLikeStepped) {
