@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "hardware/hw_ppu/raster.h"
 #include "hardware/hw_ppu/register_bits.h"
@@ -33,9 +35,18 @@ inline constexpr std::array<uint16_t, 256> ppu_hle_spread8 = [] {
     return table;
 }();
 
-// The high word is the tile being drawn, leftmost pixel on top; the low word is the next tile.
-constexpr uint32_t shifter(uint16_t low_word, uint16_t high_word) {
-    return low_word | uint32_t(high_word) << 16;
+// A shifter is two neighbouring words of the record, taken as one. The high word is the tile being drawn,
+// leftmost pixel on top; the low word is the next tile.
+enum Shifter : size_t { kPatternShifter = offsetof(Ppu, bg_lo), kAttributeShifter = offsetof(Ppu, attr_lo) };
+
+inline uint32_t load_shifter(Shifter shifter) {
+    uint32_t pixels;
+    std::memcpy(&pixels, reinterpret_cast<const std::byte*>(&ppu) + shifter, sizeof pixels);
+    return pixels;
+}
+
+inline void store_shifter(Shifter shifter, uint32_t pixels) {
+    std::memcpy(reinterpret_cast<std::byte*>(&ppu) + shifter, &pixels, sizeof pixels);
 }
 
 inline uint16_t nametable_address() {
@@ -59,13 +70,13 @@ inline uint16_t bg_pattern_address(uint16_t plane) {
     return par_context(ppu.bg_table, plane, ppu.v >> kFineYShift);
 }
 
-[[gnu::always_inline]] inline void fetch_for_commit(uint16_t address, uint8_t commit) {
+inline void fetch_for_commit(uint16_t address, uint8_t commit) {
     ppu.fetch_data = read_latched(address);
-    ppu.commit |= commit;
+    ppu.commit = commit;
 }
 
 // Every fetch takes two dots: one for the address, one for the data.
-[[gnu::always_inline]] inline void bg_fetch(unsigned step) {
+inline void bg_fetch(unsigned step) {
     latch_before_fetch();
     switch (step) {
     case 0: ppu.vbus = nametable_address(); break;
@@ -82,16 +93,23 @@ inline uint16_t bg_pattern_address(uint16_t plane) {
 
 // Dots 337-340 fetch a nametable byte twice, and dot 0 starts on its pattern. Nothing is drawn from them, but
 // boards see them: the MMC5 recognises lines by the repeated address.
-inline void dummy_fetch() {
+inline void dummy_fetch(int dot) {
     latch_before_fetch();
-    if (ppu.dot == 0) {
+    if (dot == 0) {
         if (!on_pre_render_line()) ppu.vbus = bg_pattern_address(0);
-    } else if (ppu.dot % 2 == 1) {
+    } else if (dot % 2 == 1) {
         ppu.vbus = nametable_address();
     } else {
-        fetch_for_commit(nametable_address(), ppu.dot == kLastDot ? 0 : kCommitTile);
+        fetch_for_commit(nametable_address(), dot == kLastDot ? 0 : kCommitTile);
     }
     latch_after_fetch();
+}
+
+inline void fetch_background(int dot) {
+    if (dot == 0 || dot > kLastPrefetchDot)
+        dummy_fetch(dot);
+    else if (!is_sprite_fetch_dot(dot))
+        bg_fetch(fetch_step(dot));
 }
 
 // The two bits of an attribute byte that belong to the tile at `v`.
@@ -102,42 +120,44 @@ inline uint8_t attribute_quadrant(uint8_t attributes) {
 }
 
 // Second phase: hands the fetched byte on to where it belongs.
-[[gnu::always_inline]] inline void bg_commit() {
+inline void bg_commit(int dot) {
     if (ppu.commit & kCommitTile) {
-        const bool for_sprite = within(ppu.dot, kLastPixelDot, kLastSpriteFetchDot);
-        const uint8_t tile = for_sprite ? ppu.load_tile : uint8_t(ppu.vbus);
+        const uint8_t tile = is_sprite_fetch_dot(dot) ? ppu.load_tile : uint8_t(ppu.vbus);
         copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
     }
     if (ppu.commit & kCommitAttribute) ppu.attribute = attribute_quadrant(ppu.fetch_data);
     if (ppu.commit & kCommitLowPlane) ppu.lo_plane = ppu.fetch_data;
     if (ppu.commit & kCommitHighPlane) {
         ppu.hi_plane = ppu.fetch_data;
-        ppu.bg_lo = ppu_hle_spread8[ppu.hi_plane] << 1 | ppu_hle_spread8[ppu.lo_plane];
+        const uint32_t next_tile = ppu_hle_spread8[ppu.hi_plane] << 1 | ppu_hle_spread8[ppu.lo_plane];
+        store_shifter(kPatternShifter, uint32_t(ppu.bg_hi) << 16 | next_tile);
         ppu.attr_latch = ppu.attribute;
         increment_coarse_x();
     }
     ppu.commit = 0;
 }
 
-inline void shift_in(uint16_t& low_word, uint16_t& high_word, unsigned pixel) {
-    const uint32_t shifted = shifter(low_word, high_word) << 2 | pixel;
-    low_word = uint16_t(shifted);
-    high_word = uint16_t(shifted >> 16);
+inline void shift_in(Shifter shifter, unsigned pixel) {
+    store_shifter(shifter, load_shifter(shifter) << 2 | pixel);
+}
+
+constexpr bool is_shifting_dot(int dot) {
+    return within(dot, 1, kLastPixelDot + 1) || within(dot, kLastSpriteFetchDot + 1, kLastPrefetchDot);
 }
 
 inline void shift_background() {
     // The high plane's serial input is tied high and the low plane's low. It shows when a reload is missed.
     constexpr unsigned kSerialPixel = 2;
-    shift_in(ppu.bg_lo, ppu.bg_hi, kSerialPixel);
-    shift_in(ppu.attr_lo, ppu.attr_hi, ppu.attr_latch);
+    shift_in(kPatternShifter, kSerialPixel);
+    shift_in(kAttributeShifter, ppu.attr_latch);
 }
 
 // As an index into the palette; 0 when transparent.
 inline unsigned background_pixel() {
     const unsigned scrolled = 2 * ppu.fine_x;
-    const unsigned pixel = shifter(ppu.bg_lo, ppu.bg_hi) << scrolled >> 30;
+    const unsigned pixel = load_shifter(kPatternShifter) << scrolled >> 30;
     const unsigned palette = ppu.attr_lo << scrolled >> 14 & 3;
-    return pixel == 0 ? 0 : palette << 2 | pixel;
+    return (palette << 2 | pixel) * (pixel != 0); // a branch on the picture would often be mispredicted
 }
 
 } // namespace dot_exact

@@ -12,12 +12,11 @@
 // --- dot.cpp ---
 
 // The path that the next phase takes. Every path leaves exactly what the general one would; anything that
-// changes the record from outside must set `kDotUndecided`.
+// changes the record from outside must fall back on that.
 enum DotKind : uint8_t {
-    kDotUndecided = 0,
-    kDotBlank = 1, // rendering is off and nothing is under way
-    kDotGeneral = 2,
-    kDotRenderSpan = 3, // the middle of a visible line, undisturbed
+    kDotGeneral,
+    kDotBlank,      // nothing is being rendered, and nothing is under way
+    kDotRenderSpan, // the rest of a visible line, undisturbed
 };
 extern DotKind dot_kind;
 // The $2007 sequencer is at rest and need not be stepped.
@@ -28,6 +27,9 @@ extern bool ppu_shortcuts_enabled;
 
 void reference_ppu_dot();
 void reference_ppu_half_dot();
+
+// --- render_span.cpp ---
+
 bool reference_ppu_clock_cpu_tail(unsigned alignment);
 
 // --- registers.cpp ---
@@ -46,6 +48,14 @@ inline const char* reference_cyc_ppu_implementation() {
 }
 
 namespace dot_exact {
+
+// --- render_span.cpp ---
+
+// The dots before it carry the events of the line.
+constexpr int kFirstSpanDot = 3;
+
+void render_clock_dot();
+void render_span_half_dot();
 
 // --- registers.cpp ---
 

@@ -137,8 +137,8 @@ uint16_t even_bits(uint32_t word) {
     return bits;
 }
 
-void separate_planes(uint16_t& low, uint16_t& high) {
-    const uint32_t pixels = dot_exact::shifter(low, high);
+void separate_planes(dot_exact::Shifter shifter, uint16_t& low, uint16_t& high) {
+    const uint32_t pixels = load_shifter(shifter);
     low = even_bits(pixels);
     high = even_bits(pixels >> 1);
 }
@@ -147,8 +147,8 @@ void separate_planes(uint16_t& low, uint16_t& high) {
 Ppu presented_record() {
     ppu_native_observe();
     Ppu record = ppu;
-    separate_planes(record.bg_lo, record.bg_hi);
-    separate_planes(record.attr_lo, record.attr_hi);
+    separate_planes(dot_exact::kPatternShifter, record.bg_lo, record.bg_hi);
+    separate_planes(dot_exact::kAttributeShifter, record.attr_lo, record.attr_hi);
     return record;
 }
 

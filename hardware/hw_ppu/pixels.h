@@ -16,6 +16,10 @@ constexpr int kFirstOutputDot = 1 + kColourDelayDots;
 constexpr int kLastOutputDot = kLastPixelDot + kColourDelayDots;
 constexpr int kIndexEmphasisShift = 6;
 
+constexpr bool is_output_dot(int dot) {
+    return within(dot, kFirstOutputDot, kLastOutputDot);
+}
+
 inline unsigned pixel_number(unsigned x) {
     return ppu.scanline * kScreenWidth + x;
 }
@@ -24,27 +28,13 @@ inline uint8_t apply_greyscale(uint8_t colour) {
     return colour & (ppu.greyscale ? kColourBrightness : kColourMask);
 }
 
-// Stage 0 keeps its colour until the next one is computed.
-inline void advance_pipeline(uint8_t (&stages)[kColourDelayDots + 1]) {
-    uint32_t colours;
-    std::memcpy(&colours, stages, sizeof colours);
-    colours = colours << 8 | stages[0];
-    std::memcpy(stages, &colours, sizeof colours);
-}
-
-inline void advance_colour_pipelines() {
-    advance_pipeline(ppu.color);
-    if (cyc_background_enabled) [[unlikely]]
-        advance_pipeline(cyc_background_pipe);
-}
-
 // Palette indices of one pixel.
 struct Pixel {
     unsigned shown;
     unsigned background; // as if there were no sprites
 };
 
-[[gnu::always_inline]] inline Pixel rendered_pixel(unsigned x, bool in_left_column, bool skipped_dot) {
+inline Pixel rendered_pixel(unsigned x, bool in_left_column, bool skipped_dot) {
     const bool bg_visible = ppu.show_bg && (!in_left_column || ppu.show_bg8);
     const bool sprites_visible = ppu.show_spr && (!in_left_column || ppu.show_spr8);
 
@@ -69,10 +59,25 @@ inline Pixel backdrop_pixel(unsigned x) {
     return {index, index};
 }
 
-inline void look_up_colour(Pixel pixel) {
-    ppu.color[0] = ppu.palette[pixel.shown] & kColourMask;
+// Moves the colours up a stage. It is one store, so that the next dot can load the word without waiting.
+inline void push_colour(uint8_t (&stages)[kColourDelayDots + 1], uint8_t colour) {
+    uint32_t colours;
+    std::memcpy(&colours, stages, sizeof colours);
+    colours = colours << 8 | colour;
+    std::memcpy(stages, &colours, sizeof colours);
+}
+
+inline void push_pixel(Pixel pixel) {
+    push_colour(ppu.color, ppu.palette[pixel.shown] & kColourMask);
     if (cyc_background_enabled) [[unlikely]]
-        cyc_background_pipe[0] = ppu.palette[pixel.background] & kColourMask;
+        push_colour(cyc_background_pipe, ppu.palette[pixel.background] & kColourMask);
+}
+
+// The pipeline also moves on dots that compose nothing.
+inline void repeat_last_pixel() {
+    push_colour(ppu.color, ppu.color[0]);
+    if (cyc_background_enabled) [[unlikely]]
+        push_colour(cyc_background_pipe, cyc_background_pipe[0]);
 }
 
 // Dots 1-256 of a visible line.
@@ -87,7 +92,7 @@ inline void compute_pixel() {
         if (hw.align == kCorruptingAlignment)
             corrupt_palette(rendering_shown() ? pixel.shown % 4 : 0, ppu.v % 16);
     }
-    look_up_colour(pixel);
+    push_pixel(pixel);
 }
 
 // The PAL chip has its red and green emphasis bits the other way round.
@@ -99,7 +104,7 @@ inline unsigned output_emphasis() {
 }
 
 // Dots 4-259 of a visible line.
-[[gnu::always_inline]] inline void output_pixel() {
+inline void output_pixel() {
     const unsigned x = ppu.dot - kFirstOutputDot;
     const unsigned emphasis = output_emphasis();
     const uint16_t index = apply_greyscale(ppu.color[kColourDelayDots]) | emphasis << kIndexEmphasisShift;

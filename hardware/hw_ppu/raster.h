@@ -27,6 +27,14 @@ constexpr bool within(int value, int first, int last) {
     return value >= first && value <= last;
 }
 
+constexpr bool is_pixel_dot(int dot) {
+    return within(dot, 1, kLastPixelDot);
+}
+
+constexpr bool is_sprite_fetch_dot(int dot) {
+    return within(dot, kFirstSpriteFetchDot, kLastSpriteFetchDot);
+}
+
 inline int pre_render_line() {
     return hw_region_timing.pal ? kPal.pre_render_line() : kNtsc.pre_render_line();
 }

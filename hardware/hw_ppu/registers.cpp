@@ -198,18 +198,18 @@ void write_register(unsigned reg, uint8_t value) {
 
 } // namespace
 
-// The path is decided anew on both sides of an access, because dots run inside it.
+// Shortcuts end on both sides of an access, because dots run inside it.
 uint8_t reference_ppu_read(unsigned reg) {
-    dot_kind = kDotUndecided;
+    dot_kind = kDotGeneral;
     const uint8_t value = read_register(reg);
-    dot_kind = kDotUndecided;
+    dot_kind = kDotGeneral;
     return value;
 }
 
 void reference_ppu_write(unsigned reg, uint8_t value) {
-    dot_kind = kDotUndecided;
+    dot_kind = kDotGeneral;
     write_register(reg, value);
-    dot_kind = kDotUndecided;
+    dot_kind = kDotGeneral;
 }
 
 // --- Landings ---

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "hardware/hw_ppu.h"
+#include "hardware/hw_ppu/raster.h"
 
 namespace dot_exact {
 
@@ -48,6 +48,19 @@ inline void increment_y() {
     if (row == kLastTileRow) ppu.v ^= kNametableY;
     copy_bits(ppu.v, row == kLastTileRow ? 0 : (row + 1) << kCoarseYShift, kCoarseY);
     ppu.v &= ~kFineY;
+}
+
+// What rendering does to `v` as `dot` ends.
+inline void step_scroll_position(int dot, bool pre_render) {
+    constexpr int kFirstVerticalCopyDot = 280;
+    constexpr int kLastVerticalCopyDot = 304;
+
+    if (dot == kLastPixelDot)
+        increment_y();
+    else if (dot == kFirstSpriteFetchDot)
+        copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+    else if (pre_render && within(dot, kFirstVerticalCopyDot, kLastVerticalCopyDot))
+        copy_bits(ppu.v, ppu.t, kVerticalScroll);
 }
 
 // What a $2007 access adds to `v` outside rendering.

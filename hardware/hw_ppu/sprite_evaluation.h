@@ -184,7 +184,7 @@ inline void object_step_read() {
     ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
 }
 
-[[gnu::always_inline]] inline void object_step_write(bool pre_render) {
+inline void object_step_write(bool pre_render) {
     uint8_t next;
     if (ppu.eval_wrapped)
         next = idle_through_oam();

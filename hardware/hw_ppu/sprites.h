@@ -16,6 +16,10 @@ constexpr int kRewindForFetchesDot = 255;
 constexpr int kRewindForClearDot = 339;
 constexpr uint8_t kRewindPhases = 3;
 
+constexpr bool is_rewind_dot(int dot) {
+    return dot == kRewindForEvaluationDot || dot == kRewindForFetchesDot || dot == kRewindForClearDot;
+}
+
 // --- Dots 257-340 ---
 
 constexpr uint8_t reverse_bits(uint8_t byte) {
@@ -42,7 +46,8 @@ inline uint8_t fetch_sprite_plane(unsigned slot, uint16_t plane) {
 
 // `oam_buffer` trails the secondary OAM address by a dot. The bus meanwhile repeats the background's rhythm,
 // with two nametable fetches whose data goes nowhere.
-inline void sprite_fetch(unsigned slot, unsigned step) {
+inline void sprite_fetch(unsigned step) {
+    const unsigned slot = (ppu.dot - kFirstSpriteFetchDot) / unsigned(kTileSize);
     ppu.oam_addr = 0;
     ppu.oam_buffer_in = oam2_cell();
     switch (step) {
@@ -77,13 +82,13 @@ inline void sprite_fetch(unsigned slot, unsigned step) {
     }
 }
 
-inline void load_sprite_slots() {
+inline void load_sprite_slots(int dot) {
     ppu.cur_has_s0 = ppu.next_has_s0;
     if (ppu.oamc_disabled) record_oam_disable();
 
     if (ppu.rd) latch_low_address();
     if (fetches_enabled())
-        sprite_fetch((ppu.dot - kFirstSpriteFetchDot) / kTileSize, fetch_step(ppu.dot));
+        sprite_fetch(fetch_step(dot));
     else
         object_step_read();
     latch_after_fetch();
@@ -113,13 +118,11 @@ inline void sprite_evaluation() {
     else if (dot <= kLastPixelDot)
         eval_objects(!on_visible_line());
     else if (dot <= kLastSpriteFetchDot)
-        load_sprite_slots();
+        load_sprite_slots(dot);
     else
         finish_sprite_line();
 
-    const bool rewind =
-        dot == kRewindForEvaluationDot || dot == kRewindForFetchesDot || dot == kRewindForClearDot;
-    if (rewind && fetches_enabled()) ppu.oam2_reset = kRewindPhases;
+    if (is_rewind_dot(dot) && fetches_enabled()) ppu.oam2_reset = kRewindPhases;
 }
 
 inline void refresh_oam_on_pal() {
@@ -175,7 +178,7 @@ inline unsigned sprite_pixel(unsigned slot) {
 
 inline void count_down_sprite_x() {
     const Slots x = load_slots(ppu.spr_x);
-    store_slots(ppu.spr_x, x - (Slots(x != 0) & 1));
+    store_slots(ppu.spr_x, x + Slots(x != 0)); // $FF is minus one
 }
 
 inline void shift_plane(uint8_t (&plane)[kSpriteSlots], Slots active) {

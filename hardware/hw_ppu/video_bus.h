@@ -64,7 +64,7 @@ inline void write_pattern(uint16_t address, uint8_t value) {
 
 // One memory access with the strobes as they stand. Memory sees the latch in place of the bus's low byte,
 // which receives the data; unless the read strobe is high nothing drives it and it keeps its value.
-[[gnu::always_inline]] inline uint8_t vram_fetch() {
+inline uint8_t vram_fetch() {
     const uint16_t address = (ppu.vbus & kVideoAddressMask & kBusHighByte) | ppu.octal_latch;
     const uint8_t floating = uint8_t(ppu.vbus);
     uint8_t data = floating;
@@ -82,9 +82,15 @@ inline void write_pattern(uint16_t address, uint8_t value) {
 }
 
 // The second dot of a fetch: the upper address lines are driven anew, the lower ones come from the latch.
-[[gnu::always_inline]] inline uint8_t read_latched(uint16_t address) {
+inline uint8_t read_latched(uint16_t address) {
     ppu.vbus = (address & kBusHighByte) | ppu.octal_latch;
     return vram_fetch();
+}
+
+// Rendering latches an address on odd dots and reads on even ones.
+inline void set_rendering_strobes(int dot) {
+    ppu.ale = dot % 2;
+    ppu.rd = !ppu.ale;
 }
 
 inline void latch_low_address() {

@@ -1,0 +1,32 @@
+// The steps that no path through a dot can leave out.
+#pragma once
+
+#include "hardware/hw_machine.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_ppu/io_latch.h"
+
+namespace dot_exact {
+
+inline void count_dot() {
+    ++ppu.dot;
+    ++ppu.nat.nat_clock;
+    if (hw_zapper.port != 0) [[unlikely]]
+        ++hw_zapper.dot_clock;
+}
+
+inline void finish_first_phase() {
+    step_io_decay();
+    if (hw_cart.ppu_watch) hw_cart_ppu_addr_watched(ppu.vbus);
+}
+
+// A hit takes two dots to reach $2002.
+inline void sprite0_second_phase() {
+    ppu.s0hit_late = ppu.s0hit;
+    if (ppu.s0hit_pending1 | ppu.s0hit_pending2) [[unlikely]] {
+        ppu.s0hit |= ppu.s0hit_pending2;
+        ppu.s0hit_pending2 = ppu.s0hit_pending1;
+        ppu.s0hit_pending1 = 0;
+    }
+}
+
+} // namespace dot_exact

@@ -1,0 +1,144 @@
+// Render spans: the dots of a visible line while rendering is on and no register access is taking effect.
+//
+// That is nine tenths of all dots, and in them the position on the line alone decides what happens. So each
+// kind of dot gets its own copy of the code, with every such decision made by the compiler, and a table picks
+// the copy.
+#include <array>
+#include <utility>
+
+#include "hardware/cpu6502.h"
+#include "hardware/hw_apu.h"
+#include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/every_dot.h"
+#include "hardware/hw_ppu/pixels.h"
+
+using namespace dot_exact;
+
+namespace {
+
+// The first dot of the line that does the same as `dot`. Within these stretches only the fetch step differs.
+constexpr int first_dot_like(int dot) {
+    constexpr std::pair<int, int> kUniformStretches[] = {
+        {kTileSize + 1, kRewindForEvaluationDot - 1},
+        {kFirstEvaluationDot + 1, kRewindForFetchesDot - 1},
+        {kLastOutputDot + 1, kLastSpriteFetchDot},
+        {kLastSpriteFetchDot + 1, kLastPrefetchDot},
+    };
+    for (const auto& [first, last] : kUniformStretches)
+        if (within(dot, first, last)) return first + (dot - first) % kTileSize;
+    return std::max(dot, kFirstSpanDot);
+}
+
+// In the next three `dot` stands for every dot like it; `ppu.dot` is the real one.
+
+template <int dot>
+void sprite_step() {
+    constexpr bool kOddDot = dot % 2 == 1;
+    if (is_rewind_dot(dot - 1)) oam2_rewind_first_phase();
+
+    if (dot <= kLastOamClearDot) {
+        kOddDot ? clear_step_read(false) : clear_step_write(false);
+    } else if (dot <= kLastPixelDot) {
+        if (dot == kFirstEvaluationDot) begin_object_evaluation();
+        kOddDot ? object_step_read() : object_step_write(false);
+        if (!kOddDot) ppu.eval_odd_corrupt = 0;
+    } else if (dot <= kLastSpriteFetchDot) {
+        load_sprite_slots(dot);
+    } else {
+        ppu.oam_buffer_in = oam2_cell();
+    }
+
+    if (is_rewind_dot(dot)) ppu.oam2_reset = kRewindPhases;
+}
+
+template <int dot>
+[[gnu::flatten]] void first_phase() {
+    step_scroll_position(dot - 1, false);
+    count_dot();
+    ppu.overflow_late = ppu.overflow;
+    set_rendering_strobes(dot);
+    hw_cart_ppu_rd(ppu.rd);
+    ppu.oam_latch = ppu.oam_buffer;
+
+    sprite_step<dot>();
+    fetch_background(dot);
+    if (is_pixel_dot(dot)) {
+        push_pixel(rendered_pixel(ppu.dot - 1, dot <= kTileSize, false));
+        shift_sprites(false);
+    } else {
+        repeat_last_pixel();
+    }
+    if (is_output_dot(dot)) output_pixel();
+    finish_first_phase();
+}
+
+template <int dot>
+[[gnu::flatten]] void second_phase() {
+    if (is_shifting_dot(dot)) shift_background();
+    if (is_rewind_dot(dot) || is_rewind_dot(dot - 1)) oam2_rewind_second_phase();
+    if (dot % 2 == 0)
+        bg_commit(dot);
+    else
+        ppu.ale = 0;
+    ppu.oam_buffer = ppu.oam_buffer_in;
+    sprite0_second_phase();
+}
+
+template <int dot>
+[[gnu::flatten]] void both_phases() {
+    first_phase<dot>();
+    second_phase<dot>();
+}
+
+struct DotCode {
+    void (*first_phase)();
+    void (*second_phase)();
+    void (*both_phases)();
+};
+
+template <int dot>
+constexpr DotCode kCodeOf = {first_phase<dot>, second_phase<dot>, both_phases<dot>};
+
+template <int... dots>
+constexpr std::array<DotCode, sizeof...(dots)> code_table(std::integer_sequence<int, dots...>) {
+    return {kCodeOf<first_dot_like(dots)>...};
+}
+
+constexpr auto kDotCode = code_table(std::make_integer_sequence<int, kDotsPerLine>());
+
+// Ticks 1-11. A second phase that follows its first within them is run together with it: the interrupt inputs
+// that are sampled in between do not depend on it.
+template <int alignment>
+void cpu_tail() {
+#pragma GCC unroll 12
+    for (int tick = 1; tick < kNtsc.ticks_per_cycle; ++tick) {
+        if (tick == kNtsc.nmi_tick) cpu_nmi_input(ppu_nmi_output());
+        if (tick == kNtsc.irq_tick) apu_sample_irq();
+
+        const int dot_tick = (tick + alignment) % kNtsc.ticks_per_dot;
+        if (dot_tick == kHalfDotTicks && tick <= kHalfDotTicks) render_span_half_dot();
+        if (dot_tick != 0) continue;
+        if (tick + kHalfDotTicks <= kNtsc.last_tick())
+            kDotCode[ppu.dot + 1].both_phases();
+        else
+            render_clock_dot();
+    }
+}
+
+} // namespace
+
+void dot_exact::render_clock_dot() {
+    kDotCode[ppu.dot + 1].first_phase();
+}
+
+void dot_exact::render_span_half_dot() {
+    kDotCode[ppu.dot].second_phase();
+}
+
+bool reference_ppu_clock_cpu_tail(unsigned alignment) {
+    constexpr int kDotsPerCycle = kNtsc.ticks_per_cycle / kNtsc.ticks_per_dot;
+    static constexpr std::array kTails = {cpu_tail<0>, cpu_tail<1>, cpu_tail<2>, cpu_tail<3>};
+    if (dot_kind != kDotRenderSpan || ppu.dot + kDotsPerCycle > kLastDot) return false;
+    kTails[alignment]();
+    return true;
+}
