@@ -1,5 +1,6 @@
 // The session log: one text file per run that takes the program's notes and, unless they already go to a file
-// or a pipe, standard output and standard error. While it is open, a crash leaves a dump beside it.
+// or a pipe, standard output and standard error (a terminal still shows them). While it is open, a crash
+// leaves a dump beside it.
 #pragma once
 
 #include <cstdint>

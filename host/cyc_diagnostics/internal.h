@@ -38,10 +38,22 @@ std::optional<LogFile> create_log_file(unsigned attempt);
 // Gives a closed standard output or error a descriptor, which the next file opened would otherwise become.
 void reserve_standard_descriptors();
 
-// Sends `stream` into the log unless it goes to a file or a pipe. Returns what restore_stream needs, which is
-// empty when the stream was left alone.
-FileDescriptor redirect_stream(FILE* stream, int log);
-void restore_stream(FILE* stream, FileDescriptor original);
+// Sends `stdout` or `stderr` into the log unless it goes to a file or a pipe. A terminal goes on showing what
+// is printed, or a mistyped option would end the run without a word: for that the variable is pointed at a
+// stream that writes to both, as the GNU C library allows.
+class Redirection {
+public:
+    void begin(FILE*& stream, int log);
+    void end(FILE*& stream);
+    bool active() const { return bool(destination_); }
+
+private:
+    static ssize_t write_to_log_and_terminal(void* redirection, const char* text, size_t size);
+
+    FILE* stream_ = nullptr;     // the library's own
+    int descriptor_ = -1;        // its descriptor, which now leads to the log
+    FileDescriptor destination_; // where that led before
+};
 
 // --- system_notes.cpp ---
 

@@ -17,6 +17,11 @@ bool goes_to_file_or_pipe(int descriptor) {
     return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
 
+// In order with the notes, and nothing is lost in a crash.
+void unbuffer(FILE* stream) {
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+}
+
 } // namespace
 
 void reserve_standard_descriptors() {
@@ -28,21 +33,38 @@ void reserve_standard_descriptors() {
     } while (null_device && null_device.get() < kFirstFreeDescriptor);
 }
 
-FileDescriptor redirect_stream(FILE* stream, int log) {
+void Redirection::begin(FILE*& stream, int log) {
     const int descriptor = fileno(stream);
-    if (goes_to_file_or_pipe(descriptor)) return {};
+    if (goes_to_file_or_pipe(descriptor)) return;
 
     std::fflush(stream);
-    FileDescriptor original(fcntl(descriptor, F_DUPFD_CLOEXEC, kFirstFreeDescriptor));
-    if (!original || dup2(log, descriptor) < 0) return {};
-    std::setvbuf(stream, nullptr, _IONBF, 0); // in order with the notes, and nothing is lost in a crash
-    return original;
+    FileDescriptor destination(fcntl(descriptor, F_DUPFD_CLOEXEC, kFirstFreeDescriptor));
+    if (!destination || dup2(log, descriptor) < 0) return;
+    unbuffer(stream);
+    destination_ = std::move(destination);
+    stream_ = stream;
+    descriptor_ = descriptor;
+
+    if (!isatty(destination_.get())) return;
+    if (FILE* both = fopencookie(this, "w", {.write = write_to_log_and_terminal})) {
+        unbuffer(both);
+        stream = both;
+    }
 }
 
-void restore_stream(FILE* stream, FileDescriptor original) {
-    if (!original) return;
-    std::fflush(stream);
-    dup2(original.get(), fileno(stream));
+void Redirection::end(FILE*& stream) {
+    if (!active()) return;
+    if (stream != stream_) std::fclose(std::exchange(stream, stream_));
+    dup2(destination_.get(), descriptor_);
+    destination_ = {};
+}
+
+// Neither a full disk nor a closed terminal may keep the text from the other.
+ssize_t Redirection::write_to_log_and_terminal(void* redirection, const char* text, size_t size) {
+    const auto& self = *static_cast<const Redirection*>(redirection);
+    const bool logged = file_write_all(self.descriptor_, text, size);
+    const bool shown = file_write_all(self.destination_.get(), text, size);
+    return logged || shown ? size : 0;
 }
 
 } // namespace session_log

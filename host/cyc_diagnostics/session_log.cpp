@@ -21,7 +21,7 @@ constexpr const char* kRevision = "unknown";
 constexpr uint64_t kHeartbeatFrames = 300;
 
 std::optional<LogFile> s_log;
-FileDescriptor s_saved_out, s_saved_err; // empty unless the stream is redirected
+Redirection s_saved_out, s_saved_err;
 Heartbeat s_heartbeat;
 unsigned s_session;
 bool s_startup;
@@ -85,8 +85,8 @@ bool cyc_diagnostics_enable() {
     if (!std::exchange(s_exit_registered, true)) std::atexit(diagnostics_at_exit);
 
     const int log = s_log->descriptor.get();
-    s_saved_out = redirect_stream(stdout, log);
-    s_saved_err = redirect_stream(stderr, log);
+    s_saved_out.begin(stdout, log);
+    s_saved_err.begin(stderr, log);
     cyc_diagnostics_note("session version=%s revision=%s pointer_bits=%zu time=UTC backend=cycle", kVersion,
                          kRevision, sizeof(void*) * CHAR_BIT);
 
@@ -100,8 +100,8 @@ void cyc_diagnostics_disable() {
     if (!s_log) return;
     note_with_position("diagnostics stopped");
     stop_crash_handling();
-    restore_stream(stdout, std::move(s_saved_out));
-    restore_stream(stderr, std::move(s_saved_err));
+    s_saved_out.end(stdout);
+    s_saved_err.end(stderr);
     s_log.reset();
 }
 
@@ -136,7 +136,7 @@ void cyc_diagnostics_error(const char* format, ...) {
 
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
-    if (s_log && !s_saved_err) write_to_log(text);
+    if (s_log && !s_saved_err.active()) write_to_log(text);
 }
 
 void cyc_diagnostics_frame(uint64_t frame, uint64_t cycles, uint32_t pc) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <latch>
 #include <map>
 #include <string>
@@ -60,10 +61,20 @@ void take_dump_name() {
     close(creat(path.replace(path.size() - 3, 3, "dmp").c_str(), 0600));
 }
 
+int terminal = -1;
+
 void send_to_terminal(int descriptor) {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) terminal = posix_openpt(O_RDWR | O_NOCTTY);
     unlockpt(terminal);
     dup2(open(ptsname(terminal), O_WRONLY | O_NOCTTY), descriptor);
+}
+
+// Writes what the terminal has shown to "screen.txt". A mark sent after it says when all has been read.
+void save_screen() {
+    std::ignore = write(open(ptsname(terminal), O_WRONLY | O_NOCTTY), "$", 1);
+    std::ofstream screen("screen.txt");
+    for (char shown; read(terminal, &shown, 1) == 1 && shown != '$';)
+        if (shown != '\r') screen << shown;
 }
 
 void run_601_frames() {
@@ -88,6 +99,7 @@ const std::map<std::string_view, void (*)()> kSteps = {
     {"chdir", [] { std::ignore = chdir("/"); }},
     {"terminal-output", [] { send_to_terminal(STDOUT_FILENO); }},
     {"terminal-error", [] { send_to_terminal(STDERR_FILENO); }},
+    {"save-screen", save_screen},
     {"close-output", [] { close(STDOUT_FILENO); }},
     {"take-dump-name", take_dump_name},
     {"bad-write", write_to_bad_address},

@@ -108,6 +108,12 @@ TEST_F(SessionLog, TakesOnlyStreamsThatGoToNoFile) {
     }
 }
 
+TEST_F(SessionLog, TerminalShowsTheStreamsOnceAndNoNotes) {
+    run({"terminal-output", "terminal-error", "startup", "print", "disable", "print", "save-screen"});
+    const std::string printed = "to output\nto error\nrefused 42\n";
+    EXPECT_EQ(test::read_text(dir / "screen.txt"), printed + printed);
+}
+
 TEST_F(SessionLog, LeavesAPipeAlone) {
     const auto result = test::run_process({"sh", "-c", "\"$0\" startup print 2>&1 | sort", probe},
                                           {.directory = dir.path(), .environment = environment});
