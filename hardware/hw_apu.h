@@ -39,7 +39,7 @@ void apu_debug_set_noise(uint16_t lfsr, uint16_t timer);
 void apu_cycle();
 void apu_cycle_run();
 
-// Samples the APU's and the board's IRQ outputs into `hw.irq_line`, at the IRQ tick of every CPU cycle.
+// Samples the APU's IRQ outputs and `hw_cart_irq_sampled` into `hw.irq_line`, at every cycle's IRQ tick.
 void apu_sample_irq();
 bool apu_irq_output();
 

@@ -87,6 +87,15 @@ inline bool hw_cart_irq() {
     return hw_cart.irq_out;
 }
 
+// The clock takes the board's IRQ at the NMI tick, and the CPU sees it at the IRQ tick. Without that delay a
+// scanline IRQ comes one dot sooner than mmc3_test_2/4-scanline_timing measures, on three alignments of four.
+// No instruction ends between the two ticks, so the sample is not saved.
+inline bool hw_cart_irq_sampled;
+
+inline void hw_cart_sample_irq() {
+    hw_cart_irq_sampled = hw_cart_irq();
+}
+
 // --- The PPU's side ---
 
 // CHR RAM repeats when it is smaller than its padded buffer.

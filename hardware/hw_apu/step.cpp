@@ -49,8 +49,7 @@ void apu_observable_skip(uint32_t cycles) {
 
 void apu_sample_irq() {
     apu_operation_sync_if_due();
-    const bool board_irq = hw_cart_irq();
-    hw.irq_line = apu.frame_irq_out | apu.dmc_irq | board_irq;
+    hw.irq_line = apu.frame_irq_out | apu.dmc_irq | hw_cart_irq_sampled;
     // The flag rises a cycle ahead of the output, so it reaches the line at the next sample.
     if (apu.frame_irq && !apu.irq_inhibit) apu.frame_irq_out = 1;
 }

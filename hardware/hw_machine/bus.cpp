@@ -191,9 +191,8 @@ bool cyc_debug_peek(uint16_t address, uint8_t* value) {
         *value = hw_prg_read(address, 0);
     } else {
         if (address < kWorkRamStart || !hw_cart.wram_present || hw_cart.wram_size == 0) return false;
-        const uint32_t offset = address - kWorkRamStart;
         const bool banked = hw_cart.mapper != kMapperDiskSystem;
-        *value = hw_cart.wram[banked ? (offset + hw_cart.wram_bank) % hw_cart.wram_size : offset];
+        *value = hw_cart.wram[banked ? hw_cart_wram_index(address) : address - kWorkRamStart];
     }
     return true;
 }

@@ -57,6 +57,7 @@ template <const HwRegionClock& clock>
     if (tick == clock.nmi_tick) {
         service_native_ppu(time);
         cpu_nmi_input(ppu_nmi_output());
+        hw_cart_sample_irq();
     } else if (tick == clock.irq_tick) {
         service_native_ppu(time);
         apu_sample_irq();

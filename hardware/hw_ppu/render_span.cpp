@@ -112,7 +112,10 @@ template <int alignment>
 void cpu_tail() {
 #pragma GCC unroll 12
     for (int tick = 1; tick < kNtsc.ticks_per_cycle; ++tick) {
-        if (tick == kNtsc.nmi_tick) cpu_nmi_input(ppu_nmi_output());
+        if (tick == kNtsc.nmi_tick) {
+            cpu_nmi_input(ppu_nmi_output());
+            hw_cart_sample_irq();
+        }
         if (tick == kNtsc.irq_tick) apu_sample_irq();
 
         const int dot_tick = (tick + alignment) % kNtsc.ticks_per_dot;

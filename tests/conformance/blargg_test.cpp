@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(Mmc3Test, Blargg,
                               {"1-clocking", "2-details", "3-A12_clocking", "4-scanline_timing", "5-MMC3"}),
                          case_name);
 
+TEST(Mmc3ScanlineTiming, PassesOnTheOtherAlignmentsToo) {
+    REQUIRE_TEST_ROMS();
+    const test::Bytes image =
+        test::read_bytes(test::test_rom_path("mmc3_test_2/rom_singles/4-scanline_timing.nes"));
+    for (const uint32_t alignment : {1, 2, 3}) {
+        test::boot(image, {.alignment = alignment});
+        const test::RomVerdict verdict = test::run_to_verdict(kMaxFrames);
+        EXPECT_TRUE(verdict.passed) << "alignment " << alignment << ": " << verdict.text;
+    }
+}
+
 // This ROM wants the other chip revision and contradicts 5-MMC3. It also proves that a failure is noticed.
 TEST(Mmc3Revision, IsNotTheAlternateOne) {
     REQUIRE_TEST_ROMS();
