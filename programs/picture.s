@@ -57,22 +57,18 @@ nmi:
     asl
     asl
     tax
-    ldy #4
-place_sprite_0:
-    lda scenes + 4, x
-    sta OAMDATA
-    inx
-    dey
-    bne place_sprite_0
-
-    lda scenes - 4, x
+    lda scenes, x
     sta PPUCTRL
-    lda scenes - 3, x
+    lda scenes + 1, x
     sta PPUMASK
-    lda scenes - 2, x
+    lda scenes + 2, x
     sta PPUSCROLL
-    lda scenes - 1, x
+    lda scenes + 3, x
     sta PPUSCROLL
+    .repeat 4, i        ; sprite 0
+    lda scenes + 4 + i, x
+    sta OAMDATA
+    .endrepeat
     rti
 
 ; The next byte of a linear congruential generator, in `noise`.

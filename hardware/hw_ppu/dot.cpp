@@ -6,7 +6,7 @@
 
 using namespace dot_exact;
 
-DotKind dot_kind;
+DotKind dot_kind = kDotGeneral;
 bool sm_rest;
 bool ppu_shortcuts_enabled = true;
 

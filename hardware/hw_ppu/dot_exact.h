@@ -1,8 +1,12 @@
 // The dot-exact PPU: a model of the 2C02's internal signals at half-dot resolution.
 //
-// dot.cpp holds the order of things within a dot. The units it steps are inline, in a header each, because
-// they run five million times a second: raster.h, scroll.h, video_bus.h, background.h, sprites.h, pixels.h
-// and io_latch.h.
+// dot.cpp holds the order of things within a dot, and render_span.cpp a fast copy for most of the picture.
+// The units that both step are inline, a header each, because they run five million times a second:
+//
+//     raster.h     where in the frame the PPU is       background.h         tile fetches and shifters
+//     scroll.h     the steps of `v`                    sprite_evaluation.h  dots 0-256, OAM corruption
+//     video_bus.h  the multiplexed bus and memories    sprites.h            sprite fetches and slots
+//     io_latch.h   open bus and its decay              pixels.h             composition and output
 #pragma once
 
 #include <cstdint>
@@ -14,8 +18,8 @@
 // The path that the next phase takes. Every path leaves exactly what the general one would; anything that
 // changes the record from outside must fall back on that.
 enum DotKind : uint8_t {
+    kDotBlank = 1, // nothing is being rendered, and nothing is under way
     kDotGeneral,
-    kDotBlank,      // nothing is being rendered, and nothing is under way
     kDotRenderSpan, // the rest of a visible line, undisturbed
 };
 extern DotKind dot_kind;

@@ -1,5 +1,6 @@
 // Palette corruption. When the palette's address changes hands in mid-access, two rows of cells are connected
-// to the same lines and fight over them. The outcomes below are measurements and follow no simpler rule.
+// to the same lines and fight over them. The outcomes follow no simple rule, and no test ROM of ours checks
+// them.
 #include <algorithm>
 #include <array>
 

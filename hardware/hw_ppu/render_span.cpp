@@ -1,8 +1,9 @@
 // Render spans: the dots of a visible line while rendering is on and no register access is taking effect.
 //
-// That is nine tenths of all dots, and in them the position on the line alone decides what happens. So each
-// kind of dot gets its own copy of the code, with every such decision made by the compiler, and a table picks
-// the copy.
+// That is nine tenths of a rendered frame, and in them the position on the line alone decides what happens.
+// So each kind of dot gets its own copy of the code, with every such decision made by the compiler, and a
+// table picks the copy.
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -15,6 +16,10 @@
 using namespace dot_exact;
 
 namespace {
+
+// What a span never meets.
+constexpr bool kPreRender = false;
+constexpr bool kSkippedDot = false;
 
 // The first dot of the line that does the same as `dot`. Within these stretches only the fetch step differs.
 constexpr int first_dot_like(int dot) {
@@ -37,11 +42,16 @@ void sprite_step() {
     if (is_rewind_dot(dot - 1)) oam2_rewind_first_phase();
 
     if (dot <= kLastOamClearDot) {
-        kOddDot ? clear_step_read(false) : clear_step_write(false);
-    } else if (dot <= kLastPixelDot) {
+        if (kOddDot)
+            clear_step_read(kPreRender);
+        else
+            clear_step_write(kPreRender);
+    } else if (dot <= kLastPixelDot && kOddDot) {
         if (dot == kFirstEvaluationDot) begin_object_evaluation();
-        kOddDot ? object_step_read() : object_step_write(false);
-        if (!kOddDot) ppu.eval_odd_corrupt = 0;
+        object_step_read();
+    } else if (dot <= kLastPixelDot) {
+        object_step_write(kPreRender);
+        ppu.eval_odd_corrupt = 0;
     } else if (dot <= kLastSpriteFetchDot) {
         load_sprite_slots(dot);
     } else {
@@ -53,7 +63,7 @@ void sprite_step() {
 
 template <int dot>
 [[gnu::flatten]] void first_phase() {
-    step_scroll_position(dot - 1, false);
+    step_scroll_position(dot - 1, kPreRender);
     count_dot();
     ppu.overflow_late = ppu.overflow;
     set_rendering_strobes(dot);
@@ -63,8 +73,8 @@ template <int dot>
     sprite_step<dot>();
     fetch_background(dot);
     if (is_pixel_dot(dot)) {
-        push_pixel(rendered_pixel(ppu.dot - 1, dot <= kTileSize, false));
-        shift_sprites(false);
+        push_pixel(rendered_pixel(ppu.dot - 1, dot <= kTileSize, kSkippedDot));
+        shift_sprites(kSkippedDot);
     } else {
         repeat_last_pixel();
     }

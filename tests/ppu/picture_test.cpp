@@ -66,7 +66,7 @@ TEST_P(PictureScene, EqualsTheReference) {
     run_to({0, 1});
     while (!ppu.s0hit_late)
         run_dot();
-    EXPECT_EQ(ppu.dot, reference.hit_x + 3);
+    EXPECT_EQ(Dot::now(), (Dot{reference.hit_y, reference.hit_x + 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, PictureScene, testing::Range(0, kScenes));
