@@ -16,13 +16,10 @@ struct ApuField {
     std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(&apu) + offset, size}; }
 };
 
-#define FIELD(name)                                                                                          \
-    ApuField {                                                                                               \
-#name, offsetof(Apu, name), sizeof(Apu::name)                                                        \
-    }
+// clang-format off
+#define FIELD(name) ApuField{#name, offsetof(Apu, name), sizeof(Apu::name)}
 
 // Recorded hashes depend on this order, which is not quite the record's.
-// clang-format off
 constexpr ApuField apu_fields[] = {
     FIELD(put), FIELD(five_step), FIELD(irq_inhibit), FIELD(reset_delay), FIELD(counter), FIELD(quarter),
     FIELD(half), FIELD(frame_irq), FIELD(frame_irq_clear), FIELD(frame_irq_out),

@@ -142,14 +142,16 @@ TEST_F(Channels, NoiseRepeatsAfterItsSequence) {
 
 TEST_F(Channels, DmcFollowsTheBitsOfItsByteWithinItsRange) {
     const struct {
+        CycRegion region;
+        int cycles_per_bit;
         uint8_t start, byte;
         std::vector<int> levels;
     } cases[] = {
-        {123, 0b0100'0111, {125, 127, 127, 125, 123, 121, 123, 121, 121}},
-        {3, 0b1100'0100, {1, 1, 3, 1, 1, 1, 3, 5, 5}},
+        {kRegionNtsc, 54, 123, 0b0100'0111, {125, 127, 127, 125, 123, 121, 123, 121, 121}},
+        {kRegionPal, 50, 3, 0b1100'0100, {1, 1, 3, 1, 1, 1, 3, 5, 5}},
     };
     for (const auto& expected : cases) {
-        restart();
+        restart(expected.region);
         write_registers({{0x4010, 0x0F}, {0x4011, expected.start}});
         apu.dmc_buffer = expected.byte;
         apu.dmc_have_buffer = 1;
@@ -158,7 +160,7 @@ TEST_F(Channels, DmcFollowsTheBitsOfItsByteWithinItsRange) {
 
         std::vector<int> levels;
         while (levels.size() < expected.levels.size()) {
-            step(54);
+            step(expected.cycles_per_bit);
             levels.push_back(channel_level(kApuDmc));
         }
         EXPECT_EQ(levels, expected.levels);

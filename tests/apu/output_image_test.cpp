@@ -68,10 +68,9 @@ TEST_F(OutputImage, TakesOnlyBuffersOfItsSize) {
 }
 
 TEST_F(OutputImage, RefusesEveryKindOfDamage) {
-#define DAMAGE(...)                                                                                          \
-    {                                                                                                        \
-#__VA_ARGS__, [](Image & image) { __VA_ARGS__; }                                                     \
-    }
+// clang-format off
+#define DAMAGE(...) {#__VA_ARGS__, [](Image& image) { __VA_ARGS__; }}
+    // clang-format on
     const struct {
         const char* text;
         void (*apply)(Image&);
