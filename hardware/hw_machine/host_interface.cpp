@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kHeaderTimingPal = 1;
-
 uint32_t frame_argb[kScreenPixels];
 
 } // namespace
@@ -33,7 +31,7 @@ double cyc_frame_seconds() {
 }
 
 bool cyc_cart_region() {
-    return hw_cart.header.nes2 && hw_cart.header.timing == kHeaderTimingPal;
+    return hw_cart.header.nes2 && hw_cart.header.timing == kTimingPal;
 }
 
 bool cyc_extra_scanlines_supported() {

@@ -201,6 +201,17 @@ TEST(Mmc1, IgnoresTheSecondWriteOfAReadModifyWrite) {
     EXPECT_EQ(current_mapping().prg, banks({2, 15}));
 }
 
+TEST(Mmc1, HearsAnIsolatedCallThatBeginsRightAfterAWrite) {
+    insert(typical_image(1));
+    write({{0x8000, 0x80}});
+    ++hw.cycles;
+    hw_isolated = true;
+    for (const auto [address, value] : serial(0xE000, 2))
+        hw_cart_cpu_write(address, value);
+    hw_isolated = false;
+    EXPECT_EQ(current_mapping().prg, banks({2, 15}));
+}
+
 TEST(Mmc1, OuterBankFollowsA12) {
     insert({.mapper = 1, .prg_kb = 512, .chr_kb = 0});
     write(serial(0x8000, 0x1C) + serial(0xC000, 0x10) + serial(0xE000, 3));

@@ -110,6 +110,7 @@ TEST(WorkRam, IsBankedAndMirrored) {
         {with_ram(mmc1_chr_ram, 0x8000), serial(0xA000, 0x0C), 0x6001, 0x6001},
         {with_ram(mmc1_chr_ram, 0x4000), serial(0xA000, 0x08), 0x6001, 0x2001},
         {with_ram({.mapper = 1, .chr_kb = 64}, 0x4000), serial(0xA000, 0x10), 0x6001, 0x2001},
+        {{.mapper = 1, .chr_kb = 128}, serial(0xA000, 0x10), 0x6001, 1}, // that line is the CHR ROM's
         {with_ram(typical_image(69), 0x8000), {{0x8000, 8}, {0xA000, 0xC6}}, 0x6001, 0x4001},
         {typical_image(80), {{0x7EF8, 0xA3}}, 0x7F85, 5},
     };

@@ -110,5 +110,4 @@ void dma_cycle() {
     fake.note('M');
     --fake.dma_cycles;
     if (cyc_trace_enabled) cyc_trace_dma(false);
-    if (fake.dma_address >= 0) hw_bus_read(fake.dma_address);
 }

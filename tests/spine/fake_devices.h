@@ -21,10 +21,9 @@ struct FakeDevices {
     // The PPU's stops, by CPU cycle.
     uint64_t frame_end_at = kNever, observe_at = kNever;
 
-    // DMA wants `dma_cycles` read cycles from `dma_from` on, and reads `dma_address` in each if that is set.
+    // DMA wants `dma_cycles` read cycles from `dma_from` on.
     uint64_t dma_from = 0;
     int dma_cycles = 0;
-    int dma_address = -1;
     bool oam_dma = false;
 
     int ppu_access_ticks = 0; // how far a PPU register access runs the clock ahead

@@ -69,6 +69,10 @@ bool has_banked_chr() {
 }
 
 unsigned wram_page(uint8_t chr_lines) {
+    // 128 KB of CHR leaves no line spare. The 32 KB of work RAM that such an image gets from a silent iNES
+    // header must not move with its graphics.
+    if (hw_cart.chr_size > 64 * kKilobyte) return 0;
+
     const uint32_t size = hw_cart.wram_size;
     if (has_banked_chr()) return size >= 2 * kWorkRamPageSize ? chr_lines >> 4 & 1 : 0; // SZROM
     if (size == 4 * kWorkRamPageSize) return chr_lines >> 2 & 3;                        // SXROM
@@ -99,8 +103,8 @@ void mmc1_reset() {
 
 void mmc1_write(uint16_t address, uint8_t value) {
     // The chip needs a cycle without a write in between, so it sees only the first write of a
-    // read-modify-write.
-    if (hw.cycles == hw_cart.cycle_stamp + 1) return;
+    // read-modify-write. An isolated call stops the cycle count, which could make it deaf for the whole call.
+    if (hw.cycles == hw_cart.cycle_stamp + 1 && !hw_isolated) return;
     hw_cart.cycle_stamp = hw.cycles;
     if (value & kSerialReset) return mmc1_reset();
 

@@ -8,8 +8,7 @@ namespace {
 // Indices into `namco_reg`; the eight CHR banks come first.
 constexpr unsigned kFirstNametable = 8;
 constexpr unsigned kPrg8000 = 12; // 340: bits 6-7 are the mirroring
-constexpr unsigned kPrgA000 =
-    13; // 163: bits 6-7 keep nametable RAM out of the low and the high pattern table
+constexpr unsigned kPrgA000 = 13; // 163: bits 6-7 each keep nametable RAM out of a pattern table
 constexpr unsigned kPrgC000 = 14;
 constexpr unsigned kProtect = 15; // also the address port of the sound RAM
 
