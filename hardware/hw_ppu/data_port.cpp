@@ -80,6 +80,7 @@ void data_port_second_phase() {
     if (ppu.db_par) store_write_data();
 }
 
+// Unlike in a rendering fetch, an open latch takes the byte just read (AccuracyCoin, "ALE + Read").
 void load_read_buffer() {
     ppu.read_buffer = vram_fetch();
     if (ppu.ale) latch_low_address();

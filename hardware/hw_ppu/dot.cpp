@@ -167,6 +167,7 @@ void draw() {
 }
 
 [[gnu::flatten, gnu::noinline]] void general_half_dot() {
+    // Unlike `v`, the shifters move on the very dot that enables rendering (AccuracyCoin, "BG Serial In").
     if (is_shifting_dot(ppu.dot) && rendering_now()) shift_background();
     oam2_rewind_second_phase();
     if (ppu.commit) bg_commit(ppu.dot);

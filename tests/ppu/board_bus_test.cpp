@@ -65,5 +65,23 @@ TEST(VideoBus, LetsTheBoardRouteNametablesAndPatterns) {
     EXPECT_EQ(ppu.ciram[0x408], 3);
 }
 
+TEST(VideoBus, TripsTheMmc2LatchBetweenTwoTiles) {
+    start_ppu({}, {.mapper = 9, .prg_kb = 128, .chr_kb = 128});
+    hw_cart_cpu_write(0xD000, 1); // after tile $FD
+    hw_cart_cpu_write(0xE000, 2); // after tile $FE, and at power-on
+    std::ranges::fill(ppu.ciram, 0);
+    ppu.ciram[10] = 0xFD;
+    ppu.ciram[20] = 0xFE;
+    write_register(kPpuCtrl, 0x10);
+    write_register(kPpuMask, 0x0A);
+    run_to({261, 0});
+
+    // Every pattern byte is the number of its 1 KB bank. The two triggers still come from the old one.
+    for (const auto& [column, bank] : {std::pair{9, 8}, {10, 11}, {11, 4}, {20, 7}, {21, 8}}) {
+        run_to({0, (column - 1) * 8 + 1});
+        EXPECT_THAT((std::array{ppu.lo_plane, ppu.hi_plane}), testing::Each(bank)) << "column " << column;
+    }
+}
+
 } // namespace
 } // namespace test

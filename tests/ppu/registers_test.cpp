@@ -236,5 +236,26 @@ TEST(PaletteCorruption, NeedsAlignment2AndAVisibleDot) {
     }
 }
 
+TEST(PaletteCorruption, IsArmedByDisablingRenderingDuringANametableFetch) {
+    struct Case {
+        int dot;
+        uint16_t v;
+        bool armed;
+    };
+    constexpr Case kCases[] = {{97, 0x3C06, true},
+                               {98, 0x3C06, false},
+                               {97, 0x3BE6, false},
+                               {249, 0x7C06, true},
+                               {257, 0x3C06, false}};
+    for (const Case& c : kCases) {
+        start_ppu({.alignment = 2});
+        write_register(kPpuMask, kShowAll);
+        run_to({10, c.dot});
+        ppu.v = c.v;
+        ppu_write(kPpuMask, 0);
+        EXPECT_EQ(ppu.palc_disabled, c.armed) << "dot " << c.dot << ", v " << c.v;
+    }
+}
+
 } // namespace
 } // namespace test

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "hardware/hw_mapper.h"
 #include "tests/ppu/rig.h"
 
 namespace test {
@@ -40,6 +41,17 @@ TEST(PpuPowerOn, ReplacesEverythingWithTheKnownValues) {
     EXPECT_THAT(dump_lines(), IsSupersetOf({"ppu.scanline 0000", "ppu.dot 0000", "ppu.odd_frame 01"}));
     EXPECT_EQ(ppu.io_decay_next, kPpuNever);
     EXPECT_EQ(ppu.nat.nat_clock, 1u);
+}
+
+TEST(PpuPowerOn, SparesBatteryBackedPatterns) {
+    const Bytes image = InesImage{.chr_kb = 0, .battery = true, .nes2 = true, .chr_nvram = 0x2000}.bytes();
+    for (uint32_t alignment = 0; alignment < 4; ++alignment) {
+        boot(image);
+        hw_cart.chr_data[0] = 0x5A;
+        cyc_power_on(alignment);
+        run_cycles(10);
+        EXPECT_EQ(hw_cart.chr_data[0], 0x5A) << "alignment " << alignment;
+    }
 }
 
 TEST(PpuDump, ShowsBytesInMemoryOrderAndShiftersAsPlanes) {
