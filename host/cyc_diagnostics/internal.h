@@ -40,19 +40,23 @@ void reserve_standard_descriptors();
 
 // Sends `stdout` or `stderr` into the log unless it goes to a file or a pipe. A terminal goes on showing what
 // is printed, or a mistyped option would end the run without a word: for that the variable is pointed at a
-// stream that writes to both, as the GNU C library allows.
+// stream that writes to both, as the GNU C library allows. Its descriptor stays the terminal's, so that a
+// sanitizer's report is seen and an output file named /dev/stdout does not overwrite the log.
 class Redirection {
 public:
     void begin(FILE*& stream, int log);
     void end(FILE*& stream);
-    bool active() const { return bool(destination_); }
+    bool active() const { return old_stream_ || old_destination_; }
 
 private:
+    void replace_stream(FILE*& stream);
+    void replace_descriptor();
     static ssize_t write_to_log_and_terminal(void* redirection, const char* text, size_t size);
 
-    FILE* stream_ = nullptr;     // the library's own
-    int descriptor_ = -1;        // its descriptor, which now leads to the log
-    FileDescriptor destination_; // where that led before
+    int descriptor_ = -1; // the stream's
+    int log_ = -1;
+    FILE* old_stream_ = nullptr;     // set while the variable is replaced
+    FileDescriptor old_destination_; // set while the descriptor is
 };
 
 // --- system_notes.cpp ---

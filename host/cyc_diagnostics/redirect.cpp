@@ -34,36 +34,41 @@ void reserve_standard_descriptors() {
 }
 
 void Redirection::begin(FILE*& stream, int log) {
-    const int descriptor = fileno(stream);
-    if (goes_to_file_or_pipe(descriptor)) return;
+    descriptor_ = fileno(stream);
+    log_ = log;
+    if (goes_to_file_or_pipe(descriptor_)) return;
 
     std::fflush(stream);
-    FileDescriptor destination(fcntl(descriptor, F_DUPFD_CLOEXEC, kFirstFreeDescriptor));
-    if (!destination || dup2(log, descriptor) < 0) return;
     unbuffer(stream);
-    destination_ = std::move(destination);
-    stream_ = stream;
-    descriptor_ = descriptor;
-
-    if (!isatty(destination_.get())) return;
-    if (FILE* both = fopencookie(this, "w", {.write = write_to_log_and_terminal})) {
-        unbuffer(both);
-        stream = both;
-    }
+    if (isatty(descriptor_))
+        replace_stream(stream);
+    else
+        replace_descriptor();
 }
 
 void Redirection::end(FILE*& stream) {
-    if (!active()) return;
-    if (stream != stream_) std::fclose(std::exchange(stream, stream_));
-    dup2(destination_.get(), descriptor_);
-    destination_ = {};
+    if (old_stream_) std::fclose(std::exchange(stream, std::exchange(old_stream_, nullptr)));
+    if (old_destination_) dup2(old_destination_.get(), descriptor_);
+    old_destination_ = {};
+}
+
+void Redirection::replace_stream(FILE*& stream) {
+    FILE* both = fopencookie(this, "w", {.write = write_to_log_and_terminal});
+    if (!both) return;
+    unbuffer(both);
+    old_stream_ = std::exchange(stream, both);
+}
+
+void Redirection::replace_descriptor() {
+    FileDescriptor destination(fcntl(descriptor_, F_DUPFD_CLOEXEC, kFirstFreeDescriptor));
+    if (destination && dup2(log_, descriptor_) >= 0) old_destination_ = std::move(destination);
 }
 
 // Neither a full disk nor a closed terminal may keep the text from the other.
 ssize_t Redirection::write_to_log_and_terminal(void* redirection, const char* text, size_t size) {
     const auto& self = *static_cast<const Redirection*>(redirection);
-    const bool logged = file_write_all(self.descriptor_, text, size);
-    const bool shown = file_write_all(self.destination_.get(), text, size);
+    const bool logged = file_write_all(self.log_, text, size);
+    const bool shown = file_write_all(self.descriptor_, text, size);
     return logged || shown ? size : 0;
 }
 

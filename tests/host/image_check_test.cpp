@@ -43,6 +43,7 @@ protected:
         test::write_bytes(path, image);
         RunOptions options;
         options.image_path = path.c_str();
+        options.headless = true; // or a refusal would wait in a message box
         options.machine.region = region;
         output = test::captured([&] { accepted = load_checked_image(options, compiled).has_value(); });
         return output.err;

@@ -96,6 +96,7 @@ const std::map<std::string_view, void (*)()> kSteps = {
     {"exit", [] { cyc_diagnostics_exit(7); }},
     {"frames", run_601_frames},
     {"print", print},
+    {"print-by-name", [] { std::ofstream("/dev/stdout") << "by name\n"; }},
     {"chdir", [] { std::ignore = chdir("/"); }},
     {"terminal-output", [] { send_to_terminal(STDOUT_FILENO); }},
     {"terminal-error", [] { send_to_terminal(STDERR_FILENO); }},

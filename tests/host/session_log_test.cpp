@@ -114,6 +114,12 @@ TEST_F(SessionLog, TerminalShowsTheStreamsOnceAndNoNotes) {
     EXPECT_EQ(test::read_text(dir / "screen.txt"), printed + printed);
 }
 
+TEST_F(SessionLog, AnOutputFileNamedAfterTheTerminalDoesNotOverwriteTheLog) {
+    run({"terminal-output", "startup", "print-by-name", "save-screen"});
+    EXPECT_EQ(test::read_text(dir / "screen.txt"), "by name\n");
+    EXPECT_THAT(log(), StartsWith("[diagnostics] session version="));
+}
+
 TEST_F(SessionLog, LeavesAPipeAlone) {
     const auto result = test::run_process({"sh", "-c", "\"$0\" startup print 2>&1 | sort", probe},
                                           {.directory = dir.path(), .environment = environment});
@@ -121,7 +127,7 @@ TEST_F(SessionLog, LeavesAPipeAlone) {
 }
 
 TEST_F(SessionLog, ClosingGivesBackTheStreamsAndTheSignals) {
-    const auto result = run({"terminal-output", "terminal-error", "enable", "disable", "print", "abort"});
+    const auto result = run({"close-output", "terminal-error", "enable", "disable", "print", "abort"});
     EXPECT_EQ(result.signal, SIGABRT);
     EXPECT_THAT(log(), EndsWith("diagnostics stopped frame=0 cycles=0 pc=0000\n"));
 }
