@@ -1,9 +1,9 @@
 // The master clock: cuts every CPU cycle into ticks and runs the PPU, the APU, the board, the interrupt
 // inputs and DMA at theirs.
-#include "hardware/cpu6502.h"
 #include "hardware/cyc_machine.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
+#include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
 #include "native/cyc_trace.h"
@@ -56,8 +56,7 @@ template <const HwRegionClock& clock>
 
     if (tick == clock.nmi_tick) {
         service_native_ppu(time);
-        cpu_nmi_input(ppu_nmi_output());
-        hw_cart_sample_irq();
+        hw_sample_early_inputs();
     } else if (tick == clock.irq_tick) {
         service_native_ppu(time);
         apu_sample_irq();

@@ -7,8 +7,8 @@
 #include <array>
 #include <utility>
 
-#include "hardware/cpu6502.h"
 #include "hardware/hw_apu.h"
+#include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
 #include "hardware/hw_ppu/pixels.h"
@@ -122,10 +122,7 @@ template <int alignment>
 void cpu_tail() {
 #pragma GCC unroll 12
     for (int tick = 1; tick < kNtsc.ticks_per_cycle; ++tick) {
-        if (tick == kNtsc.nmi_tick) {
-            cpu_nmi_input(ppu_nmi_output());
-            hw_cart_sample_irq();
-        }
+        if (tick == kNtsc.nmi_tick) hw_sample_early_inputs();
         if (tick == kNtsc.irq_tick) apu_sample_irq();
 
         const int dot_tick = (tick + alignment) % kNtsc.ticks_per_dot;
