@@ -55,7 +55,7 @@ bool open_temporary(ZorvatAtomicFile& file) {
 }
 
 ZorvatAtomicFile* atomic_begin(const char* path, uint64_t budget, Mode mode) try {
-    if (!path || !*path || !text_is_utf8(path)) return nullptr;
+    if (!path || !*path) return nullptr;
     auto file = std::make_unique<ZorvatAtomicFile>();
     file->mode = mode;
     file->budget_left = budget;

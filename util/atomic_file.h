@@ -1,6 +1,6 @@
 // Durable file replacement. The new contents go to a temporary file beside the target, are forced to the
 // disk and then take the target's place in one rename, so a crash or a full disk leaves the old file or the
-// new one, never a mixture. Paths are UTF-8. Built on util/file.h.
+// new one, never a mixture. Paths are any bytes. Built on util/file.h.
 #pragma once
 
 #include <cstddef>

@@ -87,11 +87,17 @@ TEST_F(AtomicFile, DataThatDidNotReachTheDiskReplacesNothing) {
     expect_only_the_target_holding("old");
 }
 
+// A battery save is named after the image, and a name that could be read must not fail to be written.
+TEST_F(AtomicFile, TakesANameThatIsNotUtf8) {
+    const fs::path latin1 = folder / "caf\xE9.sav";
+    EXPECT_TRUE(zorvat_atomic_file_store(latin1.c_str(), "new", 3));
+    EXPECT_EQ(test::read_text(latin1), "new");
+}
+
 TEST_F(AtomicFile, RefusesWhatCannotBeWritten) {
     EXPECT_FALSE(zorvat_atomic_file_store(nullptr, "new", 3));
     EXPECT_FALSE(zorvat_atomic_file_store("", "new", 3));
     EXPECT_FALSE(zorvat_file_create_exclusive((folder / "no data").c_str(), nullptr, 3));
-    EXPECT_EQ(zorvat_atomic_file_begin((folder / "latin-\xE9").c_str(), 3), nullptr);
     EXPECT_EQ(zorvat_atomic_file_begin((folder / "absent/save").c_str(), 3), nullptr);
     EXPECT_EQ(errno, EIO);
 
