@@ -38,7 +38,7 @@ void reference_ppu_power_on() {
     std::ranges::fill(ppu.oam2, 0xFF);
     std::ranges::copy(kPowerOnPalette, ppu.palette);
     for (unsigned address = 0; address < kConsoleCiramSize; ++address)
-        ppu.ciram[address] = has_bit(address, 0x02) == has_bit(address, 0x10) ? 0xF0 : 0x0F;
+        ppu.ciram[address] = hw_power_on_pattern(address);
     // Where a first phase comes first, an all-zero write chain stores a stray 0 at $0000 as it settles. That
     // must not reach a battery save.
     if (hw_cart.header.chr_nvram_size != 0) ppu.wl[1] = ppu.wl[3] = 1;
