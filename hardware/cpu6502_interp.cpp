@@ -3,7 +3,7 @@
 #include "hardware/cpu6502.h"
 #include "hardware/cpu6502_alu.h"
 #include "hardware/cpu6502_cycles.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 namespace {
 

@@ -38,6 +38,9 @@ double cyc_frame_seconds();
 // The cartridge's header asks for PAL.
 bool cyc_cart_region();
 
+// Makes cyc_run_frame stop at the start of this line and call its observer (native/cyc_run.h); -1: never.
+void cyc_set_observe_line(int32_t line);
+
 // Idle lines before vertical blanking, at most 262; only MMC1, UxROM and MMC3 boards take any.
 bool cyc_extra_scanlines_supported();
 uint16_t cyc_extra_scanlines();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "hardware/hw_machine.h"
 #include "hardware/hw_mapper/board.h"
 #include "hardware/hw_mapper/mapper_numbers.h"
 #include "hardware/hw_mapper/record.h"
@@ -139,15 +140,20 @@ inline void hw_cart_ppu_data_read() {
     if (hw_board.ppu_data_read) hw_board.ppu_data_read();
 }
 
-// Every address on the PPU's bus while `ppu_watch` is set.
-inline void hw_cart_ppu_addr_watched(uint16_t address) {
+// Every address on the PPU's bus while `ppu_watch` is set, with the CPU cycle in which it was there.
+inline void hw_cart_ppu_addr_at(uint16_t address, uint64_t cpu_cycle) {
     const uint8_t a12 = address >> 12 & 1;
     if (hw_board.ppu_address) [[unlikely]] {
-        hw_board.ppu_address(address);
+        hw_board.ppu_address(address, cpu_cycle);
     } else if (a12 != hw_cart.a12 && hw_board.a12_changed) {
         hw_cart.a12 = a12;
-        hw_board.a12_changed();
+        hw_board.a12_changed(cpu_cycle);
     }
+}
+
+// ... in the cycle in progress.
+inline void hw_cart_ppu_addr_watched(uint16_t address) {
+    hw_cart_ppu_addr_at(address, hw.cycles);
 }
 
 // The board drives A10 of nametable RAM itself, whatever `mirroring` and the header say.

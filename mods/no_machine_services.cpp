@@ -2,9 +2,6 @@
 #include "mods/cyc_hooks.h"
 #include "mods/cyc_mod.h"
 
-const CycRomReadOverride* cyc_mod_rom_read_overrides;
-void (*cyc_mod_apu_write_hook)(uint16_t, uint8_t, uint64_t);
-
 uint32_t cyc_mod_rom_read_override_count() {
     return 0;
 }
@@ -12,9 +9,6 @@ void cyc_mod_frame_end() {}
 void cyc_mod_stats(CycModStats* stats) {
     *stats = {};
 }
-
-bool cyc_background_enabled;
-uint8_t cyc_background_pipe[4];
 
 void cyc_render_background_output(unsigned, unsigned, bool) {}
 

@@ -1,6 +1,6 @@
 // Hash and text dump of the machine's memories.
 #include "hardware/hw_timing.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 #include <algorithm>
 #include <array>

@@ -145,6 +145,7 @@ void end_frame() {
 } // namespace
 
 void cyc_run_power_on() {
+    cyc_ring_frame = 0;
     cpu_power_on();
 }
 

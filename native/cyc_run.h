@@ -12,7 +12,8 @@ struct CycCpuState {
 };
 void cyc_cpu_state(CycCpuState* state);
 
-// Powers the CPU on, after cyc_power_on; the first frame begins with its reset sequence.
+// Powers the CPU on and starts the frame count, after cyc_power_on; the first frame begins with its reset
+// sequence.
 void cyc_run_power_on();
 
 // Runs until the PPU ends the frame, at the start of vertical blanking.

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "hardware/cyc_cartridge/loading.h"
+#include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
-#include "mods/cyc_mod.h"
 #include "util/fnv1a.h"
 #include "util/text.h"
 

@@ -4,6 +4,7 @@
 
 #include "hardware/hw_apu/audio.h"
 #include "hardware/hw_apu/units.h"
+#include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 
 Audio audio;
@@ -77,7 +78,7 @@ void apu_audio_enable(bool on, int32_t rate) {
     audio.levels_changed = true;
     if (!audio.on) return;
 
-    audio.cycles_per_sample = cyc_cpu_hz() / rate;
+    audio.cycles_per_sample = hw_region_clock().cpu_hz / rate;
     audio.synthesis = synthesis_request;
     audio.console = apu_console();
     audio.coefficients = filter_coefficients(rate);

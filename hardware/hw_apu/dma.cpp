@@ -2,7 +2,7 @@
 // and write on put cycles. In a cycle that neither can use, the halted CPU repeats its read.
 #include "hardware/hw_apu/units.h"
 #include "hardware/hw_machine.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 namespace {
 

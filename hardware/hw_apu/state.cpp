@@ -3,7 +3,7 @@
 
 #include "hardware/hw_apu/audio.h"
 #include "hardware/hw_apu/units.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 Apu apu;
 

@@ -1,14 +1,17 @@
 // The CPU memory map, with open bus and the two data latches.
 #include "hardware/cyc_machine.h"
+#include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
 #include "hardware/hw_ppu.h"
-#include "mods/cyc_mod.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 #include <span>
+
+const CycRomReadOverride* cyc_mod_rom_read_overrides;
+void (*cyc_mod_apu_write_hook)(uint16_t, uint8_t, uint64_t);
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 namespace {
 

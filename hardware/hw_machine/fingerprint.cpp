@@ -5,7 +5,7 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 #include <cinttypes>
 

@@ -30,6 +30,10 @@ double cyc_frame_seconds() {
     return hw_region_clock().frame_seconds;
 }
 
+void cyc_set_observe_line(int32_t line) {
+    hw_observe_line = line;
+}
+
 bool cyc_cart_region() {
     return hw_cart.header.nes2 && hw_cart.header.timing == kTimingPal;
 }

@@ -7,8 +7,7 @@
 #include "hardware/hw_native.h"
 #include "hardware/hw_palette.h"
 #include "hardware/hw_ppu.h"
-#include "native/cyc_run.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 #include <utility>
 
@@ -39,7 +38,6 @@ void clear_records(uint32_t alignment) {
     hw_native_interval_spans = hw_native_interval_cycles = 0;
     cyc_trace_hash = 0;
     cyc_trace_cycle = 0;
-    cyc_ring_frame = 0;
 }
 
 } // namespace

@@ -37,9 +37,10 @@ struct HwBoard {
     // In place of `irq_out`.
     bool (*irq)() = nullptr;
 
-    // The PPU's address bus: every address, or only the changes of `hw_cart.a12`.
-    void (*ppu_address)(uint16_t address) = nullptr;
-    void (*a12_changed)() = nullptr;
+    // The PPU's address bus: every address, or only the changes of `hw_cart.a12`. `cpu_cycle` is the CPU
+    // cycle in which the address was on the bus.
+    void (*ppu_address)(uint16_t address, uint64_t cpu_cycle) = nullptr;
+    void (*a12_changed)(uint64_t cpu_cycle) = nullptr;
 
     // The PPU's pattern reads.
     uint8_t (*chr_read)(uint16_t address) = nullptr;

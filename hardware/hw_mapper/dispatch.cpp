@@ -1,6 +1,4 @@
 // The entry points that are too rare to be inline.
-#include <utility>
-
 #include "hardware/hw_disk.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
@@ -17,9 +15,7 @@ void hw_cart_cpu_clock_late() {
 }
 
 void hw_cart_picture_addr(uint16_t address, uint64_t cpu_cycle) {
-    const uint64_t now = std::exchange(hw.cycles, cpu_cycle);
-    hw_cart_ppu_addr_watched(address);
-    hw.cycles = now;
+    hw_cart_ppu_addr_at(address, cpu_cycle);
 }
 
 bool hw_cart_famicom_only() {

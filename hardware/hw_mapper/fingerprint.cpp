@@ -4,7 +4,7 @@
 
 #include "hardware/hw_disk.h"
 #include "hardware/hw_mapper.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "hardware/hw_ppu.h"
 #include "hardware/hw_ppu/background.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 namespace {
 

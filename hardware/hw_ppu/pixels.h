@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_ppu/background.h"
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/sprites.h"
-#include "mods/cyc_mod.h"
 
 namespace dot_exact {
 

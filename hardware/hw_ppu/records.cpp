@@ -1,4 +1,5 @@
 // The PPU's records and frame outputs.
+#include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_ppu.h"
 
 Ppu ppu;
@@ -7,3 +8,6 @@ HwPpuRaster hw_ppu_raster;
 uint16_t hw_frame_index[kScreenPixels];
 uint8_t hw_frame_bg[kScreenPixels];
 HwFrameLine hw_frame_lines[kScreenHeight];
+
+bool cyc_background_enabled;
+uint8_t cyc_background_pipe[4];

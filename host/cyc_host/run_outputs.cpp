@@ -4,7 +4,8 @@
 #include <cinttypes>
 #include <filesystem>
 
-#include "hardware/hw_machine.h"
+#include "hardware/cyc_machine.h"
+#include "hardware/hw_timing.h"
 #include "host/output/frame_log.h"
 #include "host/output/hash_line.h"
 #include "host/output/png_writer.h"
@@ -118,7 +119,7 @@ bool RunOutputs::open_frame_log() {
     if (!open_stream(frame_log_, options_.frame_log)) return false;
     write_frame_log_header(frame_log_.get());
     if (options_.frame_log_at == FrameLogMoment::kMesen) {
-        hw_observe_line = kPostRenderLine;
+        cyc_set_observe_line(kPostRenderLine);
         cyc_run_observer = observe_frame_log;
     }
     return true;

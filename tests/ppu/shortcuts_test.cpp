@@ -39,7 +39,7 @@ void note_record(const Record& record) {
 
 void start_watching() {
     hw_cart.ppu_watch = 1;
-    hw_board.ppu_address = [](uint16_t address) { note(hw.cycles << 16 | address); };
+    hw_board.ppu_address = [](uint16_t address, uint64_t cpu_cycle) { note(cpu_cycle << 16 | address); };
     hw_board.ppu_read_ended = [] { note(ppu.dot); };
     cyc_zapper_attach(2);
     cyc_set_zapper(100, 100, false);

@@ -81,8 +81,6 @@ bool cyc_native_has(uint16_t pc) { return pc == fake.native_entry; }
 void cyc_native_run() { cpu_interp_step(); }
 bool cyc_native_prg_guard_available() { return false; }
 
-const CycRomReadOverride* cyc_mod_rom_read_overrides;
-void (*cyc_mod_apu_write_hook)(uint16_t, uint8_t, uint64_t);
 bool cyc_hooks_armed, cyc_hook_hit;
 uint32_t cyc_hook_passed;
 

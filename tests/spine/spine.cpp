@@ -37,6 +37,7 @@ void remove_hooks() {
     cyc_hook_passed = kNoHookPassed;
     cyc_run_native = true;
     cyc_run_observer = nullptr;
+    cyc_ring_frame = 0;
     hw_code_write = no_code_write;
     std::ranges::fill(hw_code_watch, 0);
 }

@@ -77,7 +77,7 @@ bool is_nametable_address(uint16_t address) {
     return (address & 0x3000) == 0x2000;
 }
 
-void oeka_kids_ppu_address(uint16_t address) {
+void oeka_kids_ppu_address(uint16_t address, uint64_t) {
     if (is_nametable_address(address) && !is_nametable_address(hw_cart.pattern_addr)) {
         hw_cart.chr0 = address >> 8 & 3;
         oeka_kids_map_chr();

@@ -117,7 +117,7 @@ void mmc1_write(uint16_t address, uint8_t value) {
     mmc1_apply();
 }
 
-void mmc1_a12_changed() {
+void mmc1_a12_changed(uint64_t) {
     if (lines_following_a12() & kChrSpareLines) mmc1_apply();
 }
 

@@ -6,7 +6,7 @@
 #include "hardware/hw_mapper/banking.h"
 #include "hardware/hw_mapper/boards.h"
 #include "hardware/hw_ppu.h"
-#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ void mmc3_write(uint16_t address, uint8_t value) {
     }
 }
 
-void mmc3_a12_changed() {
-    mmc3_count_scanline([] { hw_cart.irq_out = 1; });
+void mmc3_a12_changed(uint64_t cpu_cycle) {
+    mmc3_count_scanline(cpu_cycle, [] { hw_cart.irq_out = 1; });
 }
 
 // TxSROM wires CHR A17 to the nametable RAM, and the chip takes a nametable address for a pattern address.
@@ -115,16 +115,16 @@ void mmc3_reset_banks() {
 }
 
 // A12 also drops for the nametable fetches between two tiles; only a longer pause separates scanlines.
-bool a12_starts_scanline() {
+bool a12_starts_scanline(uint64_t cpu_cycle) {
     constexpr uint64_t kShortestPause = 3; // in CPU cycles
-    if (hw_cart.a12) return hw.cycles - hw_cart.a12_low_cycle >= kShortestPause;
-    hw_cart.a12_low_cycle = hw.cycles;
+    if (hw_cart.a12) return cpu_cycle - hw_cart.a12_low_cycle >= kShortestPause;
+    hw_cart.a12_low_cycle = cpu_cycle;
     return false;
 }
 
 // This is the later revision of the chip, which also fires when the counter merely reloads with 0.
-void mmc3_count_scanline(void (*expired)()) {
-    if (!a12_starts_scanline()) return;
+void mmc3_count_scanline(uint64_t cpu_cycle, void (*expired)()) {
+    if (!a12_starts_scanline(cpu_cycle)) return;
     if (hw_cart.irq_counter == 0 || hw_cart.irq_reload)
         hw_cart.irq_counter = hw_cart.irq_latch;
     else

@@ -30,10 +30,10 @@ void mmc3_apply();
 void mmc3_reset_banks();
 
 // After a change of A12: whether it was a rise that counts as a scanline.
-bool a12_starts_scanline();
+bool a12_starts_scanline(uint64_t cpu_cycle);
 // Counts a scanline if this change of A12 is one, and calls `expired` when that ends the count with IRQs
 // enabled.
-void mmc3_count_scanline(void (*expired)());
+void mmc3_count_scanline(uint64_t cpu_cycle, void (*expired)());
 // The counter takes the latch at its next clock.
 void mmc3_request_reload();
 

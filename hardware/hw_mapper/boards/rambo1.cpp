@@ -60,8 +60,8 @@ void count(uint8_t delay) {
     if (hw_cart.irq_counter == 0 && hw_cart.irq_enable && !already_raised) hw_cart.rambo_delay = delay;
 }
 
-void rambo_a12_changed() {
-    if (a12_starts_scanline() && !hw_cart.rambo_irq_mode) count(2);
+void rambo_a12_changed(uint64_t cpu_cycle) {
+    if (a12_starts_scanline(cpu_cycle) && !hw_cart.rambo_irq_mode) count(2);
 }
 
 void rambo_clock() {

@@ -60,5 +60,5 @@ const HwBoard kTaitoTc0690Board = {
     .write = tc0690_write,
     .clock = tc0690_clock,
     .deadline = a12_counter_deadline,
-    .a12_changed = [] { mmc3_count_scanline(start_irq_delay); },
+    .a12_changed = [](uint64_t cpu_cycle) { mmc3_count_scanline(cpu_cycle, start_irq_delay); },
 };
