@@ -49,6 +49,9 @@ bool cyc_load_fds(const uint8_t* data, size_t size);
 // Why the last load was refused, as a phrase without a full stop; empty after one that succeeded.
 const char* cyc_load_error();
 
+// The disk system is in the slot.
+bool cyc_is_fds();
+
 // FNV-1a of the PRG ROM, patches by mods included.
 uint32_t cyc_prg_hash();
 

@@ -41,6 +41,46 @@ bool cyc_cart_region();
 // Makes cyc_run_frame stop at the start of this line and call its observer (native/cyc_run.h); -1: never.
 void cyc_set_observe_line(int32_t line);
 
+// The board type of the cartridge in the slot.
+uint32_t cyc_cart_mapper();
+// A mod changed PRG bytes that may be code, or that are data.
+bool cyc_prg_code_modified();
+bool cyc_prg_data_modified();
+
+// Work that the fast paths took over from the cycle-by-cycle model since the process started.
+struct CycFastPathCounts {
+    uint64_t native_interval_cycles, native_interval_spans;
+    uint64_t sprite_spans, sprite_dots, raster_tiles;
+    uint64_t apu_event_spans, apu_event_cycles;
+};
+void cyc_fast_path_counts(CycFastPathCounts* counts);
+// Why no native interval can open in this run, or null.
+const char* cyc_native_interval_block_reason();
+
+// Idle loops that were waited out instead of executed.
+struct CycNativeWaitStats {
+    bool built;
+    bool active;
+    uint64_t cycles, iterations, spans;
+    uint64_t attempts, entries; // loops looked at, and taken
+};
+void cyc_native_wait_stats(CycNativeWaitStats* stats);
+
+// --- hw_apu/batch.cpp and audio_output.cpp ---
+
+// Whether power-on found the batched APU usable; it then switched it on.
+bool cyc_apu_operation_available();
+// Refuses to switch it on where it is not available.
+bool cyc_apu_operation_select(bool on);
+// Samples made since the program started.
+uint64_t cyc_audio_synthesis_samples();
+
+// --- hw_ppu/interface.cpp ---
+
+const char* cyc_ppu_implementation();
+// Frames completed by the picture-native renderer and by the dot-exact PPU; either pointer may be null.
+void cyc_picture_execution_counts(uint64_t* native, uint64_t* emulated);
+
 // Idle lines before vertical blanking, at most 262; only MMC1, UxROM and MMC3 boards take any.
 bool cyc_extra_scanlines_supported();
 uint16_t cyc_extra_scanlines();
@@ -63,6 +103,7 @@ const uint16_t* cyc_frame_index();
 const uint32_t* cyc_frame_argb();
 
 // Memories. Those that a cartridge may lack give null and size 0.
+constexpr size_t kCycCpuRamSize = 0x800, kCycPaletteSize = 32, kCycOamSize = 256;
 uint8_t* cyc_cpu_ram();
 uint8_t* cyc_cart_ram(size_t* size);
 uint8_t* cyc_chr_ram(size_t* size);

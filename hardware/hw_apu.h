@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "hardware/cyc_machine.h"
 #include "hardware/hw_apu/record.h"
 
 // --- hw_apu/state.cpp ---
@@ -98,10 +99,6 @@ extern uint32_t apu_operation_pending;  // cycles counted but not yet run
 extern uint32_t apu_operation_deadline; // the count at which the APU may raise an IRQ or ask for DMA
 
 void apu_operation_sync();
-// Whether power-on found batched mode usable; it then switched it on.
-bool cyc_apu_operation_available();
-// Refuses to switch it on where it is not available.
-bool cyc_apu_operation_select(bool on);
 
 // --- hw_apu/native_interval.cpp ---
 
@@ -143,8 +140,6 @@ void hr_apu_print(void (*print)(const char* format, ...));
 void apu_audio_enable(bool on, int32_t rate);
 // Drains up to `count` mono samples; the newest 32,767 are kept.
 size_t apu_audio_read(int16_t* samples, size_t count);
-// Samples made since the program started.
-uint64_t cyc_audio_synthesis_samples();
 
 // A CycAudioSynthesis; it takes effect at the next enable.
 void apu_set_audio_synthesis(int mode);

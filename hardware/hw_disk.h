@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-bool cyc_is_fds();
+#include "hardware/cyc_cartridge.h"
 
 bool fds_drive_eject();
 bool fds_drive_insert(uint32_t side);

@@ -32,12 +32,3 @@ inline bool hw_rom_reads_live;
 
 // Why no native interval can open in this run, or null.
 const char* hw_native_interval_block_reason();
-
-// Idle loops that were waited out instead of executed.
-struct CycNativeWaitStats {
-    bool built;
-    bool active;
-    uint64_t cycles, iterations, spans;
-    uint64_t attempts, entries; // loops looked at, and taken
-};
-void cyc_native_wait_stats(CycNativeWaitStats* stats);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 
+#include "hardware/cyc_machine.h"
 #include "hardware/hw_ppu/record.h"
 #include "hardware/hw_timing.h"
 
@@ -55,11 +56,8 @@ using CycPpuWriteHook = void (*)(unsigned reg, uint16_t address, uint8_t value, 
 extern CycPpuWriteHook content_write_hook;
 void cyc_mod_set_ppu_write_hook(CycPpuWriteHook hook);
 
-const char* cyc_ppu_implementation();
-
-// Frames completed by the picture-native renderer and by the dot-exact PPU; either pointer may be null.
+// Frames completed by the picture-native renderer and by the dot-exact PPU.
 extern uint64_t picture_native_frames, picture_emulated_frames;
-void cyc_picture_execution_counts(uint64_t* native, uint64_t* emulated);
 
 // Reasons why nobody looks at the picture. The dot-exact PPU draws it regardless.
 extern uint32_t picture_unobserved;

@@ -11,10 +11,6 @@
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hr_profiler.h"
-#include "hardware/hw_apu.h"
-#include "hardware/hw_mapper.h"
-#include "hardware/hw_native.h"
-#include "hardware/hw_ppu.h"
 #include "mods/cyc_mod.h"
 #include "native/cyc_run.h"
 #include "util/percent.h"
@@ -61,7 +57,7 @@ CycNativeWaitStats wait_stats() {
 }
 
 void put_implementations(std::string& report) {
-    const char* block_reason = hw_native_interval_block_reason();
+    const char* block_reason = cyc_native_interval_block_reason();
     const CycNativeWaitStats wait = wait_stats();
     put(report, "[path] providers picture=%s (%s) audio=%s (%s) synthesis=%s clock=%s (%s) wait=%s (%s)\n",
         cyc_ppu_implementation(), kEngineDefault,
@@ -73,12 +69,13 @@ void put_implementations(std::string& report) {
 }
 
 const char* cartridge_condition() {
-    if (hw_prg_modified) return hw_prg_data_modified ? "code-overlay+data-overlay" : "code-overlay";
-    return hw_prg_data_modified ? "data-overlay" : "stock";
+    if (cyc_prg_code_modified())
+        return cyc_prg_data_modified() ? "code-overlay+data-overlay" : "code-overlay";
+    return cyc_prg_data_modified() ? "data-overlay" : "stock";
 }
 
 void put_image(std::string& report) {
-    put(report, "[path] image mapper=%u region=%s cpu=%s cartridge=%s%s cheats=%u\n", hw_cart.mapper,
+    put(report, "[path] image mapper=%u region=%s cpu=%s cartridge=%s%s cheats=%u\n", cyc_cart_mapper(),
         cyc_region() == kRegionPal ? "pal" : "ntsc",
         cyc_run_native ? "zorvatiled+interpreter" : "interpreter-only", cartridge_condition(),
         cyc_extra_scanlines() != 0 ? " extra-scanlines" : "", cyc_mod_rom_read_override_count());
@@ -133,6 +130,12 @@ void put_cpu(std::string& report) {
         native, interpreted, counted, share(native), share(interpreted));
 }
 
+uint64_t native_interval_cycles() {
+    CycFastPathCounts counts;
+    cyc_fast_path_counts(&counts);
+    return counts.native_interval_cycles;
+}
+
 double share_of_run(uint64_t cycles) {
     return percent_of(cycles, cyc_cycle_count());
 }
@@ -144,7 +147,7 @@ void put_clock(std::string& report) {
     put(report,
         "[path] clock frames=%" PRIu64
         " native_interval=%.1f%% full_clock=%.1f%% dma=%.1f%% full-clock reasons:",
-        hr_frames, share_of_run(hw_native_interval_cycles), share_of_run(full_clock), share_of_run(dma));
+        hr_frames, share_of_run(native_interval_cycles()), share_of_run(full_clock), share_of_run(dma));
     for (const HrClockReason& reason : std::span(reasons, count))
         put(report, " %s=%.1f%%", reason.name, share_of_run(reason.cycles));
     report += count != 0 ? "\n" : " none\n";

@@ -33,6 +33,8 @@ uint32_t* cyc_run_miss;
 uint32_t* cyc_run_ram_miss;
 uint8_t* cyc_run_ram_opcodes;
 
+static_assert(kMissFirstAddress == kPrgStart && kMissBankSize == kPrgSlotSize);
+
 namespace {
 
 // A miss index is the 4 KB bank above the address's low 15 bits.

@@ -54,6 +54,9 @@ extern uint32_t* cyc_run_miss;       // cyc_run_miss_slots() counters, by cyc_ru
 extern uint32_t* cyc_run_ram_miss;   // kCpuAddressCount counters, by PC
 extern uint8_t* cyc_run_ram_opcodes; // per PC, kOpcodeSetBytes with one bit per opcode seen there
 
+// A miss index is a 4 KB bank of PRG and an address of $8000-$FFFF in it.
+constexpr uint16_t kMissFirstAddress = 0x8000;
+constexpr uint32_t kMissBankSize = 0x1000;
 size_t cyc_run_miss_slots();
 uint32_t cyc_run_miss_index(uint16_t address);
 void cyc_run_miss_decode(uint32_t index, uint32_t* bank, uint16_t* address);

@@ -3,10 +3,14 @@
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
+#include "hardware/hw_native.h"
 #include "hardware/hw_palette.h"
 #include "hardware/hw_ppu.h"
 
 #include <algorithm>
+
+static_assert(kCycCpuRamSize == kCpuRamSize && kCycPaletteSize == sizeof ppu.palette &&
+              kCycOamSize == sizeof ppu.oam);
 
 namespace {
 
@@ -32,6 +36,34 @@ double cyc_frame_seconds() {
 
 void cyc_set_observe_line(int32_t line) {
     hw_observe_line = line;
+}
+
+uint32_t cyc_cart_mapper() {
+    return hw_cart.mapper;
+}
+
+bool cyc_prg_code_modified() {
+    return hw_prg_modified;
+}
+
+bool cyc_prg_data_modified() {
+    return hw_prg_data_modified;
+}
+
+void cyc_fast_path_counts(CycFastPathCounts* counts) {
+    *counts = {
+        .native_interval_cycles = hw_native_interval_cycles,
+        .native_interval_spans = hw_native_interval_spans,
+        .sprite_spans = ppu_native_sprite_spans,
+        .sprite_dots = ppu_native_sprite_dots,
+        .raster_tiles = ppu_native_raster_tiles,
+        .apu_event_spans = apu_native_event_spans,
+        .apu_event_cycles = apu_native_event_cycles,
+    };
+}
+
+const char* cyc_native_interval_block_reason() {
+    return hw_native_interval_block_reason();
 }
 
 bool cyc_cart_region() {

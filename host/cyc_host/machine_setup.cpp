@@ -2,8 +2,6 @@
 #include "host/cyc_host/machine_setup.h"
 
 #include "hardware/cyc_cartridge.h"
-#include "hardware/hw_mapper.h"
-#include "hardware/hw_ppu.h"
 #include "hardware/hw_timing.h"
 #include "host/cyc_diagnostics.h"
 #include "native/cyc_run.h"
@@ -43,7 +41,7 @@ bool power_on_machine(const MachineOptions& machine) {
     cyc_power_on(machine.alignment);
     if (machine.zapper_port != 0) cyc_zapper_attach(machine.zapper_port);
     cyc_diagnostics_note("machine powered on mapper=%u native_prg_hash=%08X actual_prg_hash=%08X",
-                         hw_cart.mapper, cyc_native_prg_hash, cyc_prg_hash());
+                         cyc_cart_mapper(), cyc_native_prg_hash, cyc_prg_hash());
     cyc_run_power_on();
     return true;
 }

@@ -5,9 +5,6 @@
 #include <cstdio>
 
 #include "hardware/cyc_machine.h"
-#include "hardware/hw_apu.h"
-#include "hardware/hw_native.h"
-#include "hardware/hw_ppu.h"
 #include "host/cyc_render.h"
 #include "host/cyc_video.h"
 #include "mods/cyc_hooks.h"
@@ -25,13 +22,15 @@ void print_share(const char* label, uint64_t cycles, const char* remark = "") {
 }
 
 void print_batched_work() {
-    std::printf("native_intervals: cycles=%" PRIu64 " spans=%" PRIu64 "\n", hw_native_interval_cycles,
-                hw_native_interval_spans);
-    std::printf("sprite_output_spans: spans=%" PRIu64 " dots=%" PRIu64 "\n", ppu_native_sprite_spans,
-                ppu_native_sprite_dots);
-    std::printf("raster_output_tiles: tiles=%" PRIu64 "\n", ppu_native_raster_tiles);
-    std::printf("apu_event_spans: spans=%" PRIu64 " cycles=%" PRIu64 "\n", apu_native_event_spans,
-                apu_native_event_cycles);
+    CycFastPathCounts counts;
+    cyc_fast_path_counts(&counts);
+    std::printf("native_intervals: cycles=%" PRIu64 " spans=%" PRIu64 "\n", counts.native_interval_cycles,
+                counts.native_interval_spans);
+    std::printf("sprite_output_spans: spans=%" PRIu64 " dots=%" PRIu64 "\n", counts.sprite_spans,
+                counts.sprite_dots);
+    std::printf("raster_output_tiles: tiles=%" PRIu64 "\n", counts.raster_tiles);
+    std::printf("apu_event_spans: spans=%" PRIu64 " cycles=%" PRIu64 "\n", counts.apu_event_spans,
+                counts.apu_event_cycles);
 }
 
 void print_native_cycles() {

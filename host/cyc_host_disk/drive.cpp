@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "hardware/hw_disk.h"
+#include "hardware/cyc_cartridge.h"
 #include "host/cyc_host_disk.h"
 
 namespace {

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "hardware/cyc_machine.h"
-#include "hardware/hw_machine.h"
-#include "hardware/hw_ppu.h"
+#include "hardware/hw_timing.h"
 #include "host/cyc_fds.h"
 #include "host/output/byte_writer.h"
 
@@ -33,7 +32,7 @@ void write_frame_log_header(FILE* file) {
 
 void write_frame_log(FILE* file, int32_t frame) {
     const std::span<const uint8_t> memories[] = {
-        {cyc_cpu_ram(), kCpuRamSize},
+        {cyc_cpu_ram(), kCycCpuRamSize},
         memory(cyc_ppu_ciram),
         memory(cyc_cart_ram),
         memory(cyc_chr_ram),
@@ -47,7 +46,7 @@ void write_frame_log(FILE* file, int32_t frame) {
         record.le<uint32_t>(bytes.size());
     record.le<uint32_t>(picture.size_bytes()).le<uint32_t>(disk_audio.size());
 
-    record.bytes({cyc_ppu_palette(), sizeof ppu.palette}).bytes({cyc_ppu_oam(), sizeof ppu.oam});
+    record.bytes({cyc_ppu_palette(), kCycPaletteSize}).bytes({cyc_ppu_oam(), kCycOamSize});
     for (const std::span<const uint8_t> bytes : memories)
         record.bytes(bytes);
     for (const uint16_t colour_index : picture)

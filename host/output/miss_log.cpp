@@ -7,8 +7,6 @@
 #include <optional>
 #include <span>
 
-#include "hardware/hw_machine.h"
-#include "hardware/hw_mapper.h"
 #include "host/script_text.h"
 #include "native/cyc_run.h"
 #include "native/game_cyc.h"
@@ -18,7 +16,7 @@
 namespace {
 
 // Every 4 KB bank has a counter for each address of $8000-$FFFF, since it may be mapped into any slot.
-constexpr uint32_t kCountersPerBank = kCpuAddressCount - kPrgStart;
+constexpr uint32_t kCountersPerBank = kCpuAddressCount - kMissFirstAddress;
 
 struct Miss {
     uint32_t bank; // 4 KB
@@ -27,7 +25,7 @@ struct Miss {
 };
 
 bool is_prg_address(uint32_t address) {
-    return address >= kPrgStart && address < kCpuAddressCount;
+    return address >= kMissFirstAddress && address < kCpuAddressCount;
 }
 
 std::optional<Miss> parse_miss(const char* line, uint32_t bank_count) {
@@ -37,12 +35,13 @@ std::optional<Miss> parse_miss(const char* line, uint32_t bank_count) {
     uint32_t bank_8k = 0;
     if (std::sscanf(line, "%x:%x %u", &bank_8k, &miss.address, &miss.count) >= 2) {
         if (bank_8k >= (bank_count + 1) / 2) return std::nullopt;
-        miss.bank = (bank_8k * 2 + miss.address / kPrgSlotSize % 2) % bank_count;
+        miss.bank = (bank_8k * 2 + miss.address / kMissBankSize % 2) % bank_count;
         return miss;
     }
 
     if (std::sscanf(line, "%x %u", &miss.address, &miss.count) >= 1 && is_prg_address(miss.address)) {
-        miss.bank = hw_prg_bank4(miss.address);
+        uint16_t address;
+        cyc_run_miss_decode(cyc_run_miss_index(miss.address), &miss.bank, &address);
         return miss;
     }
     return std::nullopt;
@@ -102,7 +101,7 @@ void MissLog::merge_line(const std::string& line) {
     const std::optional<Miss> miss = parse_miss(line.c_str(), bank_count);
     if (!miss || !is_prg_address(miss->address) || miss->bank >= bank_count) return;
 
-    uint32_t& counter = rom_counts_[miss->bank * kCountersPerBank + (miss->address - kPrgStart)];
+    uint32_t& counter = rom_counts_[miss->bank * kCountersPerBank + (miss->address - kMissFirstAddress)];
     counter += std::min(std::max(miss->count, 1u), UINT32_MAX - counter);
 }
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Checks that includes run one way through the layers; docs/architecture.md explains the rules.
+
+Usage: tools/check_layers.py [ROOT]. Prints every include that breaks a rule and exits 1 if there is one.
+"""
+import pathlib
+import re
+import sys
+
+# Each layer includes only itself and the layers before it.
+LAYERS = ["util", "hardware", "mods", "native", "state", "host", "launcher", "ui"]
+
+# The one arrow against the order: the chips feed the trace and fold their hashes with its steps.
+BACKWARD = {("hardware", "native/cyc_trace_probe.h")}
+
+# What the layers after the run loop see of the console: its facade, the timing constants, the board
+# numbers and the profiler's interface. The rest is the console's inside.
+FACADE = re.compile(r"hardware/(cyc_[a-z0-9_]+\.h|hw_timing\.h|hw_mapper/mapper_numbers\.h|hr_profiler\.h)$")
+FACADE_USERS = {"host", "launcher", "ui"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
+def problems(root):
+    rank = {layer: index for index, layer in enumerate(LAYERS)}
+    for layer in LAYERS:
+        folder = root / layer
+        if not folder.is_dir():
+            continue
+        for source in sorted(folder.rglob("*")):
+            if source.suffix not in {".h", ".cpp"}:
+                continue
+            text = source.read_text(encoding="utf-8", errors="replace")
+            for match in INCLUDE.finditer(text):
+                target = match.group(1)
+                other = target.split("/", 1)[0]
+                if other not in rank:
+                    continue
+                line = text.count("\n", 0, match.start()) + 1
+                where = f"{source.relative_to(root)}:{line}"
+                if rank[other] > rank[layer] and (layer, target) not in BACKWARD:
+                    yield f"{where}: {layer}/ may not include {target}"
+                elif layer in FACADE_USERS and other == "hardware" and not FACADE.search(target):
+                    yield f"{where}: {layer}/ sees the console through its cyc_ headers, not {target}"
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
+    found = list(problems(root.resolve()))
+    for problem in found:
+        print(problem)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
