@@ -55,7 +55,7 @@ inline uint32_t hw_prg_bank4(uint16_t address) {
 inline uint8_t hw_prg_read(uint16_t address, uint8_t open_bus) {
     const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] | address % kPrgSlotSize;
     if (!(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam))) [[likely]]
-        return hw_cart.prg_data[offset];
+        return hw_cart_prg_data[offset];
     return offset & kPrgSlotUnmapped ? open_bus : hw_cart.wram[offset % kMaxWorkRamSize];
 }
 
@@ -106,7 +106,7 @@ inline uint32_t hw_cart_wrap_chr_ram(uint32_t index) {
     return index;
 }
 
-// Where a pattern address ($0000-$1FFF) lies in `chr_data`. Not for slots in `ciram_chr_mask`.
+// Where a pattern address ($0000-$1FFF) lies in `hw_cart_chr_data`. Not for slots in `ciram_chr_mask`.
 inline uint32_t hw_cart_chr_index(uint16_t address) {
     return hw_cart_wrap_chr_ram(hw_cart.chr_off[address / kChrSlotSize % kSlotCount] |
                                 address % kChrSlotSize);
@@ -114,7 +114,7 @@ inline uint32_t hw_cart_chr_index(uint16_t address) {
 
 // The pattern byte under the present banks, without side effects.
 inline uint8_t hw_cart_chr_peek(uint16_t address) {
-    return hw_cart.chr_data[hw_cart_chr_index(address)];
+    return hw_cart_chr_data[hw_cart_chr_index(address)];
 }
 
 inline uint8_t hw_cart_chr_read(uint16_t address) {
@@ -126,7 +126,7 @@ inline uint8_t hw_cart_chr_read(uint16_t address) {
 // Dropped unless the slot is writable.
 inline void hw_cart_chr_write(uint16_t address, uint8_t value) {
     if (hw_cart.chr_writable[address / kChrSlotSize % kSlotCount])
-        hw_cart.chr_data[hw_cart_chr_index(address)] = value;
+        hw_cart_chr_data[hw_cart_chr_index(address)] = value;
 }
 
 // The level of the PPU's read strobe.

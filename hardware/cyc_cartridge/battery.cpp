@@ -27,7 +27,7 @@ Memories battery_memories(unsigned index) {
     default:
         return {
             std::span(hw_cart.wram + header.prg_ram_size, header.prg_nvram_size),
-            std::span(hw_cart.chr_data + header.chr_ram_size, header.chr_nvram_size),
+            std::span(hw_cart_chr_data + header.chr_ram_size, header.chr_nvram_size),
             std::span(hw_cart.exram, hw_cart_battery_exram_size()),
         };
     }

@@ -58,10 +58,10 @@ uint32_t chr_size_of(const HwCartHeader& header) {
 }
 
 void describe_memories(const HwCartHeader& header) {
-    hw_cart.prg_data = prg_buffer.get();
+    hw_cart_prg_data = prg_buffer.get();
     hw_cart.prg_size = header.prg_rom_size;
     hw_cart.prg_banks = padded_size(hw_cart.prg_size) / kPrgSlotSize;
-    hw_cart.chr_data = chr_buffer.get();
+    hw_cart_chr_data = chr_buffer.get();
     hw_cart.chr_size = chr_size_of(header);
     hw_cart.chr_banks = padded_size(hw_cart.chr_size) / kChrSlotSize;
     hw_cart.chr_is_ram = header.chr_rom_size == 0;
@@ -145,7 +145,7 @@ const char* cyc_load_error() {
 }
 
 uint32_t cyc_prg_hash() {
-    const std::span prg(hw_cart.prg_data, hw_cart.prg_size);
+    const std::span prg(hw_cart_prg_data, hw_cart.prg_size);
     // A mod may patch the image again at any time without telling us.
     if (hw_prg_modified || hw_prg_data_modified) return fnv1a32(prg);
     if (!prg_hash_valid) prg_hash_cached = fnv1a32(prg);

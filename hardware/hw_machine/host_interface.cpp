@@ -110,7 +110,7 @@ uint8_t* cyc_cart_ram(size_t* size) {
 
 uint8_t* cyc_chr_ram(size_t* size) {
     *size = hw_cart.chr_ram_size;
-    return hw_cart.chr_ram_size ? hw_cart.chr_data + hw_cart.chr_ram_offset : nullptr;
+    return hw_cart.chr_ram_size ? hw_cart_chr_data + hw_cart.chr_ram_offset : nullptr;
 }
 
 uint8_t* cyc_ppu_ciram(size_t* size) {

@@ -26,7 +26,7 @@ void map_window(void (*map_slot)(unsigned, uint32_t), unsigned slots, unsigned w
 void map_prg4(unsigned slot, uint32_t bank) {
     const uint32_t offset = prg_bank_offset(bank);
     hw_cart.prg_off[slot] = offset;
-    hw_native_interval.prg_slot[slot] = hw_cart.prg_data ? hw_cart.prg_data + offset : nullptr;
+    hw_native_interval.prg_slot[slot] = hw_cart_prg_data ? hw_cart_prg_data + offset : nullptr;
 }
 
 void map_prg8(PrgWindow window, uint32_t bank) {
@@ -99,7 +99,7 @@ void set_chr_writable(bool writable) {
 
 uint8_t prg8_byte(uint32_t bank, uint16_t address) {
     const uint32_t bank4 = bank * 2 + address / kPrgSlotSize % 2;
-    return hw_cart.prg_data[prg_bank_offset(bank4) | address % kPrgSlotSize];
+    return hw_cart_prg_data[prg_bank_offset(bank4) | address % kPrgSlotSize];
 }
 
 uint32_t chr1_index(uint32_t bank, uint16_t address) {

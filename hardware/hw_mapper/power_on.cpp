@@ -9,6 +9,8 @@
 #include "hardware/hw_mapper/mappers.h"
 
 HwCart hw_cart;
+uint8_t* hw_cart_prg_data;
+uint8_t* hw_cart_chr_data;
 HwBoard hw_board;
 
 namespace {

@@ -53,17 +53,18 @@ struct HwCartHeader {
     bool operator==(const HwCartHeader&) const = default;
 };
 
-// Save-state section "CART". The two pointers are stored as 0 and keep their live values across a load.
+// Save-state section "CART". The memories lie beside it, in `hw_cart_prg_data` and `hw_cart_chr_data`; the
+// two slots where earlier builds kept pointers to them are stored as 0.
 struct HwCart {
-    uint8_t* prg_data;  // padded with zeros to a power of two
+    uint8_t reserved_000[8];
     uint32_t prg_size;  // without the padding
     uint32_t prg_banks; // of 4 KB, with the padding
-    uint8_t* chr_data;  // ROM or RAM, padded likewise; a board that has both keeps its RAM after the padding
+    uint8_t reserved_010[8];
     uint32_t chr_size;  // of the ROM, or of the RAM when there is no ROM
     uint32_t chr_banks; // of 1 KB, with the padding
     uint8_t chr_is_ram; // there is no CHR ROM
     uint8_t reserved_21[3];
-    uint32_t chr_ram_offset, chr_ram_size; // within `chr_data`
+    uint32_t chr_ram_offset, chr_ram_size; // within `hw_cart_chr_data`
 
     // What the board has mapped.
     uint8_t chr_writable[kSlotCount];
@@ -143,5 +144,10 @@ struct HwCart {
     HwSunsoft5b s5b;
     HwVrc7Sound vrc7;
 };
+
+// Beside the record, so that a load of it keeps them. PRG is padded with zeros to a power of two; CHR (ROM or
+// RAM) likewise, and a board that has both keeps its RAM after the padding.
+extern uint8_t* hw_cart_prg_data;
+extern uint8_t* hw_cart_chr_data;
 
 extern HwCart hw_cart;

@@ -6,10 +6,10 @@
 static_assert(std::has_unique_object_representations_v<HwCart>, "every gap needs a named reserved field");
 
 ASSERT_STORED_SIZE(HwCart, 133720);
-ASSERT_STORED_OFFSET(HwCart, prg_data, 0x000);
+ASSERT_STORED_OFFSET(HwCart, reserved_000, 0x000);
 ASSERT_STORED_OFFSET(HwCart, prg_size, 0x008);
 ASSERT_STORED_OFFSET(HwCart, prg_banks, 0x00C);
-ASSERT_STORED_OFFSET(HwCart, chr_data, 0x010);
+ASSERT_STORED_OFFSET(HwCart, reserved_010, 0x010);
 ASSERT_STORED_OFFSET(HwCart, chr_size, 0x018);
 ASSERT_STORED_OFFSET(HwCart, chr_banks, 0x01C);
 ASSERT_STORED_OFFSET(HwCart, chr_is_ram, 0x020);

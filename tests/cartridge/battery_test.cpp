@@ -65,7 +65,7 @@ TEST(Battery, BlobsLandInTheirMemoriesAndSurvivePowerOn) {
         ASSERT_TRUE(cyc_nvram_import(board.index, blob.data(), blob.size()));
         cyc_power_on(0);
 
-        const uint8_t* memories[] = {hw_cart.wram, hw_cart.chr_data, hw_cart.exram, hw_cart.eeprom[0].data,
+        const uint8_t* memories[] = {hw_cart.wram, hw_cart_chr_data, hw_cart.exram, hw_cart.eeprom[0].data,
                                      hw_cart.eeprom[1].data};
         Bytes stored;
         for (const auto& [memory, start, size] : board.layout)

@@ -99,7 +99,7 @@ testing::AssertionResult slots_are_sound() {
         const uint32_t prg = hw_cart.prg_off[slot];
         const bool prg_sound =
             prg == kPrgSlotUnmapped || (prg < hw_cart.prg_banks * kPrgSlotSize &&
-                                        hw_native_interval.prg_slot[slot] == hw_cart.prg_data + prg);
+                                        hw_native_interval.prg_slot[slot] == hw_cart_prg_data + prg);
         const uint32_t chr_end =
             std::max(hw_cart.chr_banks * kChrSlotSize, hw_cart.chr_ram_offset + hw_cart.chr_ram_size);
         if (!prg_sound || hw_cart.chr_off[slot] >= chr_end)

@@ -85,7 +85,7 @@ TEST_F(KnownDumps, RepairAChrCountThatIsTooSmall) {
                         .chr_rom_size = 32768};
     EXPECT_EQ(loaded(image, {row}).chr_rom_size, 32768u);
     EXPECT_EQ(hw_cart.mapper, 48);
-    EXPECT_EQ(hw_cart.chr_data[32767], 31);
+    EXPECT_EQ(hw_cart_chr_data[32767], 31);
 
     row.chr_rom_size = 65536;
     EXPECT_EQ(loaded(image, {row}).chr_rom_size, 8192u);

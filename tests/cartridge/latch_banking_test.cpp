@@ -147,7 +147,7 @@ TEST(LatchBoards, SwitchTheirBanks) {
 void expect_latch_sees(const InesImage& image, uint8_t rom, uint8_t seen) {
     const auto mapping_after = [&](uint8_t rom_byte, uint8_t value) {
         insert(image);
-        std::fill_n(hw_cart.prg_data, hw_cart.prg_size, rom_byte);
+        std::fill_n(hw_cart_prg_data, hw_cart.prg_size, rom_byte);
         if (image.mapper == 41) write({{0x6004, 0}}); // unlocks the inner latch
         write({{0x8123, value}});
         return current_mapping();

@@ -219,10 +219,10 @@ TEST(Loader, PadsExponentSizesSkipsTheTrainerAndIgnoresTrailingBytes) {
     EXPECT_EQ(hw_cart.header.timing, kTimingPal);
     ASSERT_EQ(hw_cart.prg_banks, 4u);
     ASSERT_EQ(hw_cart.chr_banks, 4u);
-    EXPECT_THAT(Bytes(hw_cart.prg_data, hw_cart.prg_data + 12 * KB), Each(2));
-    EXPECT_THAT(Bytes(hw_cart.prg_data + 12 * KB, hw_cart.prg_data + 16 * KB), Each(0));
-    EXPECT_THAT(Bytes(hw_cart.chr_data, hw_cart.chr_data + 1280), Each(3));
-    EXPECT_THAT(Bytes(hw_cart.chr_data + 1280, hw_cart.chr_data + 4 * KB), Each(0));
+    EXPECT_THAT(Bytes(hw_cart_prg_data, hw_cart_prg_data + 12 * KB), Each(2));
+    EXPECT_THAT(Bytes(hw_cart_prg_data + 12 * KB, hw_cart_prg_data + 16 * KB), Each(0));
+    EXPECT_THAT(Bytes(hw_cart_chr_data, hw_cart_chr_data + 1280), Each(3));
+    EXPECT_THAT(Bytes(hw_cart_chr_data + 1280, hw_cart_chr_data + 4 * KB), Each(0));
 }
 
 TEST(Loader, StartsTheGuardAfresh) {
@@ -232,7 +232,7 @@ TEST(Loader, StartsTheGuardAfresh) {
     EXPECT_FALSE(hw_prg_modified || hw_prg_data_modified || prg_guard_untracked || hw_rom_reads_live);
     EXPECT_FALSE(prg_guard_exhausted);
     ASSERT_EQ(prg_guard_reference_len, 48 * KB);
-    EXPECT_EQ(std::memcmp(prg_guard_reference.get(), hw_cart.prg_data, 48 * KB), 0);
+    EXPECT_EQ(std::memcmp(prg_guard_reference.get(), hw_cart_prg_data, 48 * KB), 0);
 
     insert({});
     EXPECT_EQ(hw_prg_guard_epoch, UINT64_MAX);
@@ -246,9 +246,9 @@ TEST(PrgHash, FollowsPatchesByMods) {
         insert({});
         const uint32_t original = cyc_prg_hash();
         *modified = true;
-        hw_cart.prg_data[5] ^= 1;
+        hw_cart_prg_data[5] ^= 1;
         EXPECT_NE(cyc_prg_hash(), original);
-        hw_cart.prg_data[5] ^= 1;
+        hw_cart_prg_data[5] ^= 1;
         EXPECT_EQ(cyc_prg_hash(), original);
         *modified = false;
     }

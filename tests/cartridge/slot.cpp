@@ -129,7 +129,7 @@ void PrintTo(const Mapping& mapping, std::ostream* out) {
 
 void insert_without_conflicts(const InesImage& image) {
     insert(image);
-    std::fill_n(hw_cart.prg_data, hw_cart.prg_size, 0xFF);
+    std::fill_n(hw_cart_prg_data, hw_cart.prg_size, 0xFF);
 }
 
 void check_banking(const BankingCase& board) {

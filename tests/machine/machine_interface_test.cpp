@@ -119,7 +119,7 @@ TEST(Fingerprint, MemoryHashCoversEveryMemory) {
     expect_all_distinct(cyc_mem_state_hash,
                         {[] { ++hw.cycles; }, [] { ++hw.ram[0x7FF]; }, [] { ++ppu.ciram[0x7FF]; },
                          [] { ++ppu.oam[255]; }, [] { ++ppu.palette[31]; },
-                         [] { ++hw_cart.chr_data[0x1FFF]; }, [] { ++hw_cart.wram[0x1FFF]; },
+                         [] { ++hw_cart_chr_data[0x1FFF]; }, [] { ++hw_cart.wram[0x1FFF]; },
                          [] { hw_cart.mapper = kMapperNamco163; }, [] { ++hw_cart.exram[127]; },
                          [] { ++hw_frame_index[kScreenPixels - 1]; }});
 }

@@ -82,7 +82,7 @@ std::vector<uint64_t> play(const Session& session, PowerOn power_on, bool shortc
         note_record(hw_zapper);
         note_record(hw);
         note_record(cpu);
-        note(cyc_hash_fold_all(0, std::span(hw_cart.chr_data, hw_cart.chr_size)));
+        note(cyc_hash_fold_all(0, std::span(hw_cart_chr_data, hw_cart.chr_size)));
         frames.push_back(fingerprint);
     }
     cyc_background_enabled = false;

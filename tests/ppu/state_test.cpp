@@ -47,10 +47,10 @@ TEST(PpuPowerOn, SparesBatteryBackedPatterns) {
     const Bytes image = InesImage{.chr_kb = 0, .battery = true, .nes2 = true, .chr_nvram = 0x2000}.bytes();
     for (uint32_t alignment = 0; alignment < 4; ++alignment) {
         boot(image);
-        hw_cart.chr_data[0] = 0x5A;
+        hw_cart_chr_data[0] = 0x5A;
         cyc_power_on(alignment);
         run_cycles(10);
-        EXPECT_EQ(hw_cart.chr_data[0], 0x5A) << "alignment " << alignment;
+        EXPECT_EQ(hw_cart_chr_data[0], 0x5A) << "alignment " << alignment;
     }
 }
 

@@ -141,7 +141,7 @@ bool nametable_is_rom(uint16_t address) {
 
 bool namco163_nt_read(uint16_t address, bool strobe, uint8_t* value) {
     if (!nametable_is_rom(address)) return false;
-    if (strobe) *value = hw_cart.chr_data[chr1_index(nametable_bank(address), address)];
+    if (strobe) *value = hw_cart_chr_data[chr1_index(nametable_bank(address), address)];
     return true;
 }
 

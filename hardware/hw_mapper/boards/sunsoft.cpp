@@ -78,7 +78,7 @@ unsigned sunsoft4_nt_page(uint16_t address) {
 bool sunsoft4_nt_read(uint16_t address, bool strobe, uint8_t* value) {
     if (!(hw_cart.ctrl & kChrNametables)) return false;
     const uint8_t bank = hw_cart.reg[kFirstNametableRegister + sunsoft4_nt_page(address)];
-    if (strobe) *value = hw_cart.chr_data[chr1_index(bank, address)];
+    if (strobe) *value = hw_cart_chr_data[chr1_index(bank, address)];
     return true;
 }
 

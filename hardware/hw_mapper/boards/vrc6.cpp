@@ -113,13 +113,13 @@ bool vrc6_nt_page(uint16_t address) {
 
 bool vrc6_nt_read(uint16_t address, bool strobe, uint8_t* value) {
     if (!(hw_cart.ctrl & kChrNametables)) return false;
-    if (strobe) *value = hw_cart.chr_data[chr1_index(vrc6_nt_bank(address), address)];
+    if (strobe) *value = hw_cart_chr_data[chr1_index(vrc6_nt_bank(address), address)];
     return true;
 }
 
 bool vrc6_nt_write(uint16_t address, uint8_t value) {
     if (!(hw_cart.ctrl & kChrNametables)) return false;
-    if (hw_cart.chr_is_ram) hw_cart.chr_data[chr1_index(vrc6_nt_bank(address), address)] = value;
+    if (hw_cart.chr_is_ram) hw_cart_chr_data[chr1_index(vrc6_nt_bank(address), address)] = value;
     return true;
 }
 
