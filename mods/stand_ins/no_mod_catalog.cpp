@@ -1,20 +1,22 @@
-// The mod catalog of a build without a mod runtime: none can be opened.
+// What a build that cannot yet commit a mod selection answers: the catalog opens, play with mods does not.
+#include "mods/mod_catalog.h"
 #include "mods/mod_runtime.h"
 
-bool nes_mod_runtime_initialize_c(const char*, const char*, const char*) {
+namespace {
+
+bool refuse_commit() {
+    NESZorvat::state().last_error = "this build cannot commit a mod selection";
     return false;
 }
 
-const char* nes_mod_runtime_last_error_c() {
-    return "this build has no mod runtime";
-}
+} // namespace
 
 bool nes_mod_runtime_commit_c(const char*) {
-    return false;
+    return refuse_commit();
 }
 
 bool nes_mod_runtime_commit_netplay_c(const char*) {
-    return false;
+    return refuse_commit();
 }
 
 void nes_mod_runtime_activate_plugins_c() {}

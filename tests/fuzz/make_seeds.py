@@ -12,6 +12,7 @@ import make_archives
 import patch_encoder
 
 TREE = make_archives.make_tree(200)
+FIXTURES = Path(__file__).resolve().parent.parent / "mods" / "fixtures"
 
 
 def zip_seeds():
@@ -34,12 +35,41 @@ def patch_seeds(*formats):
             yield struct.pack("<H", len(case["source"])) + case["source"] + case[name]
 
 
+def manifest_seeds():
+    yield from (path.read_bytes() for path in sorted(FIXTURES.glob("*.toml")))
+
+
+def state_file_seeds():
+    yield b"""format_version = 1
+
+[[package]]
+id = "demo"
+version = "1.0"
+
+[[feature]]
+package_id = "demo"
+id = "main"
+enabled = true
+
+[feature.values]
+colour = "x\\ty\\n\\"q\\"\\\\#"
+
+[[resource]]
+package_id = "demo"
+id = "disk"
+path = "/roms/disk.nes"
+imported = "0123456789abcdef0123456789abcdef01234567"
+"""
+
+
 if __name__ == "__main__":
     targets = {
         "zip": zip_seeds(),
         "inflate": inflate_seeds(),
         "ips": patch_seeds("ips", "ips32"),
         "bps": patch_seeds("bps"),
+        "manifest": manifest_seeds(),
+        "state_file": state_file_seeds(),
     }
     for target, seeds in targets.items():
         folder = Path(sys.argv[1], target)

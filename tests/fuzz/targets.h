@@ -13,3 +13,9 @@ bool fuzz_inflate(ByteSpan input);
 // The size of the source (16 bits, little-endian), the source, then a patch.
 bool fuzz_ips(ByteSpan input);
 bool fuzz_bps(ByteSpan input);
+
+// A "manifest.toml".
+bool fuzz_manifest(ByteSpan input);
+
+// A "state.toml". Always true: the reader takes anything.
+bool fuzz_state_file(ByteSpan input);

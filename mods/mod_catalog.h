@@ -1,0 +1,304 @@
+// The mod runtime's inside: the records of a read manifest, the catalog of installed packages, the player's
+// selection and its validation. The host sees none of this; it drives the catalog through mods/mod_runtime.h.
+// Everything here belongs to the main thread. Texts are bytes, normally UTF-8, compared byte for byte, and
+// every map is ordered by plain byte comparison of its keys.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "mods/mod_plugins.h"
+
+struct NESModHdArtworkProvider;
+
+namespace NESZorvat {
+
+namespace fs = std::filesystem;
+
+// --- Records of one "manifest.toml"
+
+struct Target {
+    std::string game_id;
+    std::string rom_crc32; // eight lowercase hex digits
+};
+
+struct PluginRef {
+    std::string id;          // a registered plug-in
+    std::string when_option; // an option of the same feature; empty: always
+    std::string when_value;
+};
+
+struct Feature {
+    std::string id;
+    std::string name;
+    std::string description;
+    std::string group = "General";
+    std::string exclusive_group;
+    std::vector<std::string> exclusive_groups;
+    std::vector<std::string> requirements; // "requires": "package/feature"
+    std::string migrate_from_option;       // "package/feature/option"
+    bool default_enabled = false;
+    bool experimental = false;
+    bool camera_controls = false;
+    std::vector<PluginRef> plugins; // a feature with an HD pack ends with kHdPackPlugin
+};
+
+enum OptionType : int32_t {
+    kOptionBoolean = 0,
+    kOptionChoice = 1,
+    kOptionInteger = 2,
+};
+
+struct OptionChoice {
+    std::string value;
+    std::string label;
+};
+
+struct Option {
+    std::string feature;
+    std::string id;
+    std::string label;
+    std::string description;
+    std::string group;
+    OptionType type = kOptionBoolean;
+    std::string default_value = "false"; // always text, whatever the option's type
+    int64_t min = 0;
+    int64_t max = 1;
+    int64_t step = 1;
+    std::vector<OptionChoice> choices;
+};
+
+struct ExternalRom {
+    std::string feature;
+    std::string id;
+    std::string label;
+    std::string description;
+    std::string format; // "raw", "n64" or "nes"
+    std::string identity;
+    std::vector<std::string> normalized_sha1; // 40 lowercase hex digits each
+    int64_t size = 0;
+    bool required = true;
+    bool shared = false;
+};
+
+struct HdPack {
+    std::string feature;
+    std::string directory; // a pack carried in the package
+    std::string patch;
+    std::string patched_rom_crc32;
+    std::string source; // empty (carried) or "mesen" (imported by the player)
+    std::string resource_id;
+    std::string label;
+    std::string description;
+    std::string artwork_provider;
+    bool require_patch = false;
+};
+
+struct Package {
+    int32_t format_version = 0;
+    std::string id;
+    std::string version;
+    std::string name;
+    std::string author;
+    std::string description;
+    std::string license;
+    fs::path root; // the version folder; set by the scan, never by the manifest
+    std::vector<Target> targets;
+    std::vector<Feature> features;
+    std::vector<Option> options;
+    std::vector<ExternalRom> external_roms;
+    std::vector<HdPack> hd_packs;
+};
+
+// The plug-in that a feature owning an HD pack switches on.
+inline constexpr std::string_view kHdPackPlugin = "neszorvat.hd-pack";
+
+// package id -> version -> package
+using Catalog = std::map<std::string, std::map<std::string, Package>, std::less<>>;
+
+// --- The player's selection
+
+struct FeatureSelection {
+    bool enabled = false;
+    bool is_explicit = false; // "explicit"; while false, `enabled` follows the manifest's default
+    std::map<std::string, std::string, std::less<>> values;
+};
+
+struct PackageSelection {
+    std::string version; // empty: the greatest installed version
+    std::map<std::string, FeatureSelection, std::less<>> features;
+    std::map<std::string, std::string, std::less<>> resource_paths;
+    std::map<std::string, std::string, std::less<>> import_keys; // 40 lowercase hex digits
+};
+
+using Selection = std::map<std::string, PackageSelection, std::less<>>;
+
+// --- Validation
+
+struct Diagnostic {
+    std::string package_id;
+    std::string feature_id;
+    std::string related_package_id;
+    std::string related_feature_id;
+    std::string code;
+    std::string message;
+};
+
+struct ResolvedPlugin {
+    std::string plugin_id;
+    std::string package_id;
+    std::string feature_id;
+    NesModCallback activation = nullptr;
+};
+
+struct Validation {
+    bool ok = true;
+    std::vector<Diagnostic> diagnostics;
+    std::vector<ResolvedPlugin> plugins; // in activation order
+};
+
+// (package id, feature id)
+using FeatureKey = std::pair<std::string, std::string>;
+
+// --- Player-supplied files
+
+struct ResourceCache {
+    std::string path;
+    uint64_t file_size = 0;
+    int64_t write_time = 0;
+    bool ok = false;
+    std::string status;
+    bool valid = false;
+};
+
+struct ImportedHdPack {
+    fs::path root;
+    std::string patch;
+    std::string patch_rom_sha1;
+    std::vector<std::string> supported_roms;
+    std::string key;
+    const NESModHdArtworkProvider* artwork_provider = nullptr;
+};
+
+// What a renderer reads of the committed HD pack.
+struct NESModHdPack {
+    const char* directory = nullptr;
+    uint8_t content_id[20] = {};
+    const NESModHdArtworkProvider* artwork_provider = nullptr;
+    const uint8_t* patched_image = nullptr;
+    const uint8_t* unpatched_image = nullptr;
+    uint32_t image_size = 0;
+};
+
+// --- The runtime's one record
+
+struct Runtime {
+    fs::path mods_root;
+    std::string game_id;
+    std::string target_crc32;
+    Catalog catalog;
+    Selection selection;
+    Validation validation;
+    Validation committed_validation;
+    std::map<std::string, std::string, std::less<>> committed_external_rom_paths;
+    std::map<std::string, std::string, std::less<>> session_external_rom_paths;
+    std::string hd_directory;
+    std::vector<uint8_t> hd_overlay;
+    std::vector<uint8_t> hd_unpatched;
+    NESModHdPack hd_descriptor;
+    std::string hd_key;
+    bool hd_locked = false;
+    std::set<FeatureKey> locked_features;
+    std::map<std::string, ResourceCache, std::less<>> resource_cache;
+    std::map<std::string, ImportedHdPack, std::less<>> imported_hd_packs;
+    std::string last_error;
+    bool loaded = false;
+    bool committed = false;
+    std::string committed_set_text;
+    std::string left_out_text;
+    std::map<std::string, std::string, std::less<>> package_digests; // "id@version" -> digest
+    bool temporary_active = false;
+    Selection saved_selection;
+};
+
+// mod_catalog/runtime.cpp
+// Built empty on first use.
+Runtime& state();
+// Opens the catalog: scan, "state.toml", migration, defaults and resource checks, validation. Never throws.
+bool mod_runtime_initialize(const fs::path& root, std::string_view game_id, std::string_view target_crc32,
+                            std::string* error);
+void refresh_validation();
+
+// mod_catalog/manifest.cpp
+std::string trim(std::string_view text);
+// The text before the first "#" outside a string; inside a string a backslash makes the next byte ordinary.
+std::string_view cut_comment(std::string_view line);
+bool is_lower_hex(std::string_view text, size_t length);
+bool parse_string(std::string_view value, std::string& out);
+bool parse_string_array(std::string_view value, std::vector<std::string>& out);
+bool parse_bool(std::string_view value, bool& out);
+bool parse_int(std::string_view value, int64_t& out);
+bool valid_id(std::string_view text);
+// The parts between the "/"s when there are exactly `count` and each is an id; else none.
+std::vector<std::string> reference_parts(std::string_view text, size_t count);
+// `out` must be freshly built; after a failure it holds what was read and `error` the one reason.
+bool read_manifest(const fs::path& path, Package& out, std::string* error);
+bool read_manifest_text(std::string_view text, Package& out, std::string* error);
+
+// mod_catalog/scan.cpp
+inline constexpr uint64_t kReadFileLimit = 256u << 20;
+bool scan(Runtime& runtime, std::string* error);
+bool read_file(const fs::path& path, std::vector<uint8_t>& out, std::string* error);
+bool package_relative_path(std::string_view text);
+// A link, or a path whose status cannot be read (then `error` says why).
+bool hd_path_is_link(const fs::path& path, std::error_code& error);
+// Resolves `relative` inside the package without passing through a link. `label` names the file kind.
+bool package_file_path(const Package& package, std::string_view relative, fs::path& out, std::string* error,
+                       std::string_view label);
+const Feature* find_feature(const Package& package, std::string_view feature_id);
+const Option* find_option(const Package& package, std::string_view feature_id, std::string_view option_id);
+
+// mod_catalog/selection.cpp
+// The version in use: the selected one when installed, else the greatest version text.
+const Package* selected_package(const Runtime& runtime, std::string_view package_id);
+std::vector<const Package*> catalog_packages(const Runtime& runtime);
+std::vector<const Package*> selected_packages(const Runtime& runtime);
+std::vector<std::pair<const Package*, const Feature*>> selected_features(const Runtime& runtime);
+bool catalog_has_requirements(const Runtime& runtime);
+// These three record what they look at in the selection.
+PackageSelection& package_selection(Runtime& runtime, const Package& package);
+bool feature_enabled(Runtime& runtime, const Package& package, const Feature& feature);
+std::string option_value(Runtime& runtime, const Package& package, const Feature& feature,
+                         const Option& option);
+bool validate_option_value(const Option& option, std::string_view value, std::string* error);
+
+// mod_catalog/state_file.cpp
+inline constexpr std::string_view kStateFileName = "state.toml";
+std::string quote_toml(std::string_view text);
+// Never fails: lines it does not take are passed over.
+void read_state_text(std::string_view text, Selection& selection);
+std::string state_text(const Selection& selection);
+// Replaces "state.toml" in the mods root; on failure the old file stays and `last_error` says why.
+bool write_state_file(Runtime& runtime);
+
+// mod_catalog/validate.cpp
+bool target_matches(const Package& package, const Runtime& runtime);
+bool requirement_order(Runtime& runtime, const FeatureKey& node, const FeatureKey& root,
+                       std::set<FeatureKey>& visiting, std::set<FeatureKey>& done,
+                       std::vector<FeatureKey>& order, std::vector<Diagnostic>& diagnostics);
+// May switch required features on in the selection.
+Validation validate(Runtime& runtime);
+
+// Resource checks. `force` bypasses the verification cache; with `diagnostics` each failure adds one.
+bool feature_resources_valid(Runtime& runtime, const Package& package, const Feature& feature, bool force,
+                             std::vector<Diagnostic>* diagnostics);
+
+} // namespace NESZorvat

@@ -1,0 +1,87 @@
+// The mod catalog's readers of downloaded and player-edited text.
+#include <cstdio>
+#include <cstdlib>
+
+#include "mods/mod_catalog.h"
+#include "tests/fuzz/targets.h"
+#include "tests/mods/package_json.h"
+
+namespace {
+
+using namespace NESZorvat;
+
+void require(bool promise_kept, const char* promise) {
+    if (promise_kept) return;
+    std::fprintf(stderr, "broken promise: %s\n", promise);
+    std::abort();
+}
+
+std::string_view text_of(ByteSpan input) {
+    return {reinterpret_cast<const char*>(input.data()), input.size()};
+}
+
+size_t line_count(std::string_view text) {
+    size_t lines = 0;
+    for (const char c : text)
+        lines += c == '\n';
+    return lines + (!text.empty() && text.back() != '\n');
+}
+
+// The line number that ends a message, when one does.
+std::optional<size_t> line_of(const std::string& message) {
+    const size_t digits = message.find_last_not_of("0123456789");
+    if (digits == std::string::npos || digits + 1 == message.size() ||
+        !message.substr(0, digits + 1).ends_with("line "))
+        return std::nullopt;
+    return std::strtoull(message.c_str() + digits + 1, nullptr, 10);
+}
+
+bool ids_valid(const Package& package) {
+    bool valid = valid_id(package.id);
+    for (const Feature& feature : package.features) {
+        valid &=
+            valid_id(feature.id) && (feature.exclusive_group.empty() || valid_id(feature.exclusive_group));
+        for (const std::string& group : feature.exclusive_groups)
+            valid &= valid_id(group);
+        for (const PluginRef& plugin : feature.plugins)
+            valid &= valid_id(plugin.id) && (plugin.when_option.empty() || valid_id(plugin.when_option));
+    }
+    for (const Option& option : package.options)
+        valid &= valid_id(option.id);
+    for (const ExternalRom& rom : package.external_roms)
+        valid &= valid_id(rom.id);
+    for (const HdPack& pack : package.hd_packs)
+        valid &= (pack.resource_id.empty() || valid_id(pack.resource_id)) &&
+                 (pack.artwork_provider.empty() || valid_id(pack.artwork_provider));
+    return valid;
+}
+
+} // namespace
+
+bool fuzz_manifest(ByteSpan input) {
+    const std::string_view text = text_of(input);
+    Package package;
+    std::string error;
+    if (!read_manifest_text(text, package, &error)) {
+        require(!error.empty(), "a refusal says why");
+        if (const auto line = line_of(error))
+            require(*line >= 1 && *line <= line_count(text), "the line is in the file");
+        return false;
+    }
+    require(error.empty(), "an accepted manifest has no message");
+    require(ids_valid(package), "an accepted manifest has only valid ids");
+    Package again;
+    require(read_manifest_text(text, again, nullptr), "a manifest reads twice");
+    require(test::package_json(package) == test::package_json(again), "a manifest reads the same twice");
+    return true;
+}
+
+bool fuzz_state_file(ByteSpan input) {
+    Selection first;
+    read_state_text(text_of(input), first);
+    const std::string written = state_text(first);
+    Selection second;
+    read_state_text(written, second);
+    require(state_text(second) == written, "writing what was read is a fixed point");
+    return true;
+}

@@ -1,0 +1,134 @@
+// modtool [--game ID] [--crc HEX] ROOT CMD ARGS [-- CMD ARGS ...]
+// Opens the mod catalog in ROOT, runs the commands in one process and prints tab-separated lines. At the
+// first failure it prints "error: " and the reason, and exits 1. A tool for tests; never installed.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mods/mod_catalog.h"
+#include "mods/mod_runtime.h"
+#include "tests/mods/fixtures.h"
+#include "tests/mods/package_json.h"
+
+namespace {
+
+using namespace NESZorvat;
+using Arguments = std::vector<std::string>;
+
+std::string error_text;
+
+bool fail(std::string message) {
+    error_text = std::move(message);
+    return false;
+}
+
+bool print_manifest(const Arguments& arguments) {
+    if (arguments.size() != 1) return fail("manifest FILE");
+    Package package;
+    std::string error;
+    if (!read_manifest(arguments[0], package, &error)) return fail(error);
+    std::printf("%s\n", test::package_json(package).c_str());
+    return true;
+}
+
+bool print_catalog(const Arguments& arguments) {
+    if (!arguments.empty()) return fail("catalog takes no arguments");
+    Runtime& runtime = state();
+    for (const auto& [id, versions] : runtime.catalog) {
+        const Package* in_use = selected_package(runtime, id);
+        for (const auto& [version, package] : versions)
+            std::printf("package\t%s\t%s\t%s\n", id.c_str(), version.c_str(),
+                        &package == in_use ? "in-use" : "-");
+    }
+    for (const auto& [package_id, package] : runtime.selection) {
+        for (const auto& [feature_id, feature] : package.features) {
+            std::printf("feature\t%s\t%s\t%s\t%s\n", package_id.c_str(), feature_id.c_str(),
+                        feature.enabled ? "on" : "off", feature.is_explicit ? "explicit" : "default");
+            for (const auto& [option_id, value] : feature.values)
+                std::printf("value\t%s\t%s\t%s\t%s\n", package_id.c_str(), feature_id.c_str(),
+                            option_id.c_str(), value.c_str());
+        }
+    }
+    return true;
+}
+
+bool print_validation(const Arguments& arguments) {
+    if (!arguments.empty()) return fail("validate takes no arguments");
+    refresh_validation();
+    const Validation& validation = state().validation;
+    std::printf("ok\t%d\n", validation.ok ? 1 : 0);
+    for (const Diagnostic& d : validation.diagnostics)
+        std::printf("diagnostic\t%s\t%s\t%s\t%s\t%s\t%s\n", d.package_id.c_str(), d.feature_id.c_str(),
+                    d.related_package_id.c_str(), d.related_feature_id.c_str(), d.code.c_str(),
+                    d.message.c_str());
+    for (const ResolvedPlugin& p : validation.plugins)
+        std::printf("plugin\t%s\t%s\t%s\n", p.plugin_id.c_str(), p.package_id.c_str(), p.feature_id.c_str());
+    return true;
+}
+
+bool write_state(const Arguments& arguments) {
+    if (!arguments.empty()) return fail("write-state takes no arguments");
+    if (!write_state_file(state())) return fail(state().last_error);
+    std::printf("written\n");
+    return true;
+}
+
+const std::map<std::string, std::function<bool(const Arguments&)>> kCommands = {
+    {"manifest", print_manifest},
+    {"catalog", print_catalog},
+    {"validate", print_validation},
+    {"write-state", write_state},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: modtool [--game ID] [--crc HEX] ROOT CMD ARGS [-- CMD ARGS ...]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    test::register_fixture_plugins();
+    std::string game = "lantern-of-moss-usa", crc = "00000000";
+    int next = 1;
+    for (; next + 1 < argc && argv[next][0] == '-' && argv[next][1] == '-'; next += 2) {
+        if (std::strcmp(argv[next], "--game") == 0) {
+            game = argv[next + 1];
+        } else if (std::strcmp(argv[next], "--crc") == 0) {
+            crc = argv[next + 1];
+        } else {
+            return usage();
+        }
+    }
+    if (argc - next < 2) return usage();
+    const char* root = argv[next++];
+
+    std::vector<Arguments> commands(1);
+    for (; next < argc; ++next) {
+        if (std::strcmp(argv[next], "--") == 0) {
+            commands.emplace_back();
+        } else {
+            commands.back().emplace_back(argv[next]);
+        }
+    }
+
+    std::fflush(stdout);
+    if (!nes_mod_runtime_initialize_c(root, game.c_str(), crc.c_str())) {
+        std::printf("error: %s\n", nes_mod_runtime_last_error_c());
+        return 1;
+    }
+    for (const Arguments& command : commands) {
+        const auto found = command.empty() ? kCommands.end() : kCommands.find(command.front());
+        const bool done = found == kCommands.end()
+                              ? fail("unknown command")
+                              : found->second(Arguments(command.begin() + 1, command.end()));
+        if (!done) {
+            std::printf("error: %s\n", error_text.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
