@@ -11,8 +11,14 @@ struct ZorvatLauncherCModOption;
 struct ZorvatLauncherCModChoice;
 struct ZorvatLauncherCModDiagnostic;
 struct ZorvatLauncherCModResource;
-struct ZorvatLauncherCModPreset;
 struct ZorvatLauncherCSettings;
+
+struct ZorvatLauncherCModPreset {
+    char preset_id[64];
+    char name[96];
+    char description[512]; // tooltip
+    int user_preset;       // only user presets are offered for renaming and deleting
+};
 
 struct ZorvatLauncherCModAuthorLink {
     char label[64];

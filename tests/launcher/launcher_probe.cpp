@@ -1,0 +1,95 @@
+// Prints what the launcher library holds, as plain text for checks from the shell and the tests.
+//   launcher_probe layout                          record field offset size, one line per field
+//   launcher_probe profiles                        one tab-separated line per console profile
+//   launcher_probe password SAVE TEXT [SIZE OFFSET]  stores a game password, prints it as read back
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "launcher/launcher_model.h"
+
+namespace {
+
+template <typename Record>
+void print_field(const char* record, const char* field, size_t offset, size_t size) {
+    printf("%s %s %zu %zu\n", record, field, offset, size);
+}
+
+int layout() {
+#define FIELD(field) print_field<RECORD>(NAME, #field, offsetof(RECORD, field), sizeof(RECORD::field));
+#define RECORD ZorvatLauncherCSettings
+#define NAME "ZorvatLauncherCSettings"
+    ZORVAT_LAUNCHER_SETTINGS_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
+#define RECORD ZorvatLauncherCGameInfo
+#define NAME "ZorvatLauncherCGameInfo"
+    ZORVAT_LAUNCHER_GAME_INFO_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
+#define RECORD ZorvatLauncherCFixedController
+#define NAME "ZorvatLauncherCFixedController"
+    ZORVAT_LAUNCHER_FIXED_CONTROLLER_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
+#define RECORD ZorvatLauncherCFixedControllerStatus
+#define NAME "ZorvatLauncherCFixedControllerStatus"
+    ZORVAT_LAUNCHER_FIXED_CONTROLLER_STATUS_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
+#define RECORD ZorvatLauncherCNetplayCallbacks
+#define NAME "ZorvatLauncherCNetplayCallbacks"
+    ZORVAT_LAUNCHER_NETPLAY_CALLBACKS_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
+#undef FIELD
+    printf("sizes settings=%zu game=%zu fixed=%zu status=%zu netplay=%zu\n", sizeof(ZorvatLauncherCSettings),
+           sizeof(ZorvatLauncherCGameInfo), sizeof(ZorvatLauncherCFixedController),
+           sizeof(ZorvatLauncherCFixedControllerStatus), sizeof(ZorvatLauncherCNetplayCallbacks));
+    return 0;
+}
+
+std::string joined(const char* const* list, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? "," : "") + std::string(list[i]);
+    return text;
+}
+
+int profiles() {
+    for (int i = 0; i < launcher_system_profile_count(); ++i) {
+        const LauncherSystemProfile& p = *launcher_system_profile_at(i);
+        printf("%s\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s\t0x%x\n", p.id, p.name, p.media_noun, p.button_count, p.players,
+               p.file_type, joined(p.patterns, p.pattern_count).c_str(),
+               joined(p.home_panels, p.home_panel_count).c_str(),
+               joined(p.settings_panels, p.settings_panel_count).c_str(), static_cast<unsigned>(p.hotkey_mask));
+    }
+    return 0;
+}
+
+int password(int argc, char** argv) {
+    if (argc != 4 && argc != 6) return 2;
+    ZorvatLauncherCGameInfo game{};
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
+    game.password_save_path = argv[2];
+    if (argc == 6) {
+        game.password_save_size = atoi(argv[4]);
+        game.password_record_offset = atoi(argv[5]);
+    }
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    bool stored = launcher_model_password_commit(model.get(), argv[3]);
+    printf("%s\n", model->password);
+    return stored ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && !strcmp(argv[1], "layout")) return layout();
+    if (argc >= 2 && !strcmp(argv[1], "profiles")) return profiles();
+    if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
+    fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET]\n");
+    return 2;
+}
