@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ cc65 # build
     libgtest-dev libgmock-dev libbenchmark-dev python3 # tests and benchmarks
     zlib1g-dev libstb-dev zip # independent references for the tests
+    libsdl2-dev xvfb xauth # the window's devices, and a display for its tests
     "$@"
 )
 
