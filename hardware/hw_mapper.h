@@ -192,6 +192,20 @@ bool hw_cart_famicom_only();
 // The cartridge's own sound, in the units of the APU's mix.
 double hw_cart_audio_level();
 
+// --- hw_mapper/boards/vrc7.cpp ---
+
+// Makes the sound core that a cartridge of this mapper needs, before it is loaded; false when it cannot be
+// made. Power-on resets the core and does not make it again.
+bool hw_cart_sound_prepare(uint16_t mapper);
+
+// The VRC7's FM core lives outside the cartridge record. In-memory snapshots copy it raw: these give its
+// size (0 without a core) and copy it out and in.
+uint32_t hw_cart_sound_snapshot_size();
+void hw_cart_sound_snapshot(void* destination);
+void hw_cart_sound_restore(const void* source);
+// After the record was loaded from a file: rebuilds the core from the registers the program wrote.
+void hw_cart_sound_reloaded();
+
 // --- hw_mapper/native_limits.cpp ---
 
 // False while the PPU's address alone can switch PRG banks.

@@ -102,6 +102,7 @@ std::string load(std::span<const uint8_t> image) {
     NesCartDescription description;
     if (const char* fault = describe_image(image, &description)) return fault;
     if (std::string reason = reason_to_refuse(description.header); !reason.empty()) return reason;
+    if (!hw_cart_sound_prepare(description.header.mapper)) return "unable to allocate the VRC7 sound core";
     if (!install_cartridge(description, image)) return "there is not enough memory for the image";
     return {};
 }

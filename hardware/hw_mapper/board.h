@@ -51,6 +51,9 @@ struct HwBoard {
     bool (*nt_page)(uint16_t address) = nullptr;
     bool (*nt_read)(uint16_t address, bool strobe, uint8_t* value) = nullptr;
     bool (*nt_write)(uint16_t address, uint8_t value) = nullptr;
+
+    // The board's own sound, in the units of the APU's mix.
+    double (*audio_level)() = nullptr;
 };
 
 // The hooks of the board in the slot; power-on sets them.

@@ -1,7 +1,10 @@
 // Every board, under the file of boards/ that defines it.
 #pragma once
 
+#include <array>
+
 #include "hardware/hw_mapper/board.h"
+#include "hardware/opll.h"
 
 // --- latches.cpp ---
 extern const HwBoard kNromBoard, kUxromBoard, kCnromBoard, kAxromBoard, kCpromBoard, kGxromBoard,
@@ -46,12 +49,23 @@ extern const HwBoard kTaitoX1Board, kTaitoX1005ChrMirroringBoard;
 
 // --- vrc1.cpp, vrc24.cpp, vrc3.cpp, vrc6.cpp, vrc7.cpp ---
 extern const HwBoard kVrc1Board, kVrc24Board, kVrc3Board, kVrc6Board, kVrc7Board;
+// The VRC7's FM core, while a VRC7 cartridge is in the slot.
+extern OPLL* vrc7_opll;
+void vrc7_sound_release();
 
 // --- namco163.cpp ---
 extern const HwBoard kNamco163Board, kNamco175And340Board;
 
 // --- sunsoft.cpp, fme7.cpp ---
 extern const HwBoard kSunsoft3Board, kSunsoft4Board, kFme7Board;
+
+// --- sunsoft5b.cpp ---
+// The 5B's register behind the address latch; R13 restarts the envelope.
+void s5b_write_data(uint8_t value);
+void s5b_clock();
+double s5b_level();
+// Its volume steps, 1.5 dB apart.
+const std::array<double, 32>& s5b_amplitude();
 
 // --- irem.cpp ---
 extern const HwBoard kIremG101Board, kIremH3001Board;

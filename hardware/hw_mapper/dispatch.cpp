@@ -29,7 +29,7 @@ bool hw_cart_famicom_only() {
     }
 }
 
-// The sound chips take their register writes, but this build synthesises none of them.
 double hw_cart_audio_level() {
+    if (hw_board.audio_level) return hw_board.audio_level();
     return hw_cart.mapper == kMapperDiskSystem ? fds_audio_level() : 0.0;
 }

@@ -4,6 +4,7 @@
 
 #include "hardware/hw_disk.h"
 #include "hardware/hw_mapper.h"
+#include "hardware/hw_mapper/boards.h"
 #include "native/cyc_trace_probe.h"
 
 namespace {
@@ -105,6 +106,7 @@ void hash_own_chip(Polynomial& hash) {
     case kMapperVrc6b: hash_vrc6_sound(hash); break;
     case kMapperVrc7:
         hash.add(cart.vrc7.address, cart.vrc7.phase, uint16_t(cart.vrc7.output), cart.vrc7.reg);
+        if (vrc7_opll) hash.add_bytes(*vrc7_opll);
         break;
     case kMapperRambo1:
     case kMapperTengen800037:

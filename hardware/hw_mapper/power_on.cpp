@@ -96,5 +96,6 @@ void hw_cart_power_on() {
     reset_wram(row);
     std::ranges::for_each(hw_cart.eeprom, reset_eeprom);
     hw_cart.barcode = {};
+    if (hw_cart.mapper != kMapperVrc7) vrc7_sound_release();
     hw_board.power_on();
 }

@@ -1,6 +1,5 @@
-// Sunsoft FME-7 and 5B: sixteen commands behind two ports, and two more ports for the 5B's sound.
-#include <iterator>
-
+// Sunsoft FME-7 and 5B: sixteen commands behind two ports, and two more ports for the 5B's sound
+// (sunsoft5b.cpp).
 #include "hardware/hw_mapper/banking.h"
 #include "hardware/hw_mapper/boards.h"
 
@@ -58,27 +57,12 @@ void write_parameter(uint8_t value) {
     fme7_apply();
 }
 
-void write_sound_data(uint8_t value) {
-    constexpr uint8_t kEnvelopeShape = 13;
-    constexpr uint8_t kAttack = 0x04;
-    constexpr uint8_t kEnvelopeTop = 31;
-    HwSunsoft5b& sound = hw_cart.s5b;
-    if (sound.address >= std::size(sound.reg)) return;
-    sound.reg[sound.address] = value;
-    if (sound.address != kEnvelopeShape) return;
-
-    sound.envelope_rising = (value & kAttack) != 0;
-    sound.envelope_level = sound.envelope_rising ? 0 : kEnvelopeTop;
-    sound.envelope_holding = 0;
-    sound.envelope_counter = 0;
-}
-
 void fme7_write(uint16_t address, uint8_t value) {
     switch (address & 0xE000) {
     case 0x8000: fme7.command = value & 0x0F; break;
     case 0xA000: write_parameter(value); break;
     case 0xC000: hw_cart.s5b.address = value; break;
-    case 0xE000: write_sound_data(value); break;
+    case 0xE000: s5b_write_data(value); break;
     }
 }
 
@@ -89,6 +73,7 @@ bool fme7_read_low(uint16_t address, uint8_t* value) {
 }
 
 void fme7_clock() {
+    s5b_clock();
     if (!(fme7.irq_ctrl & kCounterEnable)) return;
     if (fme7.counter-- == 0 && fme7.irq_ctrl & kIrqEnable) hw_cart.irq_out = 1;
 }
@@ -105,4 +90,5 @@ const HwBoard kFme7Board = {
     .write = fme7_write,
     .clock = fme7_clock,
     .deadline = fme7_deadline,
+    .audio_level = s5b_level,
 };

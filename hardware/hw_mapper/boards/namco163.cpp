@@ -1,5 +1,8 @@
 // Namco 163, and the 175 and 340, which keep only its banking. There is one register for every 2 KB of
 // $8000-$FFFF.
+#include <cmath>
+#include <iterator>
+
 #include "hardware/hw_mapper/banking.h"
 #include "hardware/hw_mapper/boards.h"
 
@@ -121,7 +124,51 @@ uint32_t counts_left() {
     return hw_cart.namco_irq & kIrqEnable ? ~hw_cart.namco_irq & kIrqCount : 0;
 }
 
+// The sound: one channel in turn every 15 CPU cycles, each a phase running through a wave of 4-bit samples
+// in sound RAM.
+constexpr uint8_t kSoundOff = 0x40; // of the $E000 register
+constexpr uint8_t kFirstChannelBlock = 0x40;
+constexpr uint8_t kCyclesPerChannel = 15;
+
+void update_sound_channel() {
+    uint8_t* ram = hw_cart.exram;
+    const unsigned channel = hw_cart.namco_sound_channel & 7;
+    uint8_t* block = ram + kFirstChannelBlock + 8 * channel;
+    const uint32_t frequency = block[0] | block[2] << 8 | (block[4] & 3u) << 16;
+    const uint32_t wave_end = (256u - (block[4] & 0xFC)) << 16;
+    const uint32_t phase = ((block[1] | block[3] << 8 | block[5] << 16) + frequency) % wave_end;
+    block[1] = uint8_t(phase);
+    block[3] = uint8_t(phase >> 8);
+    block[5] = uint8_t(phase >> 16);
+
+    const unsigned index = ((phase >> 16) + block[6]) & 0xFF;
+    const uint8_t pair = ram[index >> 1];
+    const int sample = index & 1 ? pair >> 4 : pair & 0x0F;
+    hw_cart.namco_sound_output = int16_t((sample - 8) * (block[7] & 0x0F));
+
+    // Channels 7 down to 7 - k take turns, k from the top of channel 7's block.
+    const unsigned last = kFirstSoundChannel - (ram[kLastSoundAddress] >> 4 & 7);
+    hw_cart.namco_sound_channel = uint8_t(channel <= last ? kFirstSoundChannel : channel - 1);
+}
+
+void namco163_sound_clock() {
+    if (hw_cart.namco_reg[kPrg8000] & kSoundOff) return;
+    if (++hw_cart.namco_sound_divider < kCyclesPerChannel) return;
+    hw_cart.namco_sound_divider = 0;
+    update_sound_channel();
+}
+
+double namco163_level() {
+    // The mix differs from board to board, as the submapper says; 2 has the sound wired off.
+    constexpr double kGainDb[] = {12, 12, 0, 12, 16.5, 18.75};
+    const uint8_t submapper = hw_cart.header.submapper;
+    if (hw_cart.namco_reg[kPrg8000] & kSoundOff || submapper == 2 || submapper >= std::size(kGainDb))
+        return 0;
+    return hw_cart.namco_sound_output * std::pow(10.0, kGainDb[submapper] / 20) * 0.1488 / 225;
+}
+
 void namco163_clock() {
+    namco163_sound_clock();
     if (!counts_left()) return;
     ++hw_cart.namco_irq;
     if (!counts_left()) hw_cart.irq_out = 1;
@@ -157,6 +204,7 @@ const HwBoard kNamco163Board = {
     .nt_page = [](uint16_t address) { return (nametable_bank(address) & 1) != 0; },
     .nt_read = namco163_nt_read,
     .nt_write = [](uint16_t address, uint8_t) { return nametable_is_rom(address); },
+    .audio_level = namco163_level,
 };
 
 const HwBoard kNamco175And340Board = {.power_on = namco_power_on, .write = namco175_340_write};

@@ -85,6 +85,50 @@ void vrc6_write(uint16_t address, uint8_t value) {
     vrc6_apply();
 }
 
+// `vrc6.control`
+constexpr uint8_t kHalt = 0x01, kPeriodsBy16 = 0x02, kPeriodsBy256 = 0x04;
+
+void step_channel(unsigned channel) {
+    HwVrc6Sound& sound = hw_cart.vrc6;
+    if (channel != kSawtooth) {
+        sound.step[channel] = (sound.step[channel] - 1) & 15;
+        return;
+    }
+    constexpr uint8_t kSawtoothSteps = 14;
+    if (++sound.step[channel] == kSawtoothSteps)
+        sound.step[channel] = sound.accumulator = 0;
+    else if (sound.step[channel] % 2 == 0)
+        sound.accumulator += sound.reg[kSawtooth][0] & 0x3F;
+}
+
+void vrc6_sound_clock() {
+    HwVrc6Sound& sound = hw_cart.vrc6;
+    if (sound.control & kHalt) return;
+    const unsigned shift = sound.control & kPeriodsBy256 ? 8 : sound.control & kPeriodsBy16 ? 4 : 0;
+    for (unsigned channel = 0; channel < 3; ++channel) {
+        const uint8_t* reg = sound.reg[channel];
+        if (sound.timer[channel]-- != 0) continue;
+        sound.timer[channel] = uint16_t(((reg[2] & 0x0F) << 8 | reg[1]) >> shift);
+        if (reg[2] & 0x80) step_channel(channel);
+    }
+}
+
+void vrc6_clock() {
+    vrc6_sound_clock();
+    vrc_irq_clock();
+}
+
+double vrc6_level() {
+    const HwVrc6Sound& sound = hw_cart.vrc6;
+    unsigned sum = sound.accumulator >> 3;
+    for (unsigned pulse = 0; pulse < kSawtooth; ++pulse) {
+        const uint8_t* reg = sound.reg[pulse];
+        const bool high = reg[0] & 0x80 || sound.step[pulse] <= (reg[0] >> 4 & 7);
+        if (reg[2] & 0x80 && high) sum += reg[0] & 0x0F;
+    }
+    return -0.00992 * sum;
+}
+
 // The 1 KB bank of a nametable; its lowest bit is the page when nametable RAM is in use.
 unsigned vrc6_nt_bank(uint16_t address) {
     const unsigned nametable = nametable_of(address);
@@ -128,9 +172,10 @@ bool vrc6_nt_write(uint16_t address, uint8_t value) {
 const HwBoard kVrc6Board = {
     .power_on = vrc6_power_on,
     .write = vrc6_write,
-    .clock = vrc_irq_clock,
+    .clock = vrc6_clock,
     .deadline = vrc_irq_deadline,
     .nt_page = vrc6_nt_page,
     .nt_read = vrc6_nt_read,
     .nt_write = vrc6_nt_write,
+    .audio_level = vrc6_level,
 };

@@ -1,4 +1,5 @@
 // Konami VRC7. `reg[0]` to `reg[2]` bank PRG and `vrc_chr` CHR; the FM sound core has two ports at $9000.
+#include <cstring>
 #include <iterator>
 
 #include "hardware/hw_mapper/banking.h"
@@ -29,11 +30,28 @@ void vrc7_apply() {
     enable_wram(hw_cart.ctrl & kWramEnable);
 }
 
+// The chip runs from the cartridge's 3.58 MHz crystal and makes a sample every 72 of its cycles.
+constexpr uint32_t kCrystalHz = 3579545;
+constexpr uint32_t kSampleHz = 49716;
+// Only the six melodic channels are wired; the rhythm voices share channels 6-8.
+constexpr uint32_t kUnwiredVoices = 0x3FC0;
+
+// The sample clock runs on through a reset, and so does the chip's vibrato.
+void vrc7_sound_reset() {
+    hw_cart.vrc7 = {.phase = hw_cart.vrc7.phase};
+    if (!vrc7_opll) return;
+    OPLL_setChipType(vrc7_opll, kOpllVrc7);
+    OPLL_reset(vrc7_opll);
+    OPLL_resetPatch(vrc7_opll, kOpllVrc7);
+    OPLL_setMask(vrc7_opll, kUnwiredVoices);
+}
+
 void vrc7_power_on() {
     hw_cart.reg[1] = 1;
     hw_cart.reg[2] = 2;
     vrc_irq_power_on();
     vrc7_apply();
+    vrc7_sound_reset();
 }
 
 // The custom instrument, the test register, and three rows with one register for each of the six channels.
@@ -46,16 +64,41 @@ bool is_sound_register(uint8_t number) {
 void write_sound_port(bool data_port, uint8_t value) {
     HwVrc7Sound& sound = hw_cart.vrc7;
     if (hw_cart.ctrl & kSoundReset) return;
-    if (!data_port)
+    if (!data_port) {
         sound.address = value;
-    else if (is_sound_register(sound.address))
+    } else if (is_sound_register(sound.address)) {
         sound.reg[sound.address] = value;
+        if (vrc7_opll) OPLL_writeReg(vrc7_opll, sound.address, value);
+    }
 }
 
 void write_control(uint8_t value) {
-    // The sample clock runs on through a reset.
-    if (value & ~hw_cart.ctrl & kSoundReset) hw_cart.vrc7 = {.phase = hw_cart.vrc7.phase};
+    if (value & ~hw_cart.ctrl & kSoundReset) vrc7_sound_reset();
     hw_cart.ctrl = value;
+}
+
+void vrc7_sound_clock() {
+    // CPU cycles (1,789,772.7 Hz) and samples, both in units of 1/792,000,000 s.
+    constexpr uint64_t kPerCpuCycle = 39374995, kPerSample = 1417500000;
+    constexpr uint8_t kTestMutes = 0x04; // of register $0F
+    HwVrc7Sound& sound = hw_cart.vrc7;
+    sound.phase += kPerCpuCycle;
+    if (sound.phase < kPerSample) return;
+    sound.phase -= kPerSample;
+    const bool held = hw_cart.ctrl & kSoundReset;
+    if (held) {
+        // Reset holds the tremolo at its start; the vibrato runs on.
+        vrc7_opll->am_counter = 0;
+        vrc7_opll->am_level = 0;
+    }
+    const int16_t sample = OPLL_calc(vrc7_opll);
+    sound.output = held || sound.reg[0x0F] & kTestMutes ? 0 : sample;
+}
+
+void vrc7_clock() {
+    vrc_irq_clock();
+    // Submapper 1 boards leave the sound chip off.
+    if (vrc7_opll && hw_cart.header.submapper != 1) vrc7_sound_clock();
 }
 
 void vrc7_write(uint16_t address, uint8_t value) {
@@ -84,6 +127,41 @@ void vrc7_write(uint16_t address, uint8_t value) {
 const HwBoard kVrc7Board = {
     .power_on = vrc7_power_on,
     .write = vrc7_write,
-    .clock = vrc_irq_clock,
+    .clock = vrc7_clock,
     .deadline = vrc_irq_deadline,
+    .audio_level = [] { return hw_cart.vrc7.output * (-1.0 / 32768); },
 };
+
+OPLL* vrc7_opll;
+
+bool hw_cart_sound_prepare(uint16_t mapper) {
+    if (mapper == kMapperVrc7 && !vrc7_opll) vrc7_opll = OPLL_new(kCrystalHz, kSampleHz);
+    return mapper != kMapperVrc7 || vrc7_opll;
+}
+
+void vrc7_sound_release() {
+    OPLL_delete(vrc7_opll);
+    vrc7_opll = nullptr;
+}
+
+uint32_t hw_cart_sound_snapshot_size() {
+    return vrc7_opll ? sizeof *vrc7_opll : 0;
+}
+
+void hw_cart_sound_snapshot(void* destination) {
+    if (vrc7_opll) std::memcpy(destination, vrc7_opll, sizeof *vrc7_opll);
+}
+
+void hw_cart_sound_restore(const void* source) {
+    if (vrc7_opll) std::memcpy(vrc7_opll, source, sizeof *vrc7_opll);
+}
+
+// A state holds the registers the program wrote but not the core, so the core hears them again in order.
+void hw_cart_sound_reloaded() {
+    if (!vrc7_opll) return;
+    const HwVrc7Sound saved = hw_cart.vrc7;
+    vrc7_sound_reset();
+    hw_cart.vrc7 = saved;
+    for (uint8_t number = 0; number <= 0x35; ++number)
+        if (is_sound_register(number)) OPLL_writeReg(vrc7_opll, number, saved.reg[number]);
+}
