@@ -3,6 +3,8 @@
 
 #include "hardware/cpu6502.h"
 #include "hardware/hw_machine.h"
+#include "hardware/hw_native_cycle.h"
+#include "native/cyc_trace_probe.h"
 
 // What a cycle does besides its access.
 enum CpuCycleMode : unsigned {
@@ -24,7 +26,9 @@ inline void cpu_begin_cycle(uint16_t address, HwAccessKind kind, CpuCycleMode mo
     cpu.irq_pending = keep_irq || (hw_irq_line() && !cpu.i);
 }
 
+// RAM and the work-RAM window take native cycles while an interval allows them: no ticks and no poll.
 inline uint8_t cpu_read(uint16_t address, CpuCycleMode mode = kCyclePlain) {
+    if (uint8_t value; hw_native_read(address, &value)) return value;
     cpu_begin_cycle(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
     const uint8_t value = hw_read(address);
     hw_cycle_finish(mode & kCycleLast);
@@ -32,6 +36,7 @@ inline uint8_t cpu_read(uint16_t address, CpuCycleMode mode = kCyclePlain) {
 }
 
 inline void cpu_write(uint16_t address, uint8_t value, CpuCycleMode mode) {
+    if (hw_native_write(address, value)) return;
     HwAccessKind kind = kAccessIoWrite;
     if (hw_is_cpu_ram(address))
         kind = hw_code_watch[address & kCpuRamMask] ? kAccessWatchedWrite : kAccessRamWrite;
@@ -44,7 +49,7 @@ inline void cpu_write(uint16_t address, uint8_t value, CpuCycleMode mode) {
 inline void cpu_ram_write(uint16_t pc, uint16_t address, uint8_t value, bool last) {
     const CpuCycleMode mode = last ? kCycleFinal : kCyclePlain;
     if (cyc_cpu_ram_write_policy && hw_is_cpu_ram(address) &&
-        cyc_cpu_ram_write_policy(pc, address & kCpuRamMask, value)) [[unlikely]] {
+        (hw_native_flush(), cyc_cpu_ram_write_policy(pc, address & kCpuRamMask, value))) [[unlikely]] {
         cpu_begin_cycle(address, kAccessRamWrite, mode);
         hw_write_ram_view(address, value);
         hw_cycle_finish(last);
@@ -67,4 +72,26 @@ inline uint8_t cpu_pull(CpuCycleMode mode = kCyclePlain) {
 inline uint16_t cpu_read_word(uint16_t low_address, uint16_t high_address, CpuCycleMode mode = kCyclePlain) {
     const uint8_t low = cpu_read(low_address);
     return cpu_read(high_address, mode) << 8 | low;
+}
+
+// --- Cycles of translated code, whose program bytes are known ahead ---
+
+// The opcode fetch at `address`. Returns whether an interrupt is pending after it, never on a native cycle.
+inline bool cpu_fetch_rom(uint16_t address, uint8_t opcode) {
+    if (uint8_t value; hw_native_rom(address, opcode, true, &value)) return false;
+    hw_cycle_start(address, kAccessFetchRom);
+    if (cyc_trace_enabled) [[unlikely]]
+        cyc_trace_instruction(address, cpu.a, cpu.x, cpu.y, cpu.s, cpu_status());
+    hw_read_rom(address, opcode);
+    hw_cycle_finish(false);
+    return cpu_interrupt_pending();
+}
+
+// A read of a program byte: an operand, or a dummy read of code.
+inline uint8_t cpu_read_rom(uint16_t address, uint8_t expected, CpuCycleMode mode) {
+    if (uint8_t value; hw_native_rom(address, expected, false, &value)) return value;
+    cpu_begin_cycle(address, kAccessRomFold, mode);
+    const uint8_t value = hw_read_rom(address, expected);
+    hw_cycle_finish(mode & kCycleLast);
+    return value;
 }

@@ -82,8 +82,10 @@ uint16_t effective_address() {
 }
 
 uint8_t through_read_policy(uint16_t address, uint8_t value) {
-    if (cyc_cpu_ram_read_policy && hw_is_cpu_ram(address)) [[unlikely]]
+    if (cyc_cpu_ram_read_policy && hw_is_cpu_ram(address)) [[unlikely]] {
+        hw_native_flush();
         return cyc_cpu_ram_read_policy(cpu.pc, address & kCpuRamMask, value);
+    }
     return value;
 }
 

@@ -186,6 +186,9 @@ void hw_write(uint16_t address, uint8_t value);
 
 // A PRG read whose byte the translated routine already carries.
 uint8_t hw_read_rom(uint16_t address, uint8_t carried);
+// The byte a PRG read at `address` gives after the mods' read overrides; the first rule that matches wins.
+uint8_t hw_apply_rom_overrides(uint16_t address, uint8_t value);
+bool hw_rom_overrides_installed();
 // Bus bookkeeping for RAM accesses that the caller made itself.
 uint8_t hw_read_code_ram(uint16_t address, uint8_t value);
 void hw_write_ram_view(uint16_t address, uint8_t value);

@@ -96,11 +96,18 @@ bool translation_covers(uint16_t pc) {
     return (!hw_prg_modified || cyc_native_prg_guard_available()) && cyc_native_has(pc);
 }
 
+// Native intervals live within one dispatch of translated code.
+void run_translated() {
+    hw_native_begin_checked_rom();
+    cyc_native_run();
+    hw_native_end();
+}
+
 void dispatch() {
     if (cpu.jammed)
         cpu_jam_cycle();
     else if (cyc_run_native && translation_covers(cpu.pc))
-        cyc_run_native_cycles += cycles_of(cyc_native_run);
+        cyc_run_native_cycles += cycles_of(run_translated);
     else if (cyc_run_native && hw_prg_modified && hw_prg_is_rom(cpu.pc))
         interpret_overlay();
     else

@@ -28,6 +28,7 @@ seed:      .res 1
 buttons:   .res 1
 lantern_x: .res 1
 lantern_y: .res 1
+drawn:     .res 1               ; set by the NMI handler once the frame is on screen
 
 .segment "OAM"
 oam: .res 256
@@ -59,10 +60,11 @@ main:
     jsr draw_lantern
     jsr move_fireflies
     jsr play_tune
-    lda frame
-:   cmp frame
+:   lda drawn                   ; the idle loop: nothing happens until the NMI
     beq :-
-    bne main
+    lda #0
+    sta drawn
+    beq main
 
 nmi:
     pha
@@ -81,7 +83,9 @@ nmi:
     inc frame
     bne :+
     inc frame + 1
-:   pla
+:   lda #1
+    sta drawn
+    pla
     rti
 
 ; Returns the next byte of a linear-feedback shift register in A.

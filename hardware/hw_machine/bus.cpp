@@ -38,7 +38,11 @@ uint8_t complete_read(uint16_t address, uint8_t value) {
     return value;
 }
 
-uint8_t apply_rom_overrides(uint16_t address, uint8_t value) {
+} // namespace
+
+uint8_t hw_apply_rom_overrides(uint16_t address, uint8_t value) {
+    if (!cyc_mod_rom_read_overrides) [[likely]]
+        return value;
     // The flags of a slot that shows no ROM put its offset beyond any image.
     const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] + address % kPrgSlotSize;
     for (const CycRomReadOverride& rule :
@@ -51,12 +55,16 @@ uint8_t apply_rom_overrides(uint16_t address, uint8_t value) {
     return value;
 }
 
+bool hw_rom_overrides_installed() {
+    return cyc_mod_rom_read_overrides != nullptr;
+}
+
+namespace {
+
 // The board sees the byte as the cartridge gave it; the CPU sees it after the mods' overrides.
 uint8_t deliver_prg_byte(uint16_t address, uint8_t value) {
     hw_cart_cpu_read_snoop(address, value);
-    if (cyc_mod_rom_read_overrides) [[unlikely]]
-        return apply_rom_overrides(address, value);
-    return value;
+    return hw_apply_rom_overrides(address, value);
 }
 
 uint8_t read_zapper() {

@@ -5,6 +5,8 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_mapper.h"
+#include "hardware/hw_native.h"
+#include "hardware/hr_profiler.h"
 #include "hardware/hw_ppu.h"
 #include "native/cyc_trace_probe.h"
 
@@ -139,6 +141,8 @@ void end_cycle(bool last) {
 } // namespace
 
 void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+    hw_native_close_before_cycle();
+    hr_native_full_cycle();
     hw.cpu_addr = address;
     hw.cpu_reading = kind & kAccessReads;
     cpu_opcode_fetch = (kind & kAccessTypeMask) == kAccessTypeFetch;
@@ -170,5 +174,5 @@ void hw_clock_run_ticks(int count) {
 }
 
 uint64_t cyc_cycle_count() {
-    return hw.cycles;
+    return hw.cycles + hw_native_interval.consumed;
 }

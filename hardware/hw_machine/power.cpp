@@ -35,7 +35,7 @@ void clear_records(uint32_t alignment) {
         hw.ram[index] = initial_ram_byte(index);
 
     hw_native_interval = {};
-    hw_native_interval_spans = hw_native_interval_cycles = 0;
+    hw_native_interval_spans = hw_native_interval_cycles = hw_native_oam_spans = hw_native_oam_cycles = 0;
     cyc_trace_hash = 0;
     cyc_trace_cycle = 0;
 }

@@ -119,6 +119,10 @@ std::optional<Refusal> load_image(const char* path, CartridgeImage& image) {
 
 } // namespace
 
+uint32_t cyc_cart_description_hash(const HwCartHeader& header) {
+    return description_hash(header, {0, kTimingNtsc});
+}
+
 std::optional<CartridgeImage> load_checked_image(const RunOptions& run, const CompiledImage& compiled) {
     cyc_diagnostics_note("reading selected ROM");
     CartridgeImage image{};

@@ -25,6 +25,9 @@ struct CartridgeImage {
     }
 };
 
+// The hash that a translation records of the cartridge's description, as an NTSC iNES header gives it.
+uint32_t cyc_cart_description_hash(const HwCartHeader& header);
+
 // Reads the run's image into the cartridge slot. A refusal goes to standard error and the session log, and
 // in a window run to a message box.
 std::optional<CartridgeImage> load_checked_image(const RunOptions& run, const CompiledImage& compiled);

@@ -39,8 +39,8 @@ TEST_F(PathReport, OfARunWithoutCyclesHasOnlyZeros) {
             "[path] report exit",
             MatchesRegex(
                 R"(\[path\] providers picture=[A-Z]+ \(engine default\) audio=apu-operation )"
-                R"(\(engine default\) synthesis=[a-z-]+ clock=full-clock \(native intervals not built\) )"
-                R"(wait=cpu-loop \(engine default\))"),
+                R"(\(engine default\) synthesis=[a-z-]+ clock=native-intervals \(engine default\) )"
+                R"(wait=native-wait \(engine default\))"),
             "[path] image mapper=0 region=ntsc cpu=zorvatiled+interpreter cartridge=stock cheats=0",
             "[path] picture unit=completed-picture-frames native=0 emulated=0 native_pct=0.000000 "
             "emulated_pct=0.000000",
@@ -54,7 +54,7 @@ TEST_F(PathReport, OfARunWithoutCyclesHasOnlyZeros) {
             "instructions, $6000+ 0.00%, $2000-$5FFF 0.00%) native_cycles=0 interpreted_cycles=0 "
             "unit=guest-cycles counted_cycles=0 native_percent=0.000000 interpreted_percent=0.000000",
             "[path] clock frames=0 native_interval=0.0% full_clock=0.0% dma=0.0% full-clock reasons: none",
-            "[path] wait native waits not built: idle loops run as CPU instructions",
+            "[path] wait native=0.0% of cycles, 0 loop entries of 0 candidates (0 declined)",
             "[path] fallbacks none"));
 }
 

@@ -65,5 +65,5 @@ protected:
 
     const test::TempDir folder;
     const test::TempDir logs;
-    std::filesystem::path program = test::build_path("neszorvat");
+    std::filesystem::path program = test::build_path("neszorvat-interp");
 };

@@ -77,6 +77,17 @@ void fds_audio_frame_end() {}
 void fds_hle_frame_end() {}
 double fds_audio_level() { return 0; }
 
+// Native intervals never open here: the devices do not say how long they may be left alone.
+bool apu_native_interval_ready() { return false; }
+bool apu_native_masked_irq_ready() { return false; }
+uint32_t apu_native_interval_limit(uint32_t) { return 0; }
+void apu_native_interval_run(uint32_t) {}
+ApuBlockReason hr_apu_block_reason() { return kApuBlockOther; }
+uint32_t ppu_native_interval_limit() { return 0; }
+int ppu_native_limit_reason() { return 0; }
+void ppu_native_interval_run(uint32_t, unsigned) {}
+void fds_native_run(uint32_t, void (*)()) {}
+
 bool cyc_native_has(uint16_t pc) { return pc == fake.native_entry; }
 void cyc_native_run() { cpu_interp_step(); }
 bool cyc_native_prg_guard_available() { return false; }
