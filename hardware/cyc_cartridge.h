@@ -65,7 +65,7 @@ size_t cyc_nvram_size(unsigned index);
 bool cyc_nvram_export(unsigned index, uint8_t* buffer, size_t size);
 bool cyc_nvram_import(unsigned index, const uint8_t* data, size_t size);
 
-// --- The Datach barcode reader ---
+// --- cyc_cartridge/barcode.cpp ---
 
 // Starts a scan of 8, 12 or 13 digits with a valid check digit, each module lasting `module_cycles` CPU
 // cycles (1 to 1,000,000). Every other board refuses.

@@ -73,5 +73,9 @@ extern const HwBoard kIremG101Board, kIremH3001Board;
 // --- jaleco.cpp ---
 extern const HwBoard kJalecoSs88006Board;
 
+// --- bandai.cpp ---
+// 16 and 159; 153 and 157, which follow the PPU's address.
+extern const HwBoard kBandaiFcgBoard, kBandaiWatchingBoard;
+
 // --- ntdec.cpp ---
 extern const HwBoard kNtdec2722Board;

@@ -14,12 +14,12 @@ TEST_P(BoardProgram, PassesItsChecks) {
     enum ZeroPage { kResult, kCheckCount, kFound };
     constexpr uint8_t kPassed = 1;
     boot(read_bytes(program_path("board_" + GetParam())));
-    run_frames(8);
+    run_frames(60); // the Bandai program rewrites its EEPROM, a page every 5 ms
     const uint8_t* ram = cyc_cpu_ram();
     EXPECT_EQ(ram[kResult], kPassed) << text_format("check %u read $%02X", ram[kCheckCount], ram[kFound]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, BoardProgram, testing::Values("mmc1", "mmc3", "vrc4", "fme7"),
+INSTANTIATE_TEST_SUITE_P(Families, BoardProgram, testing::Values("mmc1", "mmc3", "vrc4", "fme7", "bandai"),
                          [](const auto& board) { return board.param; });
 
 } // namespace

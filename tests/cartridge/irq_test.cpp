@@ -74,6 +74,10 @@ const TimerCase kTimers[] = {
     {"SS88006 8-bit", 18, jaleco_timer(0x1234, 0x7), 0x35, {{0xF001, 0x1}}, 0x1300},
     {"SS88006 4-bit", 18, jaleco_timer(0x1230, 0xF), 1, {{0xF001, 0x1}}, 0x1240},
     {"NTDEC", 40, {{0xA000, 0}}, 1 + 4096, {{0x8000, 0}, {0xA000, 0}}, 1 + 4096},
+    // The counter passes 0 and raises the IRQ on the way to $FFFF.
+    {"Bandai LZ93D50", 16, {{0x800B, 0x10}, {0x800C, 0}, {0x800A, 1}}, 1 + 0x11, {{0x800A, 1}}, 1 + 0x11},
+    {"Bandai on from $FFFF", 159, {{0x800A, 1}}, 1 + 1, {{0x800A, 0}}},
+    {"Bandai Datach", 157, {{0x800B, 0}, {0x800C, 1}, {0x800A, 1}}, 1 + 0x101, {{0x800A, 0}}},
 };
 
 TEST(Timers, RaiseTheIrqOnTheExactCycle) {
@@ -106,6 +110,16 @@ TEST(Timers, Namco163CounterCanBeRead) {
     cycles_to_irq(2);
     EXPECT_EQ(read_low(0x5000), 0x01);
     EXPECT_EQ(read_low(0x5800), 0x93);
+}
+
+// The FCG-1 and FCG-2 answer only at $6000-$7FFF, have no latch, and count the counter itself.
+TEST(Timers, BandaiFcgCountsItsOwnValue) {
+    insert(typical_image(16, 4));
+    write({{0x800B, 0x40}, {0x800A, 1}});
+    EXPECT_EQ(cycles_to_irq(1000), kNever);
+    write({{0x600B, 0x05}, {0x600C, 0}, {0x600A, 1}});
+    EXPECT_EQ(cycles_to_irq(), 1 + 6u);
+    EXPECT_EQ(hw_cart.irq_counter16, 0xFFFF);
 }
 
 TEST(Timers, NtdecIsNotRestartedByASecondEnable) {
