@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "hardware/hw_disk.h"
@@ -30,16 +31,16 @@ TEST(BoardTable, KnowsItsBoards) {
     EXPECT_STREQ(hw_cart_mapper_name(552), "Taito X1-017 (NES 2.0)");
     EXPECT_STREQ(hw_cart_mapper_name(6), "unsupported");
     EXPECT_STREQ(hw_cart_mapper_name(0x10000), "unsupported");
-    EXPECT_THAT(mappers_where([] { return !hw_cart_board_built(hw_cart.mapper); }),
-                ElementsAre(5));
+    EXPECT_THAT(mappers_where([] { return !hw_cart_board_built(hw_cart.mapper); }), ElementsAre(5));
     EXPECT_THAT(mappers_where(hw_cart_famicom_only), ElementsAre(19, 24, 26, 85));
 }
 
 TEST(BoardTable, SaysWhatEachBoardNeeds) {
     EXPECT_THAT(mappers_where([] { return hw_cart.ppu_watch; }),
                 ElementsAre(1, 4, 48, 64, 96, 118, 119, 153, 155, 157, 158));
-    EXPECT_THAT(mappers_where([] { return hw_cart.cpu_clocked; }),
-                ElementsAre(16, 18, 19, 21, 23, 24, 25, 26, 40, 48, 64, 65, 67, 69, 73, 85, 153, 157, 158, 159));
+    EXPECT_THAT(
+        mappers_where([] { return hw_cart.cpu_clocked; }),
+        ElementsAre(16, 18, 19, 21, 23, 24, 25, 26, 40, 48, 64, 65, 67, 69, 73, 85, 153, 157, 158, 159));
     EXPECT_THAT(mappers_where(hw_cart_drives_nt_a10), ElementsAre(19, 24, 26, 95, 118, 158, 207));
     EXPECT_THAT(mappers_where(hw_cart_native_decline), ElementsAre(5, 48, 64, 118, 119, 153, 157, 158));
     insert(typical_image(25, 3));
@@ -140,6 +141,12 @@ TEST(EveryBoard, PowersOnAsItWasLoaded) {
         for (int step = 0; step < 500; ++step)
             exercise(random);
         hw_cart_power_on();
+        // What the battery keeps may have been written meanwhile.
+        const HwCartHeader& header = hw_cart.header;
+        std::copy_n(hw_cart.wram + header.prg_ram_size, header.prg_nvram_size,
+                    loaded->wram + header.prg_ram_size);
+        for (size_t chip = 0; chip < std::size(hw_cart.eeprom); ++chip)
+            std::ranges::copy(hw_cart.eeprom[chip].data, loaded->eeprom[chip].data);
         EXPECT_EQ(std::memcmp(&hw_cart, loaded.get(), sizeof hw_cart), 0) << "mapper " << mapper;
     }
 }
