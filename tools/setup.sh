@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev python3 # tests and benchmarks
     zlib1g-dev libstb-dev zip # independent references for the tests
     libsdl2-dev xvfb xauth # the window's devices, and a display for its tests
+    libimgui-dev libgl-dev libgl1-mesa-dri x11-utils # the launcher's interface, drawn in software for its tests
     "$@"
 )
 

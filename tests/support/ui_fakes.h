@@ -1,0 +1,87 @@
+// Port tables for launcher tests: a mod provider and a netplay table whose every slot can be switched off,
+// whose answers are scripted and whose calls are logged, and a recording opener of addresses.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/launcher_ng_capi.h"
+
+namespace test {
+
+struct FakeCall {
+    std::string slot;
+    std::string arguments; // as "a|b|c"
+    std::thread::id thread;
+};
+
+class FakeCallLog {
+public:
+    void add(const char* slot, std::string arguments);
+    std::vector<FakeCall> calls() const;
+    std::vector<std::string> slots() const; // the slot names in call order
+    void clear();
+
+private:
+    mutable std::mutex lock_;
+    std::vector<FakeCall> calls_;
+};
+
+// All 43 words of ZorvatLauncherCModProvider. Counts come from the rows; every other int slot answers
+// `answer(slot)` (1 unless scripted). The asynchronous slots report once and answer on the calling thread.
+class FakeModProvider {
+public:
+    FakeModProvider();
+    ZorvatLauncherCModProvider table{};
+    std::vector<ZorvatLauncherCModFeature> features;
+    std::vector<ZorvatLauncherCModPreset> presets;
+    std::map<std::string, int> answers;
+    std::string error_text;
+    uint64_t revision_value = 1;
+    FakeCallLog log;
+
+    int answer(const char* slot) const;
+    // Clears one word by its field name ("feature_get", "archive_extension" ...). False for an unknown name.
+    bool clear_slot(const std::string& name);
+};
+
+// All 126 words of ZorvatLauncherCNetplayCallbacks. Slots the launcher core calls are typed and logged;
+// the others hold a stand-in that only makes them present.
+class FakeNetplay {
+public:
+    FakeNetplay();
+    ZorvatLauncherCNetplayCallbacks table{};
+    int parse_answer = 0;
+    std::string parse_error;
+    int settle_answer = 1;
+    uint8_t match[248] = {}; // what settle writes
+    std::string last_error_text;
+    std::string display_name_text = "Player";
+    std::string second_name_text;
+    int lobby_active_answer = 0;
+    int input_delay_answer = 3;
+    int relay_answer = 0;
+    int room_players_answer = 0;
+    int room_size_answer = -1;
+    FakeCallLog log;
+
+    // Switches the slot at `byte` (8..1000) on or off.
+    void set_slot(size_t byte, bool present);
+
+private:
+    std::map<size_t, void*> saved_;
+};
+
+// Takes launcher_open_url for its lifetime and records what it was asked to open.
+class RecordingUrlOpener {
+public:
+    RecordingUrlOpener();
+    ~RecordingUrlOpener();
+    std::vector<std::string> urls() const;
+};
+
+} // namespace test

@@ -1,0 +1,118 @@
+// Drives Dear ImGui frames for tests: a real window (GL 3.3 core, under tools/with_xvfb.sh) or an offscreen
+// SDL software renderer, a fixed clock of 1/60 s per frame, scripted input through the launcher's own input
+// path (SDL events into imgui_compat_process_event), items found by their ID path and read back from
+// ImGui's own bookkeeping, the texts a frame drew, and captures of what it showed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/imgui_compat.h"
+
+namespace test {
+
+enum class UiMode {
+    Windowed,  // SDL window, OpenGL 3.3 core, the SDL2 and OpenGL 3 back ends
+    Offscreen, // no display: SDL's software renderer and the SDL_Renderer back end
+};
+
+struct UiItem {
+    bool found = false;
+    ImGuiID id = 0;
+    ImRect rect;          // in window coordinates of the display
+    bool hovered = false; // during the last frame
+    bool active = false;
+    bool pressed = false; // released this frame after being active the frame before
+    bool visible = false; // submitted in the last frame
+};
+
+struct UiCapture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba; // rows from the top
+
+    uint32_t pixel(int x, int y) const; // 0xRRGGBBAA
+    // Whether every pixel of the rectangle is within `tolerance` (per channel, of 255) of `rgb` (0xRRGGBB).
+    bool region_is(int x, int y, int w, int h, uint32_t rgb, int tolerance = 1) const;
+    // One character per pixel of row y from x to x + w: the index of the nearest of `palette`.
+    std::string row_pattern(int y, int x, int w, const std::vector<uint32_t>& palette) const;
+    bool operator==(const UiCapture& other) const = default;
+};
+
+class UiHarness {
+public:
+    // Windowed mode needs a display: without one the test should skip (and fail in CI); see UI_REQUIRE_DISPLAY.
+    static bool display_available();
+
+    explicit UiHarness(UiMode mode, int width = 640, int height = 480);
+    ~UiHarness();
+    UiHarness(const UiHarness&) = delete;
+    UiHarness& operator=(const UiHarness&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // Sends the scripted input straight to 1.86's back end instead of the compatibility queue.
+    void set_backend_only(bool raw) { backend_only_ = raw; }
+
+    // One frame: the pending input batch, the new frame, `draw`, rendering and the drawn texts.
+    void frame(const std::function<void()>& draw);
+    void frames(int count, const std::function<void()>& draw);
+    // The same frame, read back from the renderer before it is shown.
+    UiCapture frame_and_capture(const std::function<void()>& draw);
+    // Sets ImGui's clock so that the next frame runs at `seconds`.
+    void set_time(double seconds);
+
+    // Input, each call one batch of SDL events delivered before the next frame (and trickled from there).
+    void move(float x, float y);
+    void click(float x, float y, int button = 1);
+    void key(SDL_Scancode scancode);
+    void text(const char* utf8);
+    void wheel(float dy);
+
+    // "Window/child/Label": the first part names a window, the middle ones child windows, the last an item
+    // label, hashed as ImGui hashes it ("##" and "###" included).
+    ImGuiID id_of(const std::string& path) const;
+    // Focuses the item, runs a frame of `draw` and reads the item's rectangle from the window's navigation
+    // rectangle, with the states of that frame.
+    UiItem item(const std::string& path, const std::function<void()>& draw);
+
+    const std::string& texts() const { return texts_; }
+    ImVec2 drawable_size() const;
+    static bool write_png(const UiCapture& capture, const std::filesystem::path& path);
+
+    // For a frame loop that someone else runs: call before its new frame (after the back end's) and after
+    // it rendered. `begin_frame` gives the scripted input and the fixed clock.
+    void begin_frame();
+    void end_frame();
+    SDL_Window* window() const { return window_; }
+
+private:
+    void push(SDL_Event event);
+    void deliver();
+    void render(UiCapture* capture);
+    void run_frame(const std::function<void()>& draw, UiCapture* capture);
+
+    UiMode mode_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    ImGuiContext* context_ = nullptr;
+    bool backend_only_ = false;
+    std::vector<std::vector<SDL_Event>> batches_;
+    std::string texts_;
+    double next_time_ = -1;
+};
+
+} // namespace test
+
+// First line of a windowed test.
+#define UI_REQUIRE_DISPLAY()                                                                                 \
+    do {                                                                                                     \
+        if (test::UiHarness::display_available()) break;                                                     \
+        ASSERT_FALSE(test::running_in_ci()) << "no X display; run the test through tools/with_xvfb.sh";      \
+        GTEST_SKIP() << "no X display; run the test through tools/with_xvfb.sh";                             \
+    } while (false)
