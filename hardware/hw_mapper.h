@@ -106,6 +106,11 @@ inline uint32_t hw_cart_wrap_chr_ram(uint32_t index) {
     return index;
 }
 
+// --- hw_mapper/boards/mmc5_ppu.cpp ---
+
+// Where the MMC5 shows a pattern address in `hw_cart_chr_data`, for the fetch the PPU is making now.
+uint32_t hw_cart_mmc5_chr_index(uint16_t address);
+
 // Where a pattern address ($0000-$1FFF) lies in `hw_cart_chr_data`. Not for slots in `ciram_chr_mask`.
 inline uint32_t hw_cart_chr_index(uint16_t address) {
     return hw_cart_wrap_chr_ram(hw_cart.chr_off[address / kChrSlotSize % kSlotCount] |

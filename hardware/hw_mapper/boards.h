@@ -29,6 +29,9 @@ bool mmc1_prg_follows_a12();
 // Neither of the registers that can switch work RAM off does so, whichever way A12 stands.
 bool mmc1_wram_always_enabled();
 
+// --- mmc5.cpp ---
+extern const HwBoard kMmc5Board;
+
 // --- mmc2.cpp ---
 extern const HwBoard kMmc2Board;
 

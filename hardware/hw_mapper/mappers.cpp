@@ -15,7 +15,7 @@ constexpr MapperRow MAPPERS[] = {
     {kMapperUxrom, "UxROM", &kUxromBoard},
     {kMapperCnrom, "CNROM", &kCnromBoard},
     {kMapperMmc3, "MMC3", &kMmc3Board, kWatchesPpu | kHasWorkRam},
-    {kMapperMmc5, "MMC5", nullptr, kHasWorkRam},
+    {kMapperMmc5, "MMC5", &kMmc5Board, kHasWorkRam},
     {kMapperAxrom, "AxROM", &kAxromBoard},
     {kMapperMmc2, "MMC2", &kMmc2Board},
     {kMapperMmc4, "MMC4", &kMmc2Board, kHasWorkRam},

@@ -31,7 +31,7 @@ TEST(BoardTable, KnowsItsBoards) {
     EXPECT_STREQ(hw_cart_mapper_name(552), "Taito X1-017 (NES 2.0)");
     EXPECT_STREQ(hw_cart_mapper_name(6), "unsupported");
     EXPECT_STREQ(hw_cart_mapper_name(0x10000), "unsupported");
-    EXPECT_THAT(mappers_where([] { return !hw_cart_board_built(hw_cart.mapper); }), ElementsAre(5));
+    EXPECT_THAT(mappers_where([] { return !hw_cart_board_built(hw_cart.mapper); }), testing::IsEmpty());
     EXPECT_THAT(mappers_where(hw_cart_famicom_only), ElementsAre(19, 24, 26, 85));
 }
 
@@ -40,8 +40,8 @@ TEST(BoardTable, SaysWhatEachBoardNeeds) {
                 ElementsAre(1, 4, 48, 64, 96, 118, 119, 153, 155, 157, 158));
     EXPECT_THAT(
         mappers_where([] { return hw_cart.cpu_clocked; }),
-        ElementsAre(16, 18, 19, 21, 23, 24, 25, 26, 40, 48, 64, 65, 67, 69, 73, 85, 153, 157, 158, 159));
-    EXPECT_THAT(mappers_where(hw_cart_drives_nt_a10), ElementsAre(19, 24, 26, 95, 118, 158, 207));
+        ElementsAre(5, 16, 18, 19, 21, 23, 24, 25, 26, 40, 48, 64, 65, 67, 69, 73, 85, 153, 157, 158, 159));
+    EXPECT_THAT(mappers_where(hw_cart_drives_nt_a10), ElementsAre(5, 19, 24, 26, 95, 118, 158, 207));
     EXPECT_THAT(mappers_where(hw_cart_native_decline), ElementsAre(5, 48, 64, 118, 119, 153, 157, 158));
     insert(typical_image(25, 3));
     EXPECT_FALSE(hw_cart.cpu_clocked);

@@ -61,7 +61,6 @@ TEST(Loader, RefusesWithAReasonAndKeepsTheEarlierCartridge) {
         {InesImage{.mapper = 6}.bytes(), "mapper 6 is not supported"},
         {InesImage{.mapper = 20}.bytes(), "mapper 20 is not supported"},
         {InesImage{.mapper = 256}.bytes(), "mapper 256 is not supported"},
-        {InesImage{.mapper = 5}.bytes(), "mapper 5 (MMC5) is not available in this build"},
         {patched({}, {{8, 17}}), "128 KB of work RAM"},
         {InesImage{.chr_kb = 0, .nes2 = true, .chr_ram = 2048 * KB}.bytes(), "1 MiB of CHR RAM"},
         {InesImage{.nes2 = true, .chr_ram = 8 * KB}.bytes(), "mapper 0 (NROM) does not exist with"},

@@ -20,7 +20,7 @@ TEST_P(ExpansionTones, HaveTheirPitch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, ExpansionTones, testing::Values("vrc6", "5b", "n163", "vrc7"),
+INSTANTIATE_TEST_SUITE_P(Chips, ExpansionTones, testing::Values("mmc5", "vrc6", "5b", "n163", "vrc7"),
                          [](const auto& chip) { return "chip_" + chip.param; });
 
 } // namespace
