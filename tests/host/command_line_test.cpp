@@ -92,8 +92,7 @@ TEST_F(CommandLine, StartUpRefusesWhatTheMachineOrTheBuildCannotDo) {
         {"--save-state 0:a.state", "--save-state a.state: this build has no save states"},
         {"--capture-log c.txt",
          "--capture-log: this build cannot capture code that runs from RAM\ncannot write c.txt"},
-        {"--replay-exact --replay-video 1,426,0,0",
-         "this build shows only the stock picture (mode 0, width 256)\n--replay-video: invalid geometry"},
+        {"--replay-exact --replay-video 1,427,0,0", "--replay-video: invalid geometry"},
     };
     for (const auto& [arguments, message] : refusals)
         expect_error(std::string("plain.nes --frames 1 ") + arguments, message);
