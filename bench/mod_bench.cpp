@@ -1,9 +1,12 @@
 // The mod catalog's work per launcher change: one validation of a large selection.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "mods/mod_catalog.h"
+#include "util/atomic_file.h"
 
 namespace {
 
@@ -47,5 +50,31 @@ void BM_ValidateHundredPackages(benchmark::State& bench) {
     bench.counters["features"] = 1000;
 }
 BENCHMARK(BM_ValidateHundredPackages)->Unit(benchmark::kMillisecond);
+
+// A 64 MiB ROM the player chose: read and hashed (cold), or answered from the cache by its size and time.
+void BM_VerifyExternalRom(benchmark::State& bench) {
+    const bool cached = bench.range(0);
+    const fs::path path = fs::temp_directory_path() / ("neszorvat-bench-rom-" + std::to_string(getpid()));
+    std::vector<uint8_t> bytes(64 << 20);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13 + (i >> 16));
+    if (!zorvat_atomic_file_store(path.c_str(), bytes.data(), bytes.size()))
+        bench.SkipWithError("cannot write");
+    Runtime& runtime = state();
+    runtime = Runtime();
+    Package package{.id = "bench", .version = "1.0"};
+    const ExternalRom rom{.id = "rom",
+                          .format = "raw",
+                          .normalized_sha1 = {sha1_hex(bytes)},
+                          .size = static_cast<int64_t>(bytes.size())};
+    runtime.selection["bench"].resource_paths["rom"] = path.string();
+    verify_external_rom(runtime, package, rom, true);
+    for (auto _ : bench)
+        if (!verify_external_rom(runtime, package, rom, !cached).ok)
+            bench.SkipWithError("the ROM did not verify");
+    if (!cached) bench.SetBytesProcessed(int64_t(bench.iterations()) * int64_t(bytes.size()));
+    fs::remove(path);
+}
+BENCHMARK(BM_VerifyExternalRom)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "mods/mod_plugins.h"
 
 struct NESModHdArtworkProvider;
+struct ZorvatLauncherCModResource;
 
 namespace NESZorvat {
 
@@ -297,8 +299,45 @@ bool requirement_order(Runtime& runtime, const FeatureKey& node, const FeatureKe
 // May switch required features on in the selection.
 Validation validate(Runtime& runtime);
 
-// Resource checks. `force` bypasses the verification cache; with `diagnostics` each failure adds one.
+// mod_catalog/install.cpp
+// Unpacks a ".nesmod" archive into root/"packages"/ID/VERSION. Without `replace` an installed copy of the
+// same version is refused; with it, the copy is replaced or, when that fails, kept. The caller scans
+// afterwards.
+bool install_archive(Runtime& runtime, const fs::path& archive, std::string* id, std::string* version,
+                     std::string* error, bool replace);
+// A member name the runtime writes or accepts in archives it builds or imports: portable to every system.
+bool safe_archive_name(std::string_view name);
+
+// mod_catalog/external_roms.cpp
+struct RomCheck {
+    bool ok = false;
+    std::string status; // shown to the player
+};
+std::string sha1_hex(std::span<const uint8_t> bytes);
+std::string external_rom_key(std::string_view a, std::string_view b, std::string_view c);
+// `force` checks the file again even when the cache has a result for its path, size and write time.
+RomCheck verify_external_rom(Runtime& runtime, const Package& package, const ExternalRom& rom, bool force);
+// The verified paths of the features that `validation` activates, for plug-ins to read after a commit.
+bool snapshot_committed_external_rom_paths(Runtime& runtime, const Validation& validation,
+                                           std::string* error);
+
+// mod_catalog/resources.cpp
+// `package_file_path` for the files of an HD pack.
+bool hd_asset_path(const Package& package, std::string_view relative, fs::path& out, std::string* error);
+// Every player-supplied file and every HD pack of the feature is in order. `force` bypasses the verification
+// cache; with `diagnostics` each failure adds one.
 bool feature_resources_valid(Runtime& runtime, const Package& package, const Feature& feature, bool force,
                              std::vector<Diagnostic>* diagnostics);
+// Copies `text` into a row field of `size` bytes, cut at a character boundary and always terminated.
+void copy_row_text(char* out, size_t size, std::string_view text);
+// The resource slots of the launcher's provider table.
+int provider_feature_resource_count(void* user, const char* package_id, const char* feature_id);
+int provider_feature_resource_get(void* user, const char* package_id, const char* feature_id, int index,
+                                  ZorvatLauncherCModResource* out);
+int provider_feature_resource_set_path(void* user, const char* package_id, const char* feature_id,
+                                       const char* resource_id, const char* path);
+
+// An HD pack that the player imports from a download.
+RomCheck verify_hd_source(Runtime& runtime, const Package& package, const HdPack& pack, bool force);
 
 } // namespace NESZorvat

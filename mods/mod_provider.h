@@ -10,7 +10,6 @@ struct ZorvatLauncherCModVersion;
 struct ZorvatLauncherCModOption;
 struct ZorvatLauncherCModChoice;
 struct ZorvatLauncherCModDiagnostic;
-struct ZorvatLauncherCModResource;
 struct ZorvatLauncherCSettings;
 
 struct ZorvatLauncherCModPreset {
@@ -24,6 +23,30 @@ struct ZorvatLauncherCModAuthorLink {
     char label[64];
     char url[256];
 };
+
+// A file that the player supplies for a feature.
+struct ZorvatLauncherCModResource {
+    char id[96];
+    char label[128];
+    char description[512];
+    char path[1024]; // empty when none is chosen
+    char status[256];
+    char patterns[128];      // for the file picker, joined by ","
+    char pattern_label[128]; // what the picker calls them
+    int required;
+    int verified;
+    char kind[64]; // empty: a file picker with the patterns
+    int import;    // 0: the chosen file goes to the set-path slot
+};
+static_assert(offsetof(ZorvatLauncherCModResource, path) == 736);
+static_assert(offsetof(ZorvatLauncherCModResource, status) == 1760);
+static_assert(offsetof(ZorvatLauncherCModResource, patterns) == 2016);
+static_assert(offsetof(ZorvatLauncherCModResource, pattern_label) == 2144);
+static_assert(offsetof(ZorvatLauncherCModResource, required) == 2272);
+static_assert(offsetof(ZorvatLauncherCModResource, verified) == 2276);
+static_assert(offsetof(ZorvatLauncherCModResource, kind) == 2280);
+static_assert(offsetof(ZorvatLauncherCModResource, import) == 2344);
+static_assert(sizeof(ZorvatLauncherCModResource) == 2348);
 
 struct ZorvatLauncherCModFeature {
     char feature_id[96];

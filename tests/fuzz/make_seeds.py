@@ -2,13 +2,16 @@
 
 Writes small valid inputs for each fuzz target to FOLDER/TARGET, laid out as targets.h describes.
 """
+import io
 import struct
 import sys
 import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "util"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "mods"))
 import make_archives
+import make_packages
 import patch_encoder
 
 TREE = make_archives.make_tree(200)
@@ -37,6 +40,13 @@ def patch_seeds(*formats):
 
 def manifest_seeds():
     yield from (path.read_bytes() for path in sorted(FIXTURES.glob("*.toml")))
+
+
+def mod_install_seeds():
+    for members in make_packages.DEMO, {"manifest.toml": make_packages.MANIFEST}:
+        sink = io.BytesIO()
+        make_packages.write(sink, members)
+        yield sink.getvalue()
 
 
 def state_file_seeds():
@@ -70,6 +80,7 @@ if __name__ == "__main__":
         "bps": patch_seeds("bps"),
         "manifest": manifest_seeds(),
         "state_file": state_file_seeds(),
+        "mod_install": mod_install_seeds(),
     }
     for target, seeds in targets.items():
         folder = Path(sys.argv[1], target)

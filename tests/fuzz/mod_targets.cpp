@@ -4,7 +4,10 @@
 
 #include "mods/mod_catalog.h"
 #include "tests/fuzz/targets.h"
+#include "tests/mods/fixtures.h"
 #include "tests/mods/package_json.h"
+#include "tests/support/files.h"
+#include "util/zip.h"
 
 namespace {
 
@@ -83,5 +86,41 @@ bool fuzz_state_file(ByteSpan input) {
     Selection second;
     read_state_text(written, second);
     require(state_text(second) == written, "writing what was read is a fixed point");
+    return true;
+}
+
+bool fuzz_mod_install(ByteSpan input) {
+    const test::TempDir folder;
+    const std::filesystem::path archive = folder / "download.nesmod";
+    test::write_bytes(archive, input);
+    Runtime runtime;
+    runtime.mods_root = folder / "mods";
+    test::install_fixture(runtime.mods_root, "chain");
+    const auto before = test::read_tree(folder.path());
+
+    std::string id, version, error;
+    const bool installed = install_archive(runtime, archive, &id, &version, &error, false);
+    const auto after = test::read_tree(folder.path());
+    if (!installed) {
+        require(!error.empty(), "a refusal says why");
+        require(after == before, "a refusal leaves everything as it was");
+        return false;
+    }
+    // Exactly the members, in the package's own folder.
+    std::vector<zorvat::mods::ZipEntry> members;
+    require(zorvat::mods::parse_zip(input, members, nullptr), "an installed archive lists");
+    const std::string prefix = "mods/packages/" + id + "/";
+    size_t added = 0;
+    for (const auto& [name, contents] : after) {
+        if (before.contains(name)) {
+            require(before.at(name) == contents, "nothing installed before changes");
+            continue;
+        }
+        require(name.starts_with(prefix), "nothing appears outside the package");
+        ++added;
+    }
+    for (const auto& member : members)
+        require(after.contains(prefix + version + "/" + member.name), "every member is installed");
+    require(added >= members.size(), "the members are all there is");
     return true;
 }

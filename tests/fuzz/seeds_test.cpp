@@ -9,9 +9,13 @@
 namespace {
 
 TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
-    const std::pair<const char*, bool (*)(ByteSpan)> targets[] = {
-        {"zip", fuzz_zip}, {"inflate", fuzz_inflate},   {"ips", fuzz_ips},
-        {"bps", fuzz_bps}, {"manifest", fuzz_manifest}, {"state_file", fuzz_state_file}};
+    const std::pair<const char*, bool (*)(ByteSpan)> targets[] = {{"zip", fuzz_zip},
+                                                                  {"inflate", fuzz_inflate},
+                                                                  {"ips", fuzz_ips},
+                                                                  {"bps", fuzz_bps},
+                                                                  {"manifest", fuzz_manifest},
+                                                                  {"state_file", fuzz_state_file},
+                                                                  {"mod_install", fuzz_mod_install}};
     const test::TempDir corpus;
     test::run_script("tests/fuzz/make_seeds.py", {corpus.path()});
     test::Random random;

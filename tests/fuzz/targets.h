@@ -19,3 +19,6 @@ bool fuzz_manifest(ByteSpan input);
 
 // A "state.toml". Always true: the reader takes anything.
 bool fuzz_state_file(ByteSpan input);
+
+// A ".nesmod" archive, installed into a mods root that holds a package.
+bool fuzz_mod_install(ByteSpan input);

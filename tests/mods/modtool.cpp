@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mods/mod_catalog.h"
+#include "mods/mod_provider.h"
 #include "mods/mod_runtime.h"
 #include "tests/mods/fixtures.h"
 #include "tests/mods/package_json.h"
@@ -76,11 +77,50 @@ bool write_state(const Arguments& arguments) {
     return true;
 }
 
+bool install(const Arguments& arguments) {
+    if (arguments.empty() || arguments.size() > 2 || (arguments.size() == 2 && arguments[1] != "replace"))
+        return fail("install ARCHIVE [replace]");
+    std::string id, version, error;
+    if (!install_archive(state(), arguments[0], &id, &version, &error, arguments.size() == 2))
+        return fail(error);
+    if (!scan(state(), &error)) return fail(error);
+    std::printf("installed\t%s\t%s\n", id.c_str(), version.c_str());
+    return true;
+}
+
+bool print_resources(const Arguments& arguments) {
+    if (arguments.size() != 2) return fail("resources PACKAGE FEATURE");
+    const int count = provider_feature_resource_count(nullptr, arguments[0].c_str(), arguments[1].c_str());
+    for (int index = 0; index < count; ++index) {
+        ZorvatLauncherCModResource row;
+        if (!provider_feature_resource_get(nullptr, arguments[0].c_str(), arguments[1].c_str(), index, &row))
+            return fail("no row");
+        std::printf("resource\t%s\t%d\t%s\n", row.id, row.verified, row.status);
+    }
+    return true;
+}
+
+bool set_path(const Arguments& arguments) {
+    if (arguments.size() != 4) return fail("set-path PACKAGE FEATURE RESOURCE PATH");
+    if (!provider_feature_resource_set_path(nullptr, arguments[0].c_str(), arguments[1].c_str(),
+                                            arguments[2].c_str(), arguments[3].c_str()))
+        return fail(state().last_error);
+    std::printf("set\n");
+    return true;
+}
+
+bool print_missing(const Arguments& arguments) {
+    if (arguments.size() != 1) return fail("missing PACKAGE");
+    char list[1024];
+    const int count = nes_mod_runtime_missing_files_c(arguments[0].c_str(), list, sizeof list);
+    std::printf("missing\t%d\t%s\n", count, list);
+    return true;
+}
+
 const std::map<std::string, std::function<bool(const Arguments&)>> kCommands = {
-    {"manifest", print_manifest},
-    {"catalog", print_catalog},
-    {"validate", print_validation},
-    {"write-state", write_state},
+    {"install", install},           {"resources", print_resources}, {"set-path", set_path},
+    {"missing", print_missing},     {"manifest", print_manifest},   {"catalog", print_catalog},
+    {"validate", print_validation}, {"write-state", write_state},
 };
 
 int usage() {

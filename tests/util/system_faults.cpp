@@ -7,9 +7,17 @@ namespace {
 
 std::string_view failing_function;
 int failing_error = 0;
+int passes_left = 0;
+int failures_left = -1; // below zero: no end
 
 bool fails(std::string_view function) {
     if (function != failing_function) return false;
+    if (passes_left > 0) {
+        --passes_left;
+        return false;
+    }
+    if (failures_left == 0) return false;
+    if (failures_left > 0) --failures_left;
     errno = failing_error;
     return true;
 }
@@ -39,9 +47,11 @@ int __wrap_renameat2(int from_folder, const char* from, int to_folder, const cha
 
 namespace test {
 
-FailingCall::FailingCall(std::string_view function, int error) {
+FailingCall::FailingCall(std::string_view function, int error, int passes, int failures) {
     failing_function = function;
     failing_error = error;
+    passes_left = passes;
+    failures_left = failures;
 }
 
 FailingCall::~FailingCall() {

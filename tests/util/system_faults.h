@@ -5,10 +5,11 @@
 
 namespace test {
 
-// Calls of "close", "fsync" or "renameat2" fail with `error`.
+// Calls of "close", "fsync" or "renameat2" fail with `error`: after the first `passes` of them, and only
+// `failures` times unless that is negative.
 class FailingCall {
 public:
-    FailingCall(std::string_view function, int error);
+    FailingCall(std::string_view function, int error, int passes = 0, int failures = -1);
     ~FailingCall();
 };
 
