@@ -6,6 +6,8 @@
 #include <string>
 
 #include "mods/mod_catalog.h"
+#include "mods/mod_provider.h"
+#include "mods/mod_runtime.h"
 #include "util/atomic_file.h"
 
 namespace {
@@ -50,6 +52,24 @@ void BM_ValidateHundredPackages(benchmark::State& bench) {
     bench.counters["features"] = 1000;
 }
 BENCHMARK(BM_ValidateHundredPackages)->Unit(benchmark::kMillisecond);
+
+// One launcher frame of the Mods page: every feature row of the catalog.
+void BM_FeatureRowsOfOneFrame(benchmark::State& bench) {
+    Runtime& runtime = state();
+    fill_catalog(runtime);
+    runtime.loaded = true;
+    runtime.validation = validate(runtime);
+    const ZorvatLauncherCModProvider* table = nes_mod_runtime_launcher_provider_c();
+    ZorvatLauncherCModFeature row;
+    for (auto _ : bench) {
+        const int count = table->feature_count(nullptr);
+        for (int i = 0; i < count; ++i)
+            table->feature_get(nullptr, i, &row);
+        benchmark::DoNotOptimize(row);
+    }
+    bench.counters["rows"] = table->feature_count(nullptr);
+}
+BENCHMARK(BM_FeatureRowsOfOneFrame)->Unit(benchmark::kMillisecond);
 
 // A 64 MiB ROM the player chose: read and hashed (cold), or answered from the cache by its size and time.
 void BM_VerifyExternalRom(benchmark::State& bench) {

@@ -19,6 +19,7 @@
 #include "mods/mod_plugins.h"
 
 struct NESModHdArtworkProvider;
+struct ZorvatLauncherCModProvider;
 struct ZorvatLauncherCModResource;
 
 namespace NESZorvat {
@@ -275,6 +276,12 @@ std::vector<const Package*> catalog_packages(const Runtime& runtime);
 std::vector<const Package*> selected_packages(const Runtime& runtime);
 std::vector<std::pair<const Package*, const Feature*>> selected_features(const Runtime& runtime);
 bool catalog_has_requirements(const Runtime& runtime);
+// A feature of the version in use, asked for by ids that may be null; both null when there is none.
+struct SelectedFeature {
+    const Package* package = nullptr;
+    const Feature* feature = nullptr;
+};
+SelectedFeature find_selected_feature(const Runtime& runtime, const char* package_id, const char* feature_id);
 // These three record what they look at in the selection.
 PackageSelection& package_selection(Runtime& runtime, const Package& package);
 bool feature_enabled(Runtime& runtime, const Package& package, const Feature& feature);
@@ -298,6 +305,26 @@ bool requirement_order(Runtime& runtime, const FeatureKey& node, const FeatureKe
                        std::vector<FeatureKey>& order, std::vector<Diagnostic>& diagnostics);
 // May switch required features on in the selection.
 Validation validate(Runtime& runtime);
+
+// mod_catalog/commit.cpp
+// Freezes the selection for play: local play (`local`) also stores it in "state.toml".
+bool mod_runtime_commit_plan(const fs::path& image, std::string* error, bool local);
+bool mod_runtime_commit(const fs::path& image, std::string* error);
+// Brings back the player's own selection after an online one, keeping the files chosen meanwhile.
+void end_temporary(Runtime& runtime);
+bool is_local_only_plugin(std::string_view id);
+// One line per enabled feature: "ID@VERSION/FEATURE OPTION=VALUE ..."; "(none)\n" for none.
+std::string effective_set_text(Runtime& runtime);
+// The HD pack of the committed features, prepared for the renderer.
+bool snapshot_hd_pack(Runtime& runtime, const fs::path& image, std::string* error);
+
+// mod_catalog/provider.cpp
+// What the launcher and the in-game menu drive the catalog through; handed out while a catalog is loaded.
+extern const ZorvatLauncherCModProvider provider;
+
+// mod_catalog/queries.cpp
+// Every reset callback, then the committed plug-ins in their order.
+void mod_runtime_activate_plugins();
 
 // mod_catalog/install.cpp
 // Unpacks a ".nesmod" archive into root/"packages"/ID/VERSION. Without `replace` an installed copy of the

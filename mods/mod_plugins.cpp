@@ -1,6 +1,7 @@
 // The registry of activation plug-ins.
 #include "mods/mod_plugins.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -12,6 +13,11 @@ constexpr std::string_view kIdCharacters = "abcdefghijklmnopqrstuvwxyz0123456789
 NESZorvat::PluginRegistry& registry() {
     static NESZorvat::PluginRegistry plugins;
     return plugins;
+}
+
+std::vector<NesModCallback>& resets() {
+    static std::vector<NesModCallback> callbacks;
+    return callbacks;
 }
 
 bool is_valid_id(std::string_view id) {
@@ -28,4 +34,14 @@ bool nes_mod_register_activation_plugin(const char* id, NesModCallback activate)
 
 const NESZorvat::PluginRegistry& NESZorvat::registered_plugins() {
     return registry();
+}
+
+bool nes_mod_register_reset_callback(NesModCallback reset) {
+    if (!reset) return false;
+    if (std::find(resets().begin(), resets().end(), reset) == resets().end()) resets().push_back(reset);
+    return true;
+}
+
+const std::vector<NesModCallback>& NESZorvat::reset_callbacks() {
+    return resets();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 using NesModCallback = void (*)();
 
@@ -12,9 +13,14 @@ using NesModCallback = void (*)();
 // Refuses an invalid id, and one that another callback already has.
 bool nes_mod_register_activation_plugin(const char* id, NesModCallback activate);
 
+// Called at every activation pass, in registration order, before the committed plug-ins: each puts its
+// component back to its state without mods. Refuses null; a second registration changes nothing.
+bool nes_mod_register_reset_callback(NesModCallback reset);
+
 namespace NESZorvat {
 
 using PluginRegistry = std::map<std::string, NesModCallback, std::less<>>;
 const PluginRegistry& registered_plugins();
+const std::vector<NesModCallback>& reset_callbacks();
 
 } // namespace NESZorvat

@@ -5,11 +5,6 @@
 #include <cstdint>
 
 // Rows that the table's get functions fill, after the caller has zeroed them. Texts are UTF-8, cut to fit.
-struct ZorvatLauncherCModPackage;
-struct ZorvatLauncherCModVersion;
-struct ZorvatLauncherCModOption;
-struct ZorvatLauncherCModChoice;
-struct ZorvatLauncherCModDiagnostic;
 struct ZorvatLauncherCSettings;
 
 struct ZorvatLauncherCModPreset {
@@ -23,6 +18,76 @@ struct ZorvatLauncherCModAuthorLink {
     char label[64];
     char url[256];
 };
+
+struct ZorvatLauncherCModPackage {
+    char package_id[96];
+    char version[32];
+    char name[128];
+    char author[96];
+    ZorvatLauncherCModAuthorLink author_links[8];
+    int author_link_count;
+    char description[512];
+    char license[64];
+    char source_label[128];
+    char source_url[256];
+    char status[256];
+    int enabled;
+    int option_count;
+    int removable;
+    int needs_attention;
+};
+static_assert(offsetof(ZorvatLauncherCModPackage, author_links) == 352);
+static_assert(offsetof(ZorvatLauncherCModPackage, author_link_count) == 2912);
+static_assert(offsetof(ZorvatLauncherCModPackage, description) == 2916);
+static_assert(offsetof(ZorvatLauncherCModPackage, status) == 3876);
+static_assert(offsetof(ZorvatLauncherCModPackage, enabled) == 4132);
+static_assert(offsetof(ZorvatLauncherCModPackage, needs_attention) == 4144);
+static_assert(sizeof(ZorvatLauncherCModPackage) == 4148);
+
+struct ZorvatLauncherCModVersion {
+    char version[32];
+    int selected;
+    int removable;
+};
+static_assert(sizeof(ZorvatLauncherCModVersion) == 40);
+
+struct ZorvatLauncherCModOption {
+    char option_id[96];
+    char label[128];
+    char description[512];
+    char group[96];
+    char value[128];
+    char default_value[128];
+    int kind; // 0 boolean, 1 choice, 2 integer, 3 text with Browse, 4 key binding
+    int64_t min;
+    int64_t max;
+    int64_t step;
+    int choice_count;
+    int read_only;
+    uint8_t reserved[32];
+};
+static_assert(offsetof(ZorvatLauncherCModOption, kind) == 1088);
+static_assert(offsetof(ZorvatLauncherCModOption, min) == 1096);
+static_assert(offsetof(ZorvatLauncherCModOption, choice_count) == 1120);
+static_assert(offsetof(ZorvatLauncherCModOption, reserved) == 1128);
+static_assert(sizeof(ZorvatLauncherCModOption) == 1160);
+
+struct ZorvatLauncherCModChoice {
+    char value[128];
+    char label[128]; // empty: the value is shown
+};
+static_assert(sizeof(ZorvatLauncherCModChoice) == 256);
+
+struct ZorvatLauncherCModDiagnostic {
+    int severity; // 2: shown as a warning
+    char subject[192];
+    char message[512];
+    char related_package_id[96];
+    char related_feature_id[96];
+};
+static_assert(offsetof(ZorvatLauncherCModDiagnostic, message) == 196);
+static_assert(offsetof(ZorvatLauncherCModDiagnostic, related_feature_id) == 804);
+static_assert(sizeof(ZorvatLauncherCModDiagnostic) == 900);
 
 // A file that the player supplies for a feature.
 struct ZorvatLauncherCModResource {
@@ -72,6 +137,13 @@ struct ZorvatLauncherCModFeature {
     int forces_vsync_off;
     char confirmation[512]; // asked before the feature is switched, unless empty
 };
+static_assert(offsetof(ZorvatLauncherCModFeature, author_links) == 576);
+static_assert(offsetof(ZorvatLauncherCModFeature, description) == 3140);
+static_assert(offsetof(ZorvatLauncherCModFeature, group) == 4036);
+static_assert(offsetof(ZorvatLauncherCModFeature, status) == 4132);
+static_assert(offsetof(ZorvatLauncherCModFeature, enabled) == 4388);
+static_assert(offsetof(ZorvatLauncherCModFeature, confirmation) == 4420);
+static_assert(sizeof(ZorvatLauncherCModFeature) == 4932);
 
 // A fraction outside 0 to 1 means that none is known. The progress function returns 0 when the player
 // cancelled.
@@ -149,6 +221,46 @@ struct ZorvatLauncherCModProvider {
 
 // Ports and the launcher library agree on the table word by word.
 static_assert(sizeof(ZorvatLauncherCModProvider) == 43 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, package_count) == 1 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, package_get) == 2 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, option_get) == 3 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, choice_get) == 4 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, version_count) == 5 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, version_get) == 6 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, install) == 7 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, remove) == 8 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, enable) == 9 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, select) == 10 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, set_option) == 11 * sizeof(void*));
 static_assert(offsetof(ZorvatLauncherCModProvider, commit) == 12 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, error) == 13 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_count) == 14 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_get) == 15 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_option_get) == 16 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_choice_get) == 17 * sizeof(void*));
 static_assert(offsetof(ZorvatLauncherCModProvider, feature_enable) == 18 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_set_option) == 19 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, diagnostic_count) == 20 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, diagnostic_get) == 21 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, archive_extension) == 22 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, archive_label) == 23 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, commit_netplay) == 24 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_resource_count) == 25 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_resource_get) == 26 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_resource_set_path) == 27 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, catalog_diagnostic_count) == 28 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, catalog_diagnostic_get) == 29 * sizeof(void*));
 static_assert(offsetof(ZorvatLauncherCModProvider, conceal_features) == 30 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, prepare_supported) == 30 * sizeof(void*) + 4);
+static_assert(offsetof(ZorvatLauncherCModProvider, prepare) == 31 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, revision) == 32 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, feature_set_quick) == 33 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, commit_async) == 34 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, import_resource) == 35 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, prepare_async) == 36 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, preset_count) == 37 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, preset_get) == 38 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, preset_current) == 39 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, preset_apply) == 40 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, preset_store) == 41 * sizeof(void*));
+static_assert(offsetof(ZorvatLauncherCModProvider, preset_delete) == 42 * sizeof(void*));

@@ -26,18 +26,6 @@ std::vector<Resource> resources_of(const Package& package, std::string_view feat
     return resources;
 }
 
-struct Lookup {
-    const Package* package = nullptr;
-    const Feature* feature = nullptr;
-};
-
-Lookup look_up(const Runtime& runtime, const char* package_id, const char* feature_id) {
-    if (!package_id || !feature_id) return {};
-    const Package* package = selected_package(runtime, package_id);
-    const Feature* feature = package ? find_feature(*package, feature_id) : nullptr;
-    return feature ? Lookup{package, feature} : Lookup{};
-}
-
 struct PickerPatterns {
     std::string_view format, patterns, label;
 };
@@ -80,7 +68,7 @@ void fill_row(Runtime& runtime, const Package& package, const Resource& resource
     row.verified = check.ok;
 }
 
-int set_path(Runtime& runtime, const Lookup& found, const char* resource_id, const char* path) {
+int set_path(Runtime& runtime, const SelectedFeature& found, const char* resource_id, const char* path) {
     const Package& package = *found.package;
     const std::string_view feature_id = found.feature->id;
     PackageSelection& chosen = package_selection(runtime, package);
@@ -168,14 +156,14 @@ bool feature_resources_valid(Runtime& runtime, const Package& package, const Fea
 }
 
 int provider_feature_resource_count(void*, const char* package_id, const char* feature_id) {
-    const Lookup found = look_up(state(), package_id, feature_id);
+    const SelectedFeature found = find_selected_feature(state(), package_id, feature_id);
     return found.feature ? static_cast<int>(resources_of(*found.package, found.feature->id).size()) : 0;
 }
 
 int provider_feature_resource_get(void*, const char* package_id, const char* feature_id, int index,
                                   ZorvatLauncherCModResource* out) try {
     Runtime& runtime = state();
-    const Lookup found = look_up(runtime, package_id, feature_id);
+    const SelectedFeature found = find_selected_feature(runtime, package_id, feature_id);
     if (!found.feature || !out || index < 0) return 0;
     const std::vector<Resource> resources = resources_of(*found.package, found.feature->id);
     if (static_cast<size_t>(index) >= resources.size()) return 0;
@@ -188,7 +176,7 @@ int provider_feature_resource_get(void*, const char* package_id, const char* fea
 int provider_feature_resource_set_path(void*, const char* package_id, const char* feature_id,
                                        const char* resource_id, const char* path) try {
     Runtime& runtime = state();
-    const Lookup found = look_up(runtime, package_id, feature_id);
+    const SelectedFeature found = find_selected_feature(runtime, package_id, feature_id);
     if (!found.feature || !resource_id || !path) return 0;
     return set_path(runtime, found, resource_id, path);
 } catch (const std::exception& failure) {

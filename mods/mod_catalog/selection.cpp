@@ -44,6 +44,14 @@ bool catalog_has_requirements(const Runtime& runtime) {
     return false;
 }
 
+SelectedFeature find_selected_feature(const Runtime& runtime, const char* package_id,
+                                      const char* feature_id) {
+    if (!package_id || !feature_id) return {};
+    const Package* package = selected_package(runtime, package_id);
+    const Feature* feature = package ? find_feature(*package, feature_id) : nullptr;
+    return feature ? SelectedFeature{package, feature} : SelectedFeature{};
+}
+
 PackageSelection& package_selection(Runtime& runtime, const Package& package) {
     PackageSelection& selection = runtime.selection[package.id];
     if (selection.version.empty()) selection.version = package.version;

@@ -87,7 +87,7 @@ TEST_F(CommandLine, StartUpRefusesWhatTheMachineOrTheBuildCannotDo) {
         {"--input missing.txt", "cannot read missing.txt"},
         {"--zapper-input aim.txt", "--zapper-input needs a Zapper port"},
 
-        {"--mods-root mods", "mods: this build cannot commit a mod selection"},
+        {"--mods-root mods", "mods: The selected ROM does not match this mod catalog target."},
         {"--load-state a.state", "--load-state a.state: this build has no save states"},
         {"--save-state 0:a.state", "--save-state a.state: this build has no save states"},
         {"--capture-log c.txt",

@@ -117,10 +117,87 @@ bool print_missing(const Arguments& arguments) {
     return true;
 }
 
+bool commit(const Arguments& arguments, bool local) {
+    if (arguments.size() > 1) return fail("commit [IMAGE]");
+    const char* image = arguments.empty() ? nullptr : arguments[0].c_str();
+    if (!(local ? nes_mod_runtime_commit_c : nes_mod_runtime_commit_netplay_c)(image))
+        return fail(nes_mod_runtime_last_error_c());
+    std::printf("committed\t%s", state().committed_set_text.c_str());
+    return true;
+}
+
+bool activate(const Arguments& arguments) {
+    if (!arguments.empty()) return fail("activate takes no arguments");
+    for (const ResolvedPlugin& plugin : state().committed_validation.plugins)
+        std::printf("activate\t%s\n", plugin.plugin_id.c_str());
+    nes_mod_runtime_activate_plugins_c();
+    return true;
+}
+
+// The provider table's rows, as the launcher would list them.
+bool print_rows(const Arguments& arguments) {
+    if (!arguments.empty()) return fail("rows takes no arguments");
+    const ZorvatLauncherCModProvider& table = provider;
+    for (int i = 0; i < table.package_count(nullptr); ++i) {
+        ZorvatLauncherCModPackage row{};
+        table.package_get(nullptr, i, &row);
+        std::printf("package\t%s\t%s\t%s\t%d\n", row.package_id, row.version, row.status, row.enabled);
+    }
+    for (int i = 0; i < table.feature_count(nullptr); ++i) {
+        ZorvatLauncherCModFeature row{};
+        table.feature_get(nullptr, i, &row);
+        std::printf("feature\t%s\t%s\t%s\t%d\n", row.package_id, row.feature_id, row.status, row.enabled);
+    }
+    return true;
+}
+
+// A provider slot that answers 1 or 0 with the error slot's text.
+bool slot_result(int result) {
+    if (!result) return fail(provider.error(nullptr));
+    std::printf("ok\n");
+    return true;
+}
+
 const std::map<std::string, std::function<bool(const Arguments&)>> kCommands = {
-    {"install", install},           {"resources", print_resources}, {"set-path", set_path},
-    {"missing", print_missing},     {"manifest", print_manifest},   {"catalog", print_catalog},
-    {"validate", print_validation}, {"write-state", write_state},
+    {"rows", print_rows},
+    {"feature-enable",
+     [](const Arguments& a) {
+         return a.size() == 3
+                    ? slot_result(provider.feature_enable(nullptr, a[0].c_str(), a[1].c_str(), a[2] == "1"))
+                    : fail("feature-enable PKG FEATURE 0|1");
+     }},
+    {"set-option",
+     [](const Arguments& a) {
+         return a.size() == 4 ? slot_result(provider.feature_set_option(nullptr, a[0].c_str(), a[1].c_str(),
+                                                                        a[2].c_str(), a[3].c_str()))
+                              : fail("set-option PKG FEATURE OPTION VALUE");
+     }},
+    {"select",
+     [](const Arguments& a) {
+         return a.size() == 2 ? slot_result(provider.select(nullptr, a[0].c_str(), a[1].c_str()))
+                              : fail("select PKG VER");
+     }},
+    {"remove",
+     [](const Arguments& a) {
+         return a.size() == 2 ? slot_result(provider.remove(nullptr, a[0].c_str(), a[1].c_str()))
+                              : fail("remove PKG VER");
+     }},
+    {"provider-install",
+     [](const Arguments& a) {
+         return a.size() == 1 ? slot_result(provider.install(nullptr, a[0].c_str()))
+                              : fail("provider-install ARCHIVE");
+     }},
+    {"commit", [](const Arguments& arguments) { return commit(arguments, true); }},
+    {"commit-online", [](const Arguments& arguments) { return commit(arguments, false); }},
+    {"activate", activate},
+    {"install", install},
+    {"resources", print_resources},
+    {"set-path", set_path},
+    {"missing", print_missing},
+    {"manifest", print_manifest},
+    {"catalog", print_catalog},
+    {"validate", print_validation},
+    {"write-state", write_state},
 };
 
 int usage() {

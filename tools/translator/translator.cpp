@@ -614,8 +614,10 @@ std::string tables_file(const Program& program, const std::vector<View>& views, 
     text += text_format("extern const uint32_t cyc_native_prg_hash = 0x%08X;\n", fnv1a32(program.prg));
     text += text_format("extern const uint32_t cyc_native_cart_hash = 0x%08X;\n",
                         cyc_cart_description_hash(program.header));
+    // The target that mod catalogs name: the image after its 16-byte header, as the mod commit checks it.
+    const size_t header = std::min<size_t>(16, program.file.size());
     text += text_format("extern const uint32_t cyc_native_rom_crc32 = 0x%08X;\n",
-                        crc32_compute(program.file.data(), program.file.size()));
+                        crc32_compute(program.file.data() + header, program.file.size() - header));
     text += "extern const uint8_t cyc_native_console = 0;\n";
     text += "extern const uint32_t cyc_native_fds_bios_crc32 = 0;\n";
     text += "extern const char* const cyc_native_fds_image_path = nullptr;\n";
