@@ -84,7 +84,9 @@ inline void sprite_fetch(unsigned step) {
 
 inline void load_sprite_slots(int dot) {
     ppu.cur_has_s0 = ppu.next_has_s0;
-    if (ppu.oamc_disabled) record_oam_disable();
+    // The fetches read secondary OAM alone, so a switch-off that reaches the OAM logic now leaves OAM intact:
+    // only the clear and the search leave a row of it selected (AccuracyCoin, "OAM Corruption", sees those).
+    if (ppu.oamc_disabled) ppu.oamc_disabled = ppu.oamc_disabled_now = 0;
 
     if (ppu.rd) latch_low_address();
     if (fetches_enabled())

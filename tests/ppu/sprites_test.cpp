@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "tests/ppu/rig.h"
+#include "tests/support/test_data.h"
 
 namespace test {
 namespace {
@@ -103,7 +104,7 @@ TEST(OamCorruption, CopiesRow0OverTheRowAtWhichRenderingStopped) {
     };
     constexpr Case kCases[] = {
         {0, {10, 20}, {250, 0}, 10},  // while clearing secondary OAM
-        {0, {10, 274}, {250, 0}, 11}, // while fetching
+        {0, {10, 274}, {250, 0}, 0},  // not while fetching: they read secondary OAM only
         {0, {245, 20}, {250, 0}, 0},  // not while rendering
         {3, {10, 20}, {20, 0}, 10},   {2, {10, 20}, {250, 0}, 10},
         {2, {10, 20}, {20, 0}, 0}, // this alignment spares it when rendering resumes in mid-frame
@@ -123,6 +124,34 @@ TEST(OamCorruption, CopiesRow0OverTheRowAtWhichRenderingStopped) {
         write_at(c.enable_at, kPpuMask, kShowAll);
         run_to({30, 0});
         EXPECT_EQ(std::to_array(ppu.oam), expected);
+    }
+}
+
+// Rendering goes dark for twelve lines in mid-frame. Nine sprites share a line inside the dark band and nine
+// more line 230; the program reads $2002 two lines above that and three lines into it.
+TEST(SpriteOverflow, ComesOnlyFromTheLinesThatAreRendered) {
+    struct Case {
+        uint8_t nudge; // the switch-off, in 5-cycle steps after line 124, dot 57
+        const char* lands;
+    };
+    constexpr Case kCases[] = {
+        {0, "clearing secondary OAM"},
+        {8, "searching OAM"},
+        {15, "fetching sprites"},
+        {17, "fetching sprites, later"},
+    };
+    constexpr uint8_t kOverflow = 0x20;
+    for (uint32_t alignment = 0; alignment < 4; ++alignment) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(text_format("alignment %u, switched off while %s", alignment, c.lands));
+            boot(read_bytes(program_path("overflow_reenable")), {alignment});
+            run_frames(2);
+            hw.ram[0] = c.nudge;
+            run_frames(3);
+            ASSERT_GE(hw.ram[3], 2) << "frames measured";
+            EXPECT_EQ(hw.ram[1] & kOverflow, 0) << "above the second group";
+            EXPECT_EQ(hw.ram[2] & kOverflow, kOverflow) << "in the second group";
+        }
     }
 }
 
