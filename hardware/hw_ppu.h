@@ -46,6 +46,15 @@ void ppu_half_dot();
 // Runs ticks 1-11 of an NTSC cycle, the sampling of NMI and IRQ included, or returns false and does nothing.
 bool ppu_clock_cpu_tail(unsigned alignment);
 
+// Native intervals, NTSC only. The limit is how many CPU cycles from tick 1 of the present one the CPU may
+// run without the bus before the PPU could be observed (at most 65,535); the run then advances the PPU by
+// `cycles` such cycles, `phase` being the alignment of the dot grid (`hw.align`). The run leaves the
+// cycle counter as it found it: the caller adds the cycles, runs the board and the APU through them, and
+// samples the interrupt inputs after.
+uint32_t ppu_native_interval_limit();
+void ppu_native_interval_run(uint32_t cycles, unsigned phase);
+extern uint64_t pn_hr_interval_cycles; // cycles of intervals while the picture-native renderer was on
+
 // $2000-$3FFF. Both may run the master clock ahead to reach the moment at which the register acts.
 uint8_t ppu_read(uint16_t address);
 void ppu_write(uint16_t address, uint8_t value);

@@ -36,6 +36,18 @@ void reference_ppu_half_dot();
 
 bool reference_ppu_clock_cpu_tail(unsigned alignment);
 
+// --- interval.cpp ---
+
+// CPU cycles from tick 1 of the present one that a native interval may run: 0 unless the PPU is in the
+// middle of an idle line around vertical blank or in a render span. NTSC only.
+uint32_t reference_ppu_native_interval_limit();
+// Runs the PPU through `cycles` whole CPU cycles from tick 1, `phase` being the alignment of the dot grid.
+void reference_ppu_native_interval_run(uint32_t cycles, unsigned phase);
+
+extern uint64_t hr_iv_ppu_calls;   // interval runs
+extern uint64_t hr_idle_bulk_dots; // dots of idle lines skipped in bulk
+extern uint64_t hr_short_iv_dots;  // dots of intervals run one by one
+
 // --- registers.cpp ---
 
 // `reg` is 0-7.
@@ -75,6 +87,14 @@ void data_port_first_phase();
 void data_port_second_phase();
 void load_read_buffer();
 bool data_port_at_rest();
+
+// --- interval.cpp ---
+
+// The middle of a line around vertical blank, with nothing on its way in: what is left of the line up to dot
+// 337 only moves latches into the places they already hold.
+bool idle_span_ready();
+// Lets the I/O latch decay over `dots` dots, and returns it.
+uint8_t io_bus_decay_span(uint64_t dots);
 
 // --- palette_corruption.cpp ---
 

@@ -9,6 +9,7 @@
 CycPpuWriteHook content_write_hook;
 uint64_t picture_native_frames, picture_emulated_frames;
 uint32_t picture_unobserved;
+uint64_t pn_hr_interval_cycles;
 
 void ppu_power_on() {
     reference_ppu_power_on();
@@ -36,6 +37,23 @@ void ppu_half_dot() {
 
 bool ppu_clock_cpu_tail(unsigned alignment) {
     return reference_ppu_clock_cpu_tail(alignment);
+}
+
+uint32_t ppu_native_interval_limit() {
+    if (!ppu_native_on) return reference_ppu_native_interval_limit();
+    // The renderer catches up at its deadline, which the interval must end before.
+    constexpr uint64_t kCycleTicks = kNtsc.ticks_per_cycle;
+    constexpr uint64_t kMaxCycles = UINT16_MAX;
+    const uint64_t now = hw.cycles * kCycleTicks;
+    if (ppu_native_deadline < now + kCycleTicks + 2) return 0;
+    return uint32_t(std::min((ppu_native_deadline - 2 - now) / kCycleTicks, kMaxCycles));
+}
+
+void ppu_native_interval_run(uint32_t cycles, unsigned phase) {
+    if (ppu_native_on)
+        pn_hr_interval_cycles += cycles;
+    else
+        reference_ppu_native_interval_run(cycles, phase);
 }
 
 uint8_t ppu_read(uint16_t address) {

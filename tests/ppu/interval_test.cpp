@@ -1,0 +1,191 @@
+// A native interval hands the PPU whole CPU cycles at once. Wherever the PPU grants one, running it must
+// leave every record, output and board call as the clock leaves them when it runs the same cycles tick by
+// tick.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hardware/cpu6502.h"
+#include "hardware/hw_apu.h"
+#include "hardware/hw_machine/early_inputs.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/io_latch.h"
+#include "native/cyc_trace.h"
+#include "tests/ppu/rig.h"
+#include "tests/support/test_data.h"
+
+namespace test {
+namespace {
+
+constexpr uint16_t kWaitAddress = 0x0000;
+
+uint64_t fingerprint;
+
+void note(uint64_t value) {
+    fingerprint = cyc_trace_mix(fingerprint, value);
+}
+
+void watch_the_bus() {
+    hw_cart.ppu_watch = 1;
+    hw_board.ppu_address = [](uint16_t address, uint64_t cpu_cycle) { note(cpu_cycle << 16 | address); };
+    hw_board.ppu_read_ended = [] { note(ppu.dot); };
+}
+
+// The CPU waits on a RAM read for `cycles` cycles, clocked.
+void wait_clocked(uint32_t cycles) {
+    for (uint32_t i = 0; i < cycles; ++i) {
+        hw_cycle_start(kWaitAddress, kAccessRamRead);
+        hw_cycle_finish(false);
+    }
+}
+
+// The same wait as a native interval: the PPU first, then the board and the APU, then the interrupt inputs.
+void wait_natively(uint32_t cycles) {
+    ppu_native_interval_run(cycles, hw.align);
+    const uint64_t first_cycle = hw.cycles;
+    for (uint32_t i = 0; i < cycles; ++i) {
+        hw.cycles = first_cycle + i;
+        if (hw_cart.clock_late) hw_cart_cpu_clock_late();
+        hw.cycles = first_cycle + i + 1;
+        if (hw_cart.cpu_clocked) hw_cart_cpu_clock();
+        if (hw_extra_timing.active) continue;
+        if (apu_operation_active)
+            ++apu_operation_pending;
+        else
+            apu_cycle();
+    }
+    hw.cycles = first_cycle;
+    hw_sample_early_inputs();
+    apu_sample_irq();
+    hw.cycles += cycles;
+    hw.cpu_addr = kWaitAddress;
+    hw.cpu_reading = 1;
+    cpu_opcode_fetch = false;
+    hw_dma_stalls = 0;
+}
+
+struct Session {
+    const char* name;
+    std::filesystem::path image;
+    int frames;
+    bool watched = false;
+};
+
+struct Played {
+    std::vector<uint64_t> frames;
+    uint64_t intervals = 0, idle = 0;
+};
+
+// Between instructions, wherever the PPU grants an interval, the CPU waits through one: a third of it, so
+// that the intervals also start in mid-span.
+Played play(const Session& session, PowerOn power_on, bool natively) {
+    boot(read_bytes(session.image), power_on);
+    if (session.watched) watch_the_bus();
+    Played run;
+    for (int frame = 0; frame < session.frames; ++frame) {
+        fingerprint = 0;
+        hw_frame_done = false;
+        while (!hw_frame_done) {
+            cpu_interp_step();
+            const bool apu_quiet = apu_native_interval_ready() && !dma_wants_cycle();
+            const uint32_t limit = hw.tick == 1 && apu_quiet ? ppu_native_interval_limit() : 0;
+            if (limit == 0) continue;
+            const uint32_t cycles = (limit + 2) / 3;
+            const int line = ppu.scanline;
+            const bool idle = dot_exact::idle_span_ready();
+            ++run.intervals;
+            run.idle += idle;
+            natively ? wait_natively(cycles) : wait_clocked(cycles);
+            note(cyc_hw_state_hash());
+            EXPECT_EQ(ppu.scanline, line);
+            EXPECT_LT(ppu.dot, idle ? 337 : 250);
+        }
+        note(cyc_hw_state_hash());
+        note(cyc_mem_state_hash());
+        run.frames.push_back(fingerprint);
+    }
+    return run;
+}
+
+class NativeIntervals : public testing::TestWithParam<uint32_t> {
+protected:
+    // Returns how many intervals were render spans.
+    static uint64_t expect_equivalent(const Session& session) {
+        const Played clocked = play(session, {GetParam()}, false);
+        const Played native = play(session, {GetParam()}, true);
+        const auto equal_frames = std::ranges::mismatch(clocked.frames, native.frames).in1 - clocked.frames.begin();
+        EXPECT_EQ(equal_frames, session.frames) << session.name;
+        EXPECT_EQ(native.intervals, clocked.intervals) << session.name;
+        EXPECT_GT(native.idle, 0u) << session.name;
+        return native.intervals - native.idle;
+    }
+};
+
+TEST_P(NativeIntervals, LeaveWhatTheClockLeaves) {
+    EXPECT_GT(expect_equivalent({"lantern", program_path("lantern"), 120}), 0u) << "render spans";
+    expect_equivalent({"random accesses", program_path("ppu_stress"), 80});
+    expect_equivalent({"random accesses, watched", program_path("ppu_stress"), 30, true});
+    expect_equivalent({"an MMC3 program", program_path("board_mmc3"), 60});
+}
+
+TEST_P(NativeIntervals, LeaveWhatTheClockLeavesInTestRoms) {
+    REQUIRE_TEST_ROMS();
+    EXPECT_GT(expect_equivalent({"AccuracyCoin", test_rom_path("AccuracyCoin/AccuracyCoin.nes"), 100}), 0u)
+        << "render spans";
+    expect_equivalent({"mmc3_test_2", test_rom_path("mmc3_test_2/rom_singles/4-scanline_timing.nes"), 80});
+}
+
+INSTANTIATE_TEST_SUITE_P(, NativeIntervals, testing::Values(0u, 1u, 2u, 3u),
+                         [](const auto& instance) { return text_format("Phase%u", instance.param); });
+
+TEST(NativeIntervalLimit, IsGrantedOnlyWhereNobodyCanLook) {
+    struct Case {
+        const char* what;
+        Dot at;
+        uint8_t mask;
+        bool granted; // up to dot 337 of an idle line, or dot 249 of a render span
+    };
+    constexpr Case kCases[] = {
+        {"the middle of vertical blank", {250, 100}, 0x00, true},
+        {"the middle of vertical blank, rendering on", {250, 100}, kShowAll, true},
+        {"the end of an idle line", {250, 334}, 0x00, false},
+        {"the dots that set the vertical blank flag", {241, 0}, 0x00, false},
+        {"the pre-render line", {261, 100}, 0x00, false},
+        {"a blank visible line", {100, 100}, 0x00, false},
+        {"a render span", {100, 100}, kShowAll, true},
+        {"the end of a render span", {100, 247}, kShowAll, false},
+    };
+    for (const Case& c : kCases) {
+        start_ppu();
+        write_register(kPpuMask, c.mask);
+        run_to(c.at);
+        run_cycles(1);
+        const int end = c.mask && ppu.scanline < 240 ? 249 : 337;
+        EXPECT_EQ(ppu_native_interval_limit(), c.granted ? uint32_t(end - ppu.dot) / 3 : 0)
+            << c.what << ", at dot " << ppu.dot;
+    }
+}
+
+TEST(NativeIntervalLimit, LetsTheLatchDecayInBulk) {
+    start_ppu();
+    const uint64_t start = ppu.io_decay_clock;
+    ppu.io_bus = 0xFF;
+    for (int bit = 0; bit < 8; ++bit)
+        ppu.io_decay_deadline[bit] = start + 10 * bit + 1;
+    dot_exact::find_next_io_decay();
+
+    const Ppu before = ppu;
+    for (int dot = 0; dot < 45; ++dot)
+        dot_exact::step_io_decay();
+    const Ppu stepped = ppu;
+    ppu = before;
+    EXPECT_EQ(dot_exact::io_bus_decay_span(45), 0xE0);
+    EXPECT_EQ(ppu.io_decay_clock, stepped.io_decay_clock);
+    EXPECT_EQ(ppu.io_decay_next, stepped.io_decay_next);
+    EXPECT_EQ(dot_exact::io_bus_decay_span(1000), 0);
+    EXPECT_EQ(ppu.io_decay_clock, start + 71) << "the clock stops with the last bit";
+}
+
+} // namespace
+} // namespace test
