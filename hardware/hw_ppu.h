@@ -53,6 +53,8 @@ bool ppu_clock_cpu_tail(unsigned alignment);
 // samples the interrupt inputs after.
 uint32_t ppu_native_interval_limit();
 void ppu_native_interval_run(uint32_t cycles, unsigned phase);
+// Why the last limit was 0, from 0 "blank" to 6 "limit_nonzero".
+int ppu_native_limit_reason();
 extern uint64_t pn_hr_interval_cycles; // cycles of intervals while the picture-native renderer was on
 
 // $2000-$3FFF. Both may run the master clock ahead to reach the moment at which the register acts.
@@ -99,13 +101,3 @@ void ppu_native_observe();
 
 // Work done in bulk during native intervals, for the host's summary.
 extern uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
-
-// --- hw_ppu/no_native_interval.cpp ---
-// How long the PPU may run behind the CPU in a native interval, and the batch that catches it up.
-
-// CPU cycles during which the PPU can neither be observed nor raise an NMI or end the frame; 0: none.
-uint32_t ppu_native_interval_limit();
-// Why the last limit was 0, from 0 "blank" to 6 "limit_nonzero".
-int ppu_native_limit_reason();
-// Runs `count` CPU cycles' worth of dots, the ticks of each cycle from 1 to tick 0 of the next.
-void ppu_native_interval_run(uint32_t count, unsigned alignment);

@@ -29,6 +29,22 @@ constexpr int kLastIdleLine = kNtsc.pre_render_line() - 1;
 constexpr int kRenderIntervalEndDot = 249;
 constexpr int kLastRenderStartDot = kRenderIntervalEndDot - 1;
 
+// Why the last limit was 0, in the profiler's order.
+enum Refusal : int {
+    kRefusedBlank,
+    kRefusedGeneral,
+    kRefusedUnknown,
+    kRefusedIdleEnd,
+    kRefusedA12,
+    kRefusedLine249,
+};
+int refusal = kRefusedUnknown;
+
+uint32_t refuse(Refusal reason) {
+    refusal = reason;
+    return 0;
+}
+
 // Nothing is on its way in and nothing is left to settle: every further dot of the line only moves latches
 // into the places they already hold.
 bool idle_state_settled() {
@@ -115,13 +131,25 @@ uint8_t dot_exact::io_bus_decay_span(uint64_t dots) {
 }
 
 uint32_t reference_ppu_native_interval_limit() {
-    if (hw_region_timing.pal) return 0;
-    if (ppu.dot <= kLastIdleStartDot && idle_span_ready()) return (kIdleEndDot - ppu.dot) / kDotsPerCycle;
+    if (hw_region_timing.pal) return refuse(kRefusedUnknown);
+    if (idle_span_ready()) {
+        if (ppu.dot > kLastIdleStartDot) return refuse(kRefusedIdleEnd);
+        return (kIdleEndDot - ppu.dot) / kDotsPerCycle;
+    }
     // The next background fetch would raise A12 and clock the counter.
-    if (hw_cart.mapper == kMmc3 && ppu.bg_table && !hw_cart.a12) return 0;
-    if (dot_kind == kDotRenderSpan && ppu.dot <= kLastRenderStartDot)
+    if (hw_cart.mapper == kMmc3 && ppu.bg_table && !hw_cart.a12) return refuse(kRefusedA12);
+    switch (dot_kind) {
+    case kDotRenderSpan:
+        if (ppu.dot > kLastRenderStartDot) return refuse(kRefusedLine249);
         return (kRenderIntervalEndDot - ppu.dot) / kDotsPerCycle;
-    return 0;
+    case kDotBlank: return refuse(kRefusedBlank);
+    case kDotGeneral: return refuse(kRefusedGeneral);
+    }
+    return refuse(kRefusedUnknown);
+}
+
+int ppu_native_limit_reason() {
+    return refusal;
 }
 
 void reference_ppu_native_interval_run(uint32_t cycles, unsigned phase) {
