@@ -309,3 +309,106 @@ TEST(RenderQueries, BoardsThatSelectNametablesThemselves) {
 }
 
 } // namespace
+
+namespace {
+
+// A cartridge with CHR RAM, so that the test writes the patterns it draws.
+class Drawing : public testing::Test {
+protected:
+    Drawing() {
+        test::boot(test::InesImage{.chr_kb = 0}.with_code({0x4C, 0x00, 0xF0}));
+        chr = cyc_chr_ram(&size);
+        // Tile 1: colour 1 in the left column, colour 2 in the top row, colour 3 where they meet.
+        for (int row = 0; row < 8; ++row) {
+            chr[16 + row] = 0x80;               // low plane
+            chr[16 + 8 + row] = row ? 0 : 0xFF; // high plane
+        }
+        uint8_t* palette = cyc_ppu_palette();
+        for (int entry = 0; entry < 32; ++entry)
+            palette[entry] = static_cast<uint8_t>(entry + 1);
+        for (HwFrameLine& line : hw_frame_lines)
+            line = {.v = 0, .fine_x = 0, .ctrl = 0, .mask = 0x1E};
+        std::fill_n(cyc_ppu_oam(), 256, 0xFF);
+    }
+
+    uint32_t colour(int entry) const { return cyc_render_color(entry); }
+
+    uint8_t* chr = nullptr;
+    size_t size = 0;
+    std::vector<uint32_t> canvas = std::vector<uint32_t>(32 * 32, 7);
+};
+
+TEST_F(Drawing, TilesMirrorClipAndKeepBehindTheBackground) {
+    std::vector<uint8_t> written(32 * 32, 0);
+    cyc_render_tile(canvas.data(), 32, 32, 2, 3, 16, 1, 0, nullptr, written.data());
+    EXPECT_EQ(canvas[3 * 32 + 2], colour(4 + 3));
+    EXPECT_EQ(canvas[3 * 32 + 3], colour(4 + 2));
+    EXPECT_EQ(canvas[4 * 32 + 2], colour(4 + 1));
+    EXPECT_EQ(canvas[4 * 32 + 3], 7u); // colour 0 is transparent
+    EXPECT_EQ(written[4 * 32 + 2] * 10 + written[4 * 32 + 3], 10);
+
+    cyc_render_tile(canvas.data(), 32, 32, 10, 10, 16, 0, kTileMirrorX | kTileMirrorY, nullptr, nullptr);
+    EXPECT_EQ(canvas[17 * 32 + 17], colour(3)); // the corner moved to the other one
+    EXPECT_EQ(canvas[10 * 32 + 17], colour(1));
+
+    std::vector<uint8_t> mask(32 * 32, 0);
+    mask[20 * 32 + 20] = 1;
+    cyc_render_tile(canvas.data(), 32, 32, 20, 20, 16, 2, kTileBehind, mask.data(), nullptr);
+    EXPECT_EQ(canvas[20 * 32 + 20], 7u);
+    EXPECT_EQ(canvas[20 * 32 + 21], colour(8 + 2));
+    cyc_render_tile(canvas.data(), 32, 32, 28, -4, 16, 2, 0, nullptr,
+                    nullptr); // cut at the right and the top
+    EXPECT_EQ(canvas[0 * 32 + 28], colour(8 + 1));
+    EXPECT_EQ(canvas[1 * 32 + 0], 7u);
+}
+
+TEST_F(Drawing, SpritesFromOamWithTheirLinesRegisters) {
+    uint8_t* oam = cyc_ppu_oam();
+    auto place = [&](int sprite, int y, int tile, int attributes, int x) {
+        oam[sprite * 4] = y;
+        oam[sprite * 4 + 1] = tile;
+        oam[sprite * 4 + 2] = attributes;
+        oam[sprite * 4 + 3] = x;
+    };
+    place(0, 0, 1, 0x00, 4); // starts on line 1, on top of sprite 1
+    place(1, 0, 1, 0x01, 5);
+    place(2, 239, 1, 0, 20);   // never shown
+    place(3, 10, 1, 0x20, 12); // behind the background
+    place(4, 10, 1, 0x40, 0);  // mirrored, in the hidden left column
+    hw_frame_lines[11].mask = 0x1A;
+    std::vector<uint8_t> mask(32 * 32, 0);
+    mask[11 * 32 + 12] = 1;
+    cyc_render_sprites(canvas.data(), 32, 32, 0, mask.data(), nullptr, nullptr);
+    EXPECT_EQ(canvas[1 * 32 + 4], colour(16 + 3));
+    EXPECT_EQ(canvas[1 * 32 + 5], colour(16 + 2)); // sprite 0's row, over sprite 1
+    EXPECT_EQ(canvas[2 * 32 + 5], colour(20 + 1)); // sprite 1 below
+    EXPECT_EQ(canvas[11 * 32 + 12], 7u);
+    EXPECT_EQ(canvas[11 * 32 + 13], colour(16 + 2));
+    EXPECT_EQ(canvas[11 * 32 + 7], 7u); // the left 8 pixels hide sprites on line 11
+    EXPECT_EQ(canvas[12 * 32 + 7], colour(16 + 1));
+
+    // A filter that moves sprite 4 shows it in the left column, and one that skips all draws nothing.
+    std::fill(canvas.begin(), canvas.end(), 7u);
+    cyc_render_sprites(
+        canvas.data(), 32, 32, 0, nullptr,
+        [](int32_t sprite, int32_t, int32_t, int32_t* x, void*) -> int32_t {
+            if (sprite == 4) *x += 1;
+            return sprite == 4;
+        },
+        nullptr);
+    EXPECT_EQ(canvas[11 * 32 + 8], colour(16 + 3));
+    EXPECT_EQ(canvas[1 * 32 + 4], 7u);
+
+    // 8 x 16 sprites take their table from the tile number's low bit.
+    for (HwFrameLine& line : hw_frame_lines)
+        line.ctrl = 0x20;
+    std::fill_n(oam, 256, 0xFF);
+    place(0, 0, 0x03, 0x80, 0);      // tiles 2 and 3 of $1000, flipped: tile 3 on top
+    chr[0x1000 + 3 * 16 + 7] = 0xFF; // the last row of tile 3
+    std::fill(canvas.begin(), canvas.end(), 7u);
+    cyc_render_sprites(canvas.data(), 32, 32, 8, nullptr, nullptr, nullptr);
+    EXPECT_EQ(canvas[1 * 32 + 8], colour(16 + 1)); // the sprite's last row, on its first line
+    EXPECT_EQ(canvas[16 * 32 + 8], 7u);
+}
+
+} // namespace
