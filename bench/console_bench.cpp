@@ -4,6 +4,7 @@
 #include <array>
 
 #include "hardware/hw_apu.h"
+#include "hardware/hw_ppu/dot_exact.h"
 #include "native/cyc_run.h"
 #include "tests/console/console.h"
 #include "tests/support/test_data.h"
@@ -22,6 +23,7 @@ struct Setup {
     CycRegion region = kRegionNtsc;
     bool batched_apu = true;
     bool audio = false;
+    bool ppu_shortcuts = true; // false: every dot on the PPU's general path
 };
 
 // One iteration is 600 frames from power-on.
@@ -31,6 +33,7 @@ void run(benchmark::State& state, Setup setup) {
     std::array<int16_t, 4096> samples;
 
     for (auto _ : state) {
+        ppu_shortcuts_enabled = setup.ppu_shortcuts;
         test::boot(image, {.region = setup.region});
         cyc_apu_operation_select(setup.batched_apu);
         cyc_audio_enable(setup.audio ? kSampleRate : 0);
@@ -40,6 +43,7 @@ void run(benchmark::State& state, Setup setup) {
         }
     }
 
+    ppu_shortcuts_enabled = true;
     const double frames = double(state.iterations()) * kFrames;
     state.counters["instructions"] = per_second(cyc_run_interp_rom_instructions - instructions_before);
     state.counters["frames"] = per_second(frames);
@@ -52,6 +56,7 @@ void run(benchmark::State& state, Setup setup) {
 CONSOLE_BENCHMARK(cpu_bound, .program = "sieve");
 CONSOLE_BENCHMARK(game_batched_apu, .program = "lantern");
 CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
+CONSOLE_BENCHMARK(game_batched_apu_per_dot, .program = "lantern", .ppu_shortcuts = false);
 CONSOLE_BENCHMARK(game_batched_apu_audio, .program = "lantern", .audio = true);
 CONSOLE_BENCHMARK(game_stepped_apu_audio, .program = "lantern", .batched_apu = false, .audio = true);
 CONSOLE_BENCHMARK(game_pal, .program = "lantern", .region = kRegionPal);

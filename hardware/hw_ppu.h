@@ -74,6 +74,17 @@ extern uint64_t picture_native_frames, picture_emulated_frames;
 extern uint32_t picture_unobserved;
 void cyc_picture_unobserved(uint32_t mask, bool set);
 
+// --- hw_ppu/oam_store.cpp ---
+// A run of $2004 stores, two CPU cycles apart, put in after the PPU has run through their cycles without
+// them. Only the I/O latch and OAM see such stores while vertical blank lasts.
+
+// CPU cycles of such stores that fit before the PPU takes OAM back; 0 outside vertical blank.
+uint32_t ppu_oam_store_window();
+// Takes note of the I/O latch before the cycles run.
+void ppu_oam_store_begin();
+// `count` stores, the first `first_dots` dots after the noted point; `dots` is how far the PPU then ran.
+void ppu_oam_store_commit(const uint8_t* bytes, uint32_t count, uint64_t first_dots, uint64_t dots);
+
 // --- hw_ppu/fingerprint.cpp ---
 
 struct PpuField {
@@ -99,5 +110,7 @@ void ppu_native_cart_write(uint16_t address, bool after);
 // Precedes every look at the PPU from outside the machine.
 void ppu_native_observe();
 
+// Frames that the renderer handed to the dot-exact PPU in mid-frame.
+extern uint64_t ppu_handovers;
 // Work done in bulk during native intervals, for the host's summary.
 extern uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;

@@ -1,5 +1,7 @@
 // The PPU's entry points. Every one of them leads to the dot-exact model.
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "hardware/hw_machine.h"
 #include "hardware/hw_ppu.h"
@@ -11,7 +13,22 @@ uint64_t picture_native_frames, picture_emulated_frames;
 uint32_t picture_unobserved;
 uint64_t pn_hr_interval_cycles;
 
+namespace {
+
+// A switch for tests, read at the first power-on: "per-dot" runs every dot on the general path. The words
+// "dot-exact", "handover" and "picture-native" ask for what this build always does: the dot-exact PPU.
+void read_test_switch() {
+    static bool read;
+    if (read) return;
+    read = true;
+    const char* mode = std::getenv("NESZORVAT_TEST_PPU");
+    if (mode && std::string_view(mode) == "per-dot") ppu_shortcuts_enabled = false;
+}
+
+} // namespace
+
 void ppu_power_on() {
+    read_test_switch();
     reference_ppu_power_on();
 
     hw_ppu_raster = {};

@@ -135,8 +135,7 @@ void write_oam_data(uint8_t value) {
         ppu.oam_addr = next_sprite();
         return;
     }
-    if (ppu.oam_addr % kSpriteBytes == kSpriteAttributes) value &= kSpriteAttributeBits;
-    ppu.oam[ppu.oam_addr++] = value;
+    store_oam(value);
 }
 
 void load_scroll(uint8_t value) {

@@ -46,6 +46,12 @@ inline void advance_oam2_addr() {
     if (!ppu.oam2_full) move_oam2_addr(ppu.oam2_addr + 1);
 }
 
+// A store through $2004 while OAM is free. The attribute byte has no bits 2-4.
+inline void store_oam(uint8_t value) {
+    if (ppu.oam_addr % kSpriteBytes == kSpriteAttributes) value &= kSpriteAttributeBits;
+    ppu.oam[ppu.oam_addr++] = value;
+}
+
 // --- OAM corruption ---
 // Disabling rendering leaves the row that secondary OAM was addressing selected. When rendering resumes, row
 // 0 is copied over it.

@@ -4,6 +4,7 @@
 bool ppu_native_on = false;
 uint64_t ppu_native_deadline = kPpuNever;
 
+uint64_t ppu_handovers;
 uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
 
 void ppu_native_service(uint64_t) {}

@@ -3,6 +3,7 @@
 // tick.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "hardware/cpu6502.h"
@@ -114,7 +115,8 @@ protected:
     static uint64_t expect_equivalent(const Session& session) {
         const Played clocked = play(session, {GetParam()}, false);
         const Played native = play(session, {GetParam()}, true);
-        const auto equal_frames = std::ranges::mismatch(clocked.frames, native.frames).in1 - clocked.frames.begin();
+        const auto equal_frames =
+            std::ranges::mismatch(clocked.frames, native.frames).in1 - clocked.frames.begin();
         EXPECT_EQ(equal_frames, session.frames) << session.name;
         EXPECT_EQ(native.intervals, clocked.intervals) << session.name;
         EXPECT_GT(native.idle, 0u) << session.name;
@@ -185,6 +187,74 @@ TEST(NativeIntervalLimit, LetsTheLatchDecayInBulk) {
     EXPECT_EQ(ppu.io_decay_next, stepped.io_decay_next);
     EXPECT_EQ(dot_exact::io_bus_decay_span(1000), 0);
     EXPECT_EQ(ppu.io_decay_clock, start + 71) << "the clock stops with the last bit";
+}
+
+struct OamLatchState {
+    std::array<uint8_t, kOamSize> oam;
+    uint8_t oam_addr, io_bus;
+    uint64_t io_decay_clock, io_decay_next;
+    std::array<uint64_t, 8> io_decay_deadline;
+    bool operator==(const OamLatchState&) const = default;
+
+    static OamLatchState now() {
+        OamLatchState state = {std::to_array(ppu.oam), ppu.oam_addr,      ppu.io_bus,
+                               ppu.io_decay_clock,     ppu.io_decay_next, {}};
+        std::ranges::copy(ppu.io_decay_deadline, state.io_decay_deadline.begin());
+        return state;
+    }
+};
+
+// In vertical blank, at an odd OAM address, with the low bits of the latch about to leak away: the high
+// ones keep its clock running.
+uint64_t start_oam_stores() {
+    start_ppu();
+    run_to({245, 10});
+    write_register(kOamAddr, 0x5A);
+    for (int bit = 0; bit < 4; ++bit)
+        ppu.io_decay_deadline[bit] = ppu.io_decay_clock + 4 + 5 * bit;
+    dot_exact::find_next_io_decay();
+    return ppu.io_decay_clock;
+}
+
+TEST(OamBatchStore, EqualsSingleStores) {
+    constexpr std::array<uint8_t, 5> kBytes = {0x81, 0xFF, 0x3C, 0x07, 0x90};
+    constexpr Dot kEnd = {246, 0};
+    for (uint32_t count = 0; count <= kBytes.size(); ++count) {
+        SCOPED_TRACE(text_format("%u stores", count));
+        const uint64_t start = start_oam_stores();
+        uint64_t first_dots = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            write_at({245, 40 + 6 * int(i)}, kOamData, kBytes[i]);
+            if (i == 0) first_dots = ppu.io_decay_deadline[0] - dot_exact::kIoDecayDots - start;
+        }
+        run_to(kEnd);
+        const uint64_t dots = ppu.io_decay_clock - start;
+        const OamLatchState single = OamLatchState::now();
+
+        start_oam_stores();
+        ppu_oam_store_begin();
+        run_to(kEnd);
+        ppu_oam_store_commit(kBytes.data(), count, first_dots, dots);
+        EXPECT_EQ(OamLatchState::now(), single);
+    }
+}
+
+TEST(OamBatchStore, FitsBeforeThePreRenderLine) {
+    struct Case {
+        CycRegion region;
+        Dot at;
+        uint32_t window;
+    };
+    constexpr Case kCases[] = {
+        {kRegionNtsc, {239, 100}, 0},        {kRegionNtsc, {240, 0}, (21 * 341) / 3 - 1},
+        {kRegionNtsc, {260, 338}, 0},        {kRegionNtsc, {260, 335}, 1},
+        {kRegionPal, {264, 0}, 341 / 3 - 1}, {kRegionPal, {265, 0}, 0},
+    };
+    for (const Case& c : kCases) {
+        start_ppu({.region = c.region});
+        run_to(c.at);
+        EXPECT_EQ(ppu_oam_store_window(), c.window) << c.at;
+    }
 }
 
 } // namespace

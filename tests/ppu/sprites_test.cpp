@@ -103,10 +103,10 @@ TEST(OamCorruption, CopiesRow0OverTheRowAtWhichRenderingStopped) {
         int row; // 0: no harm done
     };
     constexpr Case kCases[] = {
-        {0, {10, 20}, {250, 0}, 10},  // while clearing secondary OAM
-        {0, {10, 274}, {250, 0}, 0},  // not while fetching: they read secondary OAM only
-        {0, {245, 20}, {250, 0}, 0},  // not while rendering
-        {3, {10, 20}, {20, 0}, 10},   {2, {10, 20}, {250, 0}, 10},
+        {0, {10, 20}, {250, 0}, 10}, // while clearing secondary OAM
+        {0, {10, 274}, {250, 0}, 0}, // not while fetching: they read secondary OAM only
+        {0, {245, 20}, {250, 0}, 0}, // not while rendering
+        {3, {10, 20}, {20, 0}, 10},  {2, {10, 20}, {250, 0}, 10},
         {2, {10, 20}, {20, 0}, 0}, // this alignment spares it when rendering resumes in mid-frame
     };
     for (const Case& c : kCases) {
