@@ -334,7 +334,9 @@ std::pair<const Package*, const Feature*> nth_feature(const Runtime& runtime, in
 
 int feature_get(void*, int index, ZorvatLauncherCModFeature* out) {
     Runtime& runtime = state();
-    const auto [package, feature] = nth_feature(runtime, index);
+    const auto found = nth_feature(runtime, index);
+    const Package* package = found.first;
+    const Feature* feature = found.second;
     if (!out || !feature) return 0;
     std::memset(out, 0, sizeof *out);
     put(out->feature_id, feature->id);
