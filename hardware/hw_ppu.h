@@ -9,6 +9,7 @@
 #include "hardware/cyc_machine.h"
 #include "hardware/hw_ppu/record.h"
 #include "hardware/hw_timing.h"
+#include "hardware/stored_fields.h"
 
 // --- hw_ppu/records.cpp ---
 
@@ -87,12 +88,8 @@ void ppu_oam_store_commit(const uint8_t* bytes, uint32_t count, uint64_t first_d
 
 // --- hw_ppu/fingerprint.cpp ---
 
-struct PpuField {
-    const char* name;
-    uint16_t offset, size; // in bytes, within the record
-};
 // What the hash and the dump cover, in record order. OAM, palette and nametables count as memories instead.
-extern const std::span<const PpuField> ppu_fields;
+extern const std::span<const StoredField> ppu_fields;
 
 uint64_t ppu_state_hash(uint64_t seed);
 void ppu_state_dump(FILE* file);

@@ -3,42 +3,71 @@
 
 #include "hardware/hw_apu/audio.h"
 #include "hardware/hw_apu/units.h"
+#include "hardware/stored_fields.h"
 #include "native/cyc_trace_probe.h"
 
 Apu apu;
 
 namespace {
 
-struct ApuField {
-    const char* name;
-    size_t offset, size;
-
-    std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(&apu) + offset, size}; }
-};
-
-// clang-format off
-#define FIELD(name) ApuField{#name, offsetof(Apu, name), sizeof(Apu::name)}
+#define FIELD(name, offset) STORED_FIELD(Apu, name, offset)
 
 // Recorded hashes depend on this order, which is not quite the record's.
-constexpr ApuField apu_fields[] = {
-    FIELD(put), FIELD(five_step), FIELD(irq_inhibit), FIELD(reset_delay), FIELD(counter), FIELD(quarter),
-    FIELD(half), FIELD(frame_irq), FIELD(frame_irq_clear), FIELD(frame_irq_out),
+constexpr StoredField kFields[] = {
+    FIELD(put, 0),
+    FIELD(five_step, 1),
+    FIELD(irq_inhibit, 2),
+    FIELD(reset_delay, 3),
+    FIELD(counter, 4),
+    FIELD(quarter, 6),
+    FIELD(half, 7),
+    FIELD(frame_irq, 8),
+    FIELD(frame_irq_clear, 9),
+    FIELD(frame_irq_out, 10),
 
-    FIELD(len), FIELD(reg),
+    FIELD(len, 11),
+    FIELD(reg, 31),
 
-    FIELD(dmc_irq_enable), FIELD(dmc_loop), FIELD(dmc_irq), FIELD(dmc_rate), FIELD(dmc_timer),
-    FIELD(dmc_level), FIELD(dmc_sample_addr), FIELD(dmc_sample_len), FIELD(dmc_bytes), FIELD(dmc_addr),
-    FIELD(dmc_buffer), FIELD(dmc_shifter), FIELD(dmc_have_buffer), FIELD(dmc_out_silent), FIELD(dmc_bits),
-    FIELD(dmc_silent), FIELD(dmc_playing), FIELD(dmc_enable), FIELD(dmc_enable_delay), FIELD(dmc_start_delay),
-    FIELD(dmc_dma_cooldown), FIELD(implicit_abort), FIELD(implicit_abort_armed), FIELD(dmc_dma),
-    FIELD(dmc_dma_halt),
+    FIELD(dmc_irq_enable, 47),
+    FIELD(dmc_loop, 48),
+    FIELD(dmc_irq, 49),
+    FIELD(dmc_rate, 50),
+    FIELD(dmc_timer, 52),
+    FIELD(dmc_level, 54),
+    FIELD(dmc_sample_addr, 56),
+    FIELD(dmc_sample_len, 58),
+    FIELD(dmc_bytes, 60),
+    FIELD(dmc_addr, 62),
+    FIELD(dmc_buffer, 64),
+    FIELD(dmc_shifter, 68),
+    FIELD(dmc_have_buffer, 67),
+    FIELD(dmc_out_silent, 69),
+    FIELD(dmc_bits, 65),
+    FIELD(dmc_silent, 66),
+    FIELD(dmc_playing, 70),
+    FIELD(dmc_enable, 71),
+    FIELD(dmc_enable_delay, 72),
+    FIELD(dmc_start_delay, 73),
+    FIELD(dmc_dma_cooldown, 74),
+    FIELD(implicit_abort, 75),
+    FIELD(implicit_abort_armed, 76),
+    FIELD(dmc_dma, 77),
+    FIELD(dmc_dma_halt, 78),
 
-    FIELD(oam_dma), FIELD(oam_dma_first), FIELD(oam_dma_halt), FIELD(oam_dma_aligned), FIELD(oam_dma_page),
-    FIELD(oam_dma_index), FIELD(oam_dma_value),
+    FIELD(oam_dma, 79),
+    FIELD(oam_dma_first, 80),
+    FIELD(oam_dma_halt, 81),
+    FIELD(oam_dma_aligned, 82),
+    FIELD(oam_dma_page, 83),
+    FIELD(oam_dma_index, 84),
+    FIELD(oam_dma_value, 85),
 
-    FIELD(strobe), FIELD(strobed), FIELD(shift), FIELD(shift_delay), FIELD(buttons),
+    FIELD(strobe, 86),
+    FIELD(strobed, 87),
+    FIELD(shift, 88),
+    FIELD(shift_delay, 90),
+    FIELD(buttons, 92),
 };
-// clang-format on
 
 #undef FIELD
 
@@ -65,20 +94,12 @@ void* apu_state_ptr(size_t* size) {
 
 uint64_t apu_state_hash(uint64_t seed) {
     apu_operation_sync();
-    uint64_t polynomial = 0;
-    for (const ApuField& field : apu_fields)
-        polynomial = cyc_hash_fold_all(polynomial, field.bytes());
-    return cyc_trace_mix(seed, polynomial);
+    return cyc_trace_mix(seed, stored_fields_fold(&apu, kFields));
 }
 
 void apu_state_dump(FILE* file) {
     apu_operation_sync();
-    for (const ApuField& field : apu_fields) {
-        std::fprintf(file, "apu.%s ", field.name);
-        for (const uint8_t byte : field.bytes())
-            std::fprintf(file, "%02X", byte);
-        std::fputc('\n', file);
-    }
+    stored_fields_dump(file, "apu.", &apu, kFields);
 }
 
 void apu_debug_dmc(ApuDmcDebug* out) {

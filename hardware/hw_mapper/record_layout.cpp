@@ -1,4 +1,5 @@
-// Pins every offset of the cartridge record, which save states copy byte for byte.
+// Pins every offset of the cartridge record, which save states copy byte for byte. The fields that the state
+// hash covers are pinned where hw_mapper/fingerprint.cpp lists them.
 #include <type_traits>
 
 #include "hardware/hw_mapper/record.h"
@@ -16,25 +17,16 @@ ASSERT_STORED_OFFSET(HwCart, chr_is_ram, 0x020);
 ASSERT_STORED_OFFSET(HwCart, chr_ram_offset, 0x024);
 ASSERT_STORED_OFFSET(HwCart, chr_ram_size, 0x028);
 ASSERT_STORED_OFFSET(HwCart, chr_writable, 0x02C);
-ASSERT_STORED_OFFSET(HwCart, ciram_chr_mask, 0x034);
-ASSERT_STORED_OFFSET(HwCart, prg_off, 0x038);
-ASSERT_STORED_OFFSET(HwCart, chr_off, 0x058);
 ASSERT_STORED_OFFSET(HwCart, header, 0x078);
 ASSERT_STORED_OFFSET(HwCart, data_offset, 0x0A0);
-ASSERT_STORED_OFFSET(HwCart, eeprom, 0x0A8);
-ASSERT_STORED_OFFSET(HwCart, barcode, 0x2E8);
-ASSERT_STORED_OFFSET(HwCart, exram, 0x3B8);
 ASSERT_STORED_OFFSET(HwCart, wram_size, 0x7B8);
 ASSERT_STORED_OFFSET(HwCart, wram_bank, 0x7BC);
 ASSERT_STORED_OFFSET(HwCart, mapper, 0x7C0);
-ASSERT_STORED_OFFSET(HwCart, mirroring, 0x7C2);
 ASSERT_STORED_OFFSET(HwCart, ppu_watch, 0x7C3);
 ASSERT_STORED_OFFSET(HwCart, cpu_clocked, 0x7C4);
 ASSERT_STORED_OFFSET(HwCart, clock_late, 0x7C5);
 ASSERT_STORED_OFFSET(HwCart, wram, 0x7C6);
 ASSERT_STORED_OFFSET(HwCart, wram_present, 0x207C6);
-ASSERT_STORED_OFFSET(HwCart, wram_readable, 0x207C7);
-ASSERT_STORED_OFFSET(HwCart, wram_writable, 0x207C8);
 
 ASSERT_STORED_SIZE(HwCartHeader, 40);
 ASSERT_STORED_OFFSET(HwCart, header.prg_rom_size, 0x078);
@@ -75,33 +67,8 @@ ASSERT_STORED_OFFSET(HwBarcode, bit_cycles, 196);
 ASSERT_STORED_OFFSET(HwBarcode, start, 200);
 
 // The board registers.
-ASSERT_STORED_OFFSET(HwCart, shift, 0x207D0);
-ASSERT_STORED_OFFSET(HwCart, shift_count, 0x207D1);
-ASSERT_STORED_OFFSET(HwCart, ctrl, 0x207D2);
-ASSERT_STORED_OFFSET(HwCart, chr0, 0x207D3);
-ASSERT_STORED_OFFSET(HwCart, chr1, 0x207D4);
-ASSERT_STORED_OFFSET(HwCart, prg, 0x207D5);
-ASSERT_STORED_OFFSET(HwCart, cycle_stamp, 0x207D8);
-ASSERT_STORED_OFFSET(HwCart, bank_select, 0x207E0);
-ASSERT_STORED_OFFSET(HwCart, reg, 0x207E1);
-ASSERT_STORED_OFFSET(HwCart, mirror_reg, 0x207E9);
-ASSERT_STORED_OFFSET(HwCart, ram_protect, 0x207EA);
-ASSERT_STORED_OFFSET(HwCart, irq_latch, 0x207EB);
-ASSERT_STORED_OFFSET(HwCart, irq_counter, 0x207EC);
-ASSERT_STORED_OFFSET(HwCart, irq_reload, 0x207ED);
-ASSERT_STORED_OFFSET(HwCart, irq_enable, 0x207EE);
-ASSERT_STORED_OFFSET(HwCart, irq_out, 0x207EF);
-ASSERT_STORED_OFFSET(HwCart, a12, 0x207F0);
 ASSERT_STORED_OFFSET(HwCart, a12_low_cycle, 0x207F8);
-ASSERT_STORED_OFFSET(HwCart, latch, 0x20800);
 ASSERT_STORED_OFFSET(HwCart, ppu_data_reads, 0x20801);
-ASSERT_STORED_OFFSET(HwCart, pattern_pending, 0x20802);
-ASSERT_STORED_OFFSET(HwCart, pattern_addr, 0x20804);
-ASSERT_STORED_OFFSET(HwCart, vrc_chr, 0x20806);
-ASSERT_STORED_OFFSET(HwCart, irq_latch16, 0x20816);
-ASSERT_STORED_OFFSET(HwCart, irq_counter16, 0x20818);
-ASSERT_STORED_OFFSET(HwCart, irq_prescaler, 0x2081A);
-ASSERT_STORED_OFFSET(HwCart, irq_mode, 0x2081C);
 
 ASSERT_STORED_SIZE(HwMmc5, 112);
 ASSERT_STORED_OFFSET(HwCart, mmc5.prg_ram_bank, 0x20820);
@@ -162,12 +129,9 @@ ASSERT_STORED_OFFSET(HwMmc5Pulse, envelope_start, 8);
 ASSERT_STORED_OFFSET(HwMmc5Pulse, timer, 10);
 
 ASSERT_STORED_OFFSET(HwCart, vrc6.reg, 0x2096C);
-ASSERT_STORED_OFFSET(HwCart, vrc6.control, 0x20975);
 ASSERT_STORED_OFFSET(HwCart, vrc6.step, 0x20976);
-ASSERT_STORED_OFFSET(HwCart, vrc6.accumulator, 0x20979);
 ASSERT_STORED_OFFSET(HwCart, vrc6.timer, 0x2097A);
 
-ASSERT_STORED_OFFSET(HwCart, namco_reg, 0x20980);
 ASSERT_STORED_OFFSET(HwCart, namco_ram_enable, 0x20990);
 ASSERT_STORED_OFFSET(HwCart, namco_sound_address, 0x20991);
 ASSERT_STORED_OFFSET(HwCart, namco_sound_increment, 0x20992);
@@ -176,40 +140,18 @@ ASSERT_STORED_OFFSET(HwCart, namco_sound_channel, 0x20994);
 ASSERT_STORED_OFFSET(HwCart, namco_irq, 0x20996);
 ASSERT_STORED_OFFSET(HwCart, namco_sound_output, 0x20998);
 
-ASSERT_STORED_OFFSET(HwCart, jaleco_reg, 0x2099A);
 ASSERT_STORED_OFFSET(HwCart, jaleco_ram, 0x209A5);
 ASSERT_STORED_OFFSET(HwCart, jaleco_irq, 0x209A6);
 ASSERT_STORED_OFFSET(HwCart, jaleco_counter, 0x209AC);
 
-ASSERT_STORED_OFFSET(HwCart, rambo_reg, 0x209AE);
 ASSERT_STORED_OFFSET(HwCart, rambo_irq_mode, 0x209BE);
 ASSERT_STORED_OFFSET(HwCart, rambo_prescaler, 0x209BF);
 ASSERT_STORED_OFFSET(HwCart, rambo_delay, 0x209C0);
 ASSERT_STORED_OFFSET(HwCart, rambo_chr_a17, 0x209C1);
 
 ASSERT_STORED_SIZE(HwFme7, 18);
-ASSERT_STORED_OFFSET(HwCart, fme7.command, 0x209CA);
-ASSERT_STORED_OFFSET(HwCart, fme7.chr, 0x209CB);
-ASSERT_STORED_OFFSET(HwCart, fme7.prg, 0x209D3);
-ASSERT_STORED_OFFSET(HwCart, fme7.mirror, 0x209D7);
-ASSERT_STORED_OFFSET(HwCart, fme7.irq_ctrl, 0x209D8);
-ASSERT_STORED_OFFSET(HwCart, fme7.counter, 0x209DA);
 
 ASSERT_STORED_SIZE(HwSunsoft5b, 36);
-ASSERT_STORED_OFFSET(HwCart, s5b.reg, 0x209DC);
-ASSERT_STORED_OFFSET(HwCart, s5b.address, 0x209EC);
-ASSERT_STORED_OFFSET(HwCart, s5b.prescaler, 0x209ED);
 ASSERT_STORED_OFFSET(HwCart, s5b.noise_toggle, 0x209EE);
 ASSERT_STORED_OFFSET(HwCart, s5b.noise_counter, 0x209EF);
 ASSERT_STORED_OFFSET(HwCart, s5b.squares, 0x209F0);
-ASSERT_STORED_OFFSET(HwCart, s5b.envelope_level, 0x209F1);
-ASSERT_STORED_OFFSET(HwCart, s5b.envelope_rising, 0x209F2);
-ASSERT_STORED_OFFSET(HwCart, s5b.envelope_holding, 0x209F3);
-ASSERT_STORED_OFFSET(HwCart, s5b.tone_counter, 0x209F4);
-ASSERT_STORED_OFFSET(HwCart, s5b.envelope_counter, 0x209FA);
-ASSERT_STORED_OFFSET(HwCart, s5b.lfsr, 0x209FC);
-
-ASSERT_STORED_OFFSET(HwCart, vrc7.reg, 0x20A00);
-ASSERT_STORED_OFFSET(HwCart, vrc7.address, 0x20A40);
-ASSERT_STORED_OFFSET(HwCart, vrc7.phase, 0x20A48);
-ASSERT_STORED_OFFSET(HwCart, vrc7.output, 0x20A50);

@@ -8,14 +8,8 @@
 
 namespace {
 
-template <size_t offset, size_t stored_offset>
-constexpr PpuField field_at(const char* name, uint16_t size) {
-    static_assert(offset == stored_offset, "Ppu is a stored format: its fields must not move");
-    return {name, offset, size};
-}
-
-#define FIELD(name, offset) field_at<offsetof(Ppu, name), offset>(#name, sizeof(Ppu::name))
-constexpr PpuField kFields[] = {
+#define FIELD(name, offset) STORED_FIELD(Ppu, name, offset)
+constexpr StoredField kFields[] = {
     FIELD(scanline, 0),
     FIELD(dot, 2),
     FIELD(odd_frame, 4),
@@ -152,30 +146,16 @@ Ppu presented_record() {
     return record;
 }
 
-std::span<const uint8_t> bytes_of(const Ppu& record, const PpuField& field) {
-    return {reinterpret_cast<const uint8_t*>(&record) + field.offset, field.size};
-}
-
 } // namespace
 
-const std::span<const PpuField> ppu_fields = kFields;
+const std::span<const StoredField> ppu_fields = kFields;
 
 uint64_t ppu_state_hash(uint64_t seed) {
     const Ppu record = presented_record();
-    uint64_t polynomial = 0;
-    for (const PpuField& field : ppu_fields)
-        polynomial = cyc_hash_fold_all(polynomial, bytes_of(record, field));
-    return cyc_trace_mix(seed, polynomial);
+    return cyc_trace_mix(seed, stored_fields_fold(&record, ppu_fields));
 }
 
 void ppu_state_dump(FILE* file) {
-    constexpr size_t kBytesPerGroup = 32;
     const Ppu record = presented_record();
-    for (const PpuField& field : ppu_fields) {
-        std::fprintf(file, "ppu.%s", field.name);
-        const std::span<const uint8_t> bytes = bytes_of(record, field);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            std::fprintf(file, "%s%02X", i % kBytesPerGroup == 0 ? " " : "", bytes[i]);
-        std::fputc('\n', file);
-    }
+    stored_fields_dump(file, "ppu.", &record, ppu_fields);
 }
