@@ -56,6 +56,9 @@ struct AcccoinResult {
     int exit_code() const { return failed != 0 || not_run != 0 ? 1 : 0; }
 };
 
+// The program has AccuracyCoin's menu of tests.
+bool acccoin_recognised(std::span<const uint8_t> prg);
+
 // Lists the tests that failed or did not run (with `verbose`, all of them) and prints the summary line.
 void acccoin_report(AcccoinResult* result, std::span<const uint8_t> prg, const uint8_t* cpu_ram, FILE* stream,
                     bool verbose);

@@ -3,19 +3,21 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "util/file.h"
 
 std::optional<std::vector<std::string>> script_read_lines(const char* path) {
-    const auto bytes = file_read_all(path);
+    const auto bytes = file_read_all(path, kScriptSizeLimit);
     if (!bytes) return std::nullopt;
 
     std::vector<std::string> lines;
-    std::istringstream text(std::string(bytes->begin(), bytes->end()));
-    for (std::string line; std::getline(text, line);) {
-        if (line.ends_with('\r')) line.pop_back();
-        lines.push_back(line);
+    std::string_view rest(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.emplace_back(line);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return lines;
 }

@@ -1,11 +1,15 @@
 // Lines and numbers of the text files that script a run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Far more than any script holds; a larger file fails with EFBIG.
+constexpr size_t kScriptSizeLimit = size_t{64} << 20;
 
 // The lines of a file, without their "\n" or "\r\n".
 std::optional<std::vector<std::string>> script_read_lines(const char* path);

@@ -1,11 +1,19 @@
 // Temporary file, flush to disk, rename.
 #include "util/atomic_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "util/file.h"
 #include "util/text.h"
@@ -33,6 +41,62 @@ using Mode = ZorvatAtomicFile::Mode;
 
 constexpr unsigned kTemporaryNameAttempts = 16;
 
+// Every temporary name is the target's name, cut if need be, then ".tmp-" and eight hex digits. Whatever
+// of that pattern is older than this process and belongs to its user was left by a writer that died.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryDigits = 8;
+constexpr size_t kTemporarySuffixSize = kTemporaryMark.size() + kTemporaryDigits;
+constexpr long kFallbackNameMax = 255;
+
+const timespec kProcessStart = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+// The start of every temporary name for `target`: a name of the folder has at most NAME_MAX bytes.
+std::string temporary_prefix(const fs::path& target) {
+    const long limit = pathconf(target.parent_path().c_str(), _PC_NAME_MAX);
+    const size_t name_max = limit > 0 ? size_t(limit) : kFallbackNameMax;
+    std::string prefix = target.filename();
+    if (prefix.size() + kTemporarySuffixSize > name_max) prefix.resize(name_max - kTemporarySuffixSize);
+    return prefix.append(kTemporaryMark);
+}
+
+bool is_temporary_of(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + kTemporaryDigits || !name.starts_with(prefix)) return false;
+    return name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool older_than_this_process(const struct stat& status) {
+    const timespec& modified = status.st_mtim;
+    return modified.tv_sec < kProcessStart.tv_sec ||
+           (modified.tv_sec == kProcessStart.tv_sec && modified.tv_nsec < kProcessStart.tv_nsec);
+}
+
+// Removes the temporary files of `target` that an earlier run left behind when it was killed.
+void remove_stale_temporaries(const fs::path& target, const std::string& prefix) {
+    const fs::path folder = target.parent_path();
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing.get())) {
+        if (!is_temporary_of(entry->d_name, prefix)) continue;
+        struct stat status;
+        if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && older_than_this_process(status))
+            unlinkat(dirfd(listing.get()), entry->d_name, 0);
+    }
+}
+
+// Eight hex digits that differ between the processes and the writers of one process.
+std::string temporary_digits(const ZorvatAtomicFile& file, unsigned attempt) {
+    static std::atomic<uint64_t> counter;
+    uint64_t mix = uint64_t(getpid()) << 32 ^ reinterpret_cast<uintptr_t>(&file) ^ counter++ << 20 ^ attempt;
+    mix ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    mix *= 0x9E3779B97F4A7C15;
+    return text_format("%08x", unsigned(mix >> 32));
+}
+
 bool atomic_open_exclusive(ZorvatAtomicFile& file, const fs::path& path) {
     FileDescriptor created = file_create_new(path);
     if (created && file.mode != Mode::kInPlace) file.temporary = path;
@@ -41,17 +105,24 @@ bool atomic_open_exclusive(ZorvatAtomicFile& file, const fs::path& path) {
     return file.stream != nullptr;
 }
 
-// The process id and the handle's address keep live writers apart; the attempt steps over what a crashed
-// run with the same two left behind.
+// A name taken by a live writer is stepped over.
 bool open_temporary(ZorvatAtomicFile& file) {
-    const unsigned long process = getpid();
+    const std::string prefix = temporary_prefix(file.target);
+    remove_stale_temporaries(file.target, prefix);
     for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const fs::path name =
-            text_format("%s.tmp-%lu-%p-%u", file.target.c_str(), process, static_cast<void*>(&file), attempt);
+        const fs::path name = file.target.parent_path() / (prefix + temporary_digits(file, attempt));
         if (atomic_open_exclusive(file, name)) return true;
         if (errno != EEXIST) break;
     }
     return false;
+}
+
+// A link is written through: its target gets the new bytes and the link stays.
+fs::path through_links(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return path;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path : resolved;
 }
 
 ZorvatAtomicFile* atomic_begin(const char* path, uint64_t budget, Mode mode) try {
@@ -62,6 +133,7 @@ ZorvatAtomicFile* atomic_begin(const char* path, uint64_t budget, Mode mode) try
     std::error_code error;
     file->target = fs::absolute(path, error);
     if (error) return nullptr;
+    if (mode == Mode::kReplace) file->target = through_links(file->target);
 
     const bool opened =
         mode == Mode::kInPlace ? atomic_open_exclusive(*file, file->target) : open_temporary(*file);
@@ -105,6 +177,10 @@ bool zorvat_atomic_file_write(ZorvatAtomicFile* file, const void* data, size_t s
         !data || size > file->budget_left || std::fwrite(data, 1, size, file->stream.get()) != size;
     if (!file->failed) file->budget_left -= size;
     return !file->failed;
+}
+
+FILE* zorvat_atomic_file_stream(ZorvatAtomicFile* file) {
+    return file && !file->failed ? file->stream.get() : nullptr;
 }
 
 bool zorvat_atomic_file_flush(ZorvatAtomicFile* file) {

@@ -1,10 +1,16 @@
 // Durable file replacement. The new contents go to a temporary file beside the target, are forced to the
 // disk and then take the target's place in one rename, so a crash or a full disk leaves the old file or the
 // new one, never a mixture. Paths are any bytes. Built on util/file.h.
+//
+// A temporary name is the target's name, cut to fit the folder's name limit, then ".tmp-" and eight hex
+// digits. Before it writes a target, the store removes the temporary files of that target which a killed run
+// left behind: those of its user that are older than this process. A target that is a link is replaced
+// through it, so the link stays.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // --- A whole block at once
 
@@ -31,6 +37,9 @@ ZorvatAtomicFile* zorvat_atomic_file_begin_create(const char* path, uint64_t bud
 // After one failure every later write, flush and commit fails too.
 bool zorvat_atomic_file_write(ZorvatAtomicFile* file, const void* data, size_t size);
 bool zorvat_atomic_file_flush(ZorvatAtomicFile* file);
+// The stream behind the writes, for a writer that formats as it goes; its writes do not count against the
+// budget, and a failed one shows at the flush or the commit. Null after a failure.
+FILE* zorvat_atomic_file_stream(ZorvatAtomicFile* file);
 
 // Both free the handle and leave no temporary file. Only a commit that answers true changes the target.
 bool zorvat_atomic_file_commit(ZorvatAtomicFile* file);

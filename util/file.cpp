@@ -151,3 +151,38 @@ fs::path executable_folder() {
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     return error ? "." : executable.parent_path();
 }
+
+namespace {
+
+// Absolute and normalised, with links followed as far as the path exists.
+fs::path resolved(const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+}
+
+} // namespace
+
+bool file_same(const fs::path& a, const fs::path& b) {
+    std::error_code missing;
+    return resolved(a) == resolved(b) || fs::equivalent(a, b, missing);
+}
+
+FileKind file_kind(const fs::path& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? FileKind::kAbsent : FileKind::kUnknown;
+    return S_ISREG(status.st_mode) ? FileKind::kRegular : FileKind::kSpecial;
+}
+
+bool file_can_create(const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error || !absolute.has_filename()) return false;
+    const fs::path folder = absolute.parent_path();
+    const long name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (name_max > 0 && absolute.filename().native().size() > size_t(name_max)) return false;
+    struct stat status;
+    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           access(folder.c_str(), W_OK | X_OK) == 0;
+}

@@ -90,5 +90,19 @@ FileDescriptor file_make_folders_below(const std::filesystem::path& root,
 // Creates or empties a file of `folder` for writing. Fails when `name` is a link.
 FileDescriptor file_overwrite_in(const FileDescriptor& folder, const std::filesystem::path& name);
 
+// --- Names
+
+// Whether the two name one file: the same path once links are followed, or the same device and inode (hard
+// links, and file systems that ignore letter case). Letter case tells paths apart here.
+bool file_same(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// What a path names, links followed: a pipe, a device or a folder is kSpecial. kUnknown leaves the reason in
+// errno.
+enum class FileKind { kAbsent, kRegular, kSpecial, kUnknown };
+FileKind file_kind(const std::filesystem::path& path);
+
+// Whether a file of this name could be created: its folder exists and may be written, and the name fits.
+bool file_can_create(const std::filesystem::path& path);
+
 // The folder that holds the running program; "." when the system does not say.
 std::filesystem::path executable_folder();

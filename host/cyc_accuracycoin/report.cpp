@@ -43,6 +43,10 @@ void report_test(AcccoinResult* result, const MenuEntry& test, const uint8_t* cp
 
 } // namespace
 
+bool acccoin_recognised(std::span<const uint8_t> prg) {
+    return page_count(prg) > 0;
+}
+
 void acccoin_report(AcccoinResult* result, std::span<const uint8_t> prg, const uint8_t* cpu_ram, FILE* stream,
                     bool verbose) {
     *result = {};

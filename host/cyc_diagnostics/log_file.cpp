@@ -2,11 +2,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "host/cyc_diagnostics/internal.h"
+#include "util/file.h"
 #include "util/text.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +46,25 @@ std::string log_name(unsigned attempt) {
                        getpid(), attempt);
 }
 
+// Keeps the newest logs and their dumps. Names begin with the time, so they sort by age; nothing else in the
+// folder is touched (replay archives and bug reports live there too).
+void remove_old_logs(const fs::path& folder) {
+    constexpr size_t kKeptLogs = 100;
+    std::vector<std::string> logs;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename();
+        if (name.starts_with("neszorvat-") && name.ends_with(".log") && entry.is_regular_file(error))
+            logs.push_back(name);
+    }
+    if (logs.size() <= kKeptLogs) return;
+    std::ranges::sort(logs);
+    for (const std::string& name : std::span(logs).first(logs.size() - kKeptLogs)) {
+        file_remove(folder / name);
+        file_remove((folder / name).replace_extension(".dmp"));
+    }
+}
+
 std::optional<LogFile> create_in(const fs::path& folder, unsigned attempt) {
     if (mkdir(folder.c_str(), kFolderPermissions) != 0 && errno != EEXIST) return std::nullopt;
     // Absolute, because the dump is created later, perhaps from another working folder.
@@ -48,6 +72,7 @@ std::optional<LogFile> create_in(const fs::path& folder, unsigned attempt) {
     const fs::path path = fs::absolute(folder / log_name(attempt), error);
     FileDescriptor descriptor = file_create_new(path, kFileOwnerOnly);
     if (!descriptor) return std::nullopt;
+    remove_old_logs(folder);
     return LogFile{std::move(descriptor), path};
 }
 

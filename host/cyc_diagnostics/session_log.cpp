@@ -77,7 +77,9 @@ bool cyc_diagnostics_enable() {
     reserve_standard_descriptors();
     s_log = create_log_file(++s_session);
     if (!s_log) {
-        std::fprintf(stderr, "[diagnostics] Cannot create a session log (errno=%d)\n", errno);
+        static bool told;
+        if (!std::exchange(told, true))
+            std::fprintf(stderr, "[diagnostics] Cannot create a session log (errno=%d)\n", errno);
         return false;
     }
     store_position(0, 0, 0);

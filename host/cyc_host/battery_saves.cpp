@@ -16,19 +16,8 @@ namespace {
 
 bool s_saves_enabled = true;
 
-// Absolute and normalised, with links followed as far as the path exists.
-fs::path resolved(const fs::path& path) {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    const fs::path canonical = fs::weakly_canonical(absolute, error);
-    return error ? absolute.lexically_normal() : canonical;
-}
-
-// Letter case tells paths apart here. Comparing device and inode as well catches hard links, and the file
-// systems on which it does not.
 bool save_paths_distinct(const fs::path& a, const fs::path& b) {
-    std::error_code missing;
-    return resolved(a) != resolved(b) && !fs::equivalent(a, b, missing);
+    return !file_same(a, b);
 }
 
 std::optional<std::string> default_save_path(const fs::path& image_path) {
@@ -76,6 +65,11 @@ bool save_load(const BatterySave& save) {
         return false;
     }
 
+    // A pipe or a device would hold the run up, and would not take the save at the end.
+    if (file_kind(save.path) == FileKind::kSpecial) {
+        std::fprintf(stderr, "cannot read save %s: not a regular file\n", save.path.c_str());
+        return false;
+    }
     const auto bytes = file_read_all(save.path, size);
     if (!bytes && errno == ENOENT) return true; // the first run: the memory stays fresh
     if (!bytes && errno != EFBIG) {

@@ -1,6 +1,8 @@
 // The headless frame loop: what happens before the first frame, around every frame and after the last.
 #include "host/cyc_host/headless_run.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <thread>
 
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kDefaultFrames = 600;
 constexpr size_t kStateErrorSize = 256;
 
 // A sleep may overrun, so it ends early and the last stretch is spun.
@@ -36,6 +37,24 @@ void wait_until(double deadline) {
         const std::chrono::duration<double> sleep(left - kSleepMarginSeconds);
         std::this_thread::sleep_for(std::chrono::floor<std::chrono::milliseconds>(sleep));
     }
+}
+
+// The signal that asked the run to end, or 0. The frame in progress is finished first.
+volatile sig_atomic_t s_stop_signal = 0;
+
+void note_stop_signal(int number) {
+    s_stop_signal = number;
+}
+
+// SIGINT, SIGTERM and SIGHUP end the run after its frame, so that the outputs and the battery save are
+// written; the run then ends with the code of the signal. A second one of them has its default effect.
+void catch_stop_signals() {
+    struct sigaction action = {};
+    action.sa_handler = note_stop_signal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
 }
 
 void feed_scripted_input(int32_t frame) {
@@ -79,6 +98,11 @@ private:
 };
 
 bool HeadlessRun::set_up() {
+    if (options_.acccoin && !acccoin_recognised(prg_)) {
+        std::fprintf(stderr, "--acccoin: %s is not AccuracyCoin: it has no menu of tests\n",
+                     options_.image_path);
+        return false;
+    }
     if (!outputs_.open()) return false;
 
     acccoin_driver_init(&driver_);
@@ -108,7 +132,7 @@ bool HeadlessRun::load_state() {
 bool HeadlessRun::run_frames() {
     // Never reset: a run that falls behind catches up.
     double deadline = wall_seconds();
-    for (; !finished(); ++frame_) {
+    for (; !finished() && s_stop_signal == 0; ++frame_) {
         run_frame();
         if (options_.realtime) {
             deadline += cyc_frame_seconds();
@@ -121,7 +145,7 @@ bool HeadlessRun::run_frames() {
 }
 
 bool HeadlessRun::finished() const {
-    if (!options_.acccoin) return frame_ >= options_.frames.value_or(kDefaultFrames);
+    if (!options_.acccoin) return frame_ >= options_.frames.value_or(kDefaultHeadlessFrames);
     return driver_.done || (options_.frames && frame_ >= *options_.frames);
 }
 
@@ -173,14 +197,23 @@ bool HeadlessRun::finish() {
 int HeadlessRun::verdict() const {
     AcccoinResult result{};
     if (options_.acccoin) acccoin_report(&result, prg_, cyc_cpu_ram(), stdout, false);
+    // The driver gives up on a page that never reports, on a PAL console for one.
+    if (options_.acccoin && (driver_.timed_out || result.total == 0)) {
+        std::fputs("--acccoin: the test ROM never reported its results\n", stderr);
+        return kExitError;
+    }
     return outputs_.all_written() ? result.exit_code() : kExitError;
 }
 
 } // namespace
 
 int run_headless(const RunOptions& run, std::span<const uint8_t> prg, const BatterySaves& saves) {
+    catch_stop_signals();
     HeadlessRun headless(run, prg);
-    if (!headless.set_up() || !headless.run_frames() || !headless.finish() || !write_battery_saves(saves))
-        return kExitError;
+    // The machine stays sound whatever failed, so the battery save is written on every way out.
+    const bool ran = headless.set_up() && headless.run_frames() && headless.finish();
+    const bool saved = write_battery_saves(saves);
+    if (s_stop_signal != 0) return kExitSignalled + s_stop_signal;
+    if (!ran || !saved) return kExitError;
     return headless.verdict();
 }

@@ -14,12 +14,13 @@
 #include "native/cyc_run.h"
 #include "util/file.h"
 #include "util/fnv1a.h"
+#include "util/ips_patch.h"
 #include "util/text.h"
 
 namespace {
 
 // Twice the largest image that a header can describe. It keeps a wrong path, a device say, out of memory.
-constexpr size_t kMaxImageFileSize = 256 << 20;
+constexpr size_t kMaxImageFileSize = kPatchedImageLimit;
 
 struct Refusal {
     std::string message;
@@ -106,6 +107,8 @@ std::optional<Refusal> check_against_build(const HwCartHeader& header, CycRegion
 }
 
 std::optional<Refusal> load_image(const char* path, CartridgeImage& image) {
+    // A pipe or a device would hold the start-up until someone writes to it.
+    if (file_kind(path) == FileKind::kSpecial) return image_error(path, "not a regular file");
     auto bytes = file_read_all(path, kMaxImageFileSize);
     if (!bytes) return image_error(path, std::strerror(errno));
     image.bytes = std::move(*bytes);

@@ -57,6 +57,15 @@ uint32_t leading_unsigned(const char* text) {
     return std::min<unsigned long>(std::strtoul(text, nullptr, 10), UINT32_MAX);
 }
 
+std::optional<int32_t> parse_frame_count(const char* text) {
+    const std::string_view digits = text;
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const uint64_t count = std::strtoull(text, nullptr, 10);
+    return count <= INT32_MAX ? std::optional(int32_t(count)) : std::nullopt;
+}
+
 std::optional<uint32_t> parse_extra_scanlines(const char* text) {
     ValueReader reader(text);
     const uint32_t count = reader.number(0, kMaxExtraScanlines);

@@ -12,6 +12,8 @@ uint32_t leading_unsigned(const char* text);
 
 // The rest refuse a text that is not of their form.
 
+// Digits only, at most INT32_MAX: no sign, no letters.
+std::optional<int32_t> parse_frame_count(const char* text);
 std::optional<uint32_t> parse_extra_scanlines(const char* text);
 std::optional<FrameRange> parse_frame_range(const char* text);    // FIRST:LAST
 std::optional<FileAtFrame> parse_file_at_frame(const char* text); // FRAME:FILE

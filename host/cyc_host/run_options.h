@@ -8,6 +8,9 @@
 #include "hardware/cyc_machine.h"
 #include "host/cyc_fds.h"
 
+// What a headless run without --frames runs.
+constexpr int32_t kDefaultHeadlessFrames = 600;
+
 // Both ends included.
 struct FrameRange {
     int32_t first = 0;

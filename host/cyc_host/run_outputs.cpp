@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <filesystem>
+#include <utility>
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hw_timing.h"
@@ -40,6 +41,22 @@ std::string numbered_path(std::filesystem::path path, int32_t frame) {
 }
 
 } // namespace
+
+bool DurableStream::open(const char* path) {
+    file_ = zorvat_atomic_file_begin(path, UINT64_MAX);
+    stream_ = zorvat_atomic_file_stream(file_);
+    return file_ != nullptr;
+}
+
+bool DurableStream::commit() {
+    stream_ = nullptr;
+    return zorvat_atomic_file_commit(std::exchange(file_, nullptr));
+}
+
+void DurableStream::abandon() {
+    stream_ = nullptr;
+    zorvat_atomic_file_abort(std::exchange(file_, nullptr));
+}
 
 RunOutputs::~RunOutputs() {
     close_streams();
@@ -95,21 +112,20 @@ bool RunOutputs::check(bool written, const std::string& path) {
 
 // --- Files that grow with the run
 
-bool RunOutputs::open_stream(FileHandle& stream, const char* path) {
-    stream = file_open(path, "wb");
-    return check(stream != nullptr, path);
+bool RunOutputs::open_stream(DurableStream& stream, const char* path) {
+    return check(stream.open(path), path);
 }
 
-// A write that failed along the way shows here.
-void RunOutputs::close_stream(FileHandle& stream, const char* path) {
-    if (stream) check(file_close(std::move(stream)), path);
+// A write that failed along the way shows here, and leaves the earlier file as it was.
+void RunOutputs::close_stream(DurableStream& stream, const char* path) {
+    if (stream) check(stream.commit(), path);
 }
 
 void RunOutputs::close_streams() {
     cyc_trace_file = nullptr;
     observe_log = nullptr;
     close_stream(frame_log_, options_.frame_log);
-    if (wav_ && !check(wav_header(wav_.get(), audio_rate_, wav_samples_), options_.wav)) wav_.reset();
+    if (wav_ && !check(wav_header(wav_.get(), audio_rate_, wav_samples_), options_.wav)) wav_.abandon();
     close_stream(wav_, options_.wav);
     close_stream(hashes_, options_.hashes);
     close_stream(trace_, options_.trace.path);
@@ -131,9 +147,10 @@ bool RunOutputs::open_wav() {
         std::fprintf(stderr, "%s has no audio output\n", cyc_hw_name());
         return true;
     }
-    FileHandle wav = file_open(options_.wav, "wb");
-    if (!check(wav && wav_header(wav.get(), audio_rate_, 0), options_.wav)) return false;
-    wav_ = std::move(wav);
+    if (!check(wav_.open(options_.wav) && wav_header(wav_.get(), audio_rate_, 0), options_.wav)) {
+        wav_.abandon();
+        return false;
+    }
     std::printf("audio: %u Hz, %s output stage%s\n", audio_rate_, cyc_console_name(cyc_console()),
                 console_is_default_ ? " (the board's default)" : "");
     return true;
@@ -150,15 +167,18 @@ void RunOutputs::drain_audio() {
 
 // --- Files written in one go
 
+// Through the durable store, so that a full disk leaves the earlier file whole.
 bool RunOutputs::write_text(const char* path, void (*print)(FILE*)) {
-    FileHandle file = file_open(path, "w");
-    if (file) print(file.get());
-    return check(file_close(std::move(file)), path);
+    DurableStream file;
+    return check(file.open(path) && (print(file.get()), file.commit()), path);
 }
 
 void RunOutputs::write_png(const std::string& path, const CycPicture& picture) {
     const auto [pixels, width, height] = picture;
-    check(zp_png_write_argb(path.c_str(), pixels, width, height, width) == 0, path);
+    DurableStream file;
+    check(file.open(path.c_str()) && zp_png_write_argb_file(file.get(), pixels, width, height, width) == 0 &&
+              file.commit(),
+          path);
 }
 
 void RunOutputs::write_miss_log() {

@@ -9,7 +9,27 @@
 #include "host/cyc_host/run_options.h"
 #include "host/cyc_session.h"
 #include "host/output/miss_log.h"
-#include "util/file.h"
+#include "util/atomic_file.h"
+
+// A file that grows during the run under a temporary name, and takes its own name when it is complete.
+class DurableStream {
+public:
+    DurableStream() = default;
+    DurableStream(const DurableStream&) = delete;
+    DurableStream& operator=(const DurableStream&) = delete;
+    ~DurableStream() { zorvat_atomic_file_abort(file_); }
+
+    bool open(const char* path);
+    FILE* get() const { return stream_; }
+    explicit operator bool() const { return file_ != nullptr; }
+    // True when every byte reached the disk under the file's own name.
+    bool commit();
+    void abandon();
+
+private:
+    ZorvatAtomicFile* file_ = nullptr;
+    FILE* stream_ = nullptr;
+};
 
 // One at a time: it hooks into the machine's trace and run loop.
 class RunOutputs {
@@ -37,8 +57,8 @@ private:
     // Reports the file unless it was `written`, which it returns.
     bool check(bool written, const std::string& path);
 
-    bool open_stream(FileHandle& stream, const char* path);
-    void close_stream(FileHandle& stream, const char* path);
+    bool open_stream(DurableStream& stream, const char* path);
+    void close_stream(DurableStream& stream, const char* path);
     void close_streams();
 
     bool open_frame_log();
@@ -52,7 +72,7 @@ private:
 
     const OutputOptions& options_;
     const bool console_is_default_;
-    FileHandle hashes_, trace_, frame_log_, wav_;
+    DurableStream hashes_, trace_, frame_log_, wav_;
     uint32_t audio_rate_ = 0;
     uint64_t wav_samples_ = 0;
     std::optional<MissLog> miss_log_;

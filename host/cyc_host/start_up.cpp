@@ -6,6 +6,7 @@
 #include "host/cyc_host/headless_run.h"
 #include "host/cyc_host/image_check.h"
 #include "host/cyc_host/machine_setup.h"
+#include "host/cyc_host/output_checks.h"
 #include "host/cyc_input_script.h"
 #include "host/cyc_path_report.h"
 #include "host/cyc_sdl.h"
@@ -89,7 +90,7 @@ int play(const RunOptions& run) {
     if (!image) return kExitError;
 
     const std::optional<BatterySaves> saves = load_battery_saves(run);
-    if (!saves || !start_game(run)) return kExitError;
+    if (!saves || !check_run_files(run, *saves) || !start_game(run)) return kExitError;
     return run.headless ? run_headless(run, image->prg(), *saves) : run_in_window(run, *saves);
 }
 

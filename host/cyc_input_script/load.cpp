@@ -1,5 +1,6 @@
 // The grammar of the input script.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <span>
 #include <sstream>
@@ -116,6 +117,11 @@ InputScript input_script;
 
 bool load_input(const char* path) {
     const auto lines = script_read_lines(path);
+    if (!lines && errno == EFBIG) {
+        std::fprintf(stderr, "--input %s: larger than the %zu MB that a script may have\n", path,
+                     kScriptSizeLimit >> 20);
+        return false;
+    }
     if (!lines) {
         std::fprintf(stderr, "cannot read %s\n", path);
         return false;

@@ -78,9 +78,9 @@ TEST_F(AccuracyCoinRun, AFrameLimitLeavesTestsNotRun) {
     EXPECT_EQ(report_in(result.out), reference_report(arguments, 100));
 }
 
-TEST_F(AccuracyCoinRun, AnImageWithoutTheMenuTimesOut) {
-    const std::string output = run("plain.nes --acccoin --ram-init zeros").out;
-    EXPECT_THAT(output, ContainsRegex("\nmode=[a-z-]+ frames=3601 [^\n]* TIMEOUT\n"));
+TEST_F(AccuracyCoinRun, AnImageWithoutTheMenuIsRefused) {
+    expect_error("plain.nes --acccoin --ram-init zeros",
+                 "--acccoin: plain.nes is not AccuracyCoin: it has no menu of tests");
 }
 
 TEST_F(AccuracyCoinRun, SpamRerunsTwoTests) {

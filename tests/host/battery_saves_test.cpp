@@ -80,10 +80,15 @@ TEST_F(BatterySaves, OtherFailuresAreExplained) {
     EXPECT_THAT(new_files(), IsEmpty());
 }
 
-TEST_F(BatterySaves, AreWrittenAfterALostPictureButNotAfterARunCutShort) {
+TEST_F(BatterySaves, AreWrittenOnEveryWayOutOfARunThatBegan) {
+    // Refused before power-on, when nothing has run.
     expect_error("game.nes --frames 5 --save-file a.sav --screenshot no/a.png", "cannot write no/a.png");
-    expect_error("game.nes --frames 5 --save-file b.sav --ram-view-list no/b.txt", "cannot write no/b.txt");
-    EXPECT_THAT(new_files(), ElementsAre("a.sav"));
+    // Failures after power-on leave the machine sound.
+    fs::create_directory(folder / "b_00000.png");
+    expect_error("game.nes --frames 1 --save-file b.sav --screenshot b.png --shot-every 1",
+                 "cannot write b_00000.png");
+    EXPECT_EQ(run("game.nes --frames 5 --save-file c.sav --save-state 1:c.state").exit_code, 2);
+    EXPECT_THAT(new_files(), ElementsAre("b.png", "b.sav", "b_00000.png", "c.sav"));
 }
 
 TEST_F(BatterySaves, OnlyAWindowRunHasADefaultSave) {

@@ -130,12 +130,12 @@ TEST_F(CommandLine, WindowRunSaysThatThereIsNoWindow) {
 TEST(OptionTable, ExactlyTheRunOnlyOptionsSelectTheHeadlessRun) {
     // "1:2" is a good enough value for all of these; after a flag it becomes the image.
     for (const char* name :
-         {"--input",      "--barcode",     "--headless",     "--frames",       "--zapper-input",
-          "--acccoin",    "--hash-out",    "--trace-frame",  "--trace-out",    "--screenshot",
-          "--shot-every", "--state-frame", "--state-out",    "--wav-out",      "--mem-frame",
-          "--mem-out",    "--frame-log",   "--realtime",     "--save-state",   "--load-state",
-          "--miss-log",   "--capture-log", "--replay-exact", "--ram-view-list"})
+         {"--input",       "--barcode",   "--headless",    "--zapper-input", "--acccoin",      "--hash-out",
+          "--trace-frame", "--trace-out", "--screenshot",  "--shot-every",   "--state-frame",  "--state-out",
+          "--wav-out",     "--mem-frame", "--mem-out",     "--frame-log",    "--realtime",     "--save-state",
+          "--load-state",  "--miss-log",  "--capture-log", "--replay-exact", "--ram-view-list"})
         EXPECT_TRUE(parse({name, "1:2"}).headless) << name;
+    EXPECT_TRUE(parse({"--frames", "1"}).headless);
     EXPECT_TRUE(parse({"--spam", "1", "2"}).headless);
 
     for (const char* name :
@@ -151,7 +151,7 @@ TEST(OptionTable, ExactlyTheRunOnlyOptionsSelectTheHeadlessRun) {
 
 TEST(OptionTable, LaterValuesWinExceptWhereTheyCollect) {
     const RunOptions run =
-        parse({"--frames", "5", "--save-state", "7:a:b", "--hidden", "game.nes", "--frames", "12 frames",
+        parse({"--frames", "5", "--save-state", "7:a:b", "--hidden", "game.nes", "--frames", "12",
                "--mods-root", "--paused", "--save-state", "0:c", "--config", "x"});
     EXPECT_STREQ(run.image_path, "game.nes");
     EXPECT_EQ(run.frames, 12);

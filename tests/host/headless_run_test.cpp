@@ -209,7 +209,7 @@ TEST_F(HeadlessRun, TraceAndDumpsAreOfTheirFrames) {
     EXPECT_EQ(lines_of("trace.txt").size(),
               (field(hashes[2], "cycles") - field(hashes[1], "cycles")) / 3 * 4);
 
-    run_ok("plain.nes --frames 1 --trace-out unasked.txt");
+    expect_error("plain.nes --frames 1 --trace-out unasked.txt", "--trace-out needs --trace-frame");
     EXPECT_FALSE(fs::exists(folder / "unasked.txt"));
 }
 

@@ -47,8 +47,9 @@ TEST_F(AtomicFile, WritesGoToASiblingUntilTheCommit) {
     ZorvatAtomicFile* file = zorvat_atomic_file_begin(target.c_str(), 100);
     EXPECT_TRUE(zorvat_atomic_file_write(file, "lan", 3));
     EXPECT_TRUE(zorvat_atomic_file_flush(file));
-    const std::string temporary = text_format("save.tmp-%d-%p-0", getpid(), static_cast<void*>(file));
-    EXPECT_THAT(test::read_tree(folder.path()), ElementsAre(Pair("save", "old"), Pair(temporary, "lan")));
+    EXPECT_THAT(
+        test::read_tree(folder.path()),
+        ElementsAre(Pair("save", "old"), Pair(testing::MatchesRegex("save\\.tmp-[0-9a-f]{8}"), "lan")));
     EXPECT_TRUE(zorvat_atomic_file_write(file, "tern", 4));
     EXPECT_TRUE(zorvat_atomic_file_commit(file));
     expect_only_the_target_holding("lantern");
@@ -92,6 +93,38 @@ TEST_F(AtomicFile, TakesANameThatIsNotUtf8) {
     const fs::path latin1 = folder / "caf\xE9.sav";
     EXPECT_TRUE(zorvat_atomic_file_store(latin1.c_str(), "new", 3));
     EXPECT_EQ(test::read_text(latin1), "new");
+}
+
+TEST_F(AtomicFile, TakesTheLongestNameTheFolderTakes) {
+    const fs::path longest = folder / std::string(pathconf(folder.path().c_str(), _PC_NAME_MAX), 'n');
+    EXPECT_TRUE(zorvat_atomic_file_store(longest.c_str(), "new", 3));
+    EXPECT_EQ(test::read_text(longest), "new");
+}
+
+// What a writer that was killed left: only its own user's, and only from before this process began.
+TEST_F(AtomicFile, RemovesTheTemporariesThatAKilledRunLeft) {
+    const auto backdate = [](const fs::path& path) {
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+    };
+    for (const char* name : {"save.tmp-0123abcd", "save.tmp-live0000", "other.tmp-0123abcd", "save.tmp-01"})
+        test::write_text(folder / name, "left");
+    for (const char* name : {"save.tmp-0123abcd", "other.tmp-0123abcd", "save.tmp-01"})
+        backdate(folder / name);
+    test::write_text(folder / "save.tmp-fffffff0", "a writer of this process");
+    EXPECT_TRUE(store("new"));
+    EXPECT_THAT(test::read_tree(folder.path()),
+                ElementsAre(Pair("other.tmp-0123abcd", "left"), Pair("save", "new"),
+                            Pair("save.tmp-01", "left"),
+                            Pair("save.tmp-fffffff0", "a writer of this process"),
+                            Pair("save.tmp-live0000", "left")));
+}
+
+TEST_F(AtomicFile, WritesThroughALink) {
+    fs::create_symlink("save", folder / "link");
+    const fs::path link = folder / "link";
+    EXPECT_TRUE(zorvat_atomic_file_store(link.c_str(), "new", 3));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(test::read_text(target), "new");
 }
 
 TEST_F(AtomicFile, RefusesWhatCannotBeWritten) {

@@ -83,6 +83,12 @@ TEST(Patch, IpsGrowsAnEmptySourceFar) {
     EXPECT_TRUE(patched(ips_apply, "", "IPS32\1\0\0\2\0\1XEEOF"s) == std::string(0x1000002, 0) + "X");
 }
 
+// More than the largest image: refused before any memory is asked for.
+TEST(Patch, RefusesAnImageLargerThanTheLimit) {
+    EXPECT_EQ(patched(ips_apply, "", "IPS32\x10\0\0\0\0\1XEEOF"s), kRefused);
+    EXPECT_EQ(patched(ips_apply, "", "IPS32\xFF\xFF\xFF\xFF\0\0\xFF\xFF\0EEOF"s), kRefused);
+}
+
 std::string crc_of(std::string_view text) {
     uint8_t bytes[4];
     store_le(bytes, crc32_compute(text.data(), text.size()));
@@ -157,6 +163,16 @@ TEST(Patch, BpsActions) {
         EXPECT_EQ(patched(bps_apply, "abcdefgH", patch), kRefused) << what;
         EXPECT_EQ(patched(ips_apply, kSource, patch), kRefused) << what;
     }
+}
+
+// One byte, then a copy of the target onto itself repeats it: a patch of a few bytes spells any size.
+TEST(Patch, BpsRefusesATargetLargerThanTheLimit) {
+    const auto repeated_x = [](uint64_t size) {
+        return sizes(size) + action(1, 1) + "x" + action(3, size - 1) + step(0);
+    };
+    EXPECT_EQ(patched(bps_apply, kSource, sealed_bps(repeated_x(64), std::string(64, 'x'))),
+              std::string(64, 'x'));
+    EXPECT_EQ(patched(bps_apply, kSource, sealed_bps(repeated_x(kPatchedImageLimit + 1), "")), kRefused);
 }
 
 TEST(Patch, EncodedPatchesRebuildTheTargetAndDamagedBpsIsRefused) {

@@ -136,7 +136,8 @@ PatchedImage bps_decode(ByteSpan source, ByteSpan patch) {
     const auto source_size = read_number(body);
     const auto target_size = read_number(body);
     const auto metadata_size = read_number(body);
-    if (source_size != source.size() || !target_size || !metadata_size || !body.skip(*metadata_size))
+    if (source_size != source.size() || !target_size || *target_size > kPatchedImageLimit || !metadata_size ||
+        !body.skip(*metadata_size))
         return {};
     if (!ActionReader(source, body.rest(), *target_size).for_each([](const Action&) {})) return {};
 

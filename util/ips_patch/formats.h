@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "util/byte_reader.h"
+#include "util/ips_patch.h"
 #include "util/malloc_ptr.h"
 
 constexpr std::string_view kIpsSignature = "PATCH";

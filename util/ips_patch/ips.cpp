@@ -63,7 +63,7 @@ void write_record(const Record& record, uint8_t* image) {
 PatchedImage ips_decode(ByteSpan source, ByteSpan patch) {
     size_t size = source.size();
     const auto grow = [&](const Record& record) { size = std::max(size, record.offset + record.length); };
-    if (!for_each_record(patch, grow)) return {};
+    if (!for_each_record(patch, grow) || size > kPatchedImageLimit) return {};
 
     PatchedImage image = PatchedImage::zeroed(size);
     if (!image.bytes) return {};
