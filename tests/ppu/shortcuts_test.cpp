@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "hardware/cpu6502.h"
 #include "hardware/hw_mapper.h"
@@ -119,6 +123,48 @@ INSTANTIATE_TEST_SUITE_P(, PpuShortcuts,
                          [](const auto& instance) {
                              return text_format("%s%u", instance.param.region == kRegionPal ? "Pal" : "Ntsc",
                                                 instance.param.alignment);
+                         });
+
+// Every conformance ROM, 600 frames from power-on, frame by frame.
+std::vector<std::string> every_test_rom() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test_roms_dir(), error))
+        if (entry.path().extension() == ".nes")
+            names.push_back(std::filesystem::relative(entry.path(), test_roms_dir()).string());
+    std::ranges::sort(names);
+    return names;
+}
+
+std::vector<uint64_t> machine_by_frame(const std::string& rom, bool shortcuts) {
+    constexpr int kFrames = 600;
+    ppu_shortcuts_enabled = shortcuts;
+    boot(with_work_ram(read_bytes(test_rom_path(rom))));
+    std::vector<uint64_t> frames;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        run_frames(1);
+        frames.push_back(cyc_trace_mix(cyc_hw_state_hash(), cyc_mem_state_hash()));
+    }
+    ppu_shortcuts_enabled = true;
+    return frames;
+}
+
+class PpuShortcutsInTestRoms : public testing::TestWithParam<std::string> {};
+
+TEST_P(PpuShortcutsInTestRoms, ChangeNothing) {
+    const std::vector<uint64_t> general = machine_by_frame(GetParam(), false);
+    const std::vector<uint64_t> fast = machine_by_frame(GetParam(), true);
+    EXPECT_EQ(std::ranges::mismatch(general, fast).in1 - general.begin(), ssize_t(general.size()));
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PpuShortcutsInTestRoms);
+INSTANTIATE_TEST_SUITE_P(, PpuShortcutsInTestRoms, testing::ValuesIn(every_test_rom()),
+                         [](const auto& instance) {
+                             std::string name = instance.param;
+                             std::ranges::replace_if(
+                                 name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                                 '_');
+                             return name;
                          });
 
 } // namespace
