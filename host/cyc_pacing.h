@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 struct CycPaceClock {
     uint64_t (*now)(void* user);
@@ -44,3 +45,22 @@ void cyc_pacing_wait(CycPacer* pacer, bool fast, const CycPaceClock& clock);
 
 // SDL's performance counter; the sleeps end on CLOCK_MONOTONIC at an absolute time.
 CycPaceClock cyc_pacing_system_clock();
+
+// --- cyc_pacing/logs.cpp ---
+
+// Where the time of a frame went, as the loop marks it: at its start, after emulation, after the game's
+// hooks.
+struct CycPaceMarks {
+    uint64_t frame_start, emulation_done, extras_done;
+};
+
+// The open "CYC_PACING_LOG" file, to which the presentation may add on the current line; null without one.
+extern FILE* cyc_pacing_log_file;
+
+// "NESZORVAT_PACING_LOG", when set and not empty: a header now, then one line per pass.
+void cyc_pacing_logs_open(const CycPacer* pacer, double frame_seconds);
+void cyc_pacing_log_pass(const CycPacer* pacer, long frames, uint64_t now);
+// After every present, before the pacing step; "CYC_PACING_LOG" is looked up at the first.
+void cyc_pacing_log_present(const CycPacer* pacer, long frames, const CycPaceMarks& marks,
+                            uint64_t present_start, bool vsync_active);
+void cyc_pacing_logs_close();

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include "host/cyc_pacing.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped.h"
 
 namespace {
 
@@ -144,6 +146,48 @@ TEST(Pacing, TheSystemClockSleepsToTheDeadline) {
     cyc_pacing_begin(&pacer, SDL_GetPerformanceFrequency(), 0.005, start);
     cyc_pacing_wait(&pacer, false, clock);
     EXPECT_GE(clock.now(clock.user), start + pacer.period);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PacingLogs, OneLinePerPassAndPerPresent) {
+    test::TempDir folder;
+    const std::string passes = folder / "passes.csv", presents = folder / "presents.txt";
+    CycPacer pacer;
+    cyc_pacing_begin(&pacer, kFrequency, kNtscFrame, 1000);
+    {
+        const test::ScopedVariable pass_log("NESZORVAT_PACING_LOG", passes.c_str());
+        const test::ScopedVariable present_log("CYC_PACING_LOG", presents.c_str());
+        cyc_pacing_logs_open(&pacer, kNtscFrame);
+        cyc_pacing_presented(&pacer, 4500);
+        cyc_pacing_log_pass(&pacer, 3, 5000);
+        cyc_pacing_log_present(&pacer, 3, {.frame_start = 1500, .emulation_done = 2500, .extras_done = 2750},
+                               4000, true);
+        EXPECT_NE(cyc_pacing_log_file, nullptr);
+        cyc_pacing_logs_close();
+    }
+    EXPECT_EQ(test::read_text(passes), "frequency,1000000,seconds,0.016639267340\n3,5000,4500\n");
+    EXPECT_EQ(
+        test::read_text(presents),
+        "\n3 frame: work 3.00 present 0.50 vsync 1 (late 0.50 emu+ib 1.00 extras 0.25 draw+hold 1.25) |");
+
+    // Set but empty: nothing is written, and the variable is not looked at again.
+    {
+        const test::ScopedVariable pass_log("NESZORVAT_PACING_LOG", "");
+        const test::ScopedVariable present_log("CYC_PACING_LOG", "");
+        cyc_pacing_logs_open(&pacer, kNtscFrame);
+        cyc_pacing_log_pass(&pacer, 1, 1);
+        cyc_pacing_log_present(&pacer, 1, {}, 1, false);
+    }
+    {
+        const test::ScopedVariable present_log("CYC_PACING_LOG", (folder / "late.txt").c_str());
+        cyc_pacing_log_present(&pacer, 2, {}, 1, false);
+        EXPECT_EQ(cyc_pacing_log_file, nullptr);
+    }
+    cyc_pacing_logs_close();
+    EXPECT_THAT(test::file_names(folder.path()), testing::ElementsAre("passes.csv", "presents.txt"));
 }
 
 } // namespace
