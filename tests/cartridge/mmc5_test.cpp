@@ -139,6 +139,41 @@ TEST(Mmc5, LeavesTheFrameAfterThreeCyclesWithoutReads) {
     EXPECT_EQ(hw_cart.mmc5.in_frame, 0);
 }
 
+// The split's tiles come from ExRAM, its row from the split counter, its column from the fetch count.
+TEST(Mmc5, SplitTakesItsTilesFromExram) {
+    insert({.mapper = 5});
+    write({{0x5104, 0}, {0x5200, 0x84}, {0x5201, 17}}); // columns 0-3 from line 17 of the split
+    for (size_t i = 0; i < sizeof hw_cart.exram; ++i)
+        hw_cart.exram[i] = uint8_t(i);
+    const struct {
+        uint8_t fetch_count;
+        bool inside;
+        uint16_t nt;
+    } kReads[] = {{4, true, 2 * 32 + 3}, {8, false, 0}, {116, false, 0}, {160, true, 2 * 32 + 0}};
+    HwMmc5& mmc5 = hw_cart.mmc5;
+    for (const auto& read : kReads) {
+        mmc5.in_frame = 1;
+        mmc5.ppu_mask = 0x18;
+        mmc5.split_y = 17;
+        mmc5.fetch_count = uint8_t(read.fetch_count - 1);
+        mmc5.last_addr = 0xFFFF;
+        uint8_t value = 0;
+        EXPECT_EQ(hw_cart_nt_read(0x2123, true, &value), read.inside) << int(read.fetch_count);
+        hw_cart_ppu_rd(false);
+        EXPECT_EQ(mmc5.split_active, read.inside) << int(read.fetch_count);
+        if (read.inside) {
+            EXPECT_EQ(value, uint8_t(read.nt)) << int(read.fetch_count);
+        }
+    }
+}
+
+TEST(Mmc5, IoPortReadsItsInputs) {
+    insert({.mapper = 5});
+    EXPECT_EQ(read_low(0x5208), kOpenBus & 0x3F) << "both bits are outputs at power-on";
+    write({{0x5207, 0x40}, {0x5208, 0xC0}});
+    EXPECT_EQ(read_low(0x5208), 0x80 | (kOpenBus & 0x3F));
+}
+
 // Where the scanline IRQ rises: the PPU's line and dot as the read strobe ends, and whether it read an
 // attribute.
 struct Rise {

@@ -154,12 +154,8 @@ const HwBoard kBandaiFcgBoard = {
     .deadline = bandai_deadline,
 };
 
-const HwBoard kBandaiWatchingBoard = {
-    .power_on = bandai_power_on,
-    .read_low = bandai_read_low,
-    .write_low = bandai_write_low,
-    .write = bandai_write,
-    .clock = bandai_clock,
-    .deadline = bandai_deadline,
-    .ppu_address = bandai_ppu_address,
-};
+const HwBoard kBandaiWatchingBoard = [] {
+    HwBoard board = kBandaiFcgBoard;
+    board.ppu_address = bandai_ppu_address;
+    return board;
+}();

@@ -144,21 +144,30 @@ void vrc7_sound_release() {
     vrc7_opll = nullptr;
 }
 
+namespace {
+
+// A core made for a cartridge whose loading then failed belongs to no cartridge.
+OPLL* loaded_core() {
+    return hw_cart.mapper == kMapperVrc7 ? vrc7_opll : nullptr;
+}
+
+} // namespace
+
 uint32_t hw_cart_sound_snapshot_size() {
-    return vrc7_opll ? sizeof *vrc7_opll : 0;
+    return loaded_core() ? sizeof(OPLL) : 0;
 }
 
 void hw_cart_sound_snapshot(void* destination) {
-    if (vrc7_opll) std::memcpy(destination, vrc7_opll, sizeof *vrc7_opll);
+    if (OPLL* core = loaded_core()) std::memcpy(destination, core, sizeof *core);
 }
 
 void hw_cart_sound_restore(const void* source) {
-    if (vrc7_opll) std::memcpy(vrc7_opll, source, sizeof *vrc7_opll);
+    if (OPLL* core = loaded_core()) std::memcpy(core, source, sizeof *core);
 }
 
 // A state holds the registers the program wrote but not the core, so the core hears them again in order.
 void hw_cart_sound_reloaded() {
-    if (!vrc7_opll) return;
+    if (!loaded_core()) return;
     const HwVrc7Sound saved = hw_cart.vrc7;
     vrc7_sound_reset();
     hw_cart.vrc7 = saved;
