@@ -162,5 +162,23 @@ TEST(ExpansionSound, Vrc7CoreComesBackFromItsRegisters) {
     EXPECT_EQ(hw_cart_sound_snapshot_size(), sizeof(OPLL));
 }
 
+// An in-memory snapshot copies the core raw, so the same samples follow it.
+TEST(ExpansionSound, Vrc7SnapshotRestoresTheCore) {
+    insert(typical_image(85));
+    write({{0x9010, 0x30}, {0x9030, 0x31}, {0x9010, 0x10}, {0x9030, 0x80}, {0x9010, 0x20}, {0x9030, 0x17}});
+    vrc7_samples(500);
+    std::vector<uint8_t> core(hw_cart_sound_snapshot_size());
+    ASSERT_EQ(core.size(), sizeof(OPLL));
+    hw_cart_sound_snapshot(core.data());
+    const HwVrc7Sound sound = hw_cart.vrc7;
+    const std::vector<int16_t> first = vrc7_samples(2000);
+    hw_cart_sound_restore(core.data());
+    hw_cart.vrc7 = sound;
+    EXPECT_EQ(vrc7_samples(2000), first);
+
+    insert(typical_image(4));
+    EXPECT_EQ(hw_cart_sound_snapshot_size(), 0u) << "only a VRC7 has a core";
+}
+
 } // namespace
 } // namespace test
