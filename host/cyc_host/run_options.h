@@ -66,9 +66,10 @@ struct SpamOptions {
     bool enabled() const { return page >= 0; }
 };
 
+// Where in the frame the log takes its record.
 enum class FrameLogMoment {
-    kVblank, // where this program ends a frame
-    kMesen,  // a line earlier, where that emulator does
+    kVblankStart,    // line 241, where this program ends a frame
+    kPostRenderLine, // a line earlier, at the start of line 240
 };
 
 // The files of a headless run.
@@ -81,7 +82,7 @@ struct OutputOptions {
 
     const char* frame_log = nullptr;
     FrameRange frame_log_frames;
-    FrameLogMoment frame_log_at = FrameLogMoment::kVblank;
+    FrameLogMoment frame_log_at = FrameLogMoment::kVblankStart;
 
     const char* miss_log = nullptr;
     const char* capture_log = nullptr;

@@ -81,7 +81,7 @@ void RunOutputs::begin_frame(int32_t frame) {
 }
 
 void RunOutputs::end_frame(int32_t frame) {
-    if (options_.frame_log_at == FrameLogMoment::kVblank) observe_frame_log();
+    if (options_.frame_log_at == FrameLogMoment::kVblankStart) observe_frame_log();
     if (hashes_) write_hash_line(hashes_.get(), frame);
     if (wav_) drain_audio();
     if (options_.state_dump.due(frame)) write_text(options_.state_dump.path, cyc_hw_state_dump);
@@ -134,7 +134,7 @@ void RunOutputs::close_streams() {
 bool RunOutputs::open_frame_log() {
     if (!open_stream(frame_log_, options_.frame_log)) return false;
     write_frame_log_header(frame_log_.get());
-    if (options_.frame_log_at == FrameLogMoment::kMesen) {
+    if (options_.frame_log_at == FrameLogMoment::kPostRenderLine) {
         cyc_set_observe_line(kPostRenderLine);
         cyc_run_observer = observe_frame_log;
     }

@@ -9,132 +9,132 @@ namespace {
 // clang-format off
 const BankingCase kBoards[] = {
     {"NROM, 16 KB", {.prg_kb = 16, .vertical = true}, {
-        {{}, {0, 0}, {0}, V},
-        {{{0x8000, 0xFF}, {0x6000, 0xFF}}, {0, 0}, {0}, V}}},
+        {.prg = {0, 0}, .chr = {0}, .mirroring = V},
+        {.writes = {{0x8000, 0xFF}, {0x6000, 0xFF}}, .prg = {0, 0}, .chr = {0}, .mirroring = V}}},
     {"UxROM", typical_image(2), {
-        {{}, {0, 31}, {0}, H},
-        {{{0xFFFF, 0x35}}, {21, 31}, {0}, H, 0x35}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0xFFFF, 0x35}}, .prg = {21, 31}, .chr = {0}, .mirroring = H, .latch = 0x35}}},
     {"CNROM", typical_image(3), {
-        {{}, {0}, {0}, H},
-        {{{0x8000, 0x35}}, {0}, {21}, H, 0x35}}},
+        {.prg = {0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x35}}, .prg = {0}, .chr = {21}, .mirroring = H, .latch = 0x35}}},
     {"AxROM", typical_image(7), {
-        {{}, {0}, {0}, P0},
-        {{{0x8000, 0x1D}}, {5}, {0}, P1, 0x1D}}},
+        {.prg = {0}, .chr = {0}, .mirroring = P0},
+        {.writes = {{0x8000, 0x1D}}, .prg = {5}, .chr = {0}, .mirroring = P1, .latch = 0x1D}}},
     {"Color Dreams", typical_image(11), {
-        {{}, {0}, {0}, H},
-        {{{0x8000, 0x9E}}, {2}, {9}, H, 0x9E}}},
+        {.prg = {0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x9E}}, .prg = {2}, .chr = {9}, .mirroring = H, .latch = 0x9E}}},
     {"CPROM", typical_image(13), {
-        {{}, {0}, {0, 0}, V},
-        {{{0x8000, 0x06}}, {0}, {0, 2}, V, 0x06}}},
+        {.prg = {0}, .chr = {0, 0}, .mirroring = V},
+        {.writes = {{0x8000, 0x06}}, .prg = {0}, .chr = {0, 2}, .mirroring = V, .latch = 0x06}}},
     {"NSF", typical_image(31), {
-        {{}, {0, 0, 0, 0, 0, 0, 0, 127}, {0}, H},
-        {{{0x5FFA, 9}, {0x5007, 3}, {0x4FF8, 1}, {0x6000, 1}}, {0, 0, 9, 0, 0, 0, 0, 3}, {0}, H}}},
+        {.prg = {0, 0, 0, 0, 0, 0, 0, 127}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x5FFA, 9}, {0x5007, 3}, {0x4FF8, 1}, {0x6000, 1}}, .prg = {0, 0, 9, 0, 0, 0, 0, 3}, .chr = {0}, .mirroring = H}}},
     {"BNROM", {.mapper = 34, .prg_kb = 512, .chr_kb = 8}, {
-        {{}, {0}, {0}, H},
-        {{{0x8000, 0x0B}, {0x7FFD, 1}, {0x7FFE, 1}}, {11}, {0}, H, 0x0B}}},
+        {.prg = {0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x0B}, {0x7FFD, 1}, {0x7FFE, 1}}, .prg = {11}, .chr = {0}, .mirroring = H, .latch = 0x0B}}},
     {"BNROM by submapper", typical_image(34, 2), {
-        {{{0x8000, 0x02}, {0x7FFE, 1}}, {2}, {0}, H, 0x02}}},
+        {.writes = {{0x8000, 0x02}, {0x7FFE, 1}}, .prg = {2}, .chr = {0}, .mirroring = H, .latch = 0x02}}},
     {"NINA-001", typical_image(34), {
-        {{}, {0}, {0}, H},
-        {{{0x7FFD, 3}, {0x7FFE, 0x15}, {0x7FFF, 0x2A}, {0x8000, 2}}, {1}, {5, 10}, H}}},
+        {.prg = {0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x7FFD, 3}, {0x7FFE, 0x15}, {0x7FFF, 0x2A}, {0x8000, 2}}, .prg = {1}, .chr = {5, 10}, .mirroring = H}}},
     {"NINA-001 by submapper", {.mapper = 34, .submapper = 1, .prg_kb = 64}, {
-        {{{0x7FFD, 1}, {0x7FFE, 1}}, {1}, {1, 1}, H}}},
+        {.writes = {{0x7FFD, 1}, {0x7FFE, 1}}, .prg = {1}, .chr = {1, 1}, .mirroring = H}}},
     {"Caltron", typical_image(41), {
-        {{}, {0}, {0}, V},
-        {{{0x6033, 0}, {0x8000, 3}}, {3}, {8}, H}, // the inner latch is locked
-        {{{0x67CD, 0}, {0x8000, 7}, {0x6800, 0}}, {5}, {7}, V, 3}}},
+        {.prg = {0}, .chr = {0}, .mirroring = V},
+        {.writes = {{0x6033, 0}, {0x8000, 3}}, .prg = {3}, .chr = {8}, .mirroring = H}, // the inner latch is locked
+        {.writes = {{0x67CD, 0}, {0x8000, 7}, {0x6800, 0}}, .prg = {5}, .chr = {7}, .mirroring = V, .latch = 3}}},
     {"GxROM", typical_image(66), {
-        {{}, {0}, {0}, H},
-        {{{0x8000, 0x6D}}, {2}, {1}, H, 0x6D}}},
+        {.prg = {0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x6D}}, .prg = {2}, .chr = {1}, .mirroring = H, .latch = 0x6D}}},
     {"Bandai 74161", typical_image(70), {
-        {{}, {0, 31}, {0}, H},
-        {{{0x8000, 0x9C}}, {9, 31}, {12}, H, 0x9C}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x9C}}, .prg = {9, 31}, .chr = {12}, .mirroring = H, .latch = 0x9C}}},
     {"Bandai 74161, one-screen", typical_image(152), {
-        {{}, {0, 31}, {0}, P0},
-        {{{0x8000, 0x9C}}, {1, 31}, {12}, P1, 0x9C}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = P0},
+        {.writes = {{0x8000, 0x9C}}, .prg = {1, 31}, .chr = {12}, .mirroring = P1, .latch = 0x9C}}},
     {"Camerica, iNES", typical_image(71), {
-        {{}, {0, 31}, {0}, H},
-        {{{0xC000, 0x1A}, {0x8000, 0x10}, {0xA000, 0x10}}, {10, 31}, {0}, H},
-        {{{0x9000, 0x10}}, {10, 31}, {0}, P1}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0xC000, 0x1A}, {0x8000, 0x10}, {0xA000, 0x10}}, .prg = {10, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x9000, 0x10}}, .prg = {10, 31}, .chr = {0}, .mirroring = P1}}},
     {"Camerica, NES 2.0", {.mapper = 71, .prg_kb = 64, .nes2 = true}, {
-        {{{0x9000, 0x10}}, {0, 3}, {0}, H}}},
+        {.writes = {{0x9000, 0x10}}, .prg = {0, 3}, .chr = {0}, .mirroring = H}}},
     {"Camerica, Fire Hawk", typical_image(71, 1), {
-        {{{0x8000, 0x00}, {0xA000, 0x10}}, {0, 31}, {0}, P0}}},
+        {.writes = {{0x8000, 0x00}, {0xA000, 0x10}}, .prg = {0, 31}, .chr = {0}, .mirroring = P0}}},
     {"JF-17", typical_image(72), {
-        {{}, {0, 31}, {0}, H},
-        {{{0x8000, 0x83}, {0x8000, 0x84}}, {3, 31}, {0}, H, 0x84},
-        {{{0x8000, 0xC9}}, {3, 31}, {9}, H, 0xC9},
-        {{{0x8000, 0x00}, {0x8000, 0x85}}, {5, 31}, {9}, H, 0x85}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x83}, {0x8000, 0x84}}, .prg = {3, 31}, .chr = {0}, .mirroring = H, .latch = 0x84},
+        {.writes = {{0x8000, 0xC9}}, .prg = {3, 31}, .chr = {9}, .mirroring = H, .latch = 0xC9},
+        {.writes = {{0x8000, 0x00}, {0x8000, 0x85}}, .prg = {5, 31}, .chr = {9}, .mirroring = H, .latch = 0x85}}},
     {"JF-19", typical_image(92), {
-        {{}, {0, 31}, {0}, H},
-        {{{0x8000, 0xCA}}, {0, 10}, {10}, H, 0xCA}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0xCA}}, .prg = {0, 10}, .chr = {10}, .mirroring = H, .latch = 0xCA}}},
     {"LROG017", typical_image(77), { // its RAM follows the 32 banks of ROM
-        {{}, {0}, {0, 16, 17, 18}, H},
-        {{{0x8000, 0xB9}}, {9}, {11, 16, 17, 18}, H, 0xB9}}},
+        {.prg = {0}, .chr = {0, 16, 17, 18}, .mirroring = H},
+        {.writes = {{0x8000, 0xB9}}, .prg = {9}, .chr = {11, 16, 17, 18}, .mirroring = H, .latch = 0xB9}}},
     {"JF-16", typical_image(78), {
-        {{}, {0, 31}, {0}, H},
-        {{{0x8000, 0xAD}}, {5, 31}, {10}, P1, 0xAD},
-        {{{0x8000, 0x00}}, {0, 31}, {0}, P0}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0xAD}}, .prg = {5, 31}, .chr = {10}, .mirroring = P1, .latch = 0xAD},
+        {.writes = {{0x8000, 0x00}}, .prg = {0, 31}, .chr = {0}, .mirroring = P0}}},
     {"Holy Diver", typical_image(78, 3), {
-        {{{0x8000, 0x08}}, {0, 31}, {0}, V, 0x08},
-        {{{0x8000, 0x00}}, {0, 31}, {0}, H}}},
+        {.writes = {{0x8000, 0x08}}, .prg = {0, 31}, .chr = {0}, .mirroring = V, .latch = 0x08},
+        {.writes = {{0x8000, 0x00}}, .prg = {0, 31}, .chr = {0}, .mirroring = H}}},
     {"NINA-003", typical_image(79), {
-        {{}, {0}, {0}, H},
-        {{{0x5F00, 0x1D}, {0x4200, 0}, {0x6100, 0}, {0xC100, 0}}, {1}, {5}, H, 0x1D}}},
+        {.prg = {0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x5F00, 0x1D}, {0x4200, 0}, {0x6100, 0}, {0xC100, 0}}, .prg = {1}, .chr = {5}, .mirroring = H, .latch = 0x1D}}},
     {"Sachen 3015", typical_image(146), {
-        {{{0x4100, 0x0E}}, {1}, {6}, H, 0x0E}}},
+        {.writes = {{0x4100, 0x0E}}, .prg = {1}, .chr = {6}, .mirroring = H, .latch = 0x0E}}},
     {"JF-13", typical_image(86), {
-        {{}, {0}, {0}, H},
-        {{{0x6FFF, 0x6D}, {0x7000, 0}}, {2}, {5}, H}}},
+        {.prg = {0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x6FFF, 0x6D}, {0x7000, 0}}, .prg = {2}, .chr = {5}, .mirroring = H}}},
     {"J87", typical_image(87), {
-        {{{0x7FFF, 0x05}, {0x5FFF, 0}}, {0}, {2}, H},
-        {{{0x6000, 0x02}}, {0}, {1}, H}}},
+        {.writes = {{0x7FFF, 0x05}, {0x5FFF, 0}}, .prg = {0}, .chr = {2}, .mirroring = H},
+        {.writes = {{0x6000, 0x02}}, .prg = {0}, .chr = {1}, .mirroring = H}}},
     {"Sunsoft-2 on 3", typical_image(89), {
-        {{}, {0, 31}, {0}, H},
-        {{{0x8000, 0xDA}}, {5, 31}, {10}, P1, 0xDA}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0xDA}}, .prg = {5, 31}, .chr = {10}, .mirroring = P1, .latch = 0xDA}}},
     {"Sunsoft-2 on 3R", typical_image(93), {
-        {{}, {0, 31}, {0}, H},
-        {{{0x8000, 0xD1}}, {5, 31}, {0}, H, 0xD1}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0xD1}}, .prg = {5, 31}, .chr = {0}, .mirroring = H, .latch = 0xD1}}},
     {"UN1ROM", typical_image(94), {
-        {{}, {0, 31}, {0}, H},
-        {{{0x8000, 0x37}}, {5, 31}, {0}, H, 0x37}}},
+        {.prg = {0, 31}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x37}}, .prg = {5, 31}, .chr = {0}, .mirroring = H, .latch = 0x37}}},
     {"Oeka Kids", typical_image(96), {
-        {{}, {0}, {0, 3}, H},
-        {{{0x8000, 0x06}}, {2}, {4, 7}, H, 0x06}}},
+        {.prg = {0}, .chr = {0, 3}, .mirroring = H},
+        {.writes = {{0x8000, 0x06}}, .prg = {2}, .chr = {4, 7}, .mirroring = H, .latch = 0x06}}},
     {"TAM-S1", typical_image(97), {
-        {{}, {31, 0}, {0}, H},
-        {{{0xBFFF, 0x95}, {0xC000, 0}}, {31, 21}, {0}, V, 0x95}}},
+        {.prg = {31, 0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0xBFFF, 0x95}, {0xC000, 0}}, .prg = {31, 21}, .chr = {0}, .mirroring = V, .latch = 0x95}}},
     {"JF-10", typical_image(101), {
-        {{{0x6000, 0x15}}, {0}, {21}, H}}},
+        {.writes = {{0x6000, 0x15}}, .prg = {0}, .chr = {21}, .mirroring = H}}},
     {"HES", typical_image(113), {
-        {{{0x4100, 0xEA}}, {5}, {10}, V, 0xEA}}},
+        {.writes = {{0x4100, 0xEA}}, .prg = {5}, .chr = {10}, .mirroring = V, .latch = 0xEA}}},
     {"JF-11", typical_image(140), {
-        {{{0x7FFF, 0x6B}}, {2}, {11}, H}}},
+        {.writes = {{0x7FFF, 0x6B}}, .prg = {2}, .chr = {11}, .mirroring = H}}},
     {"Death Race", typical_image(144), {
-        {{{0x8000, 0x50}}, {1}, {5}, H, 0x51}}},
+        {.writes = {{0x8000, 0x50}}, .prg = {1}, .chr = {5}, .mirroring = H, .latch = 0x51}}},
     {"SA-008-A", typical_image(148), {
-        {{{0x8000, 0x1E}}, {1}, {6}, H, 0x1E}}},
+        {.writes = {{0x8000, 0x1E}}, .prg = {1}, .chr = {6}, .mirroring = H, .latch = 0x1E}}},
     {"Crazy Climber", typical_image(180), {
-        {{}, {0, 0}, {0}, H},
-        {{{0x8000, 0x0D}}, {0, 5}, {0}, H, 0x0D}}},
+        {.prg = {0, 0}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x0D}}, .prg = {0, 5}, .chr = {0}, .mirroring = H, .latch = 0x0D}}},
     {"Sunsoft-1", typical_image(184), {
-        {{}, {0}, {0, 4}, H},
-        {{{0x6000, 0xAB}}, {0}, {3, 6}, H}}},
+        {.prg = {0}, .chr = {0, 4}, .mirroring = H},
+        {.writes = {{0x6000, 0xAB}}, .prg = {0}, .chr = {3, 6}, .mirroring = H}}},
     {"protected CNROM", typical_image(185), {
-        {{{0x8000, 0x13}}, {0}, {0}, H, 0x13}}},
+        {.writes = {{0x8000, 0x13}}, .prg = {0}, .chr = {0}, .mirroring = H, .latch = 0x13}}},
     {"Action 52", {.mapper = 228, .prg_kb = 1536, .chr_kb = 512}, {
-        {{}, {0}, {0}, V},
-        {{{0xA8C9, 0x06}}, {34, 35}, {38}, H, 0xC9},
-        {{{0x98E0, 0x00}}, {67, 67}, {0}, V, 0xE0}}}, // the chip in socket 3 is the image's third
+        {.prg = {0}, .chr = {0}, .mirroring = V},
+        {.writes = {{0xA8C9, 0x06}}, .prg = {34, 35}, .chr = {38}, .mirroring = H, .latch = 0xC9},
+        {.writes = {{0x98E0, 0x00}}, .prg = {67, 67}, .chr = {0}, .mirroring = V, .latch = 0xE0}}}, // the chip in socket 3 is the image's third
     {"Action 52, four chips", {.mapper = 228, .prg_kb = 2048}, {
-        {{{0x9020, 0}}, {64, 64}, {0}, V, 0x20},
-        {{{0x9820, 0}}, {96, 96}, {0}, V, 0x20}}},
+        {.writes = {{0x9020, 0}}, .prg = {64, 64}, .chr = {0}, .mirroring = V, .latch = 0x20},
+        {.writes = {{0x9820, 0}}, .prg = {96, 96}, .chr = {0}, .mirroring = V, .latch = 0x20}}},
     {"Quattro", typical_image(232), {
-        {{}, {0, 3}, {0}, H},
-        {{{0x8000, 0x10}, {0xC000, 0x05}}, {9, 11}, {0}, H}}},
+        {.prg = {0, 3}, .chr = {0}, .mirroring = H},
+        {.writes = {{0x8000, 0x10}, {0xC000, 0x05}}, .prg = {9, 11}, .chr = {0}, .mirroring = H}}},
     {"Quattro, Aladdin", typical_image(232, 1), {
-        {{{0xBFFF, 0x10}}, {4, 7}, {0}, H},
-        {{{0xBFFF, 0x08}}, {8, 11}, {0}, H}}},
+        {.writes = {{0xBFFF, 0x10}}, .prg = {4, 7}, .chr = {0}, .mirroring = H},
+        {.writes = {{0xBFFF, 0x08}}, .prg = {8, 11}, .chr = {0}, .mirroring = H}}},
 };
 // clang-format on
 
