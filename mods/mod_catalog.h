@@ -19,6 +19,17 @@
 #include "mods/mod_plugins.h"
 
 struct NESModHdArtworkProvider;
+
+// What a renderer reads of the committed HD pack.
+struct NESModHdPack {
+    const char* directory = nullptr;
+    uint8_t content_id[20] = {};
+    const NESModHdArtworkProvider* artwork_provider = nullptr;
+    const uint8_t* patched_image = nullptr;
+    const uint8_t* unpatched_image = nullptr;
+    uint32_t image_size = 0;
+};
+
 struct ZorvatLauncherCModProvider;
 struct ZorvatLauncherCModResource;
 
@@ -189,16 +200,6 @@ struct ImportedHdPack {
     std::vector<std::string> supported_roms;
     std::string key;
     const NESModHdArtworkProvider* artwork_provider = nullptr;
-};
-
-// What a renderer reads of the committed HD pack.
-struct NESModHdPack {
-    const char* directory = nullptr;
-    uint8_t content_id[20] = {};
-    const NESModHdArtworkProvider* artwork_provider = nullptr;
-    const uint8_t* patched_image = nullptr;
-    const uint8_t* unpatched_image = nullptr;
-    uint32_t image_size = 0;
 };
 
 // --- The runtime's one record

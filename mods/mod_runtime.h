@@ -45,6 +45,8 @@ int nes_mod_get_option_int(const char* package_id, const char* feature_id, const
 int nes_mod_feature_requires_restart(const char* package_id, const char* feature_id);
 void nes_mod_lock_feature(const char* package_id, const char* feature_id);
 void nes_mod_lock_hd_pack();
+// The HD pack the last commit prepared for a renderer; null without one.
+const struct NESModHdPack* nes_mod_hd_pack();
 // A file of a package whose plug-ins the last commit activated, in a block for nes_mod_runtime_free_blob_c.
 int nes_mod_read_package_file(const char* package_id, const char* path, uint8_t** out, uint32_t* length);
 void nes_mod_runtime_free_blob_c(void* block);

@@ -129,6 +129,11 @@ void nes_mod_lock_hd_pack() {
     state().hd_locked = true;
 }
 
+const NESModHdPack* nes_mod_hd_pack() {
+    const Runtime& runtime = state();
+    return runtime.committed && runtime.hd_descriptor.directory ? &runtime.hd_descriptor : nullptr;
+}
+
 int nes_mod_read_package_file(const char* package_id, const char* path, uint8_t** out, uint32_t* length) try {
     if (!out) {
         if (length) *length = 0;

@@ -57,7 +57,9 @@ protected:
 };
 
 TEST_F(HdSnapshot, PatchesTheCartridgeBodyAndDescribesThePack) {
+    EXPECT_EQ(nes_mod_hd_pack(), nullptr);
     ASSERT_TRUE(commit()) << nes_mod_runtime_last_error_c();
+    EXPECT_EQ(nes_mod_hd_pack(), &state().hd_descriptor);
     const Runtime& runtime = state();
     const test::Bytes original = test::read_bytes(folder / "game.nes");
     test::Bytes expected = original;
