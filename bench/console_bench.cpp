@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "hardware/cyc_machine.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_ppu/dot_exact.h"
 #include "native/cyc_run.h"
@@ -24,30 +25,39 @@ struct Setup {
     bool batched_apu = true;
     bool audio = false;
     bool ppu_shortcuts = true; // false: every dot on the PPU's general path
+    bool native = false;       // on the build's translation, which must be lantern's
 };
 
 // One iteration is 600 frames from power-on.
 void run(benchmark::State& state, Setup setup) {
     const test::Bytes image = test::read_bytes(test::program_path(setup.program));
     const uint64_t instructions_before = cyc_run_interp_rom_instructions;
+    uint64_t cycles = 0, interval_cycles = 0;
     std::array<int16_t, 4096> samples;
 
     for (auto _ : state) {
         ppu_shortcuts_enabled = setup.ppu_shortcuts;
         test::boot(image, {.region = setup.region});
+        cyc_run_native = setup.native;
         cyc_apu_operation_select(setup.batched_apu);
         cyc_audio_enable(setup.audio ? kSampleRate : 0);
         for (int frame = 0; frame < kFrames; ++frame) {
             cyc_run_frame();
             benchmark::DoNotOptimize(cyc_audio_read(samples.data(), samples.size()));
         }
+        CycFastPathCounts counts;
+        cyc_fast_path_counts(&counts);
+        cycles += cyc_cycle_count();
+        interval_cycles += counts.native_interval_cycles;
     }
+    cyc_run_native = false;
 
     ppu_shortcuts_enabled = true;
     const double frames = double(state.iterations()) * kFrames;
     state.counters["instructions"] = per_second(cyc_run_interp_rom_instructions - instructions_before);
     state.counters["frames"] = per_second(frames);
     state.counters["x real time"] = per_second(frames * cyc_frame_seconds());
+    state.counters["interval share"] = cycles ? double(interval_cycles) / double(cycles) : 0;
 }
 
 #define CONSOLE_BENCHMARK(name, ...)                                                                         \
@@ -55,6 +65,9 @@ void run(benchmark::State& state, Setup setup) {
 
 CONSOLE_BENCHMARK(cpu_bound, .program = "sieve");
 CONSOLE_BENCHMARK(game_batched_apu, .program = "lantern");
+#if NESZORVAT_TRANSLATES_LANTERN
+CONSOLE_BENCHMARK(game_native, .program = "lantern", .native = true);
+#endif
 CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
 CONSOLE_BENCHMARK(game_batched_apu_per_dot, .program = "lantern", .ppu_shortcuts = false);
 CONSOLE_BENCHMARK(game_batched_apu_audio, .program = "lantern", .audio = true);

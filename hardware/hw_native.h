@@ -85,6 +85,9 @@ const char* hw_native_interval_block_reason();
 // The byte a native read of PRG at `address` sees, given the byte the translation carries.
 uint8_t hw_native_rom_value(uint16_t address, uint8_t carried);
 void hw_rom_reads_refresh();
+// MMC1 in 4 KB CHR mode with CHR registers that carry different PRG or work-RAM bank lines: those lines then
+// follow the PPU's pattern fetches.
+bool hw_native_mmc1_chr_split();
 // One APU cycle for the batch runners.
 void native_apu_cycle();
 

@@ -9,8 +9,6 @@
 #include "hardware/cpu6502.h"
 #include "hardware/cpu6502_cycles.h"
 #include "hardware/hr_profiler.h"
-#include "hardware/hw_mapper.h"
-#include "hardware/hw_mapper/mapper_numbers.h"
 #include "hardware/hw_native.h"
 #include "mods/cyc_hooks.h"
 #include "native/cyc_trace.h"
@@ -67,12 +65,6 @@ void wait_report() {
                  wait_entries[kWaitCopy]);
 }
 
-// In 4 KB CHR mode the two CHR registers may carry different PRG or work-RAM bank lines.
-bool mmc1_chr_split() {
-    if (hw_cart.mapper != kMapperMmc1 && hw_cart.mapper != kMapperMmc1a) return false;
-    return (hw_cart.ctrl & 0x10) && ((hw_cart.chr0 ^ hw_cart.chr1) & 0x1C);
-}
-
 bool hook_at_any(uint16_t pc, std::initializer_list<uint16_t> offsets) {
     if (!cyc_hooks_armed) return false;
     for (const uint16_t offset : offsets)
@@ -103,7 +95,7 @@ bool admitted(WaitKind kind, uint16_t pc, bool exiting, std::initializer_list<ui
         decline = kInterruptPending;
     else if (reads_ram && exiting)
         decline = kExiting;
-    else if (reads_ram && mmc1_chr_split())
+    else if (reads_ram && hw_native_mmc1_chr_split())
         decline = kMmc1ChrSplit;
     else if (reads_ram && hook_at_any(pc, hook_offsets))
         decline = kHookSite;

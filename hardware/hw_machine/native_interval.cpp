@@ -31,13 +31,6 @@ bool timing_excluded() {
     return hw_isolated || cyc_trace_enabled;
 }
 
-// In 4 KB CHR mode the two CHR registers may carry different PRG or work-RAM bank lines, which then follow
-// the PPU's pattern fetches.
-bool mmc1_chr_split() {
-    if (hw_cart.mapper != kMapperMmc1 && hw_cart.mapper != kMapperMmc1a) return false;
-    return (hw_cart.ctrl & kMmc1ChrMode4k) && ((hw_cart.chr0 ^ hw_cart.chr1) & kMmc1ChrHighBits);
-}
-
 bool masked_irq_mode() {
     return native_masked_irq_enabled && cpu.i && hw_cart.mapper != kMapperMmc3 && apu_native_masked_irq_ready();
 }
@@ -61,7 +54,7 @@ Grant machine_grant() {
     if (cpu.nmi_line != ppu_nmi_output()) return {hr_native_refuse(kHrNativeNmiInput), false};
     if (!masked && !apu_native_interval_ready())
         return {hr_native_refuse(HrNativeReason(int(kHrNativeNmiInput) + int(hr_apu_block_reason()))), false};
-    if (mmc1_chr_split()) return {hr_native_refuse(kHrNativeBoard), false};
+    if (hw_native_mmc1_chr_split()) return {hr_native_refuse(kHrNativeBoard), false};
 
     const uint32_t ppu_limit = ppu_native_interval_limit();
     if (ppu_limit == 0) return {hr_native_refuse(HrNativeReason(kHrNativePpu + ppu_native_limit_reason())), false};
@@ -94,6 +87,11 @@ void apu_cycle_of_batch() {
 }
 
 } // namespace
+
+bool hw_native_mmc1_chr_split() {
+    if (hw_cart.mapper != kMapperMmc1 && hw_cart.mapper != kMapperMmc1a) return false;
+    return (hw_cart.ctrl & kMmc1ChrMode4k) && ((hw_cart.chr0 ^ hw_cart.chr1) & kMmc1ChrHighBits);
+}
 
 void hw_native_close_for_cycle() {
     close_interval();

@@ -1,0 +1,136 @@
+// The demonstration cartridge on its translated routines, in process, against the interpreter: in every
+// cycle total, hash, register and sample; traced and untraced; and over a PRG image that a mod changed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "hardware/cyc_machine.h"
+#include "hardware/hr_profiler.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_native.h"
+#include "native/cyc_run.h"
+#include "native/cyc_trace_probe.h"
+#include "native/game_cyc.h"
+#include "tests/console/console.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr int kSampleRate = 48000;
+
+struct Outcome {
+    uint64_t cycles, hw_hash, mem_hash, trace_hash;
+    std::tuple<uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, bool, bool> cpu;
+    std::vector<int16_t> samples;
+    bool operator==(const Outcome&) const = default;
+};
+
+// A mod's change to the image after loading: `change` edits PRG and says which flags it raises.
+using Change = void (*)();
+
+Outcome run(bool native, bool traced, Change change = nullptr) {
+    test::boot(test::read_bytes(test::program_path("lantern")));
+    if (change) change();
+    cyc_run_native = native;
+    cyc_trace_enabled = traced;
+    cyc_audio_enable(kSampleRate);
+    Outcome outcome{};
+    std::vector<int16_t> block(4096);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        test::run_frames(1, {{30, 0x01}, {200, 0x80}, {260, 0x40}, {400, 0x20}, {500, 0x10}});
+        block.resize(4096);
+        block.resize(cyc_audio_read(block.data(), block.size()));
+        outcome.samples.insert(outcome.samples.end(), block.begin(), block.end());
+    }
+    cyc_trace_enabled = false;
+    cyc_run_native = true;
+    outcome.cycles = cyc_cycle_count();
+    outcome.hw_hash = cyc_hw_state_hash();
+    outcome.mem_hash = cyc_mem_state_hash();
+    outcome.trace_hash = cyc_trace_hash;
+    CycCpuState cpu;
+    cyc_cpu_state(&cpu);
+    outcome.cpu = {cpu.pc, cpu.a, cpu.x, cpu.y, cpu.s, cpu.p, cpu.nmi_pending, cpu.irq_pending};
+    cyc_audio_enable(0);
+    return outcome;
+}
+
+TEST(Translated, RunsAsTheInterpreterDoes) {
+    for (const bool traced : {false, true}) {
+        const uint64_t native_before = cyc_run_native_cycles;
+        const Outcome native = run(true, traced);
+        EXPECT_GT(cyc_run_native_cycles - native_before, native.cycles * 9 / 10) << traced;
+        EXPECT_EQ(native, run(false, traced)) << (traced ? "traced" : "untraced");
+    }
+}
+
+// Where lantern's NMI handler sets the picture's mask: lda #%00011110 / sta PPUMASK.
+size_t mask_operand_offset() {
+    const uint8_t pattern[] = {0xA9, 0x1E, 0x8D, 0x01, 0x20};
+    const uint8_t* prg = hw_cart_prg_data;
+    const uint8_t* found = std::search(prg, prg + 0x8000, std::begin(pattern), std::end(pattern));
+    return found - prg + 1;
+}
+
+// The first byte of the palette table, which only the interpreter's `lda palette, x` reads.
+size_t palette_offset() {
+    size_t offset = 0x7F00;
+    while (cyc_native_prg_code_byte(offset)) --offset;
+    return offset;
+}
+
+HrPrgGuardStats guard_stats() {
+    HrPrgGuardStats stats;
+    hr_prg_guard_stats(&stats);
+    return stats;
+}
+
+// All of lantern's code lies in its first 1 KB window, so the change refuses the whole translation.
+TEST(Translated, AChangedCodeByteRefusesItsWindow) {
+    const Change change = [] {
+        hw_cart_prg_data[mask_operand_offset()] = 0x18; // no sprites
+        hw_prg_modified = true;
+        hw_prg_guard_write(0);
+    };
+    const HrPrgGuardStats before = guard_stats();
+    const uint64_t native_before = cyc_run_native_cycles, overlay_before = cyc_run_overlay_interp_cycles;
+    const Outcome native = run(true, false, change);
+    const HrPrgGuardStats after = guard_stats();
+
+    EXPECT_EQ(cyc_run_native_cycles, native_before);
+    EXPECT_GT(cyc_run_overlay_interp_cycles - overlay_before, native.cycles * 9 / 10);
+    EXPECT_GT(after.calls - before.calls, 1000u);
+    EXPECT_EQ(after.rechecks - before.rechecks, 1u) << "one verdict per window and epoch";
+    EXPECT_EQ(after.rejected - before.rejected, after.calls - before.calls);
+    EXPECT_EQ(native, run(false, false, change));
+}
+
+TEST(Translated, AChangedDataByteTakesTheCheckedRoutinesWithoutAGuard) {
+    const Change change = [] {
+        hw_cart_prg_data[palette_offset()] ^= 0x01;
+        hw_prg_data_modified = true;
+        hw_rom_reads_refresh();
+    };
+    const uint64_t calls_before = guard_stats().calls, native_before = cyc_run_native_cycles;
+    const Outcome native = run(true, false, change);
+    EXPECT_EQ(guard_stats().calls, calls_before);
+    EXPECT_GT(cyc_run_native_cycles - native_before, native.cycles * 9 / 10);
+    EXPECT_EQ(native, run(false, false, change));
+}
+
+TEST(Translated, AGuardWithoutA32KbReferenceRefusesEveryWindow) {
+    test::boot(test::read_bytes(test::program_path("lantern")));
+    EXPECT_TRUE(cyc_native_prg_guard_available());
+    hw_prg_modified = true;
+    prg_guard_reference_len = 0x4000;
+    EXPECT_FALSE(cyc_native_prg_guard_available());
+    const uint64_t native_before = cyc_run_native_cycles;
+    test::run_frames(10);
+    EXPECT_EQ(cyc_run_native_cycles, native_before);
+}
+
+} // namespace
