@@ -2,6 +2,7 @@
 //   launcher_probe layout                          record field offset size, one line per field
 //   launcher_probe profiles                        one tab-separated line per console profile
 //   launcher_probe password SAVE TEXT [SIZE OFFSET]  stores a game password, prints it as read back
+//   launcher_probe emoji-scan HEX                   "offset length" of every emoji sequence in the bytes
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "launcher/launcher_model.h"
+#include "launcher/zorvat_emoji.h"
 
 namespace {
 
@@ -84,12 +86,24 @@ int password(int argc, char** argv) {
     return stored ? 0 : 1;
 }
 
+int emoji_scan(const char* hex) {
+    std::string bytes;
+    for (const char* c = hex; c[0] && c[1]; c += 2) bytes += char(std::stoi(std::string(c, 2), nullptr, 16));
+    size_t at = 0, offset, length;
+    while (zorvat_emoji_scan(bytes.data(), bytes.size(), at, &offset, &length)) {
+        printf("%zu %zu\n", offset, length);
+        at = offset + length;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "layout")) return layout();
     if (argc >= 2 && !strcmp(argv[1], "profiles")) return profiles();
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
-    fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET]\n");
+    if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
+    fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX\n");
     return 2;
 }

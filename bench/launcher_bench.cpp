@@ -1,0 +1,63 @@
+// The launcher's per-frame text work: the display form of a chat with emoji, and scaling one flag.
+#include <benchmark/benchmark.h>
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "launcher/zorvat_emoji.h"
+#include "launcher/zorvat_emoji_text.h"
+
+namespace {
+
+std::string flag(char first, char second) {
+    std::string out = "\xF0\x9F\x87";
+    out += char(0xA6 + (first - 'A'));
+    out += "\xF0\x9F\x87";
+    out += char(0xA6 + (second - 'A'));
+    return out;
+}
+
+// A 26 x 26 sheet of 40 x 30 cells, every cell filled.
+void load_sheet() {
+    static bool loaded = false;
+    if (loaded) return;
+    std::vector<uint8_t> pixels(1040 * 780 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 4096);
+    std::string path = std::string(P_tmpdir) + "/launcher_bench_flags.png";
+    stbi_write_png(path.c_str(), 1040, 780, 4, pixels.data(), 1040 * 4);
+    loaded = zorvat_emoji_flags_load(path.c_str());
+    std::remove(path.c_str());
+}
+
+void EmojiDisplayOfAChat(benchmark::State& state) {
+    load_sheet();
+    emoji_set_pixel_size(16);
+    std::vector<std::string> chat;
+    for (int line = 0; line < 100; ++line)
+        chat.push_back("player" + std::to_string(line) + ": good game " + flag(char('A' + line % 26), 'E') +
+                       " see you \xF0\x9F\x98\x80 tomorrow \xE2\x9D\xA4\xEF\xB8\x8F");
+    char out[512];
+    for (auto _ : state) {
+        for (const std::string& line : chat) emoji_display(line.c_str(), out, sizeof out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["ns/line"] = benchmark::Counter(double(state.iterations()) * 100,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(EmojiDisplayOfAChat)->Unit(benchmark::kMicrosecond);
+
+void FlagRender(benchmark::State& state) {
+    load_sheet();
+    for (auto _ : state) {
+        ZorvatEmojiBitmap bitmap{};
+        zorvat_emoji_flags_render('D', 'E', 30, &bitmap);
+        benchmark::DoNotOptimize(bitmap.pixels);
+        zorvat_emoji_free(&bitmap);
+    }
+}
+BENCHMARK(FlagRender)->Unit(benchmark::kNanosecond);
+
+} // namespace

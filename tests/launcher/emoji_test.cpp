@@ -1,0 +1,303 @@
+// Emoji sequences in UTF-8, the flag sheet, and emoji in launcher text.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "launcher/zorvat_emoji.h"
+#include "launcher/zorvat_emoji_text.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+std::string utf8(uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | cp >> 6);
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | cp >> 12);
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | cp >> 18);
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+std::string text_of(std::initializer_list<uint32_t> code_points) {
+    std::string out;
+    for (uint32_t cp : code_points) out += utf8(cp);
+    return out;
+}
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+std::string probe_scan(const std::string& bytes) {
+    test::ProcessResult run =
+        test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "emoji-scan", hex(bytes)});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return run.out;
+}
+
+constexpr uint32_t FE0F = 0xFE0F, ZWJ = 0x200D, KEYCAP = 0x20E3, RI_A = 0x1F1E6;
+
+TEST(EmojiScan, FindsTheSequencesOfTheText) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* found; // "offset length" lines
+    };
+    const Case cases[] = {
+        {"a smile between letters", text_of({'a', 0x1F600, 'b'}), "1 4\n"},
+        {"a family of three", text_of({0x1F468, ZWJ, 0x1F469, ZWJ, 0x1F467}), "0 18\n"},
+        {"a joiner before a letter", text_of({0x1F468, ZWJ, 'x'}), "0 4\n"},
+        {"a heart without its selector", text_of({0x2764}), ""},
+        {"a heart with its selector", text_of({0x2764, FE0F}), "0 6\n"},
+        {"a finger with selector and tone", text_of({0x261D, FE0F, 0x1F3FD}), "0 10\n"},
+        {"a finger with a tone only", text_of({0x261D, 0x1F3FD}), "3 4\n"},
+        {"two tones", text_of({0x1F3FB, 0x1F3FC}), "0 4\n4 4\n"},
+        {"a keycap", text_of({'1', KEYCAP}), "0 4\n"},
+        {"a keycap with selector", text_of({'1', FE0F, KEYCAP}), "0 7\n"},
+        {"a digit with a selector only", text_of({'1', FE0F}), ""},
+        {"three regional indicators", text_of({RI_A, RI_A + 1, RI_A + 2}), "0 8\n8 4\n"},
+        {"a tag flag", text_of({0x1F3F4, 0xE0067, 0xE0062, 0xE0065, 0xE006E, 0xE0067, 0xE007F}), "0 28\n"},
+        {"a tag run without its end", text_of({0x1F3F4, 0xE0067, 0xE0062, 0xE0065, 0xE006E, 0xE0067}), "0 4\n"},
+        {"a broken lead byte before a smile", std::string("\xF0\x9F") + text_of({0x1F600}), "2 4\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(probe_scan(c.text), c.found) << c.what;
+
+    std::string smile = text_of({'a', 0x1F600, 'b'});
+    size_t offset, length;
+    EXPECT_EQ(zorvat_emoji_scan(smile.data(), smile.size(), 5, &offset, &length), 0);
+    EXPECT_EQ(zorvat_emoji_scan(nullptr, 3, 0, &offset, &length), 0);
+}
+
+TEST(EmojiScan, ClassifiesEveryCodePointAsTheTablesSay) {
+    std::set<uint32_t> by_default, with_selector;
+    std::istringstream lines(test::run_script("tests/launcher/emoji_tables.py"));
+    std::string kind, first, last;
+    while (lines >> kind >> first >> last)
+        for (uint32_t cp = std::stoul(first, nullptr, 16); cp <= std::stoul(last, nullptr, 16); ++cp)
+            (kind == "default" ? by_default : with_selector).insert(cp);
+    ASSERT_FALSE(by_default.empty());
+    ASSERT_FALSE(with_selector.empty());
+    int wrong = 0;
+    for (uint32_t cp = 1; cp < 0x20000 && wrong < 10; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        if ((cp >= RI_A && cp <= RI_A + 25) || cp == '#' || cp == '*' || (cp >= '0' && cp <= '9')) continue;
+        std::string alone = utf8(cp), selected = alone + utf8(FE0F);
+        auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+        size_t bare = scan_element(bytes(alone), alone.size(), 0);
+        size_t with = scan_element(bytes(selected), selected.size(), 0);
+        bool is_default = bare == alone.size() && with == selected.size();
+        bool is_selector = bare == 0 && with == selected.size();
+        bool is_none = bare == 0 && with == 0;
+        bool expected_default = by_default.count(cp) != 0, expected_selector = with_selector.count(cp) != 0;
+        if (is_default != expected_default || is_selector != expected_selector ||
+            is_none != (!expected_default && !expected_selector)) {
+            ADD_FAILURE() << std::hex << "U+" << cp << " classified wrongly";
+            ++wrong;
+        }
+    }
+}
+
+TEST(EmojiScan, DecodesLeniently) {
+    struct Case {
+        std::string bytes;
+        uint32_t value;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xF7\xBF\xBF\xBF", 0x1FFFFF, 4},  // past U+10FFFF, as the lead allows
+        {"\xC0\x80", 0, 2},                  // overlong, not rejected
+        {"\xE2\x82", 0xFFFD, 1},             // cut off
+        {"\x80", 0xFFFD, 1},                 // stray continuation
+        {"\xF8\x88\x80\x80\x80", 0xFFFD, 1}, // no such lead
+    };
+    for (const Case& c : cases) {
+        size_t length;
+        EXPECT_EQ(utf8_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &length), c.value)
+            << hex(c.bytes);
+        EXPECT_EQ(length, c.length) << hex(c.bytes);
+    }
+}
+
+// --- Flag sheets
+
+struct Sheet {
+    int width, height;
+    std::vector<uint8_t> rgba;
+
+    Sheet(int w, int h) : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 0) {}
+    // A cell with a pattern of colours and alphas that a box filter cannot get right by accident.
+    void paint(int row, int column) {
+        int cw = width / 26, ch = height / 26;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                uint8_t* p = &rgba[((size_t(row * ch + y) * size_t(width)) + size_t(column * cw + x)) * 4];
+                p[0] = uint8_t(x * 255 / cw);
+                p[1] = uint8_t(y * 255 / ch);
+                p[2] = uint8_t((x * 7 + y * 13) % 256);
+                p[3] = uint8_t((x + y) % 3 == 0 ? 0 : (x % 4 == 0 ? 255 : 90 + y * 5));
+            }
+    }
+    std::vector<uint8_t> cell(int row, int column) const {
+        int cw = width / 26, ch = height / 26;
+        std::vector<uint8_t> out;
+        for (int y = 0; y < ch; ++y) {
+            const uint8_t* start = &rgba[((size_t(row * ch + y) * size_t(width)) + size_t(column * cw)) * 4];
+            out.insert(out.end(), start, start + cw * 4);
+        }
+        return out;
+    }
+    std::string save(const test::TempDir& folder, const char* name) const {
+        std::string path = (folder / name).string();
+        EXPECT_NE(stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4), 0);
+        return path;
+    }
+};
+
+std::string flag(char first, char second) {
+    return text_of({uint32_t(RI_A + (first - 'A')), uint32_t(RI_A + (second - 'A'))});
+}
+
+TEST(EmojiFlags, SheetLoadsScalesAndKeepsTheEarlierOneOnARefusal) {
+    test::TempDir folder;
+    Sheet sheet(520, 390);
+    sheet.paint('D' - 'A', 'E' - 'A');
+    ASSERT_EQ(zorvat_emoji_flags_load(sheet.save(folder, "flags.png").c_str()), 1);
+    EXPECT_EQ(zorvat_emoji_flags_has('D', 'E'), 1);
+    EXPECT_EQ(zorvat_emoji_flags_has('d', 'e'), 1);
+    EXPECT_EQ(zorvat_emoji_flags_has('F', 'R'), 0);
+    EXPECT_EQ(zorvat_emoji_flags_has('1', 'E'), 0);
+
+    Sheet odd(500, 390);
+    odd.paint(0, 0);
+    EXPECT_EQ(zorvat_emoji_flags_load(odd.save(folder, "odd.png").c_str()), 0);
+    EXPECT_EQ(zorvat_emoji_flags_has('A', 'A'), 0); // still the first sheet
+    EXPECT_EQ(zorvat_emoji_flags_has('D', 'E'), 1);
+
+    ZorvatEmojiBitmap bitmap{};
+    ASSERT_EQ(zorvat_emoji_flags_render('d', 'e', 30, &bitmap), 1);
+    EXPECT_EQ(bitmap.width, 40);
+    EXPECT_EQ(bitmap.height, 30);
+    std::vector<uint8_t> cell = sheet.cell('D' - 'A', 'E' - 'A');
+    test::write_bytes(folder / "cell.rgba", cell);
+    std::string reference = test::run_script("tests/launcher/flag_reference.py",
+                                             {(folder / "cell.rgba").string(), "20", "15", "30"});
+    std::string ours(reinterpret_cast<const char*>(bitmap.pixels), size_t(bitmap.width * bitmap.height * 4));
+    EXPECT_EQ(reference, "40 30\n" + hex(ours) + "\n");
+
+    std::string de = flag('D', 'E');
+    char first = 0, second = 0;
+    EXPECT_EQ(zorvat_emoji_flags_code(de.data(), de.size(), &first, &second), 1);
+    EXPECT_EQ(std::string({first, second}), "DE");
+    ZorvatEmojiBitmap dispatched{};
+    EXPECT_EQ(zorvat_emoji_render(de.data(), de.size(), 30, &dispatched), 1);
+    EXPECT_EQ(std::memcmp(dispatched.pixels, bitmap.pixels, size_t(40 * 30 * 4)), 0);
+    zorvat_emoji_free(&dispatched);
+    zorvat_emoji_free(&bitmap);
+    EXPECT_EQ(bitmap.pixels, nullptr);
+
+    std::string smile = text_of({0x1F600});
+    EXPECT_EQ(zorvat_emoji_render(smile.data(), smile.size(), 16, &bitmap), 0); // no rasteriser here
+    EXPECT_STREQ(zorvat_emoji_backend_name(), "none");
+    EXPECT_EQ(zorvat_emoji_backend_available(), 0);
+}
+
+// --- Launcher text
+
+struct EmojiText : testing::Test {
+    test::TempDir folder;
+    void SetUp() override {
+        emoji_reset_sprites();
+        Sheet sheet(52, 52); // 2 x 2 cells
+        for (int row = 0; row < 26; ++row)
+            for (int column = 0; column < 26; ++column) sheet.paint(row, column);
+        ASSERT_EQ(zorvat_emoji_flags_load(sheet.save(folder, "flags.png").c_str()), 1);
+    }
+    void TearDown() override { emoji_reset_sprites(); }
+    static std::string display(const std::string& text, size_t size = 1024) {
+        std::vector<char> out(size);
+        emoji_display(text.c_str(), out.data(), size);
+        return out.data();
+    }
+    static std::string restore(const std::string& text) {
+        char out[1024];
+        emoji_restore(text.c_str(), out);
+        return out;
+    }
+};
+
+TEST_F(EmojiText, FlagsBecomeSpritesAfterTheFirstFontBuild) {
+    std::string text = "hi" + flag('D', 'E');
+    EXPECT_EQ(display(text), text); // no font built yet
+    emoji_set_pixel_size(16);
+    EXPECT_EQ(display(text), "hi\xF3\xB0\x80\x80");
+    EXPECT_TRUE(g_emoji_atlas_dirty);
+    EXPECT_EQ(display(text), "hi\xF3\xB0\x80\x80");
+    EXPECT_EQ(g_emoji_sprites.size(), 1u);
+    EXPECT_EQ(g_emoji_sprite_bytes, size_t(16 * 16 * 4));
+
+    std::string smile = text_of({0x1F600});
+    EXPECT_EQ(display("a" + smile), "a" + smile); // nothing can draw it: it stays text, and is not tried again
+    EXPECT_EQ(g_emoji_sprites.size(), 2u);
+    EXPECT_FALSE(g_emoji_sprites[1].rendered);
+
+    EXPECT_EQ(display("a" + flag('D', 'E'), 3), "a"); // the code point does not fit
+    EXPECT_EQ(display("abcdef", 4), "abc");
+}
+
+TEST_F(EmojiText, RestoreGivesTheTextBack) {
+    emoji_set_pixel_size(16);
+    const std::string texts[] = {
+        "plain",
+        "hi" + flag('D', 'E') + " and " + flag('F', 'R') + flag('D', 'E'),
+        "x" + text_of({0x1F600, ZWJ, 0x1F468}) + "y",
+        text_of({0xF0005, 0xF03FF}) + "private", // code points past the sprites are kept
+    };
+    for (const std::string& text : texts) EXPECT_EQ(restore(display(text)), text) << text;
+    EXPECT_EQ(restore(text_of({0xF0000})), flag('D', 'E'));
+    EXPECT_EQ(restore(text_of({0xF03FF})), text_of({0xF03FF}));
+}
+
+TEST_F(EmojiText, NoSpritePastTheLimit) {
+    emoji_set_pixel_size(16);
+    std::string text;
+    for (uint32_t cp = 0x1F300; g_emoji_sprites.size() < 1024; ++cp) display(utf8(cp));
+    EXPECT_EQ(g_emoji_sprites.size(), 1024u);
+    std::string de = flag('D', 'E');
+    EXPECT_EQ(display(de), de); // the 1,025th sequence stays bytes though a flag could be drawn
+    EXPECT_EQ(g_emoji_sprites.size(), 1024u);
+}
+
+TEST_F(EmojiText, NewSizeRendersEverySpriteAgain) {
+    emoji_set_pixel_size(16);
+    display(flag('A', 'B') + flag('C', 'D'));
+    ASSERT_EQ(g_emoji_sprites.size(), 2u);
+    EXPECT_TRUE(emoji_set_pixel_size(24));
+    EXPECT_FALSE(emoji_set_pixel_size(24));
+    EXPECT_EQ(g_emoji_sprites[1].height, 24);
+    EXPECT_EQ(g_emoji_sprites[1].code_point, 0xF0001u);
+    EXPECT_EQ(g_emoji_sprite_bytes, size_t(2 * 24 * 24 * 4));
+}
+
+} // namespace
