@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <tuple>
-#include <vector>
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hr_profiler.h"
@@ -15,48 +13,20 @@
 #include "native/cyc_trace_probe.h"
 #include "native/game_cyc.h"
 #include "tests/console/console.h"
+#include "tests/native/equivalence.h"
 #include "tests/support/test_data.h"
 
 namespace {
 
-constexpr int kFrames = 600;
-constexpr int kSampleRate = 48000;
+using test::Outcome;
 
-struct Outcome {
-    uint64_t cycles, hw_hash, mem_hash, trace_hash;
-    std::tuple<uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, bool, bool> cpu;
-    std::vector<int16_t> samples;
-    bool operator==(const Outcome&) const = default;
-};
-
-// A mod's change to the image after loading: `change` edits PRG and says which flags it raises.
+// A mod's change to the image after loading: it edits PRG and raises the flags a mod would.
 using Change = void (*)();
 
 Outcome run(bool native, bool traced, Change change = nullptr) {
-    test::boot(test::read_bytes(test::program_path("lantern")));
-    if (change) change();
-    cyc_run_native = native;
-    cyc_trace_enabled = traced;
-    cyc_audio_enable(kSampleRate);
-    Outcome outcome{};
-    std::vector<int16_t> block(4096);
-    for (int frame = 0; frame < kFrames; ++frame) {
-        test::run_frames(1, {{30, 0x01}, {200, 0x80}, {260, 0x40}, {400, 0x20}, {500, 0x10}});
-        block.resize(4096);
-        block.resize(cyc_audio_read(block.data(), block.size()));
-        outcome.samples.insert(outcome.samples.end(), block.begin(), block.end());
-    }
-    cyc_trace_enabled = false;
-    cyc_run_native = true;
-    outcome.cycles = cyc_cycle_count();
-    outcome.hw_hash = cyc_hw_state_hash();
-    outcome.mem_hash = cyc_mem_state_hash();
-    outcome.trace_hash = cyc_trace_hash;
-    CycCpuState cpu;
-    cyc_cpu_state(&cpu);
-    outcome.cpu = {cpu.pc, cpu.a, cpu.x, cpu.y, cpu.s, cpu.p, cpu.nmi_pending, cpu.irq_pending};
-    cyc_audio_enable(0);
-    return outcome;
+    const test::Equivalence lantern = {
+        "lantern", 600, {{30, 0x01}, {200, 0x80}, {260, 0x40}, {400, 0x20}, {500, 0x10}}, change};
+    return test::run_program(lantern, native, traced);
 }
 
 TEST(Translated, RunsAsTheInterpreterDoes) {

@@ -567,18 +567,21 @@ std::string tables_file(const Program& program, const std::vector<View>& views, 
     const char* tables[] = {"VIEWS", "CHECKED_VIEWS", "PROFILE_VIEWS", "CHECKED_PROFILE_VIEWS"};
     for (int v = 0; v < 4; ++v) {
         text += text_format("\nextern const CycNativeView %s[kNativeViewCount] = {\n", tables[v]);
+        std::map<uint32_t, std::string> entries;
         for (const View& view : views)
             if (view.has_code())
-                text += text_format("    [%u] = {%s, %s},\n", view.bank * 8 + view.slot,
-                                    bits_name(view.bank, view.slot).c_str(),
-                                    chunks_name(kVariants[v], view.bank, view.slot).c_str());
+                entries[view.bank * 8 + view.slot] =
+                    text_format("{%s, %s}", bits_name(view.bank, view.slot).c_str(),
+                                chunks_name(kVariants[v], view.bank, view.slot).c_str());
+        for (uint32_t index = 0; index < 64; ++index)
+            text += "    " + (entries.count(index) ? entries[index] : std::string("{nullptr, nullptr}")) + ",\n";
         text += "};\n";
     }
 
     // Instructions that run on into the next page, and the code bytes with their window hashes.
     const bool full = program.prg.size() == kFullImage;
     std::vector<uint8_t> code(kFullImage / 8);
-    text += "\nextern const CycCrossEntry CROSS[kNativeViewCount * 2] = {\n";
+    std::map<uint32_t, std::string> crossings;
     for (const uint32_t start : starts) {
         const int length = length_at(program.byte(start));
         if (full)
@@ -590,11 +593,13 @@ std::string tables_file(const Program& program, const std::vector<View>& views, 
         const unsigned slot = slot_of(start);
         const uint32_t first = (start | 0xFFF) + 1;
         const int count = int(start + length - first);
-        text += text_format("    [%u] = {%u, %d, 1, 0x%02X, 0x%02X},\n",
-                            (program.bank_of_slot(slot) * 8 + slot) * 2 + (start & 0xFFF) - 0xFFE,
-                            program.prg_offset(first), count, program.byte(first),
-                            count == 2 ? program.byte(first + 1) : 0);
+        crossings[(program.bank_of_slot(slot) * 8 + slot) * 2 + (start & 0xFFF) - 0xFFE] =
+            text_format("{%u, %d, 1, 0x%02X, 0x%02X}", program.prg_offset(first), count, program.byte(first),
+                        count == 2 ? program.byte(first + 1) : 0);
     }
+    text += "\nextern const CycCrossEntry CROSS[kNativeViewCount * 2] = {\n";
+    for (uint32_t index = 0; index < 128; ++index)
+        text += "    " + (crossings.count(index) ? crossings[index] : std::string("{}")) + ",\n";
     text += "};\n\nextern const uint8_t PRG_CODE_BYTES[kNativeImageSize / 8] = {";
     for (size_t i = 0; i < code.size(); ++i)
         text += text_format("%s0x%02X,", i % 16 == 0 ? "\n    " : " ", code[i]);
