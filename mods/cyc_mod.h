@@ -7,6 +7,11 @@
 
 void cyc_mod_frame_end();
 
+// Side-effect-free reads; false for registers and unmapped addresses.
+bool cyc_mod_peek_ok(uint16_t address, uint8_t* value);
+// Stores into CPU RAM, work RAM or disk RAM without a bus cycle; false, with nothing written, elsewhere.
+bool cyc_mod_poke(uint16_t address, uint8_t value);
+
 // Isolated calls of game subroutines.
 struct CycModStats {
     uint64_t scopes, calls, failed, cycles;

@@ -1,6 +1,33 @@
-// The machine services of a build without a mod runtime: nothing is ever installed.
+// The machine services of a build without a mod runtime: nothing is ever installed, and memory is only read
+// and written directly.
+#include "hardware/cyc_machine.h"
+#include "hardware/hw_machine.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_mapper/banking.h"
 #include "mods/cyc_hooks.h"
 #include "mods/cyc_mod.h"
+
+bool cyc_mod_peek_ok(uint16_t address, uint8_t* value) {
+    return cyc_debug_peek(address, value);
+}
+
+bool cyc_mod_poke(uint16_t address, uint8_t value) {
+    if (hw_is_cpu_ram(address)) {
+        const uint16_t index = address & kCpuRamMask;
+        hw_store_watched(hw.ram[index], index, value);
+        return true;
+    }
+    if (address < kWorkRamStart || !hw_cart.wram_present || hw_cart.wram_size == 0) return false;
+    if (hw_cart.mapper == kMapperDiskSystem) {
+        if (address >= 0xE000) return false;
+        const uint16_t index = address - kWorkRamStart;
+        hw_store_watched(hw_cart.wram[index], kCpuRamSize + index, value);
+        return true;
+    }
+    if (address >= kPrgStart) return false;
+    wram_store(hw_cart_wram_index(address), value);
+    return true;
+}
 
 uint32_t cyc_mod_rom_read_override_count() {
     return 0;

@@ -72,6 +72,13 @@ imported = "0123456789abcdef0123456789abcdef01234567"
 """
 
 
+def cheat_seeds():
+    yield b"POKE $75 09 # lives"
+    yield b"hold_max 6000-DFFF 0x40 IF 30 !& 80\r\n"
+    yield b"UNHOLD ALL"
+    yield b"unhold 10-1f"
+
+
 if __name__ == "__main__":
     targets = {
         "zip": zip_seeds(),
@@ -81,6 +88,7 @@ if __name__ == "__main__":
         "manifest": manifest_seeds(),
         "state_file": state_file_seeds(),
         "mod_install": mod_install_seeds(),
+        "cheat": cheat_seeds(),
     }
     for target, seeds in targets.items():
         folder = Path(sys.argv[1], target)

@@ -1,7 +1,10 @@
 // The mod catalog's readers of downloaded and player-edited text.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "mods/cyc_cheat.h"
 #include "mods/mod_catalog.h"
 #include "tests/fuzz/targets.h"
 #include "tests/mods/fixtures.h"
@@ -123,4 +126,29 @@ bool fuzz_mod_install(ByteSpan input) {
         require(after.contains(prefix + version + "/" + member.name), "every member is installed");
     require(added >= members.size(), "the members are all there is");
     return true;
+}
+
+bool fuzz_cheat(ByteSpan input) {
+    // Exactly the text and its end, so that a read past them is caught.
+    const auto text = std::make_unique<char[]>(input.size() + 1);
+    std::memcpy(text.get(), input.data(), input.size());
+    text[input.size()] = '\0';
+    bool accepted = false;
+    for (const size_t size : {size_t{96}, size_t{1}}) {
+        const auto message = std::make_unique<char[]>(size);
+        std::memset(message.get(), 'x', size);
+        CycCheat cheat;
+        const bool ok = cyc_cheat_parse(text.get(), &cheat, message.get(), size);
+        if (ok) {
+            const bool all = cheat.kind == CycCheat::Kind::kUnholdAll;
+            require(all ? cheat.first == 0 && cheat.last == 0xFFFF : cheat.first <= cheat.last,
+                    "range order");
+            require(all || cheat.last <= 0x1FFF || (cheat.first >= 0x6000 && cheat.last <= 0xDFFF),
+                    "RAM rule");
+        } else {
+            require(std::memchr(message.get(), '\0', size) != nullptr, "message ends inside its buffer");
+        }
+        accepted = ok;
+    }
+    return accepted;
 }

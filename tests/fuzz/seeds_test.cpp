@@ -15,7 +15,8 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
                                                                   {"bps", fuzz_bps},
                                                                   {"manifest", fuzz_manifest},
                                                                   {"state_file", fuzz_state_file},
-                                                                  {"mod_install", fuzz_mod_install}};
+                                                                  {"mod_install", fuzz_mod_install},
+                                                                  {"cheat", fuzz_cheat}};
     const test::TempDir corpus;
     test::run_script("tests/fuzz/make_seeds.py", {corpus.path()});
     test::Random random;

@@ -22,3 +22,6 @@ bool fuzz_state_file(ByteSpan input);
 
 // A ".nesmod" archive, installed into a mods root that holds a package.
 bool fuzz_mod_install(ByteSpan input);
+
+// A cheat command, parsed with a 96-byte and a 1-byte message buffer.
+bool fuzz_cheat(ByteSpan input);

@@ -5,6 +5,7 @@
 #include "host/cyc_host_disk.h"
 #include "host/cyc_input_script.h"
 #include "host/cyc_zapper_schedule.h"
+#include "mods/cyc_cheat.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 
@@ -18,6 +19,7 @@ void forget_script() {
     input_script = {};
     disk_events.clear();
     disk_event_next = 0;
+    cyc_cheat_reset();
 }
 
 class ScriptedInput : public Test {
@@ -76,12 +78,16 @@ TEST_F(ScriptedInput, Grammar) {
 }
 
 TEST_F(ScriptedInput, Refusals) {
-    const std::string no_cheats = "cheat commands need the mod runtime, which this build lacks";
     const std::string bad_disk = "bad disk command";
     const std::pair<std::string, std::string> commands[] = {
-        {"poke 75 09", no_cheats},     {"HOLD$75 09 IF 0 == 1", no_cheats}, {"Hold_Max 75 09", no_cheats},
-        {"HOLD_MIN 75 09", no_cheats}, {"UNHOLD ALL", no_cheats},           {"DISK_ACTION 1A", bad_disk},
-        {"DISK_SELECT", bad_disk},     {"DISK_INSERT 0A", bad_disk},        {"DISK_FLIP", bad_disk},
+        {"poke 2000 09", "cheat: $2000-$2000 is not RAM ($0000-$1FFF, $6000-$DFFF)"},
+        {"HOLD$75 09 IF 0 =< 1", "cheat: IF needs == != < <= > >= & !&"},
+        {"Hold_Max 75 109", "cheat: bad byte value"},
+        {"UNHOLD ALL 1", "cheat: trailing text"},
+        {"DISK_ACTION 1A", bad_disk},
+        {"DISK_SELECT", bad_disk},
+        {"DISK_INSERT 0A", bad_disk},
+        {"DISK_FLIP", bad_disk},
     };
     for (const auto& [command, reason] : commands) {
         EXPECT_FALSE(load("1 A\n2 " + command + "\n3 B\n"));
@@ -89,6 +95,12 @@ TEST_F(ScriptedInput, Refusals) {
         EXPECT_EQ(output.out, "");
     }
     EXPECT_EQ(test::captured([] { EXPECT_FALSE(load_input("missing")); }).err, "cannot read missing\n");
+}
+
+TEST_F(ScriptedInput, CheatLinesAreCounted) {
+    EXPECT_TRUE(load(
+        "1 A\n2 poke 75 09\n3 HOLD$75 09 IF 0 == 1\n4 Hold_Max 75 09\n5 HOLD_MIN 75 09\n6 UNHOLD ALL\n"));
+    EXPECT_EQ(output.out, "input: 1 steps, 0 disk events, 5 cheat commands from " + path + "\n");
 }
 
 TEST_F(ScriptedInput, StepsApplyInFileOrderAndHoldUntilReplaced) {

@@ -39,9 +39,31 @@ TEST_F(ScriptedRun, BadScriptsEndTheRun) {
     expect_error("plain.nes --zapper-port 2 --zapper-input aim.txt",
                  "aim.txt: Zapper input is ordered lines of FRAME X Y TRIGGER(0|1)");
 
-    test::write_text(folder / "cheat.txt", "5 POKE 75 09\n");
-    expect_error("plain.nes --input cheat.txt",
-                 "cheat.txt: cheat commands need the mod runtime, which this build lacks: POKE 75 09");
+    test::write_text(folder / "s.txt", "5 POKE 2000 1\n");
+    expect_error("plain.nes --input s.txt",
+                 "s.txt: cheat: $2000-$2000 is not RAM ($0000-$1FFF, $6000-$DFFF): POKE 2000 1");
+}
+
+TEST_F(ScriptedRun, CheatLinesWriteTheGamesRam) {
+    const auto row_60 = [&](const std::string& script) {
+        test::write_text(folder / "s.txt", script);
+        run_ok("plain.nes --frames 12 --ram-init ones --input s.txt --mem-frame 10 --mem-out m.txt");
+        for (const std::string& line : lines_of("m.txt"))
+            if (line.starts_with("ram 0060: ")) return line;
+        return std::string();
+    };
+    const std::string plain = row_60("");
+    const std::string cheated = row_60("5 POKE 0075 09\n6 HOLD_MAX 0076 40\n7 POKE 0077 01 IF 0075 == 09\n"
+                                       "8 POKE 0078 02 IF 0075 != 09\n");
+    ASSERT_FALSE(plain.empty());
+    const auto byte = [](const std::string& row, int index) {
+        return std::stoi(row.substr(10 + 3 * index, 2), nullptr, 16);
+    };
+    EXPECT_EQ(byte(cheated, 0x15), 0x09);
+    EXPECT_EQ(byte(plain, 0x16), 0xFF);
+    EXPECT_EQ(byte(cheated, 0x16), 0x40); // held at most 40
+    EXPECT_EQ(byte(cheated, 0x17), 0x01);
+    EXPECT_EQ(byte(cheated, 0x18), byte(plain, 0x18));
 }
 
 TEST_F(ScriptedRun, DiskEventsFindNoDiskInACartridgeRun) {
