@@ -41,6 +41,27 @@ ASSERT_STORED_OFFSET(Cpu6502, power_on_due, 18);
 
 extern Cpu6502 cpu;
 
+// Every flag and latch of a record that a save state brings holds 0 or 1.
+inline bool cpu_state_check(const Cpu6502& record) {
+    const uint8_t flags[] = {record.c,
+                             record.z,
+                             record.i,
+                             record.d,
+                             record.v,
+                             record.n,
+                             record.nmi_line,
+                             record.nmi_edge,
+                             record.nmi_pending,
+                             record.irq_pending,
+                             record.reset_pending,
+                             record.jammed,
+                             record.power_on_due};
+    for (const uint8_t flag : flags) {
+        if (flag > 1) return false;
+    }
+    return true;
+}
+
 constexpr uint16_t kStackPage = 0x0100;
 constexpr uint16_t kNmiVector = 0xFFFA;
 constexpr uint16_t kResetVector = 0xFFFC;

@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Close the accounting at the present machine time before the machine is overwritten, and restart it from the
+// time it then holds.
+void hr_clock_cut();
+void hr_clock_resume();
+
 // Frames run in the life of the process.
 inline uint64_t hr_frames;
 

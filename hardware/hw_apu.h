@@ -22,6 +22,9 @@ void apu_power_on();
 
 // The record, for save states to copy in either direction.
 void* apu_state_ptr(size_t* size);
+// A record that this APU could have reached on the region in force: every step, level and period that
+// indexes a table or divides fits it. Nothing is changed.
+bool apu_state_check(const Apu& record);
 uint64_t apu_state_hash(uint64_t seed);
 void apu_state_dump(FILE* file);
 

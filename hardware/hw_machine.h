@@ -130,6 +130,14 @@ inline const HwRegionClock& hw_region_clock() {
     return hw_region_timing.pal ? kPal : kNtsc;
 }
 
+// A machine record that a save state brings: its tick lies within a CPU cycle of the region in force, and its
+// alignment and flags within their range.
+inline bool hw_state_check(const HwMachine& record) {
+    constexpr uint8_t kLastAlignment = 3;
+    return record.tick < hw_region_clock().ticks_per_cycle && record.align <= kLastAlignment &&
+           record.cpu_reading <= 1 && record.data_driven <= 1 && record.irq_line <= 1;
+}
+
 inline bool hw_irq_line() {
     return hw.irq_line != 0;
 }

@@ -5,6 +5,7 @@
 // every cycle or dot is inline here and calls the board only if it has a hook for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -222,6 +223,14 @@ uint32_t hw_cart_native_deadline();
 // Translated code may be kept for this board's work RAM, and may run from it now.
 bool hw_cart_code_ram_supported();
 bool hw_cart_code_ram_ready();
+
+// --- hw_mapper/state_check.cpp ---
+
+// A record that a save state brings fits the cartridge in the slot: the same memories and board, every slot
+// offset inside its memory, every flag 0 or 1, and the board's own registers in range. Nothing is changed.
+bool hw_cart_state_check(const HwCart& record);
+// Derives what lives beside the record from its slot offsets, after the record was overwritten.
+void hw_cart_state_reloaded();
 
 // --- hw_mapper/fingerprint.cpp ---
 

@@ -67,6 +67,13 @@ void hw_native_begin_checked_rom();
 bool hw_native_prepare();
 // Closes the interval: runs its cycles and puts the bus latches where its last access left them.
 void hw_native_flush();
+// Forgets the open interval without running its cycles, as loading a saved machine does.
+inline void hw_native_drop() {
+    HwNativeInterval& interval = hw_native_interval;
+    interval.budget = interval.consumed = interval.fetches = 0;
+    interval.last_addr = 0;
+    interval.last_value = interval.last_type = interval.last_driven = 0;
+}
 // The same, and no native cycles for the rest of the dispatch.
 void hw_native_end();
 void hw_native_set_masked_irq(uint8_t flag);

@@ -86,6 +86,14 @@ void ppu_oam_store_begin();
 // `count` stores, the first `first_dots` dots after the noted point; `dots` is how far the PPU then ran.
 void ppu_oam_store_commit(const uint8_t* bytes, uint32_t count, uint64_t first_dots, uint64_t dots);
 
+// --- hw_ppu/state_check.cpp ---
+
+// Records that this PPU could have reached on the region in force, with every index inside its table. They
+// change nothing. The frame outputs are given as a save state stores them.
+bool ppu_state_check(const Ppu& record);
+bool ppu_frame_outputs_check(std::span<const uint8_t> index, std::span<const uint8_t> lines);
+bool ppu_raster_check(const HwPpuRaster& raster);
+
 // --- hw_ppu/fingerprint.cpp ---
 
 // What the hash and the dump cover, in record order. OAM, palette and nametables count as memories instead.

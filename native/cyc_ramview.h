@@ -2,6 +2,7 @@
 // code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -14,6 +15,15 @@ struct CycRamViewStats {
     uint64_t interpreted; // RAM instructions that no view covered
 };
 extern CycRamViewStats cyc_ramview_stats;
+
+// A code store hit a validated view in the block that is running.
+extern bool cyc_ram_code_dirty;
+// After a save state was loaded: no view counts as validated.
+void cyc_ramview_revalidate();
+// One entry per view saying whether it is validated, for snapshots to copy raw; size 0 without views.
+size_t cyc_ramview_validity_size();
+void cyc_ramview_validity_get(void* buffer);
+void cyc_ramview_validity_set(const void* buffer);
 
 // Views that can run on this cartridge.
 uint32_t cyc_ramview_count();

@@ -1,4 +1,5 @@
 // The delta-modulation channel: its output unit, and the reader that asks the DMA unit for sample bytes.
+#include <algorithm>
 #include <initializer_list>
 
 #include "hardware/hw_apu/units.h"
@@ -14,7 +15,6 @@ constexpr uint8_t kDmcLoop = 0x40;
 constexpr uint8_t kDmcIrqEnable = 0x80;
 
 constexpr uint16_t kSamplesStart = 0xC000;
-constexpr uint8_t kBitsPerByte = 8;
 constexpr uint8_t kLevelStep = 2;
 // The timer and the cooldown are in CPU cycles but move on every other one.
 constexpr unsigned kCyclesPerGet = 2;
@@ -77,7 +77,7 @@ void play_bit() {
     apu.dmc_shifter >>= 1;
     if (--apu.dmc_bits != 0) return;
 
-    apu.dmc_bits = kBitsPerByte;
+    apu.dmc_bits = kDmcBitsPerByte;
     apu.dmc_out_silent = !apu.dmc_have_buffer;
     if (apu.dmc_have_buffer) apu.dmc_shifter = apu.dmc_buffer;
     apu.dmc_have_buffer = 0;
@@ -114,7 +114,7 @@ void dmc_power_on() {
         dmc_write(address, 0);
     apu.dmc_addr = apu.dmc_sample_addr;
     apu.dmc_timer = kPowerOnTimer;
-    apu.dmc_bits = kBitsPerByte;
+    apu.dmc_bits = kDmcBitsPerByte;
     apu.dmc_silent = apu.dmc_out_silent = 1;
 }
 
@@ -184,4 +184,8 @@ uint32_t dmc_cycles_to_request() {
     if (apu.dmc_bytes == 0 || to_clock == kQuietForever) return kQuietForever;
     if (apu.dmc_bits == 0) return 1;
     return to_clock + (apu.dmc_bits - 1) * apu.dmc_rate;
+}
+
+bool dmc_rate_exists(uint16_t rate) {
+    return std::ranges::count(hw_region_timing.pal ? dmc_rate_table_pal : dmc_rate_table, rate) != 0;
 }

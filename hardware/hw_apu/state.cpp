@@ -83,6 +83,31 @@ void apu_power_on() {
     apu_operation_power_on();
 }
 
+bool apu_state_check(const Apu& record) {
+    const auto flag = [](uint8_t value) { return value <= 1; };
+    const auto envelope = [&](const ApuEnvelope& unit) {
+        return flag(unit.start) && unit.decay <= kToneMaxLevel;
+    };
+    for (const ApuPulse& pulse : record.pulse) {
+        if (pulse.step >= kPulseSteps || pulse.period > kMaxTonePeriod || !envelope(pulse.envelope))
+            return false;
+    }
+    const ApuTriangle& triangle = record.triangle;
+    if (triangle.step >= kTriangleSteps || triangle.period > kMaxTonePeriod || triangle.level > kToneMaxLevel)
+        return false;
+    if (!envelope(record.noise.envelope) || !noise_period_exists(record.noise.period)) return false;
+    // The DMC's output counts down its bits and indexes the mixer with its level.
+    if (record.dmc_bits < 1 || record.dmc_bits > kDmcBitsPerByte || record.dmc_level > kDmcMaxLevel ||
+        !dmc_rate_exists(record.dmc_rate))
+        return false;
+    for (const ApuLength& length : record.len) {
+        if (!flag(length.halt) || !flag(length.reload_pending) || !flag(length.enabled)) return false;
+    }
+    return flag(record.put) && flag(record.five_step) && flag(record.irq_inhibit) && flag(record.frame_irq) &&
+           flag(record.frame_irq_out) && flag(record.dmc_irq) && flag(record.strobe) &&
+           record.reset_delay >= kFrameResetIdle;
+}
+
 void* apu_state_ptr(size_t* size) {
     apu_operation_sync();
     // The caller may overwrite the record.

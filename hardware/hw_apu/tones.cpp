@@ -8,7 +8,6 @@
 namespace {
 
 constexpr unsigned kPulses[] = {kApuPulse1, kApuPulse2};
-constexpr unsigned kMaxPeriod = 0x7FF;
 
 // --- Timers and envelopes ---
 
@@ -60,7 +59,6 @@ constexpr uint8_t kSweepPeriod = 0x70;
 constexpr uint8_t kSweepEnable = 0x80;
 
 constexpr unsigned kMinPulsePeriod = 8;
-constexpr unsigned kPulseSteps = 8;
 // Step 0 is bit 7.
 constexpr uint8_t duty[4] = {0b0100'0000, 0b0110'0000, 0b0111'1000, 0b1001'1111};
 
@@ -84,7 +82,7 @@ unsigned sweep_target(unsigned channel) {
 
 // The sweep unit mutes the channel even while it is disabled.
 bool sweep_mutes(unsigned channel) {
-    return apu.pulse[channel].period < kMinPulsePeriod || sweep_target(channel) > kMaxPeriod;
+    return apu.pulse[channel].period < kMinPulsePeriod || sweep_target(channel) > kMaxTonePeriod;
 }
 
 void clock_sweep(unsigned channel) {
@@ -115,7 +113,6 @@ bool run_pulse(ApuPulse& pulse, uint32_t get_cycles) {
 
 // --- Triangle ---
 
-constexpr unsigned kTriangleSteps = 32;
 // Below this the wave is far above hearing; holding the level spares the output the aliasing.
 constexpr unsigned kMinTrianglePeriod = 2;
 
@@ -281,4 +278,9 @@ uint8_t pulse_level(unsigned channel) {
 uint8_t noise_level() {
     const bool high = !(apu.noise.lfsr & 1);
     return high && noise_sounding() ? volume(apu.noise.envelope, kApuNoise) : 0;
+}
+
+bool noise_period_exists(uint16_t period) {
+    return std::ranges::count(hw_region_timing.pal ? noise_period_table_pal : noise_period_table, period) !=
+           0;
 }

@@ -61,6 +61,9 @@ void length_counters_latch_halt();
 // --- tones.cpp ---
 
 constexpr uint8_t kToneMaxLevel = 0x0F;
+constexpr unsigned kMaxTonePeriod = 0x7FF; // of the pulses and the triangle
+constexpr unsigned kPulseSteps = 8;
+constexpr unsigned kTriangleSteps = 32;
 
 void tones_power_on();
 void tones_write(unsigned channel, unsigned tone_register, uint8_t value);
@@ -74,10 +77,13 @@ bool tones_changing_fast();
 // Output levels.
 uint8_t pulse_level(unsigned channel);
 uint8_t noise_level();
+// A period that a write to $400E can give the region in force.
+bool noise_period_exists(uint16_t period);
 
 // --- dmc.cpp ---
 
 constexpr uint8_t kDmcMaxLevel = 0x7F;
+constexpr uint8_t kDmcBitsPerByte = 8;
 
 void dmc_power_on();
 void dmc_write(uint16_t address, uint8_t value);
@@ -92,6 +98,8 @@ void dmc_skip(uint32_t cycles);
 bool dmc_switching();
 // Steps up to and including the one that asks for the sample's next byte; kQuietForever when none is left.
 uint32_t dmc_cycles_to_request();
+// A rate that a write to $4010 can give the region in force.
+bool dmc_rate_exists(uint16_t rate);
 
 // --- mixer.cpp ---
 

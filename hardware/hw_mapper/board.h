@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct HwCart;
+
 // "No limit", as a native deadline.
 constexpr uint32_t kNoCartDeadline = 65535;
 
@@ -54,6 +56,10 @@ struct HwBoard {
 
     // The board's own sound, in the units of the APU's mix.
     double (*audio_level)() = nullptr;
+
+    // Before a save state puts a record of this board in place: the board's registers that count or index
+    // hold values it could have reached.
+    bool (*state_check)(const HwCart& record) = nullptr;
 };
 
 // The hooks of the board in the slot; power-on sets them.

@@ -3,11 +3,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "host/cyc_accuracycoin.h"
 #include "host/cyc_host.h"
+#include "host/cyc_host/host_state.h"
 #include "host/cyc_host/machine_setup.h"
 #include "host/cyc_host/run_outputs.h"
 #include "host/cyc_host/run_summary.h"
@@ -83,6 +85,7 @@ public:
 
 private:
     bool load_state();
+    bool requests_in_range() const;
     bool finished() const;
     void feed_controllers();
     void run_frame();
@@ -111,6 +114,7 @@ bool HeadlessRun::set_up() {
 
     if (options_.input_script && !load_input(options_.input_script)) return false;
     if (options_.load_state && !load_state()) return false;
+    if (!requests_in_range()) return false;
     if (options_.zapper_input && !load_zapper_input(&zapper_, options_.zapper_input, frame_)) return false;
     return apply_extra_scanlines(options_.machine);
 }
@@ -122,11 +126,32 @@ bool HeadlessRun::load_state() {
         return false;
     }
     cyc_session_state_loaded();
-    frame_ = static_cast<int32_t>(cyc_ring_frame);
+    frame_ = host_state_loaded_frame();
     disk_seek(frame_);
     cyc_cheat_seek(frame_);
     std::printf("state: loaded %s, continuing at frame %d\n", options_.load_state, frame_);
     return true;
+}
+
+// A dump or a save at a frame that the run never reaches would be missing without a word.
+bool HeadlessRun::requests_in_range() const {
+    const bool bounded = !options_.acccoin || options_.frames;
+    const int32_t end = options_.frames.value_or(kDefaultFrames);
+    const auto reached = [&](const char* option, const FileAtFrame& request) {
+        if (!request.path || request.frame < 0) return true;
+        if (request.frame >= frame_ && (!bounded || request.frame < end)) return true;
+        if (bounded)
+            std::fprintf(stderr, "%s %d: the run covers frames %d to %d\n", option, request.frame, frame_,
+                         end - 1);
+        else
+            std::fprintf(stderr, "%s %d: the run starts at frame %d\n", option, request.frame, frame_);
+        return false;
+    };
+    const OutputOptions& outputs = options_.outputs;
+    if (!reached("--state-frame", outputs.state_dump) || !reached("--mem-frame", outputs.memory_dump))
+        return false;
+    return std::ranges::all_of(options_.state_saves,
+                               [&](const FileAtFrame& request) { return reached("--save-state", request); });
 }
 
 bool HeadlessRun::run_frames() {

@@ -4,6 +4,7 @@
 #include "hardware/cyc_cartridge.h"
 #include "hardware/hw_timing.h"
 #include "host/cyc_diagnostics.h"
+#include "host/cyc_host/host_state.h"
 #include "native/cyc_run.h"
 #include "native/game_cyc.h"
 
@@ -43,6 +44,7 @@ bool power_on_machine(const MachineOptions& machine) {
     cyc_diagnostics_note("machine powered on mapper=%u native_prg_hash=%08X actual_prg_hash=%08X",
                          cyc_cart_mapper(), cyc_native_prg_hash, cyc_prg_hash());
     cyc_run_power_on();
+    cyc_state_set_host(&HOST_STATE);
     return true;
 }
 

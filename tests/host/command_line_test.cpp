@@ -88,8 +88,7 @@ TEST_F(CommandLine, StartUpRefusesWhatTheMachineOrTheBuildCannotDo) {
         {"--zapper-input aim.txt", "--zapper-input needs a Zapper port"},
 
         {"--mods-root mods", "mods: The selected ROM does not match this mod catalog target."},
-        {"--load-state a.state", "--load-state a.state: this build has no save states"},
-        {"--save-state 0:a.state", "--save-state a.state: this build has no save states"},
+        {"--load-state a.state", "--load-state a.state: no save state there"},
         {"--capture-log c.txt",
          "--capture-log: this build cannot capture code that runs from RAM\ncannot write c.txt"},
         {"--replay-exact --replay-video 1,427,0,0", "--replay-video: invalid geometry"},

@@ -1,7 +1,6 @@
 // A game that uses the host's hooks, with a make-believe mod catalog and save states. Linked with the
 // program's own main, it reports every call as a "game: " line.
 #include <algorithm>
-#include <fstream>
 #include <string_view>
 
 #include "host/cyc_session.h"
@@ -105,14 +104,3 @@ void cyc_replay_mods_applied() {
     std::puts("game: replay told");
 }
 
-// --- States that hold only the frame number
-
-bool cyc_state_save_file(const char* path, char*, size_t) {
-    std::ofstream(path) << cyc_ring_frame;
-    return true;
-}
-
-bool cyc_state_load_file(const char* path, char*, size_t) {
-    std::ifstream(path) >> cyc_ring_frame;
-    return true;
-}

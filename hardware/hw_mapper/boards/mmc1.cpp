@@ -123,7 +123,17 @@ void mmc1_a12_changed(uint64_t) {
 
 } // namespace
 
-const HwBoard kMmc1Board = {.power_on = mmc1_reset, .write = mmc1_write, .a12_changed = mmc1_a12_changed};
+// The serial port never holds a whole register: the fifth bit empties it.
+bool mmc1_state_check(const HwCart& record) {
+    return record.shift_count < kRegisterBits && record.shift < 1u << kRegisterBits;
+}
+
+const HwBoard kMmc1Board = {
+    .power_on = mmc1_reset,
+    .write = mmc1_write,
+    .a12_changed = mmc1_a12_changed,
+    .state_check = mmc1_state_check,
+};
 
 bool mmc1_prg_follows_a12() {
     return has_two_prg_halves() && lines_following_a12() & kChrA16;

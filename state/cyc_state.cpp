@@ -1,0 +1,632 @@
+// The save-state writer and reader. The reader copies every machine section into scratch records, checks all
+// of them, and only then changes anything: a block from a damaged or edited file is refused whole.
+#include "state/cyc_state.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+
+#include "hardware/cpu6502.h"
+#include "hardware/cyc_cartridge.h"
+#include "hardware/cyc_machine.h"
+#include "hardware/hr_profiler.h"
+#include "hardware/hw_apu.h"
+#include "hardware/hw_disk.h"
+#include "hardware/hw_machine.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_native.h"
+#include "hardware/hw_ppu.h"
+#include "mods/cyc_hooks.h"
+#include "mods/mod_savestates.h"
+#include "native/cyc_ramview.h"
+#include "native/cyc_run.h"
+#include "native/cyc_trace.h"
+#include "native/game_cyc.h"
+#include "state/cyc_state_format.h"
+#include "util/atomic_file.h"
+#include "util/byte_order.h"
+#include "util/crc32.h"
+#include "util/file.h"
+#include "util/fnv1a.h"
+#include "util/malloc_ptr.h"
+
+static_assert(std::endian::native == std::endian::little, "the records are stored as the machine holds them");
+
+uint32_t cyc_state_load_count;
+
+namespace {
+
+constexpr uint32_t kSignatureStart = 0x45D1100B;
+constexpr size_t kFirstBlockSize = 1 << 20;
+constexpr uint32_t kZapperLightLimit = 6820; // dots ahead of the clock that the sensor can stay lit
+constexpr int16_t kAimOffScreen = -1;
+
+// The Part's step-11 limits, which hold for any region.
+constexpr uint8_t kPhaseLimit = 4;
+constexpr uint8_t kTickLimit = 16;
+constexpr uint8_t kAlignLimit = 3;
+constexpr uint16_t kScanlineLimit = 311;
+constexpr uint16_t kDotLimit = 340;
+
+CycStateHost s_state_host;
+
+// --- Messages ---
+
+constexpr const char* kOutOfMemory = "out of memory";
+constexpr const char* kNotAState = "not a save state";
+constexpr const char* kOtherVersion = "save state of another version";
+constexpr const char* kOtherProgram = "save state of another program";
+constexpr const char* kOtherBuild = "save state of another build";
+constexpr const char* kTruncated = "truncated save state";
+constexpr const char* kTrailing = "trailing bytes after the save state";
+constexpr const char* kSectionsDiffer = "save state sections do not match this machine";
+constexpr const char* kBadExtraTiming = "invalid CPU budget enhancement state";
+constexpr const char* kBadZapper = "invalid Zapper state";
+constexpr const char* kBadRegion = "save state has incompatible region or invalid clock phase";
+constexpr const char* kDiskProgram = "save state of a disk program";
+constexpr const char* kOtherHost = "save state's host section does not match this host";
+
+bool fail(char* error, size_t error_size, const char* message) {
+    if (error && error_size) std::snprintf(error, error_size, "%s", message);
+    return false;
+}
+
+// The mod's id, quoted in one of the two messages about mods.
+bool fail_for_mod(char* error, size_t error_size, bool saving, const char* id) {
+    if (!error || !error_size) return false;
+    if (saving)
+        std::snprintf(error, error_size, "mod state '%s' does not fit; nothing saved", id);
+    else
+        std::snprintf(error, error_size, "mod state '%s' is incompatible; nothing loaded", id);
+    return false;
+}
+
+uint32_t program_name_crc() {
+    const char* name = cyc_native_program_name;
+    return name && *name ? crc32_compute(name, std::strlen(name)) : 0;
+}
+
+size_t audio_output_size() {
+    return apu_output_save(nullptr, 0);
+}
+
+size_t disk_loader_size() {
+    size_t size = 0;
+    fds_hle_state_ptr(&size);
+    return size;
+}
+
+uint32_t version_to_write() {
+    if (hw_region_timing.pal) return 4;
+    return hw_zapper.port ? 3 : 2;
+}
+
+// --- Writing ---
+
+class Block {
+public:
+    Block()
+        : data_(static_cast<uint8_t*>(std::malloc(kFirstBlockSize))), capacity_(data_ ? kFirstBlockSize : 0) {
+        failed_ = !data_;
+    }
+
+    bool failed() const { return failed_; }
+
+    void append(const void* bytes, size_t size) {
+        if (failed_ || !reserve(size)) return;
+        if (size) std::memcpy(data_.get() + used_, bytes, size);
+        used_ += size;
+    }
+
+    void append_word(uint32_t word) {
+        uint8_t bytes[sizeof word];
+        store_le(bytes, word);
+        append(bytes, sizeof bytes);
+    }
+
+    void section(uint32_t tag, const void* bytes, size_t size) {
+        append_word(tag);
+        append_word(uint32_t(size));
+        append(bytes, size);
+    }
+
+    uint8_t* release(size_t* length) {
+        *length = used_;
+        return data_.release();
+    }
+
+private:
+    bool reserve(size_t size) {
+        if (size <= capacity_ - used_) return true;
+        size_t capacity = capacity_ ? capacity_ : kFirstBlockSize;
+        while (capacity - used_ < size)
+            capacity *= 2;
+        auto* grown = static_cast<uint8_t*>(std::realloc(data_.get(), capacity));
+        if (!grown) return !(failed_ = true);
+        (void)data_.release();
+        data_.reset(grown);
+        capacity_ = capacity;
+        return true;
+    }
+
+    MallocPtr<uint8_t> data_;
+    size_t capacity_ = 0, used_ = 0;
+    bool failed_ = false;
+};
+
+void append_header(Block& block) {
+    uint8_t header[kStateHeaderSize] = {};
+    std::memcpy(header, kStateMagic, kStateMagicSize);
+    store_le(&header[kStateVersionAt], version_to_write());
+    store_le(&header[kStatePrgHashAt], cyc_prg_hash());
+    store_le(&header[kStateCartHashAt], cyc_native_cart_hash);
+    store_le(&header[kStateSignatureAt], cyc_state_layout_signature());
+    store_le(&header[kStateNameCrcAt], program_name_crc());
+    store_le(&header[kStateFrameAt], cyc_ring_frame);
+    block.append(header, sizeof header);
+}
+
+// Returns false when out of memory.
+bool append_machine(Block& block) {
+    block.section(kTagCpu, &cpu, sizeof cpu);
+    block.section(kTagMachine, &hw, sizeof hw);
+    block.section(kTagExtraTiming, &hw_extra_timing, sizeof hw_extra_timing);
+    if (hw_region_timing.pal) block.section(kTagRegion, &hw_region_timing, sizeof hw_region_timing);
+    if (hw_zapper.port) block.section(kTagZapper, &hw_zapper, sizeof hw_zapper);
+
+    // The image pointers belong to this process only.
+    const MallocPtr<HwCart> cart(static_cast<HwCart*>(std::malloc(sizeof(HwCart))));
+    if (!cart) return false;
+    std::memcpy(cart.get(), &hw_cart, sizeof(HwCart));
+    cart->prg_data = cart->chr_data = nullptr;
+    block.section(kTagCart, cart.get(), sizeof(HwCart));
+    if (hw_cart.chr_ram_size)
+        block.section(kTagChrRam, hw_cart.chr_data + hw_cart.chr_ram_offset, hw_cart.chr_ram_size);
+
+    block.section(kTagPpu, &ppu, sizeof ppu);
+    block.section(kTagPicture, hw_frame_index, sizeof hw_frame_index);
+    block.section(kTagPictureLines, hw_frame_lines, sizeof hw_frame_lines);
+    block.section(kTagPictureBackground, hw_frame_bg, sizeof hw_frame_bg);
+    block.section(kTagRaster, &hw_ppu_raster, sizeof hw_ppu_raster);
+    size_t apu_size = 0;
+    const void* apu_record = apu_state_ptr(&apu_size);
+    block.section(kTagApu, apu_record, apu_size);
+
+    const size_t output_size = audio_output_size();
+    const MallocPtr<uint8_t> output(static_cast<uint8_t*>(std::malloc(output_size)));
+    if (!output) return false;
+    apu_output_save(output.get(), output_size);
+    block.section(kTagAudioOutput, output.get(), output_size);
+
+    uint8_t trace[kTraceSectionSize];
+    store_le(trace, cyc_trace_hash);
+    store_le(trace + sizeof cyc_trace_hash, cyc_trace_cycle);
+    block.section(kTagTrace, trace, sizeof trace);
+    return true;
+}
+
+bool append_host(Block& block, char* error, size_t error_size) {
+    constexpr const char* kHostFailed = "host section failed";
+    if (!s_state_host.save) return true;
+    const uint32_t size = s_state_host.save(nullptr, 0);
+    const MallocPtr<uint8_t> bytes(static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(size, 1))));
+    if (!bytes || s_state_host.save(bytes.get(), size) != size) return fail(error, error_size, kHostFailed);
+    block.section(kTagHost, bytes.get(), size);
+    return true;
+}
+
+bool append_mods(Block& block, char* error, size_t error_size) {
+    const MallocPtr<uint8_t> area(static_cast<uint8_t*>(std::malloc(kModIdFieldSize + kModStateLimit)));
+    if (!area) return fail(error, error_size, kOutOfMemory);
+    for (uint32_t index = 0; index < nes_mod_savestate_hook_count(); ++index) {
+        const char* id = nes_mod_savestate_hook_id_at(index);
+        const NesModSavestateSave save = nes_mod_savestate_hook_get_at(index);
+        if (!id || !save) continue;
+        std::memset(area.get(), 0, kModIdFieldSize);
+        std::memcpy(area.get(), id, std::min(std::strlen(id), kModIdFieldSize - 1));
+        const uint32_t size = save(area.get() + kModIdFieldSize, kModStateLimit);
+        if (size > kModStateLimit) return fail_for_mod(error, error_size, true, id);
+        const uint32_t tag = nes_mod_savestate_hook_presentation_at(index) ? kTagModPresentation : kTagMod;
+        block.section(tag, area.get(), kModIdFieldSize + size);
+    }
+    return true;
+}
+
+// --- Reading ---
+
+struct Section {
+    uint32_t tag = 0, length = 0;
+    const uint8_t* data = nullptr;
+};
+
+// The sections before "END ", in block order.
+class Sections {
+public:
+    explicit Sections(std::span<const Section> list) : list_(list) {}
+
+    bool empty() const { return list_.empty(); }
+
+    // The first with the tag, or null.
+    const Section* find(uint32_t tag) const {
+        const auto found = std::ranges::find(list_, tag, &Section::tag);
+        return found == list_.end() ? nullptr : &*found;
+    }
+
+    // Present with exactly `length` bytes.
+    bool sized(uint32_t tag, size_t length) const {
+        const Section* section = find(tag);
+        return section && section->length == length;
+    }
+
+    // The last section of a mod hook, by the id in its first 64 bytes.
+    const Section* find_mod(const char* id, bool presentation) const {
+        const uint32_t tag = presentation ? kTagModPresentation : kTagMod;
+        for (auto section = list_.rbegin(); section != list_.rend(); ++section) {
+            if (section->tag == tag && section->length >= kModIdFieldSize &&
+                std::strncmp(reinterpret_cast<const char*>(section->data), id, kModIdFieldSize) == 0)
+                return &*section;
+        }
+        return nullptr;
+    }
+
+private:
+    std::span<const Section> list_;
+};
+
+// What the block will put in place, copied out of it so that every check sees an aligned record.
+struct Scratch {
+    Cpu6502 cpu;
+    HwMachine hw;
+    HwExtraTiming extra_timing;
+    HwZapper zapper;
+    HwRegionTiming region;
+    HwCart cart;
+    Ppu ppu;
+    HwPpuRaster raster;
+    Apu apu;
+    uint64_t trace_hash;
+    uint32_t trace_cycle;
+    uint32_t frame;
+};
+
+// Static: the cartridge record alone is 130 KB, and a load must not need memory for it.
+Scratch scratch;
+
+template <class Record>
+void copy_out(const Sections& sections, uint32_t tag, Record* record) {
+    std::memcpy(record, sections.find(tag)->data, sizeof(Record));
+}
+
+// Header, steps 2 to 6.
+bool check_header(std::span<const uint8_t> block, uint32_t* version, char* error, size_t error_size) {
+    if (block.size() < kStateHeaderSize || std::memcmp(block.data(), kStateMagic, kStateMagicSize) != 0)
+        return fail(error, error_size, kNotAState);
+    *version = load_le<uint32_t>(&block[kStateVersionAt]);
+    if (*version < kStateOldestVersion || *version > kStateNewestVersion)
+        return fail(error, error_size, kOtherVersion);
+    if (load_le<uint32_t>(&block[kStatePrgHashAt]) != cyc_prg_hash() ||
+        load_le<uint32_t>(&block[kStateCartHashAt]) != cyc_native_cart_hash ||
+        load_le<uint32_t>(&block[kStateNameCrcAt]) != program_name_crc())
+        return fail(error, error_size, kOtherProgram);
+    if (load_le<uint32_t>(&block[kStateSignatureAt]) != cyc_state_layout_signature())
+        return fail(error, error_size, kOtherBuild);
+    scratch.frame = load_le<uint32_t>(&block[kStateFrameAt]);
+    return true;
+}
+
+// Step 7: records every section up to and including "END ", which must end the block.
+bool walk_sections(std::span<const uint8_t> block, Section* table, size_t* count, char* error,
+                   size_t error_size) {
+    size_t offset = kStateHeaderSize;
+    *count = 0;
+    for (;;) {
+        if (block.size() - offset < kSectionHeadSize || *count == kStateSectionLimit)
+            return fail(error, error_size, kTruncated);
+        Section& section = table[(*count)++];
+        section.tag = load_le<uint32_t>(&block[offset]);
+        section.length = load_le<uint32_t>(&block[offset + 4]);
+        offset += kSectionHeadSize;
+        if (section.length > block.size() - offset) return fail(error, error_size, kTruncated);
+        section.data = &block[offset];
+        offset += section.length;
+        if (section.tag == kTagEnd) break;
+    }
+    return offset == block.size() || fail(error, error_size, kTrailing);
+}
+
+// Step 8: every machine section there, with its size.
+bool check_machine_sections(const Sections& sections) {
+    const Section* output = sections.find(kTagAudioOutput);
+    const bool chr_ram_matches =
+        hw_cart.chr_ram_size ? sections.sized(kTagChrRam, hw_cart.chr_ram_size) : !sections.find(kTagChrRam);
+    return !sections.empty() && sections.sized(kTagCpu, sizeof(Cpu6502)) &&
+           sections.sized(kTagMachine, sizeof(HwMachine)) && sections.sized(kTagCart, sizeof(HwCart)) &&
+           sections.sized(kTagPpu, sizeof(Ppu)) && sections.sized(kTagPicture, sizeof hw_frame_index) &&
+           sections.sized(kTagPictureLines, sizeof hw_frame_lines) &&
+           sections.sized(kTagPictureBackground, sizeof hw_frame_bg) &&
+           sections.sized(kTagApu, sizeof(Apu)) && sections.sized(kTagTrace, kTraceSectionSize) && output &&
+           apu_output_load(output->data, output->length, false) && chr_ram_matches &&
+           sections.sized(kTagRaster, sizeof(HwPpuRaster));
+}
+
+void copy_machine_sections(const Sections& sections) {
+    copy_out(sections, kTagCpu, &scratch.cpu);
+    copy_out(sections, kTagMachine, &scratch.hw);
+    copy_out(sections, kTagCart, &scratch.cart);
+    copy_out(sections, kTagPpu, &scratch.ppu);
+    copy_out(sections, kTagRaster, &scratch.raster);
+    copy_out(sections, kTagApu, &scratch.apu);
+    const uint8_t* trace = sections.find(kTagTrace)->data;
+    scratch.trace_hash = load_le<uint64_t>(trace);
+    scratch.trace_cycle = load_le<uint32_t>(trace + sizeof scratch.trace_hash);
+}
+
+// Step 9.
+bool check_extra_timing(const Sections& sections, uint32_t version) {
+    const Section* section = sections.find(kTagExtraTiming);
+    scratch.extra_timing = {};
+    if (version == kStateOldestVersion) return !section;
+    if (!section || section->length != sizeof(HwExtraTiming)) return false;
+    std::memcpy(&scratch.extra_timing, section->data, sizeof(HwExtraTiming));
+    const HwExtraTiming& timing = scratch.extra_timing;
+    const bool reserved_clear = std::ranges::all_of(timing.reserved, [](uint8_t byte) { return byte == 0; });
+    return timing.scanlines <= kMaxExtraScanlines && timing.line <= kMaxExtraScanlines &&
+           timing.active <= 1 && (timing.scanlines == 0 || cyc_extra_scanlines_supported()) &&
+           (timing.active == 1) == (timing.line != 0) && reserved_clear;
+}
+
+// Step 10. A block without a gun detaches the one that this run may have.
+bool check_zapper(const Sections& sections, uint32_t version) {
+    const Section* section = sections.find(kTagZapper);
+    scratch.zapper = {.aim_x = kAimOffScreen, .aim_y = kAimOffScreen};
+    if (version <= 2) return !section;
+    if (!section) return version == 4;
+    if (section->length != sizeof(HwZapper)) return false;
+    std::memcpy(&scratch.zapper, section->data, sizeof(HwZapper));
+    const HwZapper& gun = scratch.zapper;
+    const bool off_screen = gun.aim_x == kAimOffScreen && gun.aim_y == kAimOffScreen;
+    const bool on_screen =
+        gun.aim_x >= 0 && gun.aim_x < kScreenWidth && gun.aim_y >= 0 && gun.aim_y < kScreenHeight;
+    const bool lit_briefly =
+        gun.dot_clock >= gun.light_until || gun.light_until - gun.dot_clock <= kZapperLightLimit;
+    return (gun.port == 1 || gun.port == 2) && gun.trigger <= 1 && (off_screen || on_screen) &&
+           gun.reserved[0] == 0 && gun.reserved[1] == 0 && lit_briefly;
+}
+
+// Step 11. The limits on the clock hold for every version; each region has stricter ones, checked with the
+// other records.
+bool check_region(const Sections& sections, uint32_t version) {
+    const Section* section = sections.find(kTagRegion);
+    scratch.region = {};
+    if (version < 4) {
+        if (section) return false;
+    } else {
+        if (!section || section->length != sizeof(HwRegionTiming)) return false;
+        std::memcpy(&scratch.region, section->data, sizeof(HwRegionTiming));
+        if (scratch.region.pal != 1) return false;
+    }
+    const HwRegionTiming& region = scratch.region;
+    const bool phase_fits = region.pal ? region.phase <= kPhaseLimit : region.phase == 0;
+    const bool reserved_clear = std::ranges::all_of(region.reserved, [](uint8_t byte) { return byte == 0; });
+    return region.pal == hw_region_timing.pal && phase_fits && reserved_clear &&
+           scratch.hw.tick <= kTickLimit && scratch.hw.align <= kAlignLimit &&
+           scratch.ppu.scanline <= kScanlineLimit && scratch.ppu.dot <= kDotLimit;
+}
+
+// Every record, beside which its own check stands.
+bool check_records(const Sections& sections) {
+    return cpu_state_check(scratch.cpu) && hw_state_check(scratch.hw) && hw_cart_state_check(scratch.cart) &&
+           ppu_state_check(scratch.ppu) && ppu_raster_check(scratch.raster) && apu_state_check(scratch.apu) &&
+           ppu_frame_outputs_check({sections.find(kTagPicture)->data, sizeof hw_frame_index},
+                                   {sections.find(kTagPictureLines)->data, sizeof hw_frame_lines});
+}
+
+// Step 14.
+bool check_mods(const Sections& sections, char* error, size_t error_size) {
+    for (uint32_t index = 0; index < nes_mod_savestate_hook_count(); ++index) {
+        const NesModSavestateValidate validate = nes_mod_savestate_hook_validate_at(index);
+        const char* id = nes_mod_savestate_hook_id_at(index);
+        if (!validate || !id) continue;
+        const Section* section = sections.find_mod(id, nes_mod_savestate_hook_presentation_at(index));
+        const int accepted =
+            section ? validate(section->data + kModIdFieldSize, section->length - kModIdFieldSize)
+                    : validate(nullptr, 0);
+        if (!accepted) return fail_for_mod(error, error_size, false, id);
+    }
+    return true;
+}
+
+bool check_block(const Sections& sections, uint32_t version, char* error, size_t error_size) {
+    if (!check_machine_sections(sections)) return fail(error, error_size, kSectionsDiffer);
+    copy_machine_sections(sections);
+    if (!check_extra_timing(sections, version)) return fail(error, error_size, kBadExtraTiming);
+    if (!check_zapper(sections, version)) return fail(error, error_size, kBadZapper);
+    if (!check_region(sections, version)) return fail(error, error_size, kBadRegion);
+    if (!check_records(sections)) return fail(error, error_size, kSectionsDiffer);
+    // This build has no disk system.
+    if (sections.find(kTagDiskMedia) || sections.find(kTagDiskLoader))
+        return fail(error, error_size, kDiskProgram);
+
+    const Section* host = sections.find(kTagHost);
+    const bool host_matches =
+        s_state_host.load ? host && s_state_host.load(host->data, host->length, false) : !host;
+    if (!host_matches) return fail(error, error_size, kOtherHost);
+    return check_mods(sections, error, error_size);
+}
+
+void put_cartridge(const Sections& sections) {
+    uint8_t* const prg_data = hw_cart.prg_data;
+    uint8_t* const chr_data = hw_cart.chr_data;
+    std::memcpy(&hw_cart, &scratch.cart, sizeof(HwCart));
+    hw_cart.prg_data = prg_data;
+    hw_cart.chr_data = chr_data;
+    if (const Section* chr_ram = sections.find(kTagChrRam))
+        std::memcpy(hw_cart.chr_data + hw_cart.chr_ram_offset, chr_ram->data, chr_ram->length);
+    hw_cart_state_reloaded();
+}
+
+void load_mods(const Sections& sections) {
+    for (uint32_t index = 0; index < nes_mod_savestate_hook_count(); ++index) {
+        const char* id = nes_mod_savestate_hook_id_at(index);
+        const NesModSavestateLoad load = id ? nes_mod_savestate_hook_find_set(id) : nullptr;
+        if (!load) continue;
+        const Section* section = sections.find_mod(id, nes_mod_savestate_hook_presentation_at(index));
+        const int taken = section ? load(section->data + kModIdFieldSize, section->length - kModIdFieldSize)
+                                  : load(nullptr, 0);
+        if (!taken) std::fprintf(stderr, "[cyc state] mod '%s' did not take its state\n", id);
+    }
+}
+
+// Step 15: nothing can fail from here on.
+void apply_block(const Sections& sections) {
+    hr_clock_cut();
+    hw_native_drop();
+
+    std::memcpy(&cpu, &scratch.cpu, sizeof(Cpu6502));
+    hw = scratch.hw;
+    hw_extra_timing = scratch.extra_timing;
+    hw_zapper = scratch.zapper;
+    hw_region_timing = scratch.region;
+    put_cartridge(sections);
+
+    ppu = scratch.ppu;
+    std::memcpy(hw_frame_index, sections.find(kTagPicture)->data, sizeof hw_frame_index);
+    std::memcpy(hw_frame_lines, sections.find(kTagPictureLines)->data, sizeof hw_frame_lines);
+    std::memcpy(hw_frame_bg, sections.find(kTagPictureBackground)->data, sizeof hw_frame_bg);
+    hw_ppu_raster = scratch.raster;
+    size_t apu_size = 0;
+    std::memcpy(apu_state_ptr(&apu_size), &scratch.apu, sizeof(Apu));
+    const Section* output = sections.find(kTagAudioOutput);
+    apu_output_load(output->data, output->length, true);
+    cyc_trace_hash = scratch.trace_hash;
+    cyc_trace_cycle = scratch.trace_cycle;
+
+    ppu_state_reloaded();
+    hr_clock_resume();
+    hw_cart_sound_reloaded();
+    cyc_ramview_revalidate();
+
+    hw_frame_end_hit = hw_observe_hit = hw_frame_done = false;
+    cyc_hook_passed = kNoHookPassed;
+    cyc_hook_hit = false;
+    cyc_ring_frame = scratch.frame;
+
+    if (const Section* host = sections.find(kTagHost); host && s_state_host.load)
+        s_state_host.load(host->data, host->length, true);
+    load_mods(sections);
+    ++cyc_state_load_count;
+}
+
+// --- Files ---
+
+enum class StateFileRead { kRead, kMissing, kUnreadable };
+
+bool read_exactly(int descriptor, uint8_t* bytes, size_t size) {
+    while (size) {
+        const ssize_t count = TEMP_FAILURE_RETRY(read(descriptor, bytes, size));
+        if (count <= 0) return false;
+        bytes += count;
+        size -= size_t(count);
+    }
+    return true;
+}
+
+// Regular files only: a FIFO or a device could block the emulation thread or never end. Read whole, and no
+// larger than a signed 32-bit length.
+StateFileRead read_state_file(const char* path, MallocPtr<uint8_t>* bytes, size_t* size) {
+    const FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file) return StateFileRead::kMissing;
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        status.st_size > INT32_MAX)
+        return StateFileRead::kUnreadable;
+    *size = size_t(status.st_size);
+    bytes->reset(static_cast<uint8_t*>(std::malloc(*size)));
+    if (!*bytes || !read_exactly(file.get(), bytes->get(), *size)) return StateFileRead::kUnreadable;
+    return StateFileRead::kRead;
+}
+
+} // namespace
+
+uint32_t cyc_state_layout_signature() {
+    size_t apu_size = sizeof(Apu);
+    const uint64_t words[] = {
+        apu_size,
+        disk_loader_size(),
+        6,
+        cyc_native_ram_view_count,
+        audio_output_size(),
+        0x5050'5548'4C45'0001, // the bytes 01 00 45 4C 48 55 50 50
+        0x4E41'5449'5645'0001, // the bytes 01 00 45 56 49 54 41 4E
+        sizeof(HwPpuRaster),
+    };
+    uint32_t hash = kSignatureStart;
+    for (const uint64_t word : words)
+        hash = fnv1a32_word(word, hash);
+    return hash;
+}
+
+void cyc_state_set_host(const CycStateHost* host) {
+    s_state_host = host ? *host : CycStateHost{};
+}
+
+bool cyc_state_save(uint8_t** block_out, size_t* length_out, char* error, size_t error_size) {
+    hw_native_flush();
+    ppu_native_observe();
+
+    Block block;
+    append_header(block);
+    if (!append_machine(block)) return fail(error, error_size, kOutOfMemory);
+    if (!append_host(block, error, error_size) || !append_mods(block, error, error_size)) return false;
+    block.section(kTagEnd, nullptr, 0);
+    if (block.failed()) return fail(error, error_size, kOutOfMemory);
+    *block_out = block.release(length_out);
+    return true;
+}
+
+bool cyc_state_load(const uint8_t* data, size_t length, char* error, size_t error_size) {
+    const std::unique_ptr<Section[]> table(new (std::nothrow) Section[kStateSectionLimit]);
+    if (!table) return fail(error, error_size, kOutOfMemory);
+    const std::span<const uint8_t> block(data, data ? length : 0);
+
+    uint32_t version = 0;
+    size_t count = 0;
+    if (!check_header(block, &version, error, error_size) ||
+        !walk_sections(block, table.get(), &count, error, error_size))
+        return false;
+    const Sections sections({table.get(), count - 1});
+    if (!check_block(sections, version, error, error_size)) return false;
+    apply_block(sections);
+    return true;
+}
+
+bool cyc_state_save_file(const char* path, char* error, size_t error_size) {
+    uint8_t* block = nullptr;
+    size_t length = 0;
+    if (!cyc_state_save(&block, &length, error, error_size)) return false;
+    const MallocPtr<uint8_t> owned(block);
+    if (!zorvat_atomic_file_store(path, block, length))
+        return fail(error, error_size, "cannot write the save state file");
+    return true;
+}
+
+bool cyc_state_load_file(const char* path, char* error, size_t error_size) {
+    MallocPtr<uint8_t> bytes;
+    size_t size = 0;
+    switch (read_state_file(path, &bytes, &size)) {
+    case StateFileRead::kMissing: return fail(error, error_size, "no save state there");
+    case StateFileRead::kUnreadable: return fail(error, error_size, "cannot read the save state file");
+    case StateFileRead::kRead: break;
+    }
+    return cyc_state_load(bytes.get(), size, error, error_size);
+}
