@@ -78,7 +78,7 @@ void snapshot_take(CycSnapshot* snapshot, bool isolated) {
         std::memcpy(snapshot->cart + kCartTailAt, live_cart() + kCartTailAt, kCartTail);
     }
     if (snapshot->chr_ram_size)
-        std::memcpy(snapshot->chr_ram, hw_cart.chr_data + hw_cart.chr_ram_offset, chr_ram_span(snapshot));
+        std::memcpy(snapshot->chr_ram, hw_cart_chr_data + hw_cart.chr_ram_offset, chr_ram_span(snapshot));
 
     snapshot->ppu = ppu;
     snapshot->raster = hw_ppu_raster;
@@ -164,7 +164,7 @@ void cyc_snapshot_restore(const CycSnapshot* snapshot) {
         std::memcpy(live_cart_mut() + kCartTailAt, snapshot->cart + kCartTailAt, kCartTail);
     }
     if (snapshot->chr_ram_size)
-        std::memcpy(hw_cart.chr_data + hw_cart.chr_ram_offset, snapshot->chr_ram, chr_ram_span(snapshot));
+        std::memcpy(hw_cart_chr_data + hw_cart.chr_ram_offset, snapshot->chr_ram, chr_ram_span(snapshot));
     hw_cart_state_reloaded();
 
     ppu = snapshot->ppu;

@@ -184,14 +184,10 @@ bool append_machine(Block& block) {
     if (hw_region_timing.pal) block.section(kTagRegion, &hw_region_timing, sizeof hw_region_timing);
     if (hw_zapper.port) block.section(kTagZapper, &hw_zapper, sizeof hw_zapper);
 
-    // The image pointers belong to this process only.
-    const MallocPtr<HwCart> cart(static_cast<HwCart*>(std::malloc(sizeof(HwCart))));
-    if (!cart) return false;
-    std::memcpy(cart.get(), &hw_cart, sizeof(HwCart));
-    cart->prg_data = cart->chr_data = nullptr;
-    block.section(kTagCart, cart.get(), sizeof(HwCart));
+    // The memories lie beside the record, whose two slots for them stay 0.
+    block.section(kTagCart, &hw_cart, sizeof(HwCart));
     if (hw_cart.chr_ram_size)
-        block.section(kTagChrRam, hw_cart.chr_data + hw_cart.chr_ram_offset, hw_cart.chr_ram_size);
+        block.section(kTagChrRam, hw_cart_chr_data + hw_cart.chr_ram_offset, hw_cart.chr_ram_size);
 
     block.section(kTagPpu, &ppu, sizeof ppu);
     block.section(kTagPicture, hw_frame_index, sizeof hw_frame_index);
@@ -465,13 +461,12 @@ bool check_block(const Sections& sections, uint32_t version, char* error, size_t
 }
 
 void put_cartridge(const Sections& sections) {
-    uint8_t* const prg_data = hw_cart.prg_data;
-    uint8_t* const chr_data = hw_cart.chr_data;
+    // The slots where older builds kept the memories' pointers hold nothing.
+    std::ranges::fill(scratch.cart.reserved_000, 0);
+    std::ranges::fill(scratch.cart.reserved_010, 0);
     std::memcpy(&hw_cart, &scratch.cart, sizeof(HwCart));
-    hw_cart.prg_data = prg_data;
-    hw_cart.chr_data = chr_data;
     if (const Section* chr_ram = sections.find(kTagChrRam))
-        std::memcpy(hw_cart.chr_data + hw_cart.chr_ram_offset, chr_ram->data, chr_ram->length);
+        std::memcpy(hw_cart_chr_data + hw_cart.chr_ram_offset, chr_ram->data, chr_ram->length);
     hw_cart_state_reloaded();
 }
 

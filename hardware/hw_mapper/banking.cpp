@@ -32,8 +32,8 @@ void map_prg4(unsigned slot, uint32_t bank) {
 void hw_cart_state_reloaded() {
     for (unsigned slot = 0; slot < kSlotCount; ++slot) {
         const uint32_t offset = hw_cart.prg_off[slot];
-        const bool rom = hw_cart.prg_data && !(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam));
-        hw_native_interval.prg_slot[slot] = rom ? hw_cart.prg_data + offset : nullptr;
+        const bool rom = hw_cart_prg_data && !(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam));
+        hw_native_interval.prg_slot[slot] = rom ? hw_cart_prg_data + offset : nullptr;
     }
 }
 
