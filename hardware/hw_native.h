@@ -1,6 +1,6 @@
 // Native intervals: stretches of CPU cycles, granted in advance, in which nothing the CPU does can be seen by
-// the PPU, the APU, the board or an interrupt. Inside one the executors touch CPU RAM, the work-RAM window and
-// PRG directly and only count cycles; the machine runs the counted cycles in one batch when it closes.
+// the PPU, the APU, the board or an interrupt. Inside one the executors touch CPU RAM, the work-RAM window
+// and PRG directly and only count cycles; the machine runs the counted cycles in one batch when it closes.
 //
 // A native cycle, as every executor makes it (cpu_native_cycle below):
 //   not enabled -> full cycle; the stop byte fell to 0 -> hw_native_end, full cycle;

@@ -79,6 +79,14 @@ def cheat_seeds():
     yield b"unhold 10-1f"
 
 
+def save_state_seeds():
+    # Flip nothing at the start, in the machine record and far into the block: the block loads as it is.
+    for offset in (0, 40, 200000):
+        yield struct.pack("<IB", offset, 0) + bytes(4)
+    # Overwrite the header's version with the one it holds.
+    yield struct.pack("<IB", 8, 2) + struct.pack("<I", 2)
+
+
 if __name__ == "__main__":
     targets = {
         "zip": zip_seeds(),
@@ -89,6 +97,7 @@ if __name__ == "__main__":
         "state_file": state_file_seeds(),
         "mod_install": mod_install_seeds(),
         "cheat": cheat_seeds(),
+        "save_state": save_state_seeds(),
     }
     for target, seeds in targets.items():
         folder = Path(sys.argv[1], target)

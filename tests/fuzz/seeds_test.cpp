@@ -16,7 +16,9 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
                                                                   {"manifest", fuzz_manifest},
                                                                   {"state_file", fuzz_state_file},
                                                                   {"mod_install", fuzz_mod_install},
-                                                                  {"cheat", fuzz_cheat}};
+                                                                  {"cheat", fuzz_cheat},
+
+                                                                  {"save_state", fuzz_save_state}};
     const test::TempDir corpus;
     test::run_script("tests/fuzz/make_seeds.py", {corpus.path()});
     test::Random random;

@@ -25,3 +25,8 @@ bool fuzz_mod_install(ByteSpan input);
 
 // A cheat command, parsed with a 96-byte and a 1-byte message buffer.
 bool fuzz_cheat(ByteSpan input);
+
+// A save state of a small MMC1 cartridge, changed by the input: a 32-bit offset, a byte whose value modulo 3
+// says how (0 XOR the rest of the input onto the block there, 1 cut the block there and append the rest,
+// 2 overwrite the block there with the rest). True when the changed block loaded.
+bool fuzz_save_state(ByteSpan input);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kWavHeaderSize = 44;
 
-// Every conformance ROM there is, and the demonstration cartridge.
+// Every conformance ROM there is, and the demonstration cartridge, which comes first.
 std::vector<std::string> images() {
     std::vector<std::string> paths = {test::program_path("lantern").string()};
     std::error_code error;
@@ -40,6 +40,8 @@ class ResumedRun : public ProgramTest, public testing::WithParamInterface<std::s
 
 TEST_P(ResumedRun, RepeatsTheSecondHalf) {
     const std::string& image = GetParam();
+    // The demonstration cartridge runs translated, in native intervals; the rest on the interpreter.
+    if (image == test::program_path("lantern").string()) program = test::build_path("neszorvat");
     const bool audio = image.find("apu_test") != std::string::npos;
     for (const Setting& setting : kSettings) {
         const int32_t half = setting.frames / 2;

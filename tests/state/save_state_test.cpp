@@ -122,6 +122,15 @@ TEST_F(SaveState, BlockHoldsTheSectionsInOrderWithoutThePointers) {
     EXPECT_EQ(Bytes(cart.begin() + 16, cart.begin() + 24), Bytes(8, 0));
 }
 
+// A reader written from the format alone, with its own layout signature.
+TEST_F(SaveState, IndependentReaderAcceptsTheBlock) {
+    const test::TempDir folder;
+    test::write_bytes(folder / "s.cycstate", block_);
+    EXPECT_EQ(test::run_script("tests/state/state_block.py", {folder / "s.cycstate"}),
+              "394836 bytes version 2: CPU:20 HW:2072 TIME:8 CART:133720 PPU:4856 PICI:122880 PICL:1440 "
+              "PICB:61440 PICR:344 APU:132 AOUT:67728 TRAC:12 HOST:40 END:0 signature ok\n");
+}
+
 // Sections may come in any order, unknown ones are skipped and the first of two machine sections counts.
 TEST_F(SaveState, ReaderTakesTheFirstOfEachSectionInAnyOrder) {
     StateBlock block = StateBlock::parse(block_);

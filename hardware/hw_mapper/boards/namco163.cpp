@@ -194,10 +194,8 @@ bool namco163_nt_read(uint16_t address, bool strobe, uint8_t* value) {
 
 // The sound port's address and the channel and divider that the sound clock steps.
 bool namco163_state_check(const HwCart& record) {
-    constexpr uint8_t kLastDividerCycle = 14;
     return record.namco_sound_address <= kLastSoundAddress &&
-           record.namco_sound_channel <= kFirstSoundChannel &&
-           record.namco_sound_divider <= kLastDividerCycle;
+           record.namco_sound_channel <= kFirstSoundChannel && record.namco_sound_divider < kCyclesPerChannel;
 }
 
 } // namespace
