@@ -133,22 +133,17 @@ bool HeadlessRun::load_state() {
     return true;
 }
 
-// A dump or a save at a frame that the run never reaches would be missing without a word.
+// A run resumed from a state never reaches the frames before it, and a file due there would be missing
+// without a word. Those after the last were refused before power-on.
 bool HeadlessRun::requests_in_range() const {
-    const bool bounded = !options_.acccoin || options_.frames;
-    const int32_t end = options_.frames.value_or(kDefaultFrames);
     const auto reached = [&](const char* option, const FileAtFrame& request) {
-        if (!request.path || request.frame < 0) return true;
-        if (request.frame >= frame_ && (!bounded || request.frame < end)) return true;
-        if (bounded)
-            std::fprintf(stderr, "%s %d: the run covers frames %d to %d\n", option, request.frame, frame_,
-                         end - 1);
-        else
-            std::fprintf(stderr, "%s %d: the run starts at frame %d\n", option, request.frame, frame_);
+        if (!request.path || request.frame < 0 || request.frame >= frame_) return true;
+        std::fprintf(stderr, "%s %s: frame %d comes before the first frame of the run (%d)\n", option,
+                     request.path, request.frame, frame_);
         return false;
     };
     const OutputOptions& outputs = options_.outputs;
-    if (!reached("--state-frame", outputs.state_dump) || !reached("--mem-frame", outputs.memory_dump))
+    if (!reached("--state-out", outputs.state_dump) || !reached("--mem-out", outputs.memory_dump))
         return false;
     return std::ranges::all_of(options_.state_saves,
                                [&](const FileAtFrame& request) { return reached("--save-state", request); });

@@ -87,7 +87,8 @@ TEST_F(BatterySaves, AreWrittenOnEveryWayOutOfARunThatBegan) {
     fs::create_directory(folder / "b_00000.png");
     expect_error("game.nes --frames 1 --save-file b.sav --screenshot b.png --shot-every 1",
                  "cannot write b_00000.png");
-    EXPECT_EQ(run("game.nes --frames 5 --save-file c.sav --save-state 1:c.state").exit_code, 2);
+    expect_error("game.nes --frames 5 --save-file c.sav --load-state none.state",
+                 "--load-state none.state: no save state there");
     EXPECT_THAT(new_files(), ElementsAre("b.png", "b.sav", "b_00000.png", "c.sav"));
 }
 

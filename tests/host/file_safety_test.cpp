@@ -156,9 +156,9 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
 
         {"a failure after power-on",
          old_save,
-         "game.nes --frames 20 --save-file game.sav --save-state 19:s.state",
+         "game.nes --frames 20 --save-file game.sav --capture-log c.txt",
          2,
-         "",
+         "--capture-log: this build cannot capture code that runs from RAM",
          {"game.sav"},
          {"game.sav"}},
 

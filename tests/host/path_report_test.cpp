@@ -37,10 +37,9 @@ TEST_F(PathReport, OfARunWithoutCyclesHasOnlyZeros) {
         exit_report(run_ok("plain.nes --frames 0")),
         ElementsAre(
             "[path] report exit",
-            MatchesRegex(
-                R"(\[path\] providers picture=[A-Z]+ \(engine default\) audio=apu-operation )"
-                R"(\(engine default\) synthesis=[a-z-]+ clock=native-intervals \(engine default\) )"
-                R"(wait=native-wait \(engine default\))"),
+            MatchesRegex(R"(\[path\] providers picture=[A-Z]+ \(engine default\) audio=apu-operation )"
+                         R"(\(engine default\) synthesis=[a-z-]+ clock=native-intervals \(engine default\) )"
+                         R"(wait=native-wait \(engine default\))"),
             "[path] image mapper=0 region=ntsc cpu=zorvatiled+interpreter cartridge=stock cheats=0",
             "[path] picture unit=completed-picture-frames native=0 emulated=0 native_pct=0.000000 "
             "emulated_pct=0.000000",

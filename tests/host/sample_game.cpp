@@ -103,4 +103,3 @@ bool nes_mod_feature_selected(const char*, const char*) {
 void cyc_replay_mods_applied() {
     std::puts("game: replay told");
 }
-

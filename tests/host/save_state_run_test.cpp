@@ -89,20 +89,19 @@ TEST_F(StateFiles, MissingEmptyOrUnwritableFilesEndTheRun) {
     expect_error("plain.nes --load-state empty.cycstate",
                  "--load-state empty.cycstate: cannot read the save state file");
     fs::create_directory(folder / "taken");
-    expect_error("plain.nes --frames 2 --save-state 0:taken",
-                 "--save-state taken: cannot write the save state file");
+    expect_error("plain.nes --frames 2 --save-state 0:taken", "cannot write taken");
     EXPECT_TRUE(fs::is_empty(folder / "taken"));
 }
 
-// A dump or a save at a frame that the run never reaches is refused before the first frame.
+// A dump or a save at a frame before the one a state resumes at is refused before the first frame runs.
 TEST_F(StateFiles, FramesOutsideTheRunAreRefused) {
     run_ok("plain.nes --frames 10 --save-state 4:s.cycstate");
     expect_error("plain.nes --frames 10 --load-state s.cycstate --save-state 4:t.cycstate",
-                 "--save-state 4: the run covers frames 5 to 9");
+                 "--save-state t.cycstate: frame 4 comes before the first frame of the run (5)");
     expect_error("plain.nes --frames 10 --load-state s.cycstate --state-frame 2 --state-out d.txt",
-                 "--state-frame 2: the run covers frames 5 to 9");
-    expect_error("plain.nes --frames 10 --mem-frame 10 --mem-out m.txt",
-                 "--mem-frame 10: the run covers frames 0 to 9");
+                 "--state-out d.txt: frame 2 comes before the first frame of the run (5)");
+    expect_error("plain.nes --frames 10 --load-state s.cycstate --mem-frame 4 --mem-out m.txt",
+                 "--mem-out m.txt: frame 4 comes before the first frame of the run (5)");
     EXPECT_FALSE(fs::exists(folder / "t.cycstate"));
     EXPECT_THAT(run_ok("plain.nes --frames 10 --load-state s.cycstate --save-state 5:t.cycstate"),
                 HasSubstr("state: saved t.cycstate after frame 5\n"));

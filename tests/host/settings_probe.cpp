@@ -9,9 +9,10 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: settings_probe default | read FILE | key TEXT | pad TEXT | keytext CODE | padtext CODE | "
-               "hint KEY PAD\n",
-               stderr);
+    std::fputs(
+        "usage: settings_probe default | read FILE | key TEXT | pad TEXT | keytext CODE | padtext CODE | "
+        "hint KEY PAD\n",
+        stderr);
     return 2;
 }
 

@@ -15,7 +15,8 @@ protected:
         if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "this build translates another program";
         program = test::build_path("neszorvat");
         std::filesystem::copy_file(test::program_path("lantern"), folder / "lantern.nes");
-        std::filesystem::copy_file(test::source_path("tools/translator/lantern_pads.txt"), folder / "pads.txt");
+        std::filesystem::copy_file(test::source_path("tools/translator/lantern_pads.txt"),
+                                   folder / "pads.txt");
     }
 
     // Runs natively ("native") and on the interpreter ("interp"); `@` in the options stands for that name.

@@ -19,10 +19,11 @@ TEST_F(WidePicture, ReplayGeometryWidensThePresentedPicture) {
                           Case{.geometry = "4,864,3840,1080", .width = 864, .mode = "fit"}}) {
         const std::string out = run_ok(std::string("nestest.nes --headless --replay-exact --replay-video ") +
                                        c.geometry + " --frames 60 --present-out p.png --screenshot s.png");
-        EXPECT_THAT(out, testing::HasSubstr(std::string("\npresent: width ") + std::to_string(c.width) + " (" +
-                                            c.mode + "), 0 composed, "));
+        EXPECT_THAT(out, testing::HasSubstr(std::string("\npresent: width ") + std::to_string(c.width) +
+                                            " (" + c.mode + "), 0 composed, "));
         EXPECT_THAT(out, testing::HasSubstr(" pillarboxed, 0 native\n"));
-        const test::Picture presented = test::read_png(folder / "p.png"), machine = test::read_png(folder / "s.png");
+        const test::Picture presented = test::read_png(folder / "p.png"),
+                            machine = test::read_png(folder / "s.png");
         ASSERT_EQ(presented.width, c.width);
         ASSERT_EQ(presented.height, 240);
         const int x0 = (c.width - 256) / 2;
