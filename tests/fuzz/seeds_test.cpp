@@ -17,7 +17,6 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
                                                                   {"state_file", fuzz_state_file},
                                                                   {"mod_install", fuzz_mod_install},
                                                                   {"cheat", fuzz_cheat},
-
                                                                   {"save_state", fuzz_save_state}};
     const test::TempDir corpus;
     test::run_script("tests/fuzz/make_seeds.py", {corpus.path()});
