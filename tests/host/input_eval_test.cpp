@@ -16,7 +16,7 @@ using testing::ElementsAre;
 namespace {
 
 constexpr uint8_t kA = 0x80, kB = 0x40, kSelect = 0x20, kStart = 0x10;
-constexpr uint8_t kUp = 0x08, kDown = 0x04, kLeft = 0x02, kRight = 0x01;
+[[maybe_unused]] constexpr uint8_t kUp = 0x08, kDown = 0x04, kLeft = 0x02, kRight = 0x01;
 
 uint32_t bit(SDL_GameControllerButton button) {
     return 1u << button;
