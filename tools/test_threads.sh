@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/build.sh tsan state_tests
-command=(build-tsan/tests/state/state_tests --gtest_brief=1 "$@")
+# Only the suites whose code runs threads: the save-state suites in the same program run single-threaded and
+# take many minutes under the sanitizer. A --gtest_filter among the arguments takes precedence.
+threaded="DiagnosticSessionTest.*:FileFailureTest.*:*/SlowWriterTest.*:ReplayHash.*:ReplayWriterTest.*:Housekeeping.*"
+command=(build-tsan/tests/state/state_tests --gtest_brief=1 "--gtest_filter=$threaded" "$@")
 
 # Reports go to standard output because some tests capture standard error.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 log_path=stdout"
