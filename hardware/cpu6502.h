@@ -96,7 +96,7 @@ extern CycRamReadPolicy cyc_cpu_ram_read_policy;
 extern CycRamWritePolicy cyc_cpu_ram_write_policy;
 extern CycRtsObserver cyc_cpu_rts_observer;
 
-// --- cpu6502.cpp ---
+// --- cpu6502/sequences.cpp ---
 
 // Clears the registers and leaves the power-on sequence due.
 void cpu_power_on();
@@ -108,7 +108,7 @@ void cpu_interrupt(bool brk);
 void cpu_jam();
 void cpu_jam_cycle();
 
-// --- cpu6502_interp.cpp ---
+// --- cpu6502/interp.cpp ---
 
 // Runs one instruction, or the interrupt sequence that takes its place.
 void cpu_interp_step();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "hardware/cpu6502.h"
-#include "hardware/cpu6502_cycles.h"
+#include "hardware/cpu6502/cycles.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_native.h"
 #include "mods/cyc_hooks.h"

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "hardware/cpu6502.h"
-#include "hardware/cpu6502_alu.h"
-#include "hardware/cpu6502_cycles.h"
+#include "hardware/cpu6502/alu.h"
+#include "hardware/cpu6502/cycles.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_mapper.h"
 #include "native/cyc_native_wait.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "hardware/cpu6502.h"
-#include "hardware/cpu6502_cycles.h"
+#include "hardware/cpu6502/cycles.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "hardware/cpu6502_cycles.h"
+#include "hardware/cpu6502/cycles.h"
 #include "hardware/cyc_machine.h"
 #include "tests/spine/fake_devices.h"
 #include "tests/support/files.h"

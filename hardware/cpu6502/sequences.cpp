@@ -1,7 +1,7 @@
 // What the 6502 does between instructions: power-on, the interrupt sequence and JAM.
 #include "hardware/cpu6502.h"
 
-#include "hardware/cpu6502_cycles.h"
+#include "hardware/cpu6502/cycles.h"
 
 Cpu6502 cpu;
 

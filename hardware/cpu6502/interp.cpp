@@ -1,8 +1,8 @@
 // The interpreter: the bus cycles of every addressing mode, and the table that pairs them with operations.
 // While an instruction runs, `cpu.pc` stays on its opcode.
 #include "hardware/cpu6502.h"
-#include "hardware/cpu6502_alu.h"
-#include "hardware/cpu6502_cycles.h"
+#include "hardware/cpu6502/alu.h"
+#include "hardware/cpu6502/cycles.h"
 #include "native/cyc_trace_probe.h"
 
 namespace {
