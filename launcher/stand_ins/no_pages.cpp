@@ -111,7 +111,6 @@ void launcher_binds_load(LauncherModel* m, const char*, const char*) {
     m->zapper_mouse = m->settings.zapper_mouse >= 0;
     m->zapper_crosshair = m->settings.zapper_crosshair >= 0;
 }
-void launcher_ini_kv_write(const char*, const char*, const char*, const char*) {}
 void launcher_binds_set_zapper(int, int) {}
 void launcher_binds_set_pad_button(LauncherModel*, int, int, int, int, int) {}
 void launcher_binds_hydrate_snes_pad_names(LauncherModel*, const LauncherGamepadInfo*, int) {}

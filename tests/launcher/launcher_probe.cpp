@@ -3,6 +3,10 @@
 //   launcher_probe profiles                        one tab-separated line per console profile
 //   launcher_probe password SAVE TEXT [SIZE OFFSET]  stores a game password, prints it as read back
 //   launcher_probe emoji-scan HEX                   "offset length" of every emoji sequence in the bytes
+//   launcher_probe handoff [--parse N TEXT] [--settle N] [--last-error TEXT] [--no-table] CONTENT
+//                                                  the launch-record hand-off of ZORVAT_NETPLAY_LAUNCH with a
+//                                                  fake netplay table; prints the outcome, the out buffer
+//                                                  and the match block in hexadecimal
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +14,9 @@
 #include <string>
 
 #include "launcher/launcher_model.h"
+#include "launcher/launcher_netplay_handoff.h"
 #include "launcher/zorvat_emoji.h"
+#include "tests/support/ui_fakes.h"
 
 namespace {
 
@@ -97,6 +103,53 @@ int emoji_scan(const char* hex) {
     return 0;
 }
 
+// The fake settles a match whose every byte is known: a settled flag, seat 2, session 77 at byte 140.
+int handoff(int argc, char** argv) {
+    test::FakeNetplay netplay;
+    bool table = true;
+    int i = 2;
+    for (; i < argc - 1; ++i) {
+        std::string option = argv[i];
+        if (option == "--parse" && i + 2 < argc) {
+            netplay.parse_answer = atoi(argv[++i]);
+            netplay.parse_error = argv[++i];
+        } else if (option == "--settle" && i + 1 < argc) {
+            netplay.settle_answer = atoi(argv[++i]);
+        } else if (option == "--last-error" && i + 1 < argc) {
+            netplay.last_error_text = argv[++i];
+        } else if (option == "--no-table") {
+            table = false;
+        } else {
+            return 2;
+        }
+    }
+    if (i != argc - 1) return 2;
+    for (size_t b = 0; b < sizeof netplay.match; ++b) netplay.match[b] = static_cast<uint8_t>(b * 7 + 3);
+    const int32_t settled = 1, seat = 2;
+    const uint32_t session = 77;
+    memcpy(netplay.match, &settled, 4);
+    memcpy(netplay.match + 4, &seat, 4);
+    memcpy(netplay.match + 140, &session, 4);
+
+    ZorvatLauncherCGameInfo game{};
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
+    if (table) game.netplay = &netplay.table;
+    ZorvatLauncherCSettings settings{};
+    char out[256];
+    memset(out, '?', sizeof out);
+    out[sizeof out - 1] = 0;
+    int result = -1;
+    int named = netplay_handoff(&settings, &game, argv[argc - 1], out, sizeof out, &result);
+    const char* variable = getenv("ZORVAT_NETPLAY_LAUNCH");
+    printf("handoff=%d result=%d variable=%s\n", named, result, variable ? (*variable ? variable : "(empty)") : "(unset)");
+    printf("out=%s\n", out);
+    printf("match=");
+    for (uint8_t byte : settings.netplay_match) printf("%02x", byte);
+    printf("\n");
+    printf("settled=%d\n", memcmp(settings.netplay_match, netplay.match, sizeof netplay.match) == 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +157,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "profiles")) return profiles();
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
-    fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX\n");
+    if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
+    fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
+                    "handoff [OPTIONS] CONTENT\n");
     return 2;
 }
