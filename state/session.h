@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/replay_writer.h"
 
@@ -42,6 +43,11 @@ public:
     using Status = ReplayWriter::Status;
     using Sidecars = ReplayWriter::Sidecars;
     using HeaderFunction = std::function<std::string(uint32_t segment)>;
+    using Bytes = std::vector<uint8_t>;
+    using StateFunction = std::function<Bytes()>;
+    // Turns a run of frames into the bytes of its file, on the writer's thread.
+    using BlobEncoder = std::function<Bytes(const Bytes& initial_state, const Bytes& input_records,
+                                            uint64_t epoch, uint32_t frames, const Bytes& final_state)>;
 
     // --- session/session.cpp ---
 
@@ -94,6 +100,29 @@ public:
     std::string segment_path() const;
     uint64_t gaps() const;
     bool has_gap() const;
+
+    // --- session/report.cpp ---
+
+    // Queues a bug report: a ZIP in the folder with the note, the state, the picture (0x00RRGGBB pixels, row
+    // by row; left out unless 1..4096 each way), the log and the newest segments. Answers the report's path,
+    // or an empty one when the report was not queued. Only the two newest reports of the folder are kept.
+    std::filesystem::path report(Bytes current_state, const uint32_t* pixels, uint64_t pixel_count,
+                                 uint32_t width, uint32_t height, std::string note);
+
+    // --- session/log.cpp ---
+
+    // Appends a time-stamped line to the session's own log, which only the legacy layout keeps.
+    void log(std::string_view text);
+
+    // --- session/blob.cpp ---
+
+    // Blob capture: the frames' fixed-size input records are collected with the state at their start, and
+    // each run of up to `frames_per_segment` frames becomes one segment file that `encoder` writes.
+    // `capture_begin` goes before a frame, `capture_end` after it; a new epoch starts a new run.
+    void capture_begin(uint64_t epoch, Bytes input, const StateFunction& state, BlobEncoder encoder);
+    void capture_end(const StateFunction& state);
+    // Closes the open run, if any. Call it before `shutdown`.
+    void finish_blob(const StateFunction& state);
 
     struct Impl; // opaque outside session/
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ cc65 # build
     libgtest-dev libgmock-dev libbenchmark-dev python3 # tests and benchmarks
-    zlib1g-dev libstb-dev zip # independent references for the tests
+    zlib1g-dev libstb-dev zip unzip # independent references for the tests
     libsdl2-dev xvfb xauth # the window's devices, and a display for its tests
     libimgui-dev libgl-dev libgl1-mesa-dri x11-utils # the launcher's interface, drawn in software for its tests
     iproute2 # ss, to see that the launcher's port probes leave no socket behind

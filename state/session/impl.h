@@ -42,6 +42,17 @@ struct DiagnosticSession::Impl {
         uint32_t number = 0;
     };
 
+    // The open run of a blob capture.
+    struct Blob {
+        Bytes initial_state;
+        Bytes input_records; // one after another
+        uint64_t epoch = 0;
+        uint32_t frames = 0;      // completed
+        uint64_t record_size = 0; // of every input record: that of the run's first
+        bool frame_open = false;  // its input record is in, its end has not come
+        BlobEncoder encoder;
+    };
+
     // --- session.cpp ---
 
     explicit Impl(Options session_options);
@@ -75,6 +86,16 @@ struct DiagnosticSession::Impl {
     void adopt_earlier_segments();
     void start_log();
 
+    // --- log.cpp ---
+
+    // On the writer's thread: appends one line, unless the log has grown past its limit.
+    void append_log(std::string_view line);
+
+    // --- blob.cpp ---
+
+    // Hands the run to the writer as the next segment. A run that ends inside a frame keeps no final state.
+    void close_blob(Bytes final_state);
+
     Options options;
     std::deque<Entry> history; // oldest first
     uint64_t history_total = 0;
@@ -84,6 +105,7 @@ struct DiagnosticSession::Impl {
     uint64_t segment_checkpoint_bytes = 0;
     uint64_t epoch = 0;
     uint64_t gaps = 0;
+    uint64_t reports = 0; // numbers given to bug reports, refused ones included
 
     bool recording = false;
     // A gap closes the segment for the caller at once, and for the writer only after the gap line.
@@ -94,6 +116,8 @@ struct DiagnosticSession::Impl {
 
     std::string failure;            // the latest; empty while there is none
     std::filesystem::path log_path; // empty outside the legacy layout
+    uint64_t log_bytes = 0;         // appended since construction; the writer's thread alone uses it
+    std::unique_ptr<Blob> blob;     // the open run of a blob capture
 
     std::mutex mutex; // guards only status_text
     std::string status_text = "Local diagnostics ready.";
