@@ -9,6 +9,7 @@
 #include "hardware/hw_timing.h"
 #include "host/output/frame_log.h"
 #include "host/output/hash_line.h"
+#include "host/output/numbered_path.h"
 #include "host/output/png_writer.h"
 #include "host/output/wav_writer.h"
 #include "native/cyc_ramview.h"
@@ -32,12 +33,6 @@ void observe_frame_log() {
 
 CycPicture machine_picture() {
     return {cyc_frame_argb(), kScreenWidth, kScreenHeight};
-}
-
-// "shot.png" at frame 60 is "shot_00060.png".
-std::string numbered_path(std::filesystem::path path, int32_t frame) {
-    const std::string extension = path.has_extension() ? path.extension() : ".png";
-    return text_format("%s_%05d%s", path.replace_extension().c_str(), frame, extension.c_str());
 }
 
 } // namespace

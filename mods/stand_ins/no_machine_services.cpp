@@ -11,6 +11,11 @@ bool cyc_mod_peek_ok(uint16_t address, uint8_t* value) {
     return cyc_debug_peek(address, value);
 }
 
+uint8_t cyc_mod_peek(uint16_t address) {
+    uint8_t value = 0;
+    return cyc_mod_peek_ok(address, &value) ? value : 0;
+}
+
 bool cyc_mod_poke(uint16_t address, uint8_t value) {
     if (hw_is_cpu_ram(address)) {
         const uint16_t index = address & kCpuRamMask;
