@@ -12,6 +12,7 @@ uint32_t* s_px = nullptr;
 size_t s_px_len = 0;
 SDL_Texture* s_tex = nullptr;
 int s_tex_w = 0, s_tex_h = 0;
+SDL_Renderer* s_tex_renderer = nullptr; // the texture went with its renderer when that was replaced
 
 constexpr uint32_t kPanelColour = 0x0C0C14; // (12, 12, 20)
 constexpr uint32_t kEffectColour = 0xFFD25A;
@@ -246,6 +247,8 @@ bool anything_visible(uint32_t now) {
 }
 
 bool surface_ready(SDL_Renderer* renderer, int width, int height) {
+    if (renderer != s_tex_renderer) s_tex = nullptr;
+    s_tex_renderer = renderer;
     if (s_tex && (s_tex_w != width || s_tex_h != height)) {
         SDL_DestroyTexture(s_tex);
         s_tex = nullptr;
