@@ -1,36 +1,69 @@
-// The run-time profiler: why cycles had to be clocked in full, and what guarding a modified image costs.
+// The run-time profiler: the guest's cycles and instructions by interrupt context, why cycles had to be
+// clocked in full, how long native intervals ran, optionally the cycles of every program address, and what
+// guarding a modified image costs. It prints "HR_" lines on standard output when the process exits.
+//
+// The counters are plain process-wide variables that the clock, the interval code and the executors bump;
+// everything here runs on the emulation thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+// --- hardware/hw_machine/profiler.cpp ---
+
+// At every CPU power-on: the first call registers the exit report and, with HR_PCHIST set, allocates the
+// per-address histogram. Every call restarts the context accounting from the present totals.
+void hr_start();
+// The interrupt sequence enters a handler through `vector` ($FFFA NMI, $FFFE IRQ); RTI leaves it. Up to 16
+// nested contexts are saved; deeper entries change the context without saving the one they leave.
+void hr_int_enter(int16_t vector);
+int hr_int_leave();
+// Charges the elapsed totals to the current context.
+void hr_context_sync();
+
 // Close the accounting at the present machine time before the machine is overwritten, and restart it from the
-// time it then holds.
+// time it then holds, so that the instruction count goes on where it was.
 void hr_clock_cut();
 void hr_clock_resume();
 
+// The report, at process exit; into a buffer (nothing for a null buffer or size 0; returns the bytes written,
+// never writes the histogram file); and the printer that the chips' report lines go through.
+void hr_dump();
+size_t hr_report(char* buffer, size_t size);
+[[gnu::format(printf, 1, 2)]] void hr_print(const char* format, ...);
+using HrPrinter = void (*)(const char* format, ...);
+// The run loop's idle-loop waits print their lines through this when it is set.
+inline void (*hr_wait_report)(HrPrinter print);
+
+enum HrContext : uint32_t { kHrMain = 0, kHrNmi = 1, kHrIrq = 2, kHrContexts = 3 };
+constexpr int kHrStackDepth = 16;
+inline uint32_t hr_ctx;
+inline uint32_t hr_stack[kHrStackDepth];
+inline uint32_t hr_sp;
+inline uint64_t hr_cyc_ctx[kHrContexts], hr_iv_ctx[kHrContexts], hr_dma_ctx[kHrContexts], hr_ins_ctx[kHrContexts];
+inline uint64_t hr_nmi_count, hr_irq_count;
 // Frames run in the life of the process.
 inline uint64_t hr_frames;
+// Instruction fetches run fully clocked; natively run ones are hr_native_fetches.
+inline uint64_t hr_owner_full_fetches;
+inline uint64_t hr_owner_rebase; // keeps the instruction count continuous across loaded machines
+// Guest instructions up to now, the open native interval's fetches included.
+uint64_t hr_instructions();
 
-struct HrClockReason {
-    const char* name;
-    uint64_t cycles;
-};
-// The largest reasons first; returns how many. The two totals cover every reason.
-size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_clock_cycles,
-                        uint64_t* dma_cycles);
+// --- Fully clocked cycles, counted by hw_cycle_start ---
 
-struct HrPrgGuardStats {
-    uint64_t calls, rechecks, rejected;
-    uint64_t timing_samples, sampled_elapsed_ns, clock_errors;
-};
-void hr_prg_guard_stats(HrPrgGuardStats* stats);
-// The clock that the samples are taken with.
-const char* hr_prg_guard_clock();
+constexpr int kHrSites = 10;
+constexpr int kHrPpuColumns = 7;
+constexpr int kHrReadGroups = 10;
+constexpr int kHrWriteGroups = 21;
+constexpr int kHrOamCauses = 7;
+extern const char* const hr_s_names[kHrSites];
+extern const char* const hr_ior_names[kHrReadGroups];
+extern const char* const hr_iow_names[kHrWriteGroups];
+extern const char* const hr_oam_names[kHrOamCauses];
 
-// --- hardware/hw_machine/native_profile.cpp ---
-
-// Why a native interval was refused; full cycles are counted under the last reason given.
+// Why a native interval was refused; the fully clocked cycles that follow are counted under the last reason
+// given, with what the PPU said at the time.
 enum HrNativeReason : int {
     kHrNativeDisabled = 0,
     kHrNativeIntPending = 1,
@@ -47,32 +80,109 @@ enum HrNativeReason : int {
     kHrNativeReasonCount = 21,
 };
 extern const char* const hr_native_reason_names[kHrNativeReasonCount];
+inline const char* const* const hr_r_names = hr_native_reason_names;
 inline HrNativeReason hr_native_reason;
-inline uint64_t hr_native_full_cycles[kHrNativeReasonCount];
+inline uint8_t hr_native_ppu_column;
+
+// The PPU's answer, 0-6, to why it allows no native interval (hardware/hw_ppu/interval.cpp).
+int hr_ppu_reason();
+// The PPU's four report lines (hardware/hw_ppu/profile_lines.cpp).
+void hr_ppu_print();
+
 // Records the reason and returns a budget of 0.
 inline uint32_t hr_native_refuse(HrNativeReason reason) {
     hr_native_reason = reason;
+    hr_native_ppu_column = uint8_t(hr_ppu_reason());
     return 0;
 }
-inline void hr_native_full_cycle() {
-    ++hr_native_full_cycles[hr_native_reason];
+
+inline uint64_t hr_full_joint[kHrSites][kHrNativeReasonCount][kHrPpuColumns];
+inline uint64_t hr_full_site[kHrSites]; // sites 0 and 8-9 counted here; 1-5 and 6-7 summed by the report
+inline uint64_t hr_io_r[kHrReadGroups], hr_io_w[kHrWriteGroups];
+inline uint64_t hr_oam_full[kHrOamCauses + kHrNativeReasonCount];
+inline uint64_t hr_dma_cycles, hr_dma_oam_cycles;
+
+constexpr uint32_t kHrOamNotBuilt = 6;
+
+// The address classes of fully clocked device reads and writes.
+inline unsigned hr_io_read_group(uint16_t address) {
+    if (address < 0x2000) return 9;
+    if (address < 0x4000) return (address & 7) == 2 ? 0 : (address & 7) == 7 ? 1 : 2;
+    if (address < 0x4020) return address == 0x4015 ? 3 : address == 0x4016 || address == 0x4017 ? 4 : 5;
+    if (address < 0x6000) return 6;
+    return address < 0x8000 ? 7 : 8;
+}
+inline unsigned hr_io_write_group(uint16_t address) {
+    if (address < 0x4000) return address & 7;
+    if (address < 0x4018) return address == 0x4014 ? 8 : address == 0x4016 ? 10 : 9;
+    if (address < 0x6000) return 11;
+    if (address < 0x8000) return 12;
+    return 13 + (address >> 13 & 3) * 2 + (address & 1);
 }
 
-// Intervals by the bit length of their cycle count (1: class 0 ... 32,768-65,535: class 15), and whether
-// budget was left when they closed.
-constexpr int kHrIntervalClasses = 16;
-inline uint64_t hr_native_spans[kHrIntervalClasses][2];
-inline uint64_t hr_native_fetches; // opcode fetches run natively
-void hr_native_span(uint32_t cycles, bool budget_left);
+// Step 3 of a fully clocked cycle: plain array increments.
+inline void hr_count_full_cycle(uint16_t address, uint32_t kind) {
+    constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7;
+    const uint32_t site = kind >> 2;
+    if (site - 1 < 5)
+        ++hr_full_joint[site][hr_native_reason][hr_native_ppu_column];
+    else if (site == kSiteIoRead)
+        ++hr_io_r[hr_io_read_group(address)];
+    else if (site == kSiteIoWrite)
+        ++hr_io_w[hr_io_write_group(address)];
+    else
+        ++hr_full_site[site];
+    hr_owner_full_fetches += (kind & 3) == 3;
+}
+// A cycle that DMA took.
+inline void hr_count_dma_cycle(bool oam) {
+    ++hr_dma_cycles;
+    if (oam) {
+        ++hr_dma_oam_cycles;
+        ++hr_oam_full[kHrOamNotBuilt];
+    }
+}
 
-// Every guard check is counted and each 256th is timed. begin returns the start time (0 when untimed); end
-// hands back the verdict.
+// --- Native intervals ---
+
+// By the base-2 logarithm of their length (0 and 1 in bucket 0) and by what ended them.
+constexpr int kHrIntervalBuckets = 17;
+enum HrIntervalEnd : int { kHrEndLimit, kHrEndIoRead, kHrEndIoWrite, kHrEndCycleOther, kHrEndOther, kHrEnds };
+inline uint64_t hr_iv_joint[kHrIntervalBuckets][kHrEnds];
+inline uint64_t hr_native_fetches; // opcode fetches run natively
+void hr_native_span(uint32_t cycles, HrIntervalEnd end);
+
+// --- The per-address histogram (HR_PCHIST) ---
+
+constexpr uint32_t kHrPcKeys = 0x48000;
+constexpr uint64_t kHrPcGap = 4095; // longer gaps between two fetches charge nothing
+inline uint8_t hr_pc_active;        // both arrays exist: fetches are reported to hr_fetch_pc
+inline uint32_t* hr_pc_ins;
+inline uint64_t* hr_pc_cyc;
+// The histogram index of an instruction at `pc`: pc below $8000, else by PRG offset.
+uint32_t hr_pc_key(uint16_t pc);
+void hr_fetch_pc(uint16_t pc);
+
+// --- What the host's path report asks ---
+
+struct HrClockReason {
+    const char* name;
+    uint64_t cycles;
+};
+constexpr int kHrClockCategories = 25;
+// The largest categories first (ties: the earlier one), zeros skipped; returns how many. The totals cover all
+// 25 categories, and the cycles DMA took; either pointer may be null.
+size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_clock_cycles,
+                        uint64_t* dma_cycles);
+
+struct HrPrgGuardStats {
+    uint64_t calls, rechecks, rejected;
+    uint64_t timing_samples, sampled_elapsed_ns, clock_errors;
+};
+void hr_prg_guard_stats(HrPrgGuardStats* stats);
+// The clock that the samples are taken with.
+const char* hr_prg_guard_clock();
+// Every guard check is counted and each 256th is timed (the 1st, the 257th ...). begin returns the start time
+// (0 when untimed); end hands back the verdict.
 uint64_t hr_prg_guard_begin();
 bool hr_prg_guard_end(uint64_t start, bool verdict, bool computed);
-
-// --- hardware/hr_profiler_none.cpp: the per-PC profiler is not built ---
-
-inline bool hr_pc_active;
-void hr_fetch_pc(uint16_t pc);
-void hr_int_leave();
-void hr_ppu_reason(int reason);

@@ -77,11 +77,12 @@ inline void hw_native_drop() {
 // The same, and no native cycles for the rest of the dispatch.
 void hw_native_end();
 void hw_native_set_masked_irq(uint8_t flag);
-// Step 1 of every full cycle: closes the open interval, if any.
-void hw_native_close_for_cycle();
-inline void hw_native_close_before_cycle() {
+// Step 1 of every full cycle: closes the open interval, if any. `kind` is the cycle's access kind, which
+// says for the profiler what ended the interval.
+void hw_native_close_for_cycle(uint32_t kind);
+inline void hw_native_close_before_cycle(uint32_t kind) {
     if (hw_native_interval.consumed | hw_native_interval.budget) [[unlikely]]
-        hw_native_close_for_cycle();
+        hw_native_close_for_cycle(kind);
 }
 // Runs `count` CPU cycles of the machine in one batch.
 void hw_native_interval_run(uint32_t count);

@@ -10,6 +10,7 @@
 #include "hardware/hw_native.h"
 #include "mods/cyc_hooks.h"
 #include "mods/cyc_mod.h"
+#include "native/cyc_native_wait.h"
 #include "native/game_cyc.h"
 
 #include <cinttypes>
@@ -155,6 +156,7 @@ void end_frame() {
 
 void cyc_run_power_on() {
     cyc_ring_frame = 0;
+    hr_wait_report = hr_wait_print;
     cpu_power_on();
 }
 

@@ -3,6 +3,7 @@
 #include "hardware/cpu6502.h"
 #include "hardware/cpu6502/alu.h"
 #include "hardware/cpu6502/cycles.h"
+#include "hardware/hr_profiler.h"
 #include "native/cyc_trace_probe.h"
 
 namespace {
@@ -242,6 +243,7 @@ void rti() {
     prepare_pull();
     set_status(cpu_pull()); // before the poll, so its I flag acts at once
     cpu.pc = pull_word(kCycleFinal);
+    hr_int_leave();
 }
 
 void brk() {
@@ -348,6 +350,8 @@ constexpr std::array<uint8_t, 256> cpu6502_op_length = [] {
 }();
 
 void cpu_interp_step() {
+    if (hr_pc_active) [[unlikely]]
+        hr_fetch_pc(cpu.pc);
     hw_cycle_start(cpu.pc, kAccessFetchInterp);
     if (cyc_trace_enabled) [[unlikely]]
         cyc_trace_instruction(cpu.pc, cpu.a, cpu.x, cpu.y, cpu.s, cpu_status());

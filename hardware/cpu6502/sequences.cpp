@@ -2,6 +2,7 @@
 #include "hardware/cpu6502.h"
 
 #include "hardware/cpu6502/cycles.h"
+#include "hardware/hr_profiler.h"
 
 Cpu6502 cpu;
 
@@ -22,6 +23,7 @@ void push_unless_reset(uint8_t value, CpuCycleMode mode) {
 } // namespace
 
 void cpu_power_on() {
+    hr_start();
     cpu = {.reset_pending = 1, .power_on_due = 1};
 }
 
@@ -47,6 +49,7 @@ void cpu_interrupt(bool brk) {
         vector = kNmiVector;
         cpu.nmi_edge = 0;
     }
+    if (!brk) hr_int_enter(int16_t(vector));
 
     // No poll here: the handler's first instruction always runs.
     cpu.pc = cpu_read_word(vector, vector + 1, kCycleLast);

@@ -131,6 +131,7 @@ void end_cycle(bool last) {
 // The CPU stays halted on its address while DMA uses the access slot of cycle after cycle.
 [[gnu::noinline]] void run_dma() {
     do {
+        hr_count_dma_cycle(hw_oam_dma_active());
         dma_cycle();
         end_cycle(false);
         ++hw_dma_stalls;
@@ -141,8 +142,7 @@ void end_cycle(bool last) {
 } // namespace
 
 void hw_cycle_start(uint16_t address, HwAccessKind kind) {
-    hw_native_close_before_cycle();
-    hr_native_full_cycle();
+    hw_native_close_before_cycle(kind);
     hw.cpu_addr = address;
     hw.cpu_reading = kind & kAccessReads;
     cpu_opcode_fetch = (kind & kAccessTypeMask) == kAccessTypeFetch;
@@ -152,6 +152,7 @@ void hw_cycle_start(uint16_t address, HwAccessKind kind) {
         if (++hw_isolated_cycles > hw_isolated_budget) hw_frame_done = true;
         return;
     }
+    hr_count_full_cycle(address, kind);
 
     run_leading_ticks();
     // The PAL CPU can be halted only on an opcode fetch, which spares it the NTSC chip's repeated reads.

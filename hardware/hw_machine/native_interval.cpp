@@ -63,10 +63,11 @@ Grant machine_grant() {
     return {budget, masked};
 }
 
-void close_interval() {
+// `end` is what closed the interval while budget was left.
+void close_interval(HrIntervalEnd end) {
     HwNativeInterval& interval = hw_native_interval;
     if (interval.consumed != 0) {
-        if (!hw_isolated) hr_native_span(interval.consumed, interval.budget != 0);
+        if (!hw_isolated) hr_native_span(interval.consumed, interval.budget == 0 ? kHrEndLimit : end);
         hw_native_interval_run(interval.consumed);
         hw.cpu_addr = interval.last_addr;
         hw.cpu_reading = interval.last_type != kNativeWrite;
@@ -93,8 +94,10 @@ bool hw_native_mmc1_chr_split() {
     return (hw_cart.ctrl & kMmc1ChrMode4k) && ((hw_cart.chr0 ^ hw_cart.chr1) & kMmc1ChrHighBits);
 }
 
-void hw_native_close_for_cycle() {
-    close_interval();
+void hw_native_close_for_cycle(uint32_t kind) {
+    constexpr uint32_t kIoReadSite = kAccessIoRead >> 2, kIoWriteSite = kAccessIoWrite >> 2;
+    const uint32_t site = kind >> 2;
+    close_interval(site == kIoReadSite ? kHrEndIoRead : site == kIoWriteSite ? kHrEndIoWrite : kHrEndCycleOther);
 }
 
 void hw_native_begin() {
@@ -125,7 +128,7 @@ void hw_native_begin_checked_rom() {
 
 bool hw_native_prepare() {
     HwNativeInterval& interval = hw_native_interval;
-    if (interval.consumed != 0) close_interval();
+    if (interval.consumed != 0) close_interval(kHrEndOther);
     interval.budget = 0;
     interval.consumed = interval.fetches = 0;
     interval.stop = nullptr;
@@ -150,16 +153,16 @@ uint32_t hw_native_interval_limit() {
 }
 
 void hw_native_flush() {
-    close_interval();
+    close_interval(kHrEndOther);
 }
 
 void hw_native_end() {
-    close_interval();
+    close_interval(kHrEndOther);
     hw_native_interval.enabled = 0;
 }
 
 void hw_native_set_masked_irq(uint8_t flag) {
-    close_interval();
+    close_interval(kHrEndOther);
     native_masked_irq_enabled = flag;
 }
 

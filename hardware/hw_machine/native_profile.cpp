@@ -1,8 +1,7 @@
-// What the profiler learns of native intervals and of the guard over modified PRG.
+// The profiler's names, what it learns of native intervals, and the timing of the guard over modified PRG.
 #include <algorithm>
 #include <bit>
 #include <ctime>
-#include <span>
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hr_profiler.h"
@@ -14,6 +13,15 @@ const char* const hr_native_reason_names[kHrNativeReasonCount] = {
     "apu_other",    "ppu_blank",    "ppu_general",      "ppu_unknown", "ppu_idle_end", "ppu_mmc3_a12",
     "ppu_line_249", "ppu_limit_nonzero", "region",
 };
+const char* const hr_s_names[kHrSites] = {"none",      "ram_r", "ram_w",   "rom_fold", "fetch_rom",
+                                          "code_ram",  "io_r",  "io_w",    "watch_w",  "fetch_interp"};
+const char* const hr_ior_names[kHrReadGroups] = {"2002",      "2007",      "ppu_other", "4015",     "4016_7",
+                                                 "apu_io_other", "4020_5fff", "6000_7fff", "rom_8000", "ram"};
+const char* const hr_iow_names[kHrWriteGroups] = {
+    "2000", "2001", "2002", "2003", "2004", "2005", "2006", "2007", "4014", "apu_regs", "4016",
+    "4018_5fff", "6000_7fff", "8000", "8001", "a000", "a001", "c000", "c001", "e000", "e001"};
+const char* const hr_oam_names[kHrOamCauses] = {"start",       "dmc",    "source",   "held_io",
+                                                "board_snoop", "window", "not_built"};
 
 namespace {
 
@@ -31,9 +39,9 @@ bool monotonic_now(uint64_t* nanoseconds) {
 
 } // namespace
 
-void hr_native_span(uint32_t cycles, bool budget_left) {
-    const int length_class = std::min(int(std::bit_width(cycles)) - 1, kHrIntervalClasses - 1);
-    ++hr_native_spans[std::max(length_class, 0)][budget_left];
+void hr_native_span(uint32_t cycles, HrIntervalEnd end) {
+    const int bucket = cycles < 2 ? 0 : std::min(int(std::bit_width(cycles)) - 1, kHrIntervalBuckets - 1);
+    ++hr_iv_joint[bucket][end];
 }
 
 uint64_t hr_prg_guard_begin() {
@@ -60,20 +68,4 @@ void hr_prg_guard_stats(HrPrgGuardStats* stats) {
 
 const char* hr_prg_guard_clock() {
     return "host-monotonic-nanoseconds";
-}
-
-size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_clock_cycles,
-                        uint64_t* dma_cycles) {
-    *full_clock_cycles = cyc_cycle_count() - hw_native_interval_cycles;
-    *dma_cycles = 0;
-    HrClockReason all[kHrNativeReasonCount];
-    size_t count = 0;
-    for (int reason = 0; reason < kHrNativeReasonCount; ++reason)
-        if (hr_native_full_cycles[reason] != 0)
-            all[count++] = {hr_native_reason_names[reason], hr_native_full_cycles[reason]};
-    std::stable_sort(all, all + count,
-                     [](const HrClockReason& a, const HrClockReason& b) { return a.cycles > b.cycles; });
-    count = std::min(count, capacity);
-    std::copy_n(all, count, reasons);
-    return count;
 }

@@ -44,6 +44,9 @@ uint32_t reference_ppu_native_interval_limit();
 // Runs the PPU through `cycles` whole CPU cycles from tick 1, `phase` being the alignment of the dot grid.
 void reference_ppu_native_interval_run(uint32_t cycles, unsigned phase);
 
+// The profiler's question: 0-5 why no interval could open now, 6 when one could.
+int reference_hr_ppu_reason();
+
 extern uint64_t hr_iv_ppu_calls;   // interval runs
 extern uint64_t hr_idle_bulk_dots; // dots of idle lines skipped in bulk
 extern uint64_t hr_short_iv_dots;  // dots of intervals run one by one

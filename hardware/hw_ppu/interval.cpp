@@ -152,6 +152,19 @@ int ppu_native_limit_reason() {
     return refusal;
 }
 
+int reference_hr_ppu_reason() {
+    constexpr int kAllows = 6;
+    constexpr int kLastAllowingIdleDot = 333, kLastAllowingRenderDot = 246;
+    if (idle_span_ready()) return ppu.dot <= kLastAllowingIdleDot ? kAllows : kRefusedIdleEnd;
+    if (hw_cart.mapper == kMmc3 && ppu.bg_table && !hw_cart.a12) return kRefusedA12;
+    switch (dot_kind) {
+    case kDotRenderSpan: return ppu.dot <= kLastAllowingRenderDot ? kAllows : kRefusedLine249;
+    case kDotBlank: return kRefusedBlank;
+    case kDotGeneral: return kRefusedGeneral;
+    }
+    return kRefusedUnknown;
+}
+
 void reference_ppu_native_interval_run(uint32_t cycles, unsigned phase) {
     ++hr_iv_ppu_calls;
     if (cycles == 0) return;

@@ -63,7 +63,7 @@ TEST_F(HeadlessRun, HashLinesHaveTheirFormatAndRepeat) {
 TEST_F(HeadlessRun, SummaryStandsBetweenTheTwoPathReports) {
     std::vector<std::string> lines = test::split_lines(run_ok("plain.nes --frames 3 --present-out p.png"));
     std::erase_if(lines, [](const std::string& line) {
-        return line.starts_with("[path] ") && !line.starts_with("[path] report");
+        return (line.starts_with("[path] ") && !line.starts_with("[path] report")) || line.starts_with("HR_");
     });
     EXPECT_THAT(
         lines,

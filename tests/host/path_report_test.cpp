@@ -16,8 +16,10 @@ namespace {
 
 using PathReport = ProgramTest;
 
+// The exit report's lines, up to the profiler's, which follow it.
 std::vector<std::string> exit_report(const std::string& out) {
-    return test::split_lines(out.substr(out.find("[path] report exit\n")));
+    const size_t start = out.find("[path] report exit\n");
+    return test::split_lines(out.substr(start, out.find("\nHR_", start) + 1 - start));
 }
 
 // The lists only ever grow, so `fill` and the report run in a fresh process.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hardware/cpu6502.h"
+#include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_disk.h"
 #include "hardware/hw_machine.h"
@@ -68,6 +69,7 @@ void dma_end_of_cycle() {}
 bool hw_oam_dma_active() { return fake.oam_dma; }
 
 bool cyc_is_fds() { return false; }
+uint64_t fds_native_quiet_cycles, fds_native_event_cycles, fds_native_refusals[3];
 bool fds_cpu_read(uint16_t, uint8_t*) { return false; }
 void fds_cpu_clock() { fake.note('L'); }
 bool fds_irq() { return false; }
@@ -85,6 +87,9 @@ void apu_native_interval_run(uint32_t) {}
 ApuBlockReason hr_apu_block_reason() { return kApuBlockOther; }
 uint32_t ppu_native_interval_limit() { return 0; }
 int ppu_native_limit_reason() { return 0; }
+int hr_ppu_reason() { return 0; }
+void hr_ppu_print() {}
+void hr_apu_print(void (*)(const char*, ...)) {}
 void ppu_native_interval_run(uint32_t, unsigned) {}
 void fds_native_run(uint32_t, void (*)()) {}
 
