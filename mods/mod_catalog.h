@@ -365,7 +365,31 @@ int provider_feature_resource_get(void* user, const char* package_id, const char
 int provider_feature_resource_set_path(void* user, const char* package_id, const char* feature_id,
                                        const char* resource_id, const char* path);
 
-// An HD pack that the player imports from a download.
+// mod_catalog/hd_import.cpp
+// What all archives of one import may unpack together: 4,096 members and 256 MiB.
+struct MesenBudget {
+    uint64_t bytes = 0;
+    uint64_t files = 0;
+};
+// Imports the player's download when no copy of it was made before; `force` bypasses only the verification
+// cache, never the copy.
 RomCheck verify_hd_source(Runtime& runtime, const Package& package, const HdPack& pack, bool force);
+// The regular files below `folder`, relative to it and sorted, when the folder holds only ordinary files and
+// folders within the limits.
+bool mesen_files(const fs::path& folder, std::vector<fs::path>& files, std::string* error);
+// Adds the folders holding "hires.txt" to `roots` and the creator notices to `notices`; where none is found,
+// opens the archives inside (`depth` counts the archives around `folder`) into `staging`/"nested-N".
+bool discover_mesen(const fs::path& folder, const fs::path& staging, MesenBudget& budget, unsigned depth,
+                    std::vector<fs::path>& roots, std::vector<fs::path>& notices, std::string* error);
+bool extract_mesen_zip(std::span<const uint8_t> bytes, const fs::path& folder, MesenBudget& budget,
+                       std::string* error);
+// Reads root/"hires.txt"; `error` may be null.
+bool mesen_metadata(const fs::path& root, ImportedHdPack& pack, std::string* error);
+// The copy published under root/"imports"/`key`, when it holds a valid pack.
+bool cached_mesen(Runtime& runtime, std::string_view key, ImportedHdPack& pack, std::string* error);
+// True when the pack asks for no artwork provider or the registered one matches the catalog and the pack.
+bool verify_mesen_artwork(Runtime& runtime, const HdPack& hd, ImportedHdPack& imported, std::string* error);
+// Provider id -> record, built on first use so that static initialisers may register; never emptied.
+std::map<std::string, const NESModHdArtworkProvider*, std::less<>>& registered_hd_artwork_providers();
 
 } // namespace NESZorvat

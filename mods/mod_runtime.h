@@ -45,6 +45,16 @@ int nes_mod_get_option_int(const char* package_id, const char* feature_id, const
 int nes_mod_feature_requires_restart(const char* package_id, const char* feature_id);
 void nes_mod_lock_feature(const char* package_id, const char* feature_id);
 void nes_mod_lock_hd_pack();
+// A game-side module that draws native artwork for one revision of an HD pack. The registrant keeps the
+// record alive for the whole run; the runtime reads only these four texts.
+struct NESModHdArtworkProvider {
+    const char* id;         // an identifier
+    const char* game_id;    // an identifier
+    const char* rom_crc32;  // 8 lowercase hex digits
+    const char* hires_sha1; // of the pack's "hires.txt", 40 lowercase hex digits
+};
+// 1 when registered, or registered before with this same record; 0 for a bad record or a taken id.
+int nes_mod_register_hd_artwork_provider(const NESModHdArtworkProvider* provider);
 // The HD pack the last commit prepared for a renderer; null without one.
 const struct NESModHdPack* nes_mod_hd_pack();
 // A file of a package whose plug-ins the last commit activated, in a block for nes_mod_runtime_free_blob_c.

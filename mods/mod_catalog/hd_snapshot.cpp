@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mods/mod_catalog.h"
+#include "mods/mod_runtime.h"
 #include "util/crc32.h"
 #include "util/sha1.h"
 #include "util/text.h"
@@ -111,23 +112,72 @@ public:
     bool run(std::string& error);
 
 private:
-    bool patch(const Package& package, const HdPack& pack, std::string& identity, std::string& error);
+    // Where the pack's files and patch are, and what an imported pack asks of the original image.
+    struct Source {
+        fs::path folder;
+        Package home; // resolves the patch
+        std::string patch;
+        std::string patch_rom_sha1;
+        std::vector<std::string> supported_roms;
+        const NESModHdArtworkProvider* artwork_provider = nullptr;
+    };
+    bool find_source(const Package& package, const HdPack& pack, Source& source, std::string& error);
+    bool patch(const HdPack& pack, const Source& source, std::string& identity, std::string& error);
+    bool supports_image(const Source& source) const;
 
     Runtime& runtime_;
     fs::path image_;
     std::vector<uint8_t> overlay_, unpatched_;
 };
 
-bool Snapshot::patch(const Package& package, const HdPack& pack, std::string& identity, std::string& error) {
+bool Snapshot::find_source(const Package& package, const HdPack& pack, Source& source, std::string& error) {
+    if (pack.source != "mesen") {
+        if (!hd_asset_path(package, pack.directory, source.folder, &error)) return false;
+        source.home = package;
+        source.patch = pack.patch;
+        return true;
+    }
+    // An imported pack: the player's download, verified again and found by its import.
+    const RomCheck check = verify_hd_source(runtime_, package, pack, true);
+    const auto imported =
+        runtime_.imported_hd_packs.find(external_rom_key(package.id, pack.feature, pack.resource_id));
+    if (!check.ok || imported == runtime_.imported_hd_packs.end()) {
+        error = pack.label + ": " + check.status;
+        return false;
+    }
+    const ImportedHdPack& found = imported->second;
+    source.folder = found.root;
+    source.home.root = found.root;
+    source.patch = pack.artwork_provider.empty() ? found.patch : pack.patch;
+    source.patch_rom_sha1 = found.patch_rom_sha1;
+    source.supported_roms = found.supported_roms;
+    source.artwork_provider = found.artwork_provider;
+    return true;
+}
+
+bool Snapshot::supports_image(const Source& source) const {
+    if (source.supported_roms.empty()) return true;
+    std::vector<uint8_t> image;
+    return !image_.empty() && read_file(image_, image, nullptr) &&
+           std::find(source.supported_roms.begin(), source.supported_roms.end(), sha1_hex(image)) !=
+               source.supported_roms.end();
+}
+
+bool Snapshot::patch(const HdPack& pack, const Source& source, std::string& identity, std::string& error) {
     fs::path patch_path;
     std::vector<uint8_t> patch, image;
-    if (!hd_asset_path(package, pack.patch, patch_path, &error) || !read_file(patch_path, patch, &error))
+    if (!hd_asset_path(source.home, source.patch, patch_path, &error) ||
+        !read_file(patch_path, patch, &error))
         return false;
-    add_field(identity, pack.patch);
+    add_field(identity, source.patch);
     add_field(identity, sha1_hex(patch));
     if (image_.empty() || !read_file(image_, image, nullptr) || image.size() < kHeaderSize ||
         !std::equal(image.begin(), image.begin() + 4, "NES\x1A")) {
         error = "HD overlay requires the verified original iNES image";
+        return false;
+    }
+    if (!source.patch_rom_sha1.empty() && sha1_hex(image) != source.patch_rom_sha1) {
+        error = "The selected Mesen pack requires a different original ROM revision";
         return false;
     }
     const bool trainer = image[6] & 0x04;
@@ -166,14 +216,9 @@ bool Snapshot::run(std::string& error) {
         error = "HD pack feature has no asset descriptor";
         return false;
     }
-    fs::path folder;
-    if (pack->source == "mesen") {
-        // Imported packs come from the player's download; without an import there is no folder.
-        const RomCheck check = verify_hd_source(runtime_, *package, *pack, false);
-        error = pack->label + ": " + (check.ok ? "HD pack imports are not in this build" : check.status);
-        return false;
-    }
-    if (!hd_asset_path(*package, pack->directory, folder, &error)) return false;
+    Source source;
+    if (!find_source(*package, *pack, source, error)) return false;
+    const fs::path& folder = source.folder;
     std::error_code code;
     if (!fs::is_directory(fs::symlink_status(folder, code)) ||
         !fs::is_regular_file(fs::symlink_status(folder / "hires.txt", code))) {
@@ -194,16 +239,20 @@ bool Snapshot::run(std::string& error) {
           std::string_view(runtime_.target_crc32), std::string_view(pack->directory),
           std::string_view(pack->patched_rom_crc32)})
         add_field(identity, field);
+    if (source.artwork_provider) add_field(identity, source.artwork_provider->id);
     for (const fs::path& file : files.files) {
         std::vector<uint8_t> bytes;
         if (!read_file(file, bytes, &error)) return false;
         add_field(identity, file.lexically_relative(folder).generic_string());
         add_field(identity, sha1_hex(bytes));
     }
-    if (!pack->patch.empty()) {
-        if (!patch(*package, *pack, identity, error)) return false;
+    if (!source.patch.empty()) {
+        if (!patch(*pack, source, identity, error)) return false;
     } else if (pack->require_patch || !pack->patched_rom_crc32.empty()) {
         error = "The selected Mesen pack is missing its required IPS patch";
+        return false;
+    } else if (!supports_image(source)) {
+        error = "The selected Mesen pack does not support this original ROM revision";
         return false;
     }
     const std::string directory = folder.string();
@@ -220,6 +269,7 @@ bool Snapshot::run(std::string& error) {
     descriptor = {};
     descriptor.directory = runtime_.hd_directory.c_str();
     zorvatui_sha1_compute(identity.data(), identity.size(), descriptor.content_id);
+    descriptor.artwork_provider = source.artwork_provider;
     descriptor.patched_image = runtime_.hd_overlay.empty() ? nullptr : runtime_.hd_overlay.data();
     descriptor.unpatched_image = runtime_.hd_unpatched.empty() ? nullptr : runtime_.hd_unpatched.data();
     descriptor.image_size = static_cast<uint32_t>(runtime_.hd_overlay.size());
