@@ -11,6 +11,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "util"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "mods"))
 import make_archives
+import make_hd_packs
 import make_packages
 import patch_encoder
 
@@ -47,6 +48,12 @@ def mod_install_seeds():
         sink = io.BytesIO()
         make_packages.write(sink, members)
         yield sink.getvalue()
+
+
+def mesen_import_seeds():
+    packs = make_hd_packs.downloads()
+    for name in "deep1.zip", "deep3.zip", "patched.zip":
+        yield packs[name]
 
 
 def state_file_seeds():
@@ -96,6 +103,7 @@ if __name__ == "__main__":
         "manifest": manifest_seeds(),
         "state_file": state_file_seeds(),
         "mod_install": mod_install_seeds(),
+        "mesen_import": mesen_import_seeds(),
         "cheat": cheat_seeds(),
         "save_state": save_state_seeds(),
     }

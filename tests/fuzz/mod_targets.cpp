@@ -128,6 +128,56 @@ bool fuzz_mod_install(ByteSpan input) {
     return true;
 }
 
+bool fuzz_mesen_import(ByteSpan input) {
+    const test::TempDir folder;
+    const std::filesystem::path download = folder / "download.zip";
+    test::write_bytes(download, input);
+    Runtime runtime;
+    runtime.mods_root = folder / "mods";
+    test::install_fixture(runtime.mods_root,
+                          {"hd", "1.0",
+                           test::manifest_text("hd", "1.0",
+                                               "\n[[feature]]\nid = \"pack\"\nname = \"Pack\"\n"
+                                               "\n[[hd_pack]]\nfeature = \"pack\"\nsource = "
+                                               "\"mesen\"\nresource_id = \"download\"\n"
+                                               "label = \"Download\"\n")});
+    require(scan(runtime, nullptr), "the fixture scans");
+    std::filesystem::create_directories(runtime.mods_root / "imports");
+    const Package& package = runtime.catalog.at("hd").at("1.0");
+    PackageSelection& chosen = runtime.selection["hd"];
+    chosen.resource_paths["download"] = download.string();
+    const auto before = test::read_tree(folder.path());
+
+    const RomCheck check = verify_hd_source(runtime, package, package.hd_packs.front(), true);
+    const auto after = test::read_tree(folder.path());
+    if (!check.ok) {
+        require(!check.status.empty(), "a refusal says why");
+        require(after == before, "a refusal leaves everything as it was");
+        require(!chosen.import_keys.contains("download"), "a refusal remembers no import");
+        return false;
+    }
+    // One new folder named by the download's digest, holding the pack and its notices.
+    const std::string key = sha1_hex(input);
+    const std::string prefix = "mods/imports/" + key + "/";
+    for (const auto& [name, contents] : after) {
+        if (before.contains(name)) {
+            require(before.at(name) == contents, "nothing imported before changes");
+            continue;
+        }
+        require(name == prefix || name.starts_with(prefix + "pack/") || name.starts_with(prefix + "notices/"),
+                "nothing appears outside the import");
+    }
+    require(after.contains(prefix + "pack/hires.txt"), "the pack is there");
+    require(chosen.import_keys.at("download") == key, "the import is remembered");
+
+    // The same download again, forgotten by the cache and the selection, copies nothing.
+    runtime.resource_cache.clear();
+    chosen.import_keys.clear();
+    require(verify_hd_source(runtime, package, package.hd_packs.front(), true).ok, "an import imports twice");
+    require(test::read_tree(folder.path()) == after, "a second import copies nothing");
+    return true;
+}
+
 bool fuzz_cheat(ByteSpan input) {
     // Exactly the text and its end, so that a read past them is caught.
     const auto text = std::make_unique<char[]>(input.size() + 1);

@@ -16,6 +16,7 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
                                                                   {"manifest", fuzz_manifest},
                                                                   {"state_file", fuzz_state_file},
                                                                   {"mod_install", fuzz_mod_install},
+                                                                  {"mesen_import", fuzz_mesen_import},
                                                                   {"cheat", fuzz_cheat},
                                                                   {"save_state", fuzz_save_state}};
     const test::TempDir corpus;

@@ -23,6 +23,9 @@ bool fuzz_state_file(ByteSpan input);
 // A ".nesmod" archive, installed into a mods root that holds a package.
 bool fuzz_mod_install(ByteSpan input);
 
+// An HD pack download, imported for a package's resource into a mods root.
+bool fuzz_mesen_import(ByteSpan input);
+
 // A cheat command, parsed with a 96-byte and a 1-byte message buffer.
 bool fuzz_cheat(ByteSpan input);
 
