@@ -375,13 +375,13 @@ RomCheck verify_hd_source(Runtime& runtime, const Package& package, const HdPack
 
 using namespace NESZorvat;
 
-int nes_mod_register_hd_artwork_provider(const NESModHdArtworkProvider* provider) try {
-    if (!provider || !provider->id || !provider->game_id || !provider->rom_crc32 || !provider->hires_sha1 ||
-        !valid_id(provider->id) || !valid_id(provider->game_id) || !is_lower_hex(provider->rom_crc32, 8) ||
-        !is_lower_hex(provider->hires_sha1, 40))
+int nes_mod_register_hd_artwork_provider(const NESModHdArtworkProvider* record) try {
+    if (!record || !record->id || !record->game_id || !record->rom_crc32 || !record->hires_sha1 ||
+        !valid_id(record->id) || !valid_id(record->game_id) || !is_lower_hex(record->rom_crc32, 8) ||
+        !is_lower_hex(record->hires_sha1, 40))
         return 0;
-    const auto [entry, added] = registered_hd_artwork_providers().try_emplace(provider->id, provider);
-    return added || entry->second == provider ? 1 : 0;
+    const auto [entry, added] = registered_hd_artwork_providers().try_emplace(record->id, record);
+    return added || entry->second == record ? 1 : 0;
 } catch (const std::exception&) {
     return 0;
 }

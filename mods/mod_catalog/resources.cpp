@@ -5,6 +5,7 @@
 
 #include "mods/mod_catalog.h"
 #include "mods/mod_provider.h"
+#include "mods/mod_runtime.h"
 
 namespace NESZorvat {
 
@@ -81,7 +82,7 @@ int set_path(Runtime& runtime, const SelectedFeature& found, const char* resourc
         return check.ok ? 1 : 0;
     };
     if (pack != package.hd_packs.end()) {
-        if (runtime.hd_locked) {
+        if (nes_mod_feature_requires_restart(package.id.c_str(), found.feature->id.c_str())) {
             runtime.last_error = "Choose the HD pack in the launcher, then restart the game.";
             return 0;
         }

@@ -291,6 +291,20 @@ TEST_F(HdImport, RowsShowTheImport) {
     EXPECT_EQ(row.verified, 1);
     EXPECT_STREQ(row.path, download("deep1.zip").c_str());
     EXPECT_EQ(state().selection["hd"].import_keys.at("download"), sha1sum(download("deep1.zip")));
+    // Once a renderer holds the pack, another download waits for a restart; so does a locked feature.
+    for (const auto lock : {+[] { nes_mod_lock_feature("hd", "plain"); }, +[] { nes_mod_lock_hd_pack(); }}) {
+        state().locked_features.clear();
+        state().hd_locked = false;
+        lock();
+        EXPECT_EQ(provider_feature_resource_set_path(nullptr, "hd", "plain", "download",
+                                                     download("deep3.zip").c_str()),
+                  0);
+        EXPECT_EQ(state().last_error, "Choose the HD pack in the launcher, then restart the game.");
+        EXPECT_EQ(state().selection["hd"].resource_paths.at("download"), download("deep1.zip").string());
+    }
+    state().locked_features.clear();
+    state().hd_locked = false;
+
     std::vector<Diagnostic> diagnostics;
     EXPECT_TRUE(
         feature_resources_valid(state(), package(), *find_feature(package(), "plain"), true, &diagnostics));
