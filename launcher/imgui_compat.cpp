@@ -243,6 +243,23 @@ ImFont* imgui_compat_add_font_file(const char* path, float size, float density, 
     return font;
 }
 
+ImFont* imgui_compat_add_font_file(const char* path, float size, float density, ImFontConfig config,
+                                   const ImWchar* ranges) {
+    if (density <= 0) density = 1;
+    config.SizePixels = size * density;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size * density, &config, ranges);
+    if (font && !config.MergeMode) font->Scale = 1.0f / density;
+    return font;
+}
+
+ImFont* imgui_compat_add_default_font(float size, float density, ImFontConfig config) {
+    if (density <= 0) density = 1;
+    config.SizePixels = size * density;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontDefault(&config);
+    if (font) font->Scale = 1.0f / density;
+    return font;
+}
+
 int imgui_compat_add_custom_glyph(ImFont* font, ImWchar codepoint, int width, int height, float advance,
                                   ImVec2 offset, float density) {
     if (density <= 0) density = 1;

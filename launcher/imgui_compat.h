@@ -78,6 +78,10 @@ void EndChild();
 
 ImFont* imgui_compat_add_default_font(float size, float density);
 ImFont* imgui_compat_add_font_file(const char* path, float size, float density, const ImWchar* ranges = nullptr);
+// The same with the caller's settings (oversampling, merging, pixel snapping); its size is replaced.
+ImFont* imgui_compat_add_font_file(const char* path, float size, float density, ImFontConfig config,
+                                   const ImWchar* ranges);
+ImFont* imgui_compat_add_default_font(float size, float density, ImFontConfig config);
 // Returns the custom rectangle's index; width, height and advance are logical.
 int imgui_compat_add_custom_glyph(ImFont* font, ImWchar codepoint, int width, int height, float advance,
                                   ImVec2 offset, float density);

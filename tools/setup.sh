@@ -9,6 +9,7 @@ packages=(
     zlib1g-dev libstb-dev zip unzip # independent references for the tests
     libsdl2-dev xvfb xauth # the window's devices, and a display for its tests
     libimgui-dev libgl-dev libgl1-mesa-dri x11-utils # the launcher's interface, drawn in software for its tests
+    fonts-dejavu-core # the launcher's UI font (no fonts are shipped)
     iproute2 # ss, to see that the launcher's port probes leave no socket behind
     "$@"
 )

@@ -8,6 +8,8 @@
 
 // --- Game setup and media
 
+void cover_show(LauncherModel*) {}
+
 bool launcher_model_can_open_mods(const LauncherModel*) {
     return false;
 }

@@ -7,6 +7,7 @@
 //                                                  the launch-record hand-off of ZORVAT_NETPLAY_LAUNCH with a
 //                                                  fake netplay table; prints the outcome, the out buffer
 //                                                  and the match block in hexadecimal
+//   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,13 +153,16 @@ int handoff(int argc, char** argv) {
 
 } // namespace
 
+int look_main(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (int look = look_main(argc, argv); look >= 0) return look;
     if (argc >= 2 && !strcmp(argv[1], "layout")) return layout();
     if (argc >= 2 && !strcmp(argv[1], "profiles")) return profiles();
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
     fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-                    "handoff [OPTIONS] CONTENT\n");
+                    "handoff [OPTIONS] CONTENT | window W H | theme ID | backdrop ID W H T OUT.png\n");
     return 2;
 }
