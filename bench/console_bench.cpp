@@ -26,6 +26,8 @@ struct Setup {
     bool audio = false;
     bool ppu_shortcuts = true; // false: every dot on the PPU's general path
     bool native = false;       // on the build's translation, which must be lantern's
+    // The picture-native renderer where the board allows it, or the clocked dot-exact PPU.
+    PpuTestMode ppu = PpuTestMode::kPictureNative;
 };
 
 // One iteration is 600 frames from power-on.
@@ -37,7 +39,10 @@ void run(benchmark::State& state, Setup setup) {
 
     for (auto _ : state) {
         ppu_shortcuts_enabled = setup.ppu_shortcuts;
+        const PpuTestMode mode_before = ppu_test_mode();
+        ppu_test_set_mode(setup.ppu);
         test::boot(image, {.region = setup.region});
+        ppu_test_set_mode(mode_before);
         cyc_run_native = setup.native;
         cyc_apu_operation_select(setup.batched_apu);
         cyc_audio_enable(setup.audio ? kSampleRate : 0);
@@ -69,7 +74,11 @@ CONSOLE_BENCHMARK(game_batched_apu, .program = "lantern");
 CONSOLE_BENCHMARK(game_native, .program = "lantern", .native = true);
 #endif
 CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
-CONSOLE_BENCHMARK(game_batched_apu_per_dot, .program = "lantern", .ppu_shortcuts = false);
+// The PPU three ways: every dot on the general path, the clocked PPU with its spans, and the picture-native
+// renderer (game_batched_apu above).
+CONSOLE_BENCHMARK(game_batched_apu_per_dot, .program = "lantern", .ppu_shortcuts = false,
+                  .ppu = PpuTestMode::kDotExact);
+CONSOLE_BENCHMARK(game_batched_apu_spans, .program = "lantern", .ppu = PpuTestMode::kDotExact);
 CONSOLE_BENCHMARK(game_batched_apu_audio, .program = "lantern", .audio = true);
 CONSOLE_BENCHMARK(game_stepped_apu_audio, .program = "lantern", .batched_apu = false, .audio = true);
 CONSOLE_BENCHMARK(game_pal, .program = "lantern", .region = kRegionPal);

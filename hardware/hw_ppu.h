@@ -102,9 +102,9 @@ extern const std::span<const StoredField> ppu_fields;
 uint64_t ppu_state_hash(uint64_t seed);
 void ppu_state_dump(FILE* file);
 
-// --- hw_ppu/no_picture_native.cpp ---
-// The picture-native renderer is not clocked but catches up whenever it could be observed. This build has
-// none: it is never on and never due, and the calls that would bring it up to date do nothing.
+// --- hw_ppu/picture_native.cpp ---
+// The picture-native renderer is not clocked but catches up whenever it could be observed, through the
+// dot-exact model's own dots. Boards that follow the PPU's bus cycle by cycle keep the clocked PPU.
 
 extern bool ppu_native_on;
 extern uint64_t ppu_native_deadline; // master time at which `ppu_native_service` is due
@@ -119,3 +119,13 @@ void ppu_native_observe();
 extern uint64_t ppu_handovers;
 // Work done in bulk during native intervals, for the host's summary.
 extern uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
+
+// The test-only choice of `NESZORVAT_TEST_PPU`, read at the first power-on; a test may set it before one.
+enum class PpuTestMode : uint8_t {
+    kPictureNative, // the renderer wherever the board allows it
+    kDotExact,      // the clocked PPU for every board
+    kPerDot,        // the clocked PPU, every dot on its general path
+    kHandover,      // the renderer, handing the rest of every frame to the clocked PPU at some access
+};
+void ppu_test_set_mode(PpuTestMode mode);
+PpuTestMode ppu_test_mode();

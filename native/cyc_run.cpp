@@ -8,6 +8,7 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
+#include "hardware/hw_ppu.h"
 #include "mods/cyc_hooks.h"
 #include "mods/cyc_mod.h"
 #include "native/cyc_native_wait.h"
@@ -135,6 +136,7 @@ void step() {
 bool resume_after_observer() {
     if (!hw_observe_hit) return false;
     hw_observe_hit = false;
+    ppu_native_observe();
     if (cyc_run_observer) cyc_run_observer();
     if (hw_frame_end_hit) return false;
     hw_frame_done = false;

@@ -56,6 +56,7 @@ size_t chr_ram_span(const CycSnapshot* snapshot) {
 
 void snapshot_take(CycSnapshot* snapshot, bool isolated) {
     hw_native_flush();
+    ppu_native_observe();
     std::memcpy(&snapshot->cpu, &cpu, sizeof cpu);
     snapshot->hw = hw;
     snapshot->extra_timing = hw_extra_timing;

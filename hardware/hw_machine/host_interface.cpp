@@ -36,6 +36,7 @@ double cyc_frame_seconds() {
 
 void cyc_set_observe_line(int32_t line) {
     hw_observe_line = line;
+    ppu_native_deadline = 0; // the renderer watches that line's start
 }
 
 uint32_t cyc_cart_mapper() {

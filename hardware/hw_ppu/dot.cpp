@@ -2,6 +2,7 @@
 // the choice between the paths.
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
+#include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/pixels.h"
 
 using namespace dot_exact;
@@ -52,8 +53,10 @@ void first_dot_events() {
     if (on_visible_line()) {
         record_frame_line();
     } else if (ppu.scanline == kVblankLine) {
-        ++picture_emulated_frames;
+        ++(pn_native_frame() ? picture_native_frames : picture_emulated_frames);
         hw_frame_end_hit = hw_frame_done = true;
+        pn_take_back();
+        pn_frame_ended();
     } else if (on_pre_render_line()) {
         ppu.vblank = ppu.s0hit = ppu.s0hit_late = ppu.overflow = ppu.overflow_late = 0;
         ppu.can_s0hit = 1;

@@ -75,6 +75,8 @@ constexpr int kFirstSpanDot = 3;
 
 void render_clock_dot();
 void render_span_half_dot();
+// Up to `most` whole dots, a first phase and its second each, while the span lasts; returns how many.
+unsigned render_span_dots(unsigned most);
 
 // --- registers.cpp ---
 
@@ -96,6 +98,8 @@ bool data_port_at_rest();
 // The middle of a line around vertical blank, with nothing on its way in: what is left of the line up to dot
 // 337 only moves latches into the places they already hold.
 bool idle_span_ready();
+// Up to `most` whole dots of such a line at once, where the board misses nothing; returns how many.
+unsigned idle_dots_in_bulk(unsigned most);
 // Lets the I/O latch decay over `dots` dots, and returns it.
 uint8_t io_bus_decay_span(uint64_t dots);
 

@@ -1,11 +1,10 @@
 // The PPU's entry points. Every one of them leads to the dot-exact model.
 #include <algorithm>
-#include <cstdlib>
-#include <string_view>
 
 #include "hardware/hw_machine.h"
 #include "hardware/hw_ppu.h"
 #include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/register_bits.h"
 
 CycPpuWriteHook content_write_hook;
@@ -13,22 +12,7 @@ uint64_t picture_native_frames, picture_emulated_frames;
 uint32_t picture_unobserved;
 uint64_t pn_hr_interval_cycles;
 
-namespace {
-
-// A switch for tests, read at the first power-on: "per-dot" runs every dot on the general path. The words
-// "dot-exact", "handover" and "picture-native" ask for what this build always does: the dot-exact PPU.
-void read_test_switch() {
-    static bool read;
-    if (read) return;
-    read = true;
-    const char* mode = std::getenv("NESZORVAT_TEST_PPU");
-    if (mode && std::string_view(mode) == "per-dot") ppu_shortcuts_enabled = false;
-}
-
-} // namespace
-
 void ppu_power_on() {
-    read_test_switch();
     reference_ppu_power_on();
 
     hw_ppu_raster = {};
@@ -37,11 +21,13 @@ void ppu_power_on() {
     std::ranges::fill(ppu.nat.nat_land_time, kPpuNever);
     ppu.nat.nat_pal_phase = hw_region_timing.phase;
     ppu.nat.nat_extra_lines = hw_extra_timing.scanlines;
+    pn_power_on();
 }
 
 void ppu_state_reloaded() {
     reference_ppu_state_reloaded();
     if (hw_ppu_raster.raster_time != ppu.nat.nat_clock) hw_ppu_raster.drawing = 0;
+    pn_state_reloaded();
 }
 
 void ppu_dot() {
@@ -74,11 +60,16 @@ void ppu_native_interval_run(uint32_t cycles, unsigned phase) {
 }
 
 uint8_t ppu_read(uint16_t address) {
-    return reference_ppu_read(address % dot_exact::kRegisterCount);
+    const unsigned reg = address % dot_exact::kRegisterCount;
+    return ppu_native_on ? pn_read(reg) : pn_clocked_access(reg, false, 0);
 }
 
 void ppu_write(uint16_t address, uint8_t value) {
-    reference_ppu_write(address % dot_exact::kRegisterCount, value);
+    const unsigned reg = address % dot_exact::kRegisterCount;
+    if (ppu_native_on)
+        pn_write(reg, value);
+    else
+        pn_clocked_access(reg, true, value);
 }
 
 void cyc_mod_set_ppu_write_hook(CycPpuWriteHook hook) {

@@ -90,7 +90,6 @@ void run_idle_bulk(unsigned dots) {
     if (cyc_background_enabled)
         std::fill(cyc_background_pipe + 1, std::end(cyc_background_pipe), cyc_background_pipe[0]);
     io_bus_decay_span(dots);
-    hr_idle_bulk_dots += dots;
 }
 
 // The PPU's ticks of `cycles` CPU cycles from tick 1 on, as the clock orders them. The cycle counter is the
@@ -114,6 +113,13 @@ bool dot_exact::idle_span_ready() {
     const bool idle_line = within(ppu.scanline, kPostRenderLine, kLastIdleLine);
     return !hw_region_timing.pal && idle_line && within(ppu.dot, kFirstIdleDot, kIdleEndDot - 1) &&
            !hw_extra_timing.active && idle_state_settled();
+}
+
+unsigned dot_exact::idle_dots_in_bulk(unsigned most) {
+    if (!idle_span_ready() || !board_sees_nothing_new()) return 0;
+    const unsigned dots = std::min<unsigned>(most, kIdleEndDot - 1 - ppu.dot);
+    if (dots != 0) run_idle_bulk(dots);
+    return dots;
 }
 
 uint8_t dot_exact::io_bus_decay_span(uint64_t dots) {
@@ -171,6 +177,7 @@ void reference_ppu_native_interval_run(uint32_t cycles, unsigned phase) {
     const unsigned dots = cycles * kDotsPerCycle;
     if (idle_span_ready() && ppu.dot + dots < kIdleEndDot && board_sees_nothing_new()) {
         run_idle_bulk(dots);
+        hr_idle_bulk_dots += dots;
         return;
     }
     run_cycles_by_dot(cycles, phase);

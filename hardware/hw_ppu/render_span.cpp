@@ -145,6 +145,13 @@ void dot_exact::render_span_half_dot() {
     kDotCode[ppu.dot].second_phase();
 }
 
+unsigned dot_exact::render_span_dots(unsigned most) {
+    unsigned done = 0;
+    for (; done < most && dot_kind == kDotRenderSpan && ppu.dot != kLastDot; ++done)
+        kDotCode[ppu.dot + 1].both_phases();
+    return done;
+}
+
 bool reference_ppu_clock_cpu_tail(unsigned alignment) {
     constexpr int kDotsPerCycle = kNtsc.ticks_per_cycle / kNtsc.ticks_per_dot;
     static constexpr std::array kTails = {cpu_tail<0>, cpu_tail<1>, cpu_tail<2>, cpu_tail<3>};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hardware/cyc_machine.h"
+#include "hardware/hw_ppu.h"
 #include "tests/support/files.h"
 
 namespace test {
@@ -19,6 +20,20 @@ struct PowerOn {
 
 // Loads the image and powers the machine and the CPU on; throws when the image is refused.
 void boot(const Bytes& image, PowerOn power_on = {});
+
+// While it lives, power-ons choose the clocked dot-exact PPU, for tests of that model's own paths.
+class ClockedPpu {
+public:
+    ClockedPpu() : before_(ppu_test_mode()) {
+        if (before_ != PpuTestMode::kPerDot) ppu_test_set_mode(PpuTestMode::kDotExact);
+    }
+    ~ClockedPpu() { ppu_test_set_mode(before_); }
+    ClockedPpu(const ClockedPpu&) = delete;
+    ClockedPpu& operator=(const ClockedPpu&) = delete;
+
+private:
+    PpuTestMode before_;
+};
 
 // The buttons of pad 1 from a frame on, by the number of that frame since power-on.
 using PadScript = std::map<uint32_t, uint8_t>;

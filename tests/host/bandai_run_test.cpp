@@ -33,8 +33,13 @@ TEST_F(BandaiRun, DatachReadsTheCard) {
         int edges;
     } kCards[] = {{"4901234567894", 30 + 1}, {"96385074", 22 + 1}, {"036000291452", 30 + 1}};
     for (const auto& card : kCards) {
-        run_ok(std::string("datach.nes --headless --frames 40 --barcode ") + card.digits +
-               " --barcode-frame 5 --barcode-module-cycles 200 --mem-frame 39 --mem-out memory.txt");
+        const test::ProcessResult result =
+            run(std::string("datach.nes --headless --frames 40 --barcode ") + card.digits +
+                " --barcode-frame 5 --barcode-module-cycles 200 --mem-frame 39 --mem-out memory.txt");
+        EXPECT_EQ(result.exit_code, 0) << card.digits;
+        // The board follows the PPU's addresses, so the picture comes from the dot-exact PPU.
+        EXPECT_EQ(result.err, "[ppu native] mapper 157: reference picture for this cartridge "
+                              "(ppu_address_prg_lines); counted on HR_ppu_native\n");
         EXPECT_EQ(first_ram_byte("memory.txt"), card.edges) << card.digits;
     }
     expect_error(

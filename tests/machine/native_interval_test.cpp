@@ -19,7 +19,9 @@
 
 namespace {
 
+// These look at the intervals that the clocked PPU grants.
 void boot_lantern(test::PowerOn power_on = {}) {
+    const test::ClockedPpu clocked;
     test::boot(test::read_bytes(test::program_path("lantern")), power_on);
 }
 

@@ -81,6 +81,7 @@ struct Played {
 // Between instructions, wherever the PPU grants an interval, the CPU waits through one: a third of it, so
 // that the intervals also start in mid-span.
 Played play(const Session& session, PowerOn power_on, bool natively) {
+    const ClockedPpu clocked;
     boot(read_bytes(session.image), power_on);
     if (session.watched) watch_the_bus();
     Played run;

@@ -32,7 +32,9 @@ void write_cycle(uint16_t address, uint8_t value, std::optional<Dot> at = {}) {
 
 } // namespace
 
+// The rig clocks the PPU itself, so it takes the clocked PPU.
 void start_ppu(PowerOn power_on, const InesImage& cartridge) {
+    const ClockedPpu clocked;
     boot(cartridge.bytes(), power_on);
     run_cycles(kSettleCycles);
 }

@@ -70,6 +70,7 @@ void run_frame_closely() {
 // The fingerprint of every frame.
 std::vector<uint64_t> play(const Session& session, PowerOn power_on, bool shortcuts) {
     ppu_shortcuts_enabled = shortcuts;
+    const ClockedPpu clocked; // the tail of a CPU cycle is the clocked PPU's
     boot(read_bytes(session.image), power_on);
     if (session.watched) start_watching();
     run_frames(1);
@@ -139,6 +140,7 @@ std::vector<std::string> every_test_rom() {
 std::vector<uint64_t> machine_by_frame(const std::string& rom, bool shortcuts) {
     constexpr int kFrames = 600;
     ppu_shortcuts_enabled = shortcuts;
+    const ClockedPpu clocked;
     boot(with_work_ram(read_bytes(test_rom_path(rom))));
     std::vector<uint64_t> frames;
     for (int frame = 0; frame < kFrames; ++frame) {

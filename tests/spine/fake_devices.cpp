@@ -56,6 +56,8 @@ uint8_t ppu_read(uint16_t) { hw_clock_run_ticks(fake.ppu_access_ticks); return f
 void ppu_write(uint16_t address, uint8_t value) { note_write("ppu", address, value); }
 void ppu_native_cart_write(uint16_t, bool after) { fake.writes += after ? "> " : "<"; }
 void ppu_native_service(uint64_t time) { fake.note('('); fake.events += std::to_string(time) + ')'; }
+void ppu_native_observe() {}
+uint64_t ppu_handovers, ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
 
 bool apu_operation_active;
 uint32_t apu_operation_pending;

@@ -1,0 +1,408 @@
+// The picture-native renderer: the PPU is not clocked by the master clock but catches up whenever something
+// could observe it, and it catches up through the dot-exact model's own dots, whole render spans and idle
+// stretches at a time.
+//
+// Nothing is ever approximated, so a hand-over to the clocked PPU is only a change of who drives the dots:
+// the record is the dot-exact one at every moment the renderer has been brought up to.
+//
+// What may look at the PPU between two catch-ups:
+//   - the CPU, through $2000-$2007, the light gun and cartridge writes: each brings the PPU up to its tick;
+//   - the NMI input, the end of the frame, the line the host watches and the extra lines that stop the APU:
+//     around them the deadline follows every dot (the watched stretches below);
+//   - the board, through the PPU address bus or the read strobe: such boards keep the clocked PPU.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "hardware/hw_machine.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_mapper/mapper_numbers.h"
+#include "hardware/hw_ppu.h"
+#include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/picture_native.h"
+#include "hardware/hw_ppu/raster.h"
+
+using namespace dot_exact;
+
+bool ppu_native_on = false;
+uint64_t ppu_native_deadline = kPpuNever;
+
+uint64_t ppu_handovers;
+uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
+uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_idle_dots, pn_hr_single_phases, pn_hr_fallback_powerons;
+const char* pn_fallback_reason;
+
+namespace {
+
+enum PnMode : uint8_t {
+    kModeFallback, // the clocked PPU, for good
+    kModeNative,   // caught up lazily
+    kModeClocked,  // handed over to the clocked PPU until the frame ends
+};
+PnMode pn_mode = kModeFallback;
+
+// The master tick up to which (exclusive) the PPU has run, and the offset of the dot grid: a first phase
+// falls on tick m when (m + pn_grid) is a multiple of the dot, the second phase two ticks later.
+uint64_t pn_next;
+unsigned pn_grid;
+// The tick of a first phase minus `nat_clock` dots, the same for every dot since power-on.
+uint64_t pn_origin;
+
+PpuTestMode test_mode = PpuTestMode::kPictureNative;
+bool test_mode_read;
+uint64_t handover_seed = 0x9E3779B97F4A7C15;
+bool handing_over; // the power-on asked for test hand-overs
+bool in_clocked_access, take_back_after_access;
+uint64_t handover_dot = kPpuNever; // the frame's dot (of `nat_clock`) from which one may happen
+
+unsigned ticks_per_dot() {
+    return unsigned(hw_region_clock().ticks_per_dot);
+}
+
+uint64_t ticks_per_cycle() {
+    return uint64_t(hw_region_clock().ticks_per_cycle);
+}
+
+// The bound between cycles, when the clock has run tick 0 or more of the present cycle.
+uint64_t present_between_cycles() {
+    return hw.cycles * ticks_per_cycle() + hw.tick;
+}
+
+// Where the last first phase fell, from the first that falls at or after `bound`.
+uint64_t first_phase_at_or_after(uint64_t bound) {
+    const unsigned dot = ticks_per_dot();
+    return bound + (dot - (bound + pn_grid) % dot) % dot;
+}
+
+void note_origin_at(uint64_t first_phase_tick) {
+    pn_origin = first_phase_tick - ppu.nat.nat_clock * ticks_per_dot();
+}
+
+// Learns the grid and the origin from a moment between cycles, the record being what the clocked PPU had
+// reached by then.
+void learn_grid() {
+    const unsigned dot = ticks_per_dot();
+    if (hw_region_timing.pal) {
+        // The phase of cycle c is that of cycle 0 plus c; sixteen ticks are one over three dots.
+        pn_grid = unsigned((hw_region_timing.phase + dot - hw.cycles % dot) % dot);
+    } else {
+        pn_grid = hw.align;
+    }
+    pn_next = present_between_cycles();
+    // The last first phase fell before the bound.
+    const uint64_t next_first = first_phase_at_or_after(pn_next);
+    note_origin_at(next_first - dot);
+}
+
+// --- Catching up ---
+
+unsigned whole_dots_before(uint64_t first_tick, uint64_t bound) {
+    const uint64_t last_start = bound - 1 - kHalfDotTicks;
+    if (bound < 1 + kHalfDotTicks || first_tick > last_start) return 0;
+    const uint64_t dots = (last_start - first_tick) / ticks_per_dot() + 1;
+    return unsigned(std::min<uint64_t>(dots, kDotsPerLine));
+}
+
+// Runs every phase that falls on a tick before `bound`.
+void pn_sync(uint64_t bound) {
+    ++pn_hr_syncs;
+    const unsigned dot = ticks_per_dot();
+    while (pn_next < bound) {
+        const unsigned position = unsigned((pn_next + pn_grid) % dot);
+        if (position == 0) {
+            const unsigned whole = whole_dots_before(pn_next, bound);
+            if (whole != 0 && dot_kind == kDotRenderSpan) {
+                const unsigned done = render_span_dots(whole);
+                if (done != 0) {
+                    pn_next += uint64_t(done) * dot;
+                    pn_hr_span_dots += done;
+                    continue;
+                }
+            }
+            if (whole > 1 && ppu_shortcuts_enabled && !hw_region_timing.pal) {
+                const unsigned done = idle_dots_in_bulk(whole);
+                if (done != 0) {
+                    pn_next += uint64_t(done) * dot;
+                    pn_hr_idle_dots += done;
+                    continue;
+                }
+            }
+            reference_ppu_dot();
+            ++pn_hr_single_phases;
+            ++pn_next;
+        } else if (position == kHalfDotTicks) {
+            reference_ppu_half_dot();
+            ++pn_hr_single_phases;
+            ++pn_next;
+        } else {
+            pn_next += position < kHalfDotTicks ? kHalfDotTicks - position : dot - position;
+        }
+    }
+}
+
+// --- The deadline ---
+
+// The stretches in which the deadline follows every dot, as the first dot of each and the last. Lines are
+// those of the counter, so the extra lines, which repeat the post-render line, fall inside the first.
+struct Stretch {
+    int first_line, first_dot, last_line, last_dot;
+};
+
+constexpr int kWatchLead = 2;  // dots before the line's first events
+constexpr int kWatchTail = 12; // dots after the line's first events
+
+bool inside(const Stretch& stretch, int line, int dot) {
+    const auto at = [](int l, int d) { return l * kDotsPerLine + d; };
+    const int here = at(line, dot);
+    const int first = at(stretch.first_line, stretch.first_dot);
+    const int last = at(stretch.last_line, stretch.last_dot);
+    // A stretch may run over the end of the frame into the next.
+    return first <= last ? here >= first && here <= last : here >= first || here <= last;
+}
+
+// Dots from the present position (the dot that began last) to the beginning of (line, dot).
+uint64_t dots_until(int line, int dot) {
+    const int frame_lines = pre_render_line() + 1;
+    const int frame_dots = frame_lines * kDotsPerLine;
+    int distance = (line - ppu.scanline) * kDotsPerLine + dot - ppu.dot;
+    distance = ((distance % frame_dots) + frame_dots) % frame_dots;
+    return distance == 0 ? frame_dots : distance;
+}
+
+void watch(const Stretch& stretch, uint64_t& nearest) {
+    if (inside(stretch, ppu.scanline, ppu.dot)) {
+        nearest = 0;
+        return;
+    }
+    nearest = std::min(nearest, dots_until(stretch.first_line, stretch.first_dot));
+}
+
+// The dots from the present position into the nearest watched stretch, 0 inside one.
+uint64_t dots_to_watched() {
+    const int pre = pre_render_line();
+    const int last = kLastDot;
+    uint64_t nearest = kPpuNever;
+    // The post-render line, its extra copies and the setting of the vertical-blank flag.
+    watch({kPostRenderLine - 1, last - kWatchLead, kVblankLine, kWatchTail}, nearest);
+    // The clearing of the flags, the odd frame's skipped dot and the first line.
+    watch({pre - 1, last - kWatchLead, 0, kWatchTail}, nearest);
+    if (hw_observe_line > 0 && hw_observe_line <= pre) {
+        const int line = hw_observe_line;
+        watch({line - 1, last - kWatchLead, line, kWatchTail}, nearest);
+    }
+    return nearest;
+}
+
+void pn_refresh_deadline() {
+    if (pn_mode != kModeNative) {
+        ppu_native_deadline = kPpuNever;
+        return;
+    }
+    const uint64_t dots = dots_to_watched();
+    if (dots == 0) {
+        ppu_native_deadline = pn_next;
+        return;
+    }
+    // The first phase that begins the present dot, then `dots` dots on.
+    const uint64_t present_dot = pn_origin + ppu.nat.nat_clock * ticks_per_dot();
+    ppu_native_deadline = present_dot + dots * ticks_per_dot();
+}
+
+// --- Choosing the implementation ---
+
+void read_test_switch() {
+    if (test_mode_read) return;
+    test_mode_read = true;
+    const char* word = std::getenv("NESZORVAT_TEST_PPU");
+    if (!word) return;
+    const std::string_view mode = word;
+    if (mode == "per-dot")
+        test_mode = PpuTestMode::kPerDot;
+    else if (mode == "dot-exact")
+        test_mode = PpuTestMode::kDotExact;
+    else if (mode == "handover")
+        test_mode = PpuTestMode::kHandover;
+    if (test_mode == PpuTestMode::kPerDot) ppu_shortcuts_enabled = false;
+}
+
+// Why a board needs the clocked PPU, or null.
+const char* fallback_reason() {
+    switch (hw_cart.mapper) {
+    case kMapperMmc5: return "mmc5_ppu_reads";
+    case kMapperOekaKids: return "nametable_fetch_latch";
+    case kMapperBandaiJump2:
+    case kMapperDatach: return "ppu_address_prg_lines";
+    default: break;
+    }
+    return nullptr;
+}
+
+// The board follows the PPU's bus in time, cycle by cycle: the renderer cannot yet tell it when.
+bool board_follows_bus() {
+    return hw_board.ppu_address || hw_board.a12_changed || hw_board.ppu_read_ended;
+}
+
+void pick_next_handover() {
+    if (!handing_over) return;
+    handover_seed = handover_seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const uint64_t frame_dots = uint64_t(pre_render_line() + 1) * kDotsPerLine;
+    handover_dot = ppu.nat.nat_clock + (handover_seed >> 33) % frame_dots;
+}
+
+void go_native() {
+    pn_mode = kModeNative;
+    ppu_native_on = true;
+    ppu_native_deadline = 0;
+    pick_next_handover();
+}
+
+void go_clocked(PnMode mode) {
+    pn_mode = mode;
+    ppu_native_on = false;
+    ppu_native_deadline = kPpuNever;
+}
+
+} // namespace
+
+void ppu_test_set_mode(PpuTestMode mode) {
+    read_test_switch();
+    test_mode = mode;
+}
+
+PpuTestMode ppu_test_mode() {
+    read_test_switch();
+    return test_mode;
+}
+
+void pn_power_on() {
+    read_test_switch();
+    handover_seed = 0x9E3779B97F4A7C15;
+    handing_over = test_mode == PpuTestMode::kHandover;
+    handover_dot = kPpuNever;
+    pn_fallback_reason = nullptr;
+
+    if (test_mode == PpuTestMode::kDotExact || test_mode == PpuTestMode::kPerDot) {
+        go_clocked(kModeFallback);
+        return;
+    }
+    if (const char* reason = fallback_reason()) {
+        pn_fallback_reason = reason;
+        ++pn_hr_fallback_powerons;
+        std::fprintf(stderr, "[ppu native] mapper %u: reference picture for this cartridge (%s); counted on "
+                             "HR_ppu_native\n",
+                     unsigned(hw_cart.mapper), reason);
+        go_clocked(kModeFallback);
+        return;
+    }
+    if (board_follows_bus()) {
+        go_clocked(kModeFallback);
+        return;
+    }
+
+    // Power-on runs tick 0 of cycle 0 itself; the clock goes on from tick 1.
+    pn_grid = hw_region_timing.pal ? hw_region_timing.phase : hw.align;
+    pn_next = 1;
+    note_origin_at(first_phase_at_or_after(1) - ticks_per_dot());
+    go_native();
+}
+
+void pn_state_reloaded() {
+    if (pn_mode == kModeFallback) return;
+    learn_grid();
+    go_native();
+}
+
+void pn_take_back() {
+    if (pn_mode != kModeClocked) return;
+    // An access that runs the clock ahead needs the PPU up to date when it acts: it takes back after.
+    if (in_clocked_access) {
+        take_back_after_access = true;
+        return;
+    }
+    // Called in the first phase of the frame's end: the clock has run this tick and no later one.
+    const uint64_t first_phase = pn_origin + ppu.nat.nat_clock * ticks_per_dot();
+    pn_next = first_phase + 1;
+    go_native();
+}
+
+bool pn_native_frame() {
+    return pn_mode == kModeNative;
+}
+
+void ppu_native_service(uint64_t master_time) {
+    if (pn_mode != kModeNative) return;
+    pn_sync(master_time);
+    pn_refresh_deadline();
+}
+
+uint64_t pn_access_bound() {
+    return hw_isolated ? present_between_cycles() : hw_access_time();
+}
+
+uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value) {
+    in_clocked_access = true;
+    if (write)
+        reference_ppu_write(reg, value);
+    else
+        value = reference_ppu_read(reg);
+    in_clocked_access = false;
+    if (std::exchange(take_back_after_access, false)) {
+        pn_next = pn_access_bound();
+        go_native();
+    }
+    return value;
+}
+
+// Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead.
+uint8_t pn_read(unsigned reg) {
+    pn_sync(pn_access_bound());
+    if (ppu.nat.nat_clock >= handover_dot) {
+        ++ppu_handovers;
+        handover_dot = kPpuNever;
+        go_clocked(kModeClocked);
+        return pn_clocked_access(reg, false, 0);
+    }
+    ppu_native_on = false;
+    const uint8_t value = reference_ppu_read(reg);
+    ppu_native_on = true;
+    pn_next = pn_access_bound();
+    ppu_native_deadline = 0;
+    return value;
+}
+
+void pn_write(unsigned reg, uint8_t value) {
+    pn_sync(pn_access_bound());
+    if (ppu.nat.nat_clock >= handover_dot) {
+        ++ppu_handovers;
+        handover_dot = kPpuNever;
+        go_clocked(kModeClocked);
+        pn_clocked_access(reg, true, value);
+        return;
+    }
+    ppu_native_on = false;
+    reference_ppu_write(reg, value);
+    ppu_native_on = true;
+    pn_next = pn_access_bound();
+    ppu_native_deadline = 0;
+}
+
+void ppu_native_cart_write(uint16_t, bool after) {
+    if (pn_mode != kModeNative) return;
+    if (after)
+        ppu_native_deadline = 0;
+    else
+        pn_sync(pn_access_bound());
+}
+
+void ppu_native_observe() {
+    if (pn_mode != kModeNative) return;
+    // Inside an access the clock has wrapped to the next cycle's tick 0; between cycles it has run tick 0.
+    pn_sync(hw.tick == 0 ? hw_access_time() : present_between_cycles());
+    pn_refresh_deadline();
+}
+
+void pn_frame_ended() {
+    pick_next_handover();
+}

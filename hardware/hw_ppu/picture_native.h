@@ -1,0 +1,27 @@
+// The picture-native renderer's side of the entry points (picture_native.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "hardware/hw_ppu.h"
+
+// At power-on, after the dot-exact PPU's own: picks the implementation for the cartridge.
+void pn_power_on();
+// After a state load: the renderer goes on from the loaded record and the present tick.
+void pn_state_reloaded();
+// The clocked PPU reached the end of a frame that it was handed in its middle: it hands back.
+void pn_take_back();
+// Every end of a frame, whoever drew it.
+void pn_frame_ended();
+// The frame being finished is the renderer's.
+bool pn_native_frame();
+
+// Register accesses while the renderer is on, and while the clocked PPU finishes a frame handed to it.
+uint8_t pn_read(unsigned reg);
+void pn_write(unsigned reg, uint8_t value);
+uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value);
+
+// Counters of the catch-up, for the profiler.
+extern uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_idle_dots, pn_hr_single_phases, pn_hr_fallback_powerons;
+// Why the cartridge in use keeps the clocked PPU, or null.
+extern const char* pn_fallback_reason;
