@@ -104,12 +104,22 @@ void run_leading_ticks() {
         return;
     }
 
-    if (hw_region_timing.pal)
+    if (hw_region_timing.pal) {
         kPalTails[hw_region_timing.phase]();
-    else if (!ppu_native_on && ppu_clock_cpu_tail(hw.align))
+    } else if (ppu_native_on) {
+        // With the picture-native renderer not due before tick 8, the PPU has nothing to do in ticks 1-11.
+        if (ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick) {
+            hw_sample_early_inputs();
+            apu_sample_irq();
+            clock_board_late();
+        } else {
+            kNtscTails[hw.align]();
+        }
+    } else if (ppu_clock_cpu_tail(hw.align)) {
         clock_board_late();
-    else
+    } else {
         kNtscTails[hw.align]();
+    }
     wrap_to_tick_0();
 }
 

@@ -3,6 +3,7 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_ppu.h"
 #include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/picture_native.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void hr_ppu_print() {
              "lines_drawn=%llu a12_offers=%llu irq_predictions=%llu interval_cycles=%llu oam_read_approx=%llu "
              "hdpack_frames_unserved=%llu pipe_approx=%llu a12_prg_edges=%llu hdpack_switches=%llu "
              "handovers=%llu\n",
-             int(ppu_native_on), "none", 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL,
-             0ULL, Ull(pn_hr_interval_cycles), 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, Ull(ppu_handovers));
+             int(ppu_native_on), pn_fallback_reason ? pn_fallback_reason : "none", Ull(pn_hr_fallback_powerons),
+             Ull(pn_hr_syncs), Ull(pn_hr_span_dots), 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, 0ULL,
+             Ull(pn_hr_interval_cycles), 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, Ull(ppu_handovers));
 }

@@ -72,7 +72,7 @@ std::vector<Matcher<std::string>> device_lines() {
                                                      "render_ge253", "tail_calls", "tail_dots"})),
         MatchesRegex(keyed("HR_ppu_interval_dots", {"calls", "idle_bulk", "raster_span", "raster_tiles",
                                                     "sprite_span", "short", "sprite_dots_ctr"})),
-        MatchesRegex("HR_ppu_native on=0 fallback=none" +
+        MatchesRegex("HR_ppu_native on=1 fallback=none" +
                      keyed("", {"fallback_powerons", "syncs", "spans", "services", "reads", "writes",
                                 "cart_syncs", "lands", "frames_drawn", "frames_undrawn", "lines_drawn",
                                 "a12_offers", "irq_predictions", "interval_cycles", "oam_read_approx",

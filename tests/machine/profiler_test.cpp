@@ -192,7 +192,7 @@ TEST(Profiler, ReportIntoABufferIsCutToItsSize) {
     const size_t length = hr_report(first.data(), first.size());
     EXPECT_EQ(hr_report(second.data(), second.size()), length);
     EXPECT_STREQ(first.data(), second.data());
-    EXPECT_THAT(std::string(first.data()), testing::HasSubstr("\nHR_ppu_native on=0 "));
+    EXPECT_THAT(std::string(first.data()), testing::HasSubstr("\nHR_ppu_native on=1 "));
 }
 
 } // namespace
