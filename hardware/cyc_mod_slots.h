@@ -18,6 +18,10 @@ extern const CycRomReadOverride* cyc_mod_rom_read_overrides; // null: none insta
 // Defined by the mod services.
 uint32_t cyc_mod_rom_read_override_count();
 
+// The mod services' RTS observer: it catches the machine up before it calls a plug-in, so native intervals
+// may stay in use while it is the CPU's observer.
+void cyc_mod_return_observer();
+
 // Sees the sound-register writes of an isolated call, with the cycles that call has spent.
 extern void (*cyc_mod_apu_write_hook)(uint16_t address, uint8_t value, uint64_t isolated_cycles);
 

@@ -70,8 +70,9 @@ struct CycHostExtras {
     void (*present_in_between)(void* user, double phase);
     bool in_between_enabled;
 
-    // Asked before a mod's function hook is installed; false leaves it out.
-    bool (*hook_site_filter)(void* user, const char* site_name, uint16_t address, uint32_t extra);
+    // Asked at every session start whether a function-entry plug-in qualifies for the loaded image; false
+    // leaves it out.
+    bool (*hook_site_filter)(void* user, const char* plugin_name);
 };
 
 // The game's unit defines these two; game_defaults.cpp answers null and false without one.

@@ -1,5 +1,6 @@
 // The save-state sections of plug-ins: each registered hook writes its own bytes into every save state and
-// takes them back when one is loaded. Hooks are listed in registration order.
+// takes them back when one is loaded. Hooks are listed in registration order; registration works from static
+// initialisers, before anything else of the mod runtime exists.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,14 @@ using NesModSavestateSave = uint32_t (*)(uint8_t* buffer, uint32_t capacity);
 using NesModSavestateValidate = int (*)(const uint8_t* data, uint32_t length);
 // Non-zero when the hook took its bytes.
 using NesModSavestateLoad = int (*)(const uint8_t* data, uint32_t length);
+
+// 0 for a null or empty id, one of more than 63 characters, or a null callback. Registering an id again
+// replaces its callbacks and its kind ("MOD " or, for presentation state, "MOUT") and keeps its validator.
+int nes_mod_register_savestate_hook(const char* id, NesModSavestateSave save, NesModSavestateLoad load);
+int nes_mod_register_presentation_savestate_hook(const char* id, NesModSavestateSave save,
+                                                 NesModSavestateLoad load);
+// 0 unless a hook of that id is registered.
+int nes_mod_register_savestate_validator(const char* id, NesModSavestateValidate validate);
 
 uint32_t nes_mod_savestate_hook_count();
 // Null for an index out of range.

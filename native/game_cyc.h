@@ -18,14 +18,16 @@ extern const uint32_t cyc_native_fds_bios_crc32;
 // The image to run when none is named; null for a cartridge game.
 extern const char* const cyc_native_fds_image_path;
 
-struct CycNativeHookSite {
-    const char* name;
-    uint16_t address;
-    uint8_t length; // code bytes at the address that must match, up to 16
-    uint32_t crc32; // of those bytes
+// A subroutine entry that plug-ins may take over ("game.toml", [[mod_function_hook]]). Several sites may
+// share an address; they are visited in table order.
+struct CycHookSite {
+    const char* name;         // null: any plug-in registered at the address attaches
+    uint16_t address;         // of the subroutine's first instruction
+    uint8_t signature_length; // program bytes from the address to compare before firing, 0-16; 0: none
+    uint32_t signature;       // CRC-32 of those bytes
 };
 extern const uint32_t cyc_native_hook_site_count;
-extern const CycNativeHookSite* const cyc_native_hook_sites;
+extern const CycHookSite* const cyc_native_hook_sites;
 struct CycRamViewRecord;
 extern const uint32_t cyc_native_ram_view_count;
 extern const CycRamViewRecord* const* const cyc_native_ram_views;
@@ -34,8 +36,8 @@ extern const void* const cyc_native_observed_reads;
 
 // --- Tables ---
 
-constexpr unsigned kNativeBanks = 8;           // 4 KB PRG banks of a translated 32 KB image
-constexpr unsigned kNativeWindowsPerPage = 4;  // of 1 KB
+constexpr unsigned kNativeBanks = 8;          // 4 KB PRG banks of a translated 32 KB image
+constexpr unsigned kNativeWindowsPerPage = 4; // of 1 KB
 constexpr unsigned kNativeViewCount = kNativeBanks * 8;
 constexpr unsigned kNativeWindowCount = kNativeBanks * kNativeWindowsPerPage;
 constexpr unsigned kNativeImageSize = 0x8000;
@@ -45,8 +47,8 @@ using CycNativeRoutine = void (*)();
 
 // The translation of one 4 KB bank as one CPU slot shows it.
 struct CycNativeView {
-    const uint8_t* bits;              // an instruction may be entered at each set offset; null: no code
-    const CycNativeRoutine* chunks;   // one per 1 KB window, null where a window holds no code
+    const uint8_t* bits;            // an instruction may be entered at each set offset; null: no code
+    const CycNativeRoutine* chunks; // one per 1 KB window, null where a window holds no code
 };
 // Indexed by bank x 8 + slot: plain, checked (PRG modified), profiled, and both.
 extern const CycNativeView VIEWS[kNativeViewCount];

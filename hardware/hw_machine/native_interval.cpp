@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "hardware/cpu6502.h"
+#include "hardware/cyc_mod_slots.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_disk.h"
@@ -24,7 +25,7 @@ constexpr uint8_t kMmc1ChrHighBits = 0x1C; // CHR bank bits that may reach PRG a
 char s_decline_text[96];
 
 bool native_observer_allowed() {
-    return cyc_cpu_rts_observer == nullptr;
+    return cyc_cpu_rts_observer == nullptr || cyc_cpu_rts_observer == cyc_mod_return_observer;
 }
 
 bool timing_excluded() {
@@ -32,7 +33,8 @@ bool timing_excluded() {
 }
 
 bool masked_irq_mode() {
-    return native_masked_irq_enabled && cpu.i && hw_cart.mapper != kMapperMmc3 && apu_native_masked_irq_ready();
+    return native_masked_irq_enabled && cpu.i && hw_cart.mapper != kMapperMmc3 &&
+           apu_native_masked_irq_ready();
 }
 
 struct Grant {
@@ -57,7 +59,8 @@ Grant machine_grant() {
     if (hw_native_mmc1_chr_split()) return {hr_native_refuse(kHrNativeBoard), false};
 
     const uint32_t ppu_limit = ppu_native_interval_limit();
-    if (ppu_limit == 0) return {hr_native_refuse(HrNativeReason(kHrNativePpu + ppu_native_limit_reason())), false};
+    if (ppu_limit == 0)
+        return {hr_native_refuse(HrNativeReason(kHrNativePpu + ppu_native_limit_reason())), false};
     const uint32_t budget = std::min(apu_native_interval_limit(ppu_limit), deadline);
     if (budget == 0) return {hr_native_refuse(kHrNativeApuDmc), false};
     return {budget, masked};
@@ -107,8 +110,8 @@ void hw_native_begin() {
     interval.work_ram_watch = hw_code_watch + kCpuRamSize;
     interval.window_size = hw_cart.mapper == kMapperDiskSystem ? kDiskWorkRamWindow : 0;
     interval.checked_rom = 0;
-    interval.enabled = !timing_excluded() && !hw_region_timing.pal && !hw_cart_native_decline() &&
-                       native_observer_allowed();
+    interval.enabled =
+        !timing_excluded() && !hw_region_timing.pal && !hw_cart_native_decline() && native_observer_allowed();
     if (!interval.enabled) hr_native_refuse(kHrNativeDisabled);
 }
 
@@ -120,9 +123,9 @@ void hw_native_begin_checked_rom() {
     if (!interval.enabled) return;
     for (unsigned slot = 0; slot < kSlotCount; ++slot) {
         const uint32_t offset = hw_cart.prg_off[slot];
-        interval.prg_slot[slot] =
-            hw_cart_prg_data && !(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam)) ? hw_cart_prg_data + offset
-                                                                                 : nullptr;
+        interval.prg_slot[slot] = hw_cart_prg_data && !(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam))
+                                      ? hw_cart_prg_data + offset
+                                      : nullptr;
     }
 }
 
@@ -198,8 +201,8 @@ const char* hw_native_interval_block_reason() {
     if (cyc_trace_enabled) return "trace mode (a traced session or netplay trace)";
     if (hw_region_timing.pal) return "PAL timing";
     if (const char* decline = hw_cart_native_decline()) {
-        std::snprintf(s_decline_text, sizeof s_decline_text, "mapper %u declines: %s", unsigned(hw_cart.mapper),
-                      decline);
+        std::snprintf(s_decline_text, sizeof s_decline_text, "mapper %u declines: %s",
+                      unsigned(hw_cart.mapper), decline);
         return s_decline_text;
     }
     if (!native_observer_allowed()) return "unwrapped RTS observer";
@@ -241,6 +244,7 @@ const uint8_t* hw_prg_guard_image(size_t* length) {
     *length = hw_cart.prg_size;
     const bool board_followed = hw_cart.mapper == kMapperNrom || hw_cart.mapper == kMapperMmc1 ||
                                 hw_cart.mapper == kMapperMmc3 || hw_cart.mapper == 66;
-    if (hw_prg_guard_epoch == 0 || prg_guard_untracked || prg_guard_exhausted || !board_followed) return nullptr;
+    if (hw_prg_guard_epoch == 0 || prg_guard_untracked || prg_guard_exhausted || !board_followed)
+        return nullptr;
     return hw_cart_prg_data;
 }

@@ -80,6 +80,11 @@ bool cyc_session_prepare_options() {
 }
 
 bool cyc_session_start() {
+    const CycHostExtras* extras = cyc_host_extras();
+    if (extras && extras->hook_site_filter)
+        cyc_hooks_set_filter(extras->hook_site_filter, extras->user);
+    else
+        cyc_hooks_set_filter(nullptr, nullptr);
     if (!cyc_hooks_validate()) {
         std::fputs("[cyc hooks] a mod plugin is registered for a hook site this program does not declare; "
                    "fix game.toml [[mod_function_hook]] or the plugin\n",

@@ -64,3 +64,16 @@ NesModSavestateLoad nes_mod_savestate_hook_find_set(const char* id) {
     }
     return nullptr;
 }
+
+// Registration is the fake's own business (the vector above); these only keep the real registry out.
+int nes_mod_register_savestate_hook(const char*, NesModSavestateSave, NesModSavestateLoad) {
+    return 0;
+}
+
+int nes_mod_register_presentation_savestate_hook(const char*, NesModSavestateSave, NesModSavestateLoad) {
+    return 0;
+}
+
+int nes_mod_register_savestate_validator(const char*, NesModSavestateValidate) {
+    return 0;
+}

@@ -34,8 +34,21 @@ constexpr uint32_t kFullImage = 0x8000;
 constexpr uint32_t kHalfImage = 0x4000;
 constexpr size_t kMaxImageSize = 1 << 20;
 
-enum Mode { kImplied, kAccumulator, kImmediate, kZp, kZpX, kZpY, kAbs, kAbsX, kAbsY, kIndX, kIndY, kRelative,
-            kIndirect };
+enum Mode {
+    kImplied,
+    kAccumulator,
+    kImmediate,
+    kZp,
+    kZpX,
+    kZpY,
+    kAbs,
+    kAbsX,
+    kAbsY,
+    kIndX,
+    kIndY,
+    kRelative,
+    kIndirect
+};
 enum Kind { kRead, kStore, kModify, kOther };
 
 struct Opcode {
@@ -284,13 +297,14 @@ private:
     std::string code_read(uint32_t pc, uint32_t address, const char* mode) const {
         address &= 0xFFFF;
         if (address >= 0x8000 && (address >> 12) == (pc >> 12))
-            return text_format("cpu_read_code<kChecked, %u>(%s, %s, %s);", window_.slot, hex4(address).c_str(),
-                               hex2(at(address)).c_str(), mode);
+            return text_format("cpu_read_code<kChecked, %u>(%s, %s, %s);", window_.slot,
+                               hex4(address).c_str(), hex2(at(address)).c_str(), mode);
         return text_format("cpu_read(%s, %s);", hex4(address).c_str(), mode);
     }
 
     std::string operand(uint32_t address, const char* mode) const {
-        return text_format("cpu_read_rom(%s, %s, %s)", hex4(address).c_str(), hex2(at(address)).c_str(), mode);
+        return text_format("cpu_read_rom(%s, %s, %s)", hex4(address).c_str(), hex2(at(address)).c_str(),
+                           mode);
     }
 
     // The cycles from the operand reads up to the data access; leaves `a` holding the address.
@@ -324,7 +338,8 @@ private:
         case kIndX:
             line(operand(pc + 1, "kPlain") + ";");
             line(text_format("cpu_read(%s);", hex4(low).c_str()));
-            line(text_format("const uint16_t a = zero_page_pointer(uint8_t(%s + cpu.x));", hex2(low).c_str()));
+            line(
+                text_format("const uint16_t a = zero_page_pointer(uint8_t(%s + cpu.x));", hex2(low).c_str()));
             break;
         case kIndY:
             line(operand(pc + 1, "kPlain") + ";");
@@ -354,9 +369,10 @@ private:
 
         idle_wait(pc);
         line(text_format("if (hw_frame_done) { cpu.pc = 0x%04X; return; }", pc));
-        line(text_format("if (cpu_fetch_rom_path<kProfile>(0x%04X, %s)) { cpu.pc = 0x%04X; cpu_interrupt(false); "
-                         "return; }",
-                         pc, hex2(opcode).c_str(), pc));
+        line(text_format(
+            "if (cpu_fetch_rom_path<kProfile>(0x%04X, %s)) { cpu.pc = 0x%04X; cpu_interrupt(false); "
+            "return; }",
+            pc, hex2(opcode).c_str(), pc));
 
         bool falls_through = true;
         const std::string pc_text = hex4(pc);
@@ -428,8 +444,9 @@ private:
             falls_through = false;
         } else if (std::strcmp(op.name, "PHA") == 0 || std::strcmp(op.name, "PHP") == 0) {
             line(code_read(pc, pc + 1, "kPlain"));
-            line(std::strcmp(op.name, "PHA") == 0 ? "cpu_push(cpu.a, kFinal);"
-                                                  : "cpu_push(cpu_status() | kStatusBreak | kStatusAlwaysSet, kFinal);");
+            line(std::strcmp(op.name, "PHA") == 0
+                     ? "cpu_push(cpu.a, kFinal);"
+                     : "cpu_push(cpu_status() | kStatusBreak | kStatusAlwaysSet, kFinal);");
         } else if (std::strcmp(op.name, "PLA") == 0 || std::strcmp(op.name, "PLP") == 0) {
             line(code_read(pc, pc + 1, "kPlain"));
             line("cpu_read(kStackPage | cpu.s);");
@@ -466,8 +483,10 @@ private:
                              at(pc + 2) == 0xF0 ? "zero_poll" : "poll", pc, hex2(at(pc + 1)).c_str(),
                              hex2(at(pc + 4)).c_str()));
         } else if (at(pc) == 0xA8 && at(pc + 1) == 0xA5 && at(pc + 3) == 0xD0 && at(pc + 4) == 0x03 &&
-                   at(pc + 5) == 0x4C && uint32_t(at(pc + 6) | at(pc + 7) << 8) == pc && (pc >> 8) == ((pc + 8) >> 8)) {
-            line(text_format("if (cpu_native_wait_copy_poll(0x%04X, %s)) return;", pc, hex2(at(pc + 2)).c_str()));
+                   at(pc + 5) == 0x4C && uint32_t(at(pc + 6) | at(pc + 7) << 8) == pc &&
+                   (pc >> 8) == ((pc + 8) >> 8)) {
+            line(text_format("if (cpu_native_wait_copy_poll(0x%04X, %s)) return;", pc,
+                             hex2(at(pc + 2)).c_str()));
         }
     }
 };
@@ -553,13 +572,15 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string tables_file(const Program& program, const std::vector<View>& views, const std::set<uint32_t>& starts,
-                        const std::string& display_name, const char* source) {
+std::string tables_file(const Program& program, const std::vector<View>& views,
+                        const std::set<uint32_t>& starts, const std::string& display_name,
+                        const char* source) {
     std::string text = header(source);
     text += "#include \"native/game_cyc.h\"\n\n";
     for (const View& view : views) {
         if (!view.has_code()) continue;
-        text += text_format("extern const uint8_t %s[%u];\n", bits_name(view.bank, view.slot).c_str(), kPage / 8);
+        text +=
+            text_format("extern const uint8_t %s[%u];\n", bits_name(view.bank, view.slot).c_str(), kPage / 8);
         for (const char* variant : kVariants)
             text += text_format("extern const CycNativeRoutine %s[4];\n",
                                 chunks_name(variant, view.bank, view.slot).c_str());
@@ -574,7 +595,8 @@ std::string tables_file(const Program& program, const std::vector<View>& views, 
                     text_format("{%s, %s}", bits_name(view.bank, view.slot).c_str(),
                                 chunks_name(kVariants[v], view.bank, view.slot).c_str());
         for (uint32_t index = 0; index < 64; ++index)
-            text += "    " + (entries.count(index) ? entries[index] : std::string("{nullptr, nullptr}")) + ",\n";
+            text +=
+                "    " + (entries.count(index) ? entries[index] : std::string("{nullptr, nullptr}")) + ",\n";
         text += "};\n";
     }
 
@@ -627,7 +649,7 @@ std::string tables_file(const Program& program, const std::vector<View>& views, 
     text += "extern const uint32_t cyc_native_fds_bios_crc32 = 0;\n";
     text += "extern const char* const cyc_native_fds_image_path = nullptr;\n";
     text += "extern const uint32_t cyc_native_hook_site_count = 0;\n";
-    text += "extern const CycNativeHookSite* const cyc_native_hook_sites = nullptr;\n";
+    text += "extern const CycHookSite* const cyc_native_hook_sites = nullptr;\n";
     text += "extern const uint32_t cyc_native_ram_view_count = 0;\n";
     text += "extern const CycRamViewRecord* const* const cyc_native_ram_views = nullptr;\n";
     text += "extern const uint32_t cyc_native_observed_read_count = 0;\n";
@@ -663,11 +685,16 @@ int main(int argc, char** argv) {
     std::string display_name;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--image") image_path = argv[i + 1];
-        else if (option == "--miss-log") miss_log = argv[i + 1];
-        else if (option == "--out") out_dir = argv[i + 1];
-        else if (option == "--name") display_name = argv[i + 1];
-        else return refuse("unknown option " + option);
+        if (option == "--image")
+            image_path = argv[i + 1];
+        else if (option == "--miss-log")
+            miss_log = argv[i + 1];
+        else if (option == "--out")
+            out_dir = argv[i + 1];
+        else if (option == "--name")
+            display_name = argv[i + 1];
+        else
+            return refuse("unknown option " + option);
     }
     if (!image_path || !miss_log || !out_dir)
         return refuse("usage: translator --image GAME.nes --miss-log LOG --out DIR [--name TITLE]");
@@ -683,8 +710,10 @@ int main(int argc, char** argv) {
     program.header = description.header;
     const uint32_t prg_size = description.header.prg_rom_size;
     if (description.header.mapper != 0) return refuse("only mapper-0 images can be translated");
-    if (prg_size != kFullImage && prg_size != kHalfImage) return refuse("only 16 KB or 32 KB of PRG can be translated");
-    if (description.data_offset + prg_size > program.file.size()) return refuse("the image is shorter than its PRG");
+    if (prg_size != kFullImage && prg_size != kHalfImage)
+        return refuse("only 16 KB or 32 KB of PRG can be translated");
+    if (description.data_offset + prg_size > program.file.size())
+        return refuse("the image is shorter than its PRG");
     program.prg.assign(program.file.begin() + description.data_offset,
                        program.file.begin() + description.data_offset + prg_size);
 
@@ -709,7 +738,8 @@ int main(int argc, char** argv) {
         if (!write_file(out / text_format("game_cyc_b%02u.cpp", bank),
                         bank_file(program, views, bank, starts, source.c_str())))
             return refuse("cannot write the output");
-    if (!write_file(out / "game_cyc_tables.cpp", tables_file(program, views, starts, display_name, source.c_str())))
+    if (!write_file(out / "game_cyc_tables.cpp",
+                    tables_file(program, views, starts, display_name, source.c_str())))
         return refuse("cannot write the output");
     std::printf("translator: %zu instruction starts from %zu executed\n", starts.size(), executed->size());
     return 0;
