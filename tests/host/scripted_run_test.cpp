@@ -66,6 +66,24 @@ TEST_F(ScriptedRun, CheatLinesWriteTheGamesRam) {
     EXPECT_EQ(byte(cheated, 0x18), byte(plain, 0x18));
 }
 
+// A state loaded at frame 200 brings the holds scheduled before it, but none of the earlier pokes; a poke of
+// frame 200 itself applies.
+TEST_F(ScriptedRun, CheatsResumeWithALoadedState) {
+    run_ok("plain.nes --frames 200 --ram-init ones --save-state 199:s.cycstate");
+    test::write_text(folder / "s.txt", "100 POKE 0070 11\n150 HOLD 0071 22\n160 HOLD 0073 44\n"
+                                       "170 UNHOLD 0073\n200 POKE 0072 33\n");
+    run_ok("plain.nes --frames 210 --input s.txt --load-state s.cycstate --mem-frame 205 --mem-out m.txt");
+    std::string row;
+    for (const std::string& line : lines_of("m.txt"))
+        if (line.starts_with("ram 0060: ")) row = line;
+    ASSERT_FALSE(row.empty());
+    const auto byte = [&](int index) { return std::stoi(row.substr(10 + 3 * index, 2), nullptr, 16); };
+    EXPECT_EQ(byte(0x10), 0xFF) << "the poke of frame 100 was before the state";
+    EXPECT_EQ(byte(0x11), 0x22) << "the hold of frame 150 came with it";
+    EXPECT_EQ(byte(0x12), 0x33);
+    EXPECT_EQ(byte(0x13), 0xFF) << "released at frame 170";
+}
+
 TEST_F(ScriptedRun, DiskEventsFindNoDiskInACartridgeRun) {
     test::write_text(folder / "disk.txt", "2 DISK_ACTION\n");
     EXPECT_THAT(run_ok("plain.nes --frames 5 --fds-event 4:eject --fds-event 5:insert --input disk.txt"),

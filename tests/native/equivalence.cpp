@@ -24,6 +24,7 @@ Outcome run_program(const Equivalence& run, bool native, bool traced) {
     PadScript pads = run.pads;
     std::vector<int16_t> block;
     for (int frame = 0; frame < run.frames; ++frame) {
+        if (run.before_frame) run.before_frame(frame);
         run_frames(1, pads);
         block.resize(kBlock);
         block.resize(cyc_audio_read(block.data(), block.size()));

@@ -21,6 +21,7 @@ struct Equivalence {
     int frames;
     PadScript pads;
     void (*change)() = nullptr; // a mod's change to the image after loading
+    void (*before_frame)(int frame) = nullptr;
 };
 
 Outcome run_program(const Equivalence& run, bool native, bool traced);

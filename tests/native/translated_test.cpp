@@ -9,6 +9,8 @@
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
+#include "mods/cyc_cheat.h"
+#include "mods/cyc_mod.h"
 #include "native/cyc_run.h"
 #include "native/cyc_trace_probe.h"
 #include "native/game_cyc.h"
@@ -49,7 +51,8 @@ size_t mask_operand_offset() {
 // The first byte of the palette table, which only the interpreter's `lda palette, x` reads.
 size_t palette_offset() {
     size_t offset = 0x7F00;
-    while (cyc_native_prg_code_byte(offset)) --offset;
+    while (cyc_native_prg_code_byte(offset))
+        --offset;
     return offset;
 }
 
@@ -101,6 +104,39 @@ TEST(Translated, AGuardWithoutA32KbReferenceRefusesEveryWindow) {
     const uint64_t native_before = cyc_run_native_cycles;
     test::run_frames(10);
     EXPECT_EQ(cyc_run_native_cycles, native_before);
+}
+
+// Through the mod services: a data payload over the palette table, and cheats that poke and hold RAM before
+// every frame. The translated run sees each change as the interpreter does and stays on its routines.
+TEST(Translated, ModServicesChangeTheTranslatedRunAsTheInterpretedOne) {
+    const auto apply_payload = [] {
+        std::vector<uint8_t> payload(cyc_mod_copy_cart_payload(nullptr, 0));
+        cyc_mod_copy_cart_payload(payload.data(), payload.size());
+        std::vector<uint8_t> code_changed = payload;
+        code_changed[mask_operand_offset()] = 0x18;
+        EXPECT_FALSE(cyc_mod_apply_cart_data_payload(code_changed.data(), code_changed.size()))
+            << "a translated code byte may not change this way";
+        payload[palette_offset()] ^= 0x01;
+        EXPECT_TRUE(cyc_mod_apply_cart_data_payload(payload.data(), payload.size()));
+        cyc_cheat_reset();
+        for (const char* text :
+             {"HOLD 0000-00FF 00 IF 0300 == 01", "HOLD_MAX 0010-0040 07", "POKE 0200-02FF 3"}) {
+            CycCheat cheat{};
+            char error[96];
+            ASSERT_TRUE(cyc_cheat_parse(text, &cheat, error, sizeof error)) << error;
+            ASSERT_TRUE(cyc_cheat_schedule(100, &cheat));
+        }
+    };
+    const test::Equivalence lantern = {
+        "lantern", 600, {{30, 0x01}, {200, 0x80}, {260, 0x40}, {400, 0x20}}, apply_payload, [](int frame) {
+            cyc_cheat_frame(frame);
+        }};
+    const uint64_t native_before = cyc_run_native_cycles;
+    const Outcome native = test::run_program(lantern, true, false);
+    EXPECT_TRUE(hw_prg_data_modified);
+    EXPECT_GT(cyc_run_native_cycles - native_before, native.cycles * 8 / 10);
+    EXPECT_EQ(native, test::run_program(lantern, false, false));
+    cyc_cheat_reset();
 }
 
 } // namespace
