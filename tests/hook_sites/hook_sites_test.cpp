@@ -13,6 +13,7 @@
 #include "native/cyc_run.h"
 #include "tests/console/console.h"
 #include "tests/hook_sites/site_table.h"
+#include "tests/mod_services/mod_machine.h"
 #include "tests/support/captured.h"
 #include "tests/support/test_data.h"
 
@@ -175,6 +176,25 @@ TEST_F(HookSites, SuspendingDisarms) {
     EXPECT_FALSE(cyc_hooks_armed);
     nes_mod_set_function_hook_enabled("replace", 1);
     EXPECT_TRUE(cyc_hooks_armed);
+}
+
+// Sites stay quiet in a committed call unless it is the hooked kind.
+TEST_F(HookSites, OnlyAHookedCommitFiresSites) {
+    enable("replace", test::kReplaceAt, replace_plugin);
+    ASSERT_TRUE(cyc_hooks_validate());
+    s_result = 1;
+    test::poke_bytes(0x0300, {0x20, 0x10, 0xF0, 0x60}); // JSR $F010; RTS
+    CycModRegs regs{};
+    cyc_mod_regs(&regs);
+    ASSERT_TRUE(cyc_mod_call_commit(0x0300, &regs));
+    EXPECT_EQ(s_calls[0], 0);
+    EXPECT_EQ(cyc_mod_peek(0x00), 1);
+    EXPECT_TRUE(cyc_hooks_armed) << "armed again after the scope";
+
+    cyc_mod_regs(&regs);
+    ASSERT_TRUE(cyc_mod_call_commit_hooked(0x0300, &regs));
+    EXPECT_EQ(s_calls[0], 1);
+    EXPECT_EQ(cyc_mod_peek(0x00), 1) << "the plug-in did the subroutine's work";
 }
 
 TEST_F(HookSites, ANinthPluginAtOneSiteIsRefused) {
