@@ -1,4 +1,5 @@
 // The mod catalog's readers of downloaded and player-edited text.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,18 @@ std::optional<size_t> line_of(const std::string& message) {
         !message.substr(0, digits + 1).ends_with("line "))
         return std::nullopt;
     return std::strtoull(message.c_str() + digits + 1, nullptr, 10);
+}
+
+// AddressSanitizer refuses blocks over 32 MiB here, and a refused `new` aborts rather than throws. An archive
+// whose member claims more is rightly unpacked into a block of that size, so such inputs are left out.
+constexpr uint64_t kLargestMemberToExtract = 16 << 20;
+
+bool claims_large_member(ByteSpan input) {
+    std::vector<zorvat::mods::ZipEntry> entries;
+    zorvat::mods::parse_zip(input, entries, nullptr);
+    return std::any_of(entries.begin(), entries.end(), [](const zorvat::mods::ZipEntry& entry) {
+        return entry.uncompressed_size > kLargestMemberToExtract;
+    });
 }
 
 bool ids_valid(const Package& package) {
@@ -93,6 +106,7 @@ bool fuzz_state_file(ByteSpan input) {
 }
 
 bool fuzz_mod_install(ByteSpan input) {
+    if (claims_large_member(input)) return false;
     const test::TempDir folder;
     const std::filesystem::path archive = folder / "download.nesmod";
     test::write_bytes(archive, input);
@@ -129,6 +143,7 @@ bool fuzz_mod_install(ByteSpan input) {
 }
 
 bool fuzz_mesen_import(ByteSpan input) {
+    if (claims_large_member(input)) return false;
     const test::TempDir folder;
     const std::filesystem::path download = folder / "download.zip";
     test::write_bytes(download, input);

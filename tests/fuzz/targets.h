@@ -20,7 +20,8 @@ bool fuzz_manifest(ByteSpan input);
 // A "state.toml". Always true: the reader takes anything.
 bool fuzz_state_file(ByteSpan input);
 
-// A ".nesmod" archive, installed into a mods root that holds a package.
+// A ".nesmod" archive, installed into a mods root that holds a package. This target and the next leave out
+// archives with a member over 16 MiB.
 bool fuzz_mod_install(ByteSpan input);
 
 // An HD pack download, imported for a package's resource into a mods root.
