@@ -136,8 +136,11 @@ bool fuzz_mod_install(ByteSpan input) {
         require(name.starts_with(prefix), "nothing appears outside the package");
         ++added;
     }
+    // The reader takes a run of "/" as one separator.
     for (const auto& member : members)
-        require(after.contains(prefix + version + "/" + member.name), "every member is installed");
+        require(after.contains(prefix + version + "/" +
+                               std::filesystem::path(member.name).lexically_normal().generic_string()),
+                "every member is installed");
     require(added >= members.size(), "the members are all there is");
     return true;
 }
