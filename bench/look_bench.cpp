@@ -1,5 +1,6 @@
 // The launcher's look under the software renderer (Mesa llvmpipe): milliseconds per frame of the "nes"
-// backdrop and of the start-up field, drawn and finished in a real GL window, and the font atlas build.
+// backdrop and of the start-up field at 1100 x 880, drawn and finished in a real GL window (wall time: the
+// rasteriser's threads do the work), and the font atlas build.
 // Needs a display: run it through tools/with_xvfb.sh.
 #include <benchmark/benchmark.h>
 
@@ -45,8 +46,6 @@ void backdrop_frames(benchmark::State& state, const char* id) {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glFinish();
     }
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -57,12 +56,12 @@ void backdrop_frames(benchmark::State& state, const char* id) {
 void NesBackdropFrame(benchmark::State& state) {
     backdrop_frames(state, "nes");
 }
-BENCHMARK(NesBackdropFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(NesBackdropFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void StartUpFieldFrame(benchmark::State& state) {
     backdrop_frames(state, "ps2");
 }
-BENCHMARK(StartUpFieldFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(StartUpFieldFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // The UI font at the given density (the build's DejaVu Sans, else ImGui's built-in font).
 void FontAtlasBuild(benchmark::State& state) {

@@ -762,26 +762,6 @@ TEST_F(Widgets, TheLogicalDisplayFollowsThePlatform) {
     EXPECT_EQ(io.DisplaySize.y, 300);
     EXPECT_EQ(io.DisplayFramebufferScale.x, 1.5f);
 
-    // The global pointer on a driver that reports it, 300 pixels right of the window's left edge.
-    static int window_x = 0, window_y = 0;
-    SDL_GetWindowPosition(ui.window(), &window_x, &window_y);
-    LauncherGlobalMouse previous = launcher_set_global_mouse(
-        {[](int* x, int* y) -> uint32_t {
-             *x = window_x + 300;
-             *y = window_y + 150;
-             return 0;
-         },
-         [] { return "x11"; }});
-    SDL_SetWindowInputFocus(ui.window());
-    bool focused = SDL_GetWindowFlags(ui.window()) & SDL_WINDOW_INPUT_FOCUS;
-    apply_logical_display(&platform);
-    imgui_compat_new_frame();
-    if (focused) {
-        EXPECT_FLOAT_EQ(io.MousePos.x, 200);
-        EXPECT_FLOAT_EQ(io.MousePos.y, 100);
-    }
-    launcher_set_global_mouse(previous);
-
     SDL_MinimizeWindow(ui.window());
     SDL_PumpEvents();
     if (SDL_GetWindowFlags(ui.window()) & SDL_WINDOW_MINIMIZED) {

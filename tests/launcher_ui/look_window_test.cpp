@@ -10,9 +10,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <regex>
 
+#include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
+#include "launcher/launcher_ui_scale.h"
+#include "launcher/imgui_compat.h"
 #include "launcher/launcher_texture.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -192,6 +196,52 @@ TEST_F(Window, AttachingBorrowsThePortsWindow) {
     SDL_Quit();
 }
 
+TEST(LookWindow, TheGlobalPointerArrivesInLogicalUnits) {
+    UI_REQUIRE_DISPLAY();
+    test::UiHarness ui(test::UiMode::Windowed, 600, 450);
+    ASSERT_TRUE(ui.ok()) << ui.error();
+    LauncherPlatform platform{};
+    platform.window = ui.window();
+    platform.logical_width = 400;
+    platform.logical_height = 300;
+    platform.content_scale = platform.window_scale = 1.5f;
+    SDL_RaiseWindow(ui.window());
+    SDL_SetWindowInputFocus(ui.window());
+    for (int i = 0; i < 100 && !(SDL_GetWindowFlags(ui.window()) & SDL_WINDOW_INPUT_FOCUS); ++i) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+    }
+    ASSERT_TRUE(SDL_GetWindowFlags(ui.window()) & SDL_WINDOW_INPUT_FOCUS);
+    static int window_x, window_y;
+    SDL_GetWindowPosition(ui.window(), &window_x, &window_y);
+    auto pointer = [](int* x, int* y) -> uint32_t {
+        *x = window_x + 300; // 300 pixels right of the window's left edge
+        *y = window_y + 150;
+        return 0;
+    };
+    struct Driver {
+        const char* (*name)();
+        float want_x; // -1: nothing queued
+    } drivers[] = {{[] { return "x11"; }, 200}, {[] { return "wayland"; }, -1}};
+    for (const Driver& d : drivers) {
+        imgui_compat_reset_input();
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        LauncherGlobalMouse previous = launcher_set_global_mouse({pointer, d.name});
+        apply_logical_display(&platform);
+        imgui_compat_new_frame();
+        launcher_set_global_mouse(previous);
+        EXPECT_EQ(io.DisplaySize.x, 400);
+        EXPECT_EQ(io.DisplayFramebufferScale.y, 1.5f);
+        if (d.want_x < 0) {
+            EXPECT_EQ(io.MousePos.x, -FLT_MAX) << d.name();
+        } else {
+            EXPECT_FLOAT_EQ(io.MousePos.x, d.want_x) << d.name();
+            EXPECT_FLOAT_EQ(io.MousePos.y, 100) << d.name();
+        }
+    }
+}
+
 // --- Textures
 
 void write_png_header_only(const std::filesystem::path& path, uint32_t width, uint32_t height) {
@@ -357,6 +407,43 @@ TEST_F(Textures, APadPictureKeepsItsAlphaOnlyWhenItHasOne) {
     launcher_platform_set_icon(&platform, path("missing.tga").c_str());
     EXPECT_EQ(launcher_image_load_rgba("", &w, &h), nullptr);
     EXPECT_EQ(w, 0);
+}
+
+TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
+    UI_REQUIRE_DISPLAY();
+    std::filesystem::create_directories(folder / "assets" / "img");
+    write_tga(folder / "assets" / "img" / "pad_nes.tga", 2, 1, 24, {255, 0, 255, 10, 20, 30}); // the profile's
+    write_tga(folder / "assets" / "img" / "brand_nes.tga", 3, 2, 24, std::vector<uint8_t>(18, 40));
+    write_tga(folder / "assets" / "img" / "verdict_ok.tga", 1, 1, 32, {1, 2, 3, 4});
+    write_tga(folder / "assets" / "img" / "cover.tga", 5, 4, 24, std::vector<uint8_t>(60, 90));
+    s_assets_directory = folder.path().string();
+
+    ZorvatLauncherCGameInfo game{};
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
+    game.box_art = "assets/img/cover.tga";
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    launcher_pictures_load(model.get());
+    EXPECT_EQ(g_boxart.width, 5);
+    EXPECT_EQ(g_boxart.height, 4);
+    ASSERT_NE(g_pad.name, 0u);
+    EXPECT_EQ(texture_pixels(g_pad)[3], 0); // a 24-bit pad picture is keyed
+    EXPECT_EQ(g_brand.width, 3);
+    EXPECT_NE(g_verdict_ok.name, 0u);
+    for (const LauncherTexture* missing : {&g_verdict_bad, &g_memcard, &g_wordmark, &g_fixed_controller, &g_cart[0]})
+        EXPECT_EQ(missing->name, 0u);
+    launcher_pictures_free();
+    for (const LauncherTexture* texture : {&g_boxart, &g_pad, &g_brand, &g_verdict_ok}) {
+        EXPECT_EQ(texture->name, 0u);
+        EXPECT_EQ(texture->width, 0);
+    }
+    // The game's own brand picture comes first.
+    write_tga(folder / "assets" / "img" / "brand_game.tga", 7, 1, 24, std::vector<uint8_t>(21, 40));
+    launcher_pictures_load(model.get());
+    EXPECT_EQ(g_brand.width, 7);
+    launcher_pictures_free();
+    launcher_model_release(model.get());
+    s_assets_directory.clear();
 }
 
 // --- Backdrops
