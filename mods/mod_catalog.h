@@ -316,6 +316,13 @@ void end_temporary(Runtime& runtime);
 bool is_local_only_plugin(std::string_view id);
 // One line per enabled feature: "ID@VERSION/FEATURE OPTION=VALUE ..."; "(none)\n" for none.
 std::string effective_set_text(Runtime& runtime);
+// mod_catalog/mod_set.cpp
+// The SHA-256 of "nes-modset/1", the text and the files of every package version it names.
+std::string set_identity(Runtime& runtime, std::string_view text);
+// 64 lowercase hex digits.
+std::string hex32(const uint8_t digest[32]);
+
+// mod_catalog/commit.cpp
 // The HD pack of the committed features, prepared for the renderer.
 bool snapshot_hd_pack(Runtime& runtime, const fs::path& image, std::string* error);
 

@@ -70,3 +70,46 @@ const char* nes_mod_runtime_left_out_c();
 // A running plug-in marks what keeps the session local; the first mark in byte order, or null.
 void nes_mod_set_local_only(const char* name, int on);
 const char* nes_mod_local_only_reason();
+
+// --- Online play: the mod-set text and identity, the check and adoption of a host's set, sending packages
+
+// The set text of the current selection: one line per enabled feature, "(none)\n" for none or without a
+// catalog. Each returns the whole length and copies the text cut to `size` - 1 bytes when given a buffer.
+unsigned nes_mod_runtime_effective_set_c(char* buffer, unsigned size);
+// The identity (64 hex digits) of that text; 0 and empty without a catalog.
+unsigned nes_mod_runtime_offer_identity_c(char* buffer, unsigned size);
+// The identity of the last commit's text; 0 and empty without one.
+size_t nes_mod_runtime_committed_identity_c(char* buffer, size_t size);
+
+// 0 the sets agree (or the host's set was adopted), 1 a package is missing, 2 a version is missing, 3
+// anything else; the message says which.
+unsigned nes_mod_runtime_check_set_c(const char* host_text, char* message, unsigned size);
+// Takes the host's set for the match; the player's own comes back with nes_mod_runtime_end_temporary_c or
+// the next local commit.
+int nes_mod_runtime_adopt_set_c(const char* host_text, char* message, unsigned size);
+void nes_mod_runtime_end_temporary_c();
+
+// A package version as a lobby lists it.
+struct NesModSetRow {
+    char id[96];
+    char version[32];
+    char name[64];
+    char features[192]; // enabled feature ids joined by ","; empty in installed rows
+};
+static_assert(sizeof(NesModSetRow) == 384);
+static_assert(offsetof(NesModSetRow, version) == 96);
+static_assert(offsetof(NesModSetRow, name) == 128);
+static_assert(offsetof(NesModSetRow, features) == 192);
+int nes_mod_runtime_plan_rows_c(NesModSetRow* rows, int capacity);
+int nes_mod_runtime_installed_rows_c(NesModSetRow* rows, int capacity);
+// -1 not installed; else 1 when the version is installed (or none is asked), 0 when not, with the name of the
+// lowest version.
+int nes_mod_runtime_have_package_c(const char* id, const char* version, char* name, unsigned size);
+
+// One installed version as a stored ZIP archive in a block for nes_mod_runtime_free_blob_c, with its SHA-256.
+int nes_mod_runtime_export_package_c(const char* id, const char* version, void** archive, unsigned* length,
+                                     char* digest, unsigned digest_size, char* error, unsigned error_size);
+// Installs a received archive after checking its digest; an installed copy of the version stays as it is.
+int nes_mod_runtime_install_blob_c(const void* data, unsigned length, const char* digest, char* id,
+                                   unsigned id_size, char* version, unsigned version_size, char* error,
+                                   unsigned error_size);

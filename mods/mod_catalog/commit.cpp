@@ -231,6 +231,17 @@ bool is_local_only_plugin(std::string_view id) {
     return local_only_plugins().contains(id);
 }
 
+namespace {
+
+// Integers in canonical decimal, so that " 5 " and "+5" stored by hand give the text "5" gives.
+std::string set_value(const Option& option, std::string value) {
+    int64_t number = 0;
+    if (option.type == kOptionInteger && parse_int(value, number)) return std::to_string(number);
+    return value;
+}
+
+} // namespace
+
 std::string effective_set_text(Runtime& runtime) {
     std::string text;
     for (const Package* package : catalog_packages(runtime)) {
@@ -242,7 +253,7 @@ std::string effective_set_text(Runtime& runtime) {
             std::map<std::string, std::string> values;
             for (const Option& option : package->options)
                 if (option.feature == feature.id)
-                    values[option.id] = option_value(runtime, *package, feature, option);
+                    values[option.id] = set_value(option, option_value(runtime, *package, feature, option));
             text += package->id + "@" + package->version + "/" + feature.id;
             for (const auto& [id, value] : values)
                 text += " " + id + "=" + value;

@@ -79,6 +79,12 @@ imported = "0123456789abcdef0123456789abcdef01234567"
 """
 
 
+def mod_set_seeds():
+    yield b"p@2/f a=1 b=x\n"
+    yield b"(none)\n"
+    yield b"files@1.0/h\nq@1.0/g\n"
+
+
 def cheat_seeds():
     yield b"POKE $75 09 # lives"
     yield b"hold_max 6000-DFFF 0x40 IF 30 !& 80\r\n"
@@ -104,6 +110,7 @@ if __name__ == "__main__":
         "state_file": state_file_seeds(),
         "mod_install": mod_install_seeds(),
         "mesen_import": mesen_import_seeds(),
+        "mod_set": mod_set_seeds(),
         "cheat": cheat_seeds(),
         "save_state": save_state_seeds(),
     }

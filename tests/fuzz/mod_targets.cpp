@@ -7,6 +7,7 @@
 
 #include "mods/cyc_cheat.h"
 #include "mods/mod_catalog.h"
+#include "mods/mod_runtime.h"
 #include "tests/fuzz/targets.h"
 #include "tests/mods/fixtures.h"
 #include "tests/mods/package_json.h"
@@ -219,4 +220,42 @@ bool fuzz_cheat(ByteSpan input) {
         accepted = ok;
     }
     return accepted;
+}
+
+bool fuzz_mod_set(ByteSpan input) {
+    static const test::TempDir folder;
+    static const bool installed = [] {
+        test::install_fixture(folder / "mods", "modset");
+        return true;
+    }();
+    require(installed, "the fixture is there");
+    require(nes_mod_runtime_initialize_c((folder / "mods").c_str(), "lantern-of-moss-usa", "00000000"),
+            "the fixture catalog opens");
+    const std::string text(text_of(input));
+    const auto terminated = [](const char* message, size_t size) { return std::memchr(message, 0, size) != nullptr; };
+
+    char message[96];
+    std::memset(message, 'x', sizeof message);
+    const unsigned checked = nes_mod_runtime_check_set_c(text.c_str(), message, sizeof message);
+    require(checked <= 3, "the check answers 0 to 3");
+    require(terminated(message, sizeof message), "the check's message ends in its buffer");
+    require((checked == 0) == (message[0] == 0), "only agreement has no message");
+
+    const std::string before = state_text(state().selection);
+    std::memset(message, 'x', sizeof message);
+    const int adopted = nes_mod_runtime_adopt_set_c(text.c_str(), message, sizeof message);
+    require(adopted >= 0 && adopted <= 3, "the adoption answers 0 to 3");
+    require(terminated(message, sizeof message), "the adoption's message ends in its buffer");
+    if (adopted != 0) {
+        require(state_text(state().selection) == before, "a refused adoption leaves the selection as it was");
+    } else {
+        std::memset(message, 'x', sizeof message);
+        require(nes_mod_runtime_check_set_c(text.c_str(), message, sizeof message) == 0 ||
+                    text.find('\r') != std::string::npos,
+                "an adopted set checks equal");
+    }
+    char tiny[1];
+    nes_mod_runtime_check_set_c(text.c_str(), tiny, sizeof tiny);
+    require(tiny[0] == 0, "a one-byte buffer holds the end");
+    return std::string_view(message) != "the host's mod set is not readable";
 }

@@ -17,6 +17,7 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
                                                                   {"state_file", fuzz_state_file},
                                                                   {"mod_install", fuzz_mod_install},
                                                                   {"mesen_import", fuzz_mesen_import},
+                                                                  {"mod_set", fuzz_mod_set},
                                                                   {"cheat", fuzz_cheat},
                                                                   {"save_state", fuzz_save_state}};
     const test::TempDir corpus;

@@ -27,6 +27,9 @@ bool fuzz_mod_install(ByteSpan input);
 // An HD pack download, imported for a package's resource into a mods root.
 bool fuzz_mesen_import(ByteSpan input);
 
+// A host's mod-set text, checked and adopted against a fixture catalog.
+bool fuzz_mod_set(ByteSpan input);
+
 // A cheat command, parsed with a 96-byte and a 1-byte message buffer.
 bool fuzz_cheat(ByteSpan input);
 

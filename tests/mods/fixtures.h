@@ -18,6 +18,7 @@ struct FixturePackage {
 std::string manifest_text(std::string_view id, std::string_view version, std::string_view body,
                           std::string_view crc32 = "00000000");
 
+// "modset": p 2 (feature f; options b, a), q 1.0 and 1.1, files 1.0 (with data/a.bin).
 // "demo", "versions", "chain", "cycle", "diamond", "rivals", "migrate", "otherbuild"; "resources" (files the
 // player supplies), whose features fail their resource checks here.
 std::vector<FixturePackage> fixture(std::string_view name);

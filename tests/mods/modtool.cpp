@@ -151,6 +151,94 @@ bool print_rows(const Arguments& arguments) {
     return true;
 }
 
+// --- Online play
+
+bool read_whole(const std::string& path, std::string& out) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_file(path, bytes, &error)) return fail(error);
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool print_set_text(const Arguments& arguments) {
+    if (!arguments.empty()) return fail("set-text takes no arguments");
+    std::string text(nes_mod_runtime_effective_set_c(nullptr, 0) + 1, '\0');
+    nes_mod_runtime_effective_set_c(text.data(), static_cast<unsigned>(text.size()));
+    text.pop_back();
+    std::printf("%s", text.c_str());
+    return true;
+}
+
+bool print_identity(const Arguments& arguments, bool committed) {
+    if (!arguments.empty()) return fail("identity takes no arguments");
+    char identity[65];
+    const size_t length = committed ? nes_mod_runtime_committed_identity_c(identity, sizeof identity)
+                                    : nes_mod_runtime_offer_identity_c(identity, sizeof identity);
+    std::printf("identity\t%zu\t%s\n", length, identity);
+    return true;
+}
+
+// "check FILE" and "adopt FILE": the code and the message; a code other than 0 counts as a failure.
+bool check_or_adopt(const Arguments& arguments, bool adopt) {
+    if (arguments.size() != 1) return fail(adopt ? "adopt FILE" : "check FILE");
+    std::string text;
+    if (!read_whole(arguments[0], text)) return false;
+    char message[512];
+    const int code = adopt ? nes_mod_runtime_adopt_set_c(text.c_str(), message, sizeof message)
+                           : static_cast<int>(nes_mod_runtime_check_set_c(text.c_str(), message, sizeof message));
+    std::printf("%s\t%d\t%s\n", adopt ? "adopt" : "check", code, message);
+    return code == 0 || fail(message);
+}
+
+bool print_set_rows(const Arguments& arguments, bool plan) {
+    if (!arguments.empty()) return fail("rows take no arguments");
+    NesModSetRow rows[64];
+    const int count = plan ? nes_mod_runtime_plan_rows_c(rows, 64) : nes_mod_runtime_installed_rows_c(rows, 64);
+    for (int i = 0; i < count; ++i)
+        std::printf("row\t%s\t%s\t%s\t%s\n", rows[i].id, rows[i].version, rows[i].name, rows[i].features);
+    return true;
+}
+
+bool print_have(const Arguments& arguments) {
+    if (arguments.empty() || arguments.size() > 2) return fail("have ID [VER]");
+    char name[64];
+    const int have = nes_mod_runtime_have_package_c(arguments[0].c_str(),
+                                                    arguments.size() == 2 ? arguments[1].c_str() : nullptr, name,
+                                                    sizeof name);
+    std::printf("have\t%d\t%s\n", have, name);
+    return true;
+}
+
+bool export_package(const Arguments& arguments) {
+    if (arguments.size() != 3) return fail("export ID VER OUT");
+    void* archive = nullptr;
+    unsigned length = 0;
+    char digest[65], error[512];
+    if (!nes_mod_runtime_export_package_c(arguments[0].c_str(), arguments[1].c_str(), &archive, &length, digest,
+                                          sizeof digest, error, sizeof error))
+        return fail(error);
+    FILE* out = std::fopen(arguments[2].c_str(), "wb");
+    const bool written = out && std::fwrite(archive, 1, length, out) == length;
+    if (out && std::fclose(out) != 0) return fail("cannot write " + arguments[2]);
+    nes_mod_runtime_free_blob_c(archive);
+    if (!written) return fail("cannot write " + arguments[2]);
+    std::printf("%s\n", digest);
+    return true;
+}
+
+bool install_blob(const Arguments& arguments) {
+    if (arguments.size() != 2) return fail("install-blob FILE DIGEST");
+    std::string bytes;
+    if (!read_whole(arguments[0], bytes)) return false;
+    char id[96], version[32], error[512];
+    if (!nes_mod_runtime_install_blob_c(bytes.data(), static_cast<unsigned>(bytes.size()), arguments[1].c_str(), id,
+                                        sizeof id, version, sizeof version, error, sizeof error))
+        return fail(error);
+    std::printf("installed\t%s\t%s\n", id, version);
+    return true;
+}
+
 // A provider slot that answers 1 or 0 with the error slot's text.
 bool slot_result(int result) {
     if (!result) return fail(provider.error(nullptr));
@@ -198,6 +286,30 @@ const std::map<std::string, std::function<bool(const Arguments&)>> kCommands = {
     {"catalog", print_catalog},
     {"validate", print_validation},
     {"write-state", write_state},
+    {"set-text", print_set_text},
+    {"identity", [](const Arguments& a) { return print_identity(a, false); }},
+    {"committed-identity", [](const Arguments& a) { return print_identity(a, true); }},
+    {"check", [](const Arguments& a) { return check_or_adopt(a, false); }},
+    {"adopt", [](const Arguments& a) { return check_or_adopt(a, true); }},
+    {"end-temporary",
+     [](const Arguments& a) {
+         if (!a.empty()) return fail("end-temporary takes no arguments");
+         nes_mod_runtime_end_temporary_c();
+         std::printf("ended\n");
+         return true;
+     }},
+    {"plan-rows", [](const Arguments& a) { return print_set_rows(a, true); }},
+    {"installed-rows", [](const Arguments& a) { return print_set_rows(a, false); }},
+    {"have", print_have},
+    {"export", export_package},
+    {"install-blob", install_blob},
+    {"lock",
+     [](const Arguments& a) {
+         if (a.size() != 2) return fail("lock PKG FEATURE");
+         nes_mod_lock_feature(a[0].c_str(), a[1].c_str());
+         std::printf("locked\n");
+         return true;
+     }},
 };
 
 int usage() {
