@@ -156,7 +156,8 @@ TEST_F(CommitTest, ActivatesResetsThenTheCommittedPluginsInOrder) {
     EXPECT_THAT(activate(), ElementsAre("reset first", "reset second")); // nothing committed yet
     ASSERT_TRUE(nes_mod_runtime_commit_c(nullptr));
     EXPECT_THAT(activate(), ElementsAre("reset first", "reset second", "log.b", "log.a"));
-    EXPECT_EQ(state().committed_set_text, "needs@1.0/a\nneeds@1.0/b level= -5  name=moss\n");
+    // An integer enters the text in canonical decimal, whatever the manifest wrote.
+    EXPECT_EQ(state().committed_set_text, "needs@1.0/a\nneeds@1.0/b level=-5 name=moss\n");
     EXPECT_THAT(test::read_text(mods() / "state.toml"), testing::HasSubstr("id = \"b\"\nenabled = true\n"));
 
     // A refusal before the reset keeps the plan; one after it leaves none.
