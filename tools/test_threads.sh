@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 tools/build.sh tsan state_tests
 # Only the suites whose code runs threads: the save-state suites in the same program run single-threaded and
 # take many minutes under the sanitizer. A --gtest_filter among the arguments takes precedence.
-threaded="DiagnosticSessionTest.*:FlatSessionTest.*:FileFailureTest.*:*/SlowWriterTest.*:ReplayHash.*:ReplayWriterTest.*:Housekeeping.*"
+threaded="DiagnosticSessionTest.*:FlatSessionTest.*:BugReportTest.*:SessionLogTest.*:BlobCaptureTest.*:FileFailureTest.*:*/SlowWriterTest.*:ReplayHash.*:ReplayWriterTest.*:Housekeeping.*"
 command=(build-tsan/tests/state/state_tests --gtest_brief=1 "--gtest_filter=$threaded" "$@")
 
 # Reports go to standard output because some tests capture standard error.

@@ -324,6 +324,7 @@ TEST_F(FlatSessionTest, PrepareFolderAnswersTheAbsoluteNormalPath) {
         {"./made/../other//x", temp.path().string() + "/other/x"},
         {temp.path().string() + "/abs/", temp.path().string() + "/abs"},
         {"back\\slash", temp.path().string() + "/back\\slash"}, // a byte of a name here
+        {"caf\xE9", temp.path().string() + "/caf\xE9"},         // names are bytes, UTF-8 or not
         {"file", ""},
         {"file/below", ""},
         {"", ""},
@@ -336,7 +337,8 @@ TEST_F(FlatSessionTest, PrepareFolderAnswersTheAbsoluteNormalPath) {
         EXPECT_TRUE(each.answer.empty() || fs::is_directory(each.answer));
     }
     EXPECT_FALSE(zorvat_diag_prepare_folder(nullptr, nullptr, 0));
-    EXPECT_THAT(test::file_names(temp.path()), ElementsAre("abs", "back\\slash", "file", "made", "other"));
+    EXPECT_THAT(test::file_names(temp.path()),
+                ElementsAre("abs", "back\\slash", "caf\xE9", "file", "made", "other"));
     EXPECT_THAT(test::file_names(temp / "made/deep"), testing::IsEmpty()); // the probe went again
 
     // No room for the terminator: refused, though the folder is made.
