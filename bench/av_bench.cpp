@@ -149,5 +149,7 @@ int main(int argc, char** argv) {
     SDL_DestroyRenderer(s_ren);
     SDL_DestroyWindow(s_win);
     SDL_Quit();
-    return 0;
+    // The three lines are the whole output: the console's profiler would add its own at exit.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "hardware/cyc_machine.h"
@@ -67,6 +68,9 @@ TEST(AudioDevice, AToneThroughTheDiskDriverIsGaplessAndAStallFadesOut) {
     EXPECT_GT(totals.pushed, 100u * 790);
 
     const std::vector<int16_t> samples = read_samples(raw);
+    // Until the first push the device was given silence.
+    ASSERT_GT(samples.size(), 1024u);
+    EXPECT_EQ(samples[0], 0);
     // The program starts its tone in its third frame; what came before was pushed as silence.
     size_t first = 0;
     while (first < samples.size() && std::abs(int(samples[first])) < 1000) ++first;
@@ -109,6 +113,14 @@ TEST(AudioDevice, AToneThroughTheDiskDriverIsGaplessAndAStallFadesOut) {
 TEST(AudioDevice, WithoutADeviceTheFeedOnlyDrains) {
     ASSERT_EQ(s_audio_dev, 0u);
     test::boot(test::read_bytes(test::program_path("tone_pulse")));
+    // SDL's sound is not started here: the run goes on silent and says why.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(cyc_sdl_audio_open(false));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("SDL audio: ", 0), 0u) << said;
+    EXPECT_NE(said.find(" (continuing without sound)\n"), std::string::npos) << said;
+    EXPECT_EQ(s_audio_rate, 0);
+    EXPECT_EQ(s_audio_bridge, nullptr);
     cyc_audio_enable(48000);
     test::run_frames(2);
     cyc_sdl_audio_feed(true, 100);
