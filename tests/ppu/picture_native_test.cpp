@@ -10,6 +10,7 @@
 
 #include "hardware/cpu6502.h"
 #include "hardware/cyc_machine.h"
+#include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
 #include "native/cyc_run.h"
@@ -44,11 +45,23 @@ uint64_t frame_fingerprint() {
     return cyc_trace_mix(hash, cyc_trace_hash);
 }
 
-Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, const PadScript& pads = {}) {
+// A light gun on port 2 and the background capture, whose results are compared too.
+struct Watchers {
+    bool on = false;
+};
+
+Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, const PadScript& pads = {},
+            Watchers watchers = {}) {
     const PpuTestMode before = ppu_test_mode();
     ppu_test_set_mode(mode);
     boot(image, power_on);
     ppu_test_set_mode(before);
+    if (watchers.on) {
+        cyc_zapper_attach(2);
+        cyc_set_zapper(100, 100, false);
+        std::ranges::fill(cyc_background_pipe, 0);
+        cyc_background_enabled = true;
+    }
 
     const uint64_t native0 = picture_native_frames, emulated0 = picture_emulated_frames;
     const uint64_t handovers0 = ppu_handovers;
@@ -56,8 +69,11 @@ Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, 
     for (int frame = 0; frame < frames; ++frame) {
         if (pads.contains(frame)) cyc_set_controller(0, pads.at(frame));
         run_frames(1);
-        run.frames.push_back(frame_fingerprint());
+        uint64_t fingerprint = frame_fingerprint();
+        if (watchers.on) fingerprint = mix_record(mix_record(fingerprint, hw_zapper), cyc_background_pipe);
+        run.frames.push_back(fingerprint);
     }
+    cyc_background_enabled = false;
     run.native_frames = picture_native_frames - native0;
     run.emulated_frames = picture_emulated_frames - emulated0;
     run.handovers = ppu_handovers - handovers0;
@@ -106,6 +122,18 @@ INSTANTIATE_TEST_SUITE_P(, PictureNative,
                              return text_format("%s%u", instance.param.region == kRegionPal ? "Pal" : "Ntsc",
                                                 instance.param.alignment);
                          });
+
+// The gun reads the light at the dot of the $4017 read, which brings the renderer up to it.
+TEST(PictureNativeWatchers, SeeWhatTheyWouldSeeOnTheClockedPpu) {
+    const Bytes image = read_bytes(program_path("ppu_stress"));
+    constexpr int kFrames = 60;
+    const Played reference = play(image, PpuTestMode::kDotExact, {}, kFrames, {}, {true});
+    const Played native = play(image, PpuTestMode::kPictureNative, {}, kFrames, {}, {true});
+    const Played handed = play(image, PpuTestMode::kHandover, {}, kFrames, {}, {true});
+    EXPECT_EQ(equal_frames(reference, native), kFrames);
+    EXPECT_EQ(equal_frames(reference, handed), kFrames);
+    EXPECT_GT(native.native_frames, 0u);
+}
 
 TEST(PictureNativeHandover, HandsOverInMostFramesAndTakesBack) {
     const Bytes image = read_bytes(program_path("ppu_stress"));
