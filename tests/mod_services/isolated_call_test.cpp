@@ -4,6 +4,8 @@
 
 #include <regex>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "hardware/cpu6502.h"
 #include "hardware/cyc_machine.h"
@@ -157,12 +159,12 @@ TEST_F(IsolatedCalls, FailuresSayWhyOncePerAddress) {
 }
 
 TEST_F(IsolatedCalls, ABudgetOfNothingIsOneCycle) {
-    test::poke_bytes(kRoutine, {0xE6, 0x10, 0x60});
+    test::poke_bytes(0x0340, {0xE6, 0x10, 0x60}); // an address that has not failed before
     cyc_mod_set_call_budget(0);
     const std::string text = test::captured([] {
                                  cyc_mod_isolate_begin();
                                  CycModRegs r = regs();
-                                 EXPECT_FALSE(cyc_mod_call(kRoutine, &r));
+                                 EXPECT_FALSE(cyc_mod_call(0x0340, &r));
                                  cyc_mod_isolate_end();
                              }).err;
     EXPECT_THAT(text, HasSubstr("(budget after "));
@@ -193,7 +195,7 @@ TEST_F(IsolatedCalls, ScopesDoNotNestAndCallsNeedOne) {
 TEST_F(IsolatedCalls, ANestedCallHasABudgetOfItsOwn) {
     test::poke_bytes(kRoutine, {0x20, 0x10, 0x03, 0xE6, 0x10, 0x60}); // JSR $0310; INC $10; RTS
     test::poke_bytes(0x0310, {0x60});                                 // RTS
-    test::poke_bytes(0x0320, {0x4C, 0x20, 0x03});                     // JMP $0320
+    test::poke_bytes(0x0360, {0x4C, 0x60, 0x03});                     // JMP $0360
     cyc_mod_poke(0x10, 0);
     static int nested_calls;
     static bool nested_result;
@@ -204,7 +206,7 @@ TEST_F(IsolatedCalls, ANestedCallHasABudgetOfItsOwn) {
         cyc_mod_set_call_budget(50);
         CycModRegs r{};
         cyc_mod_regs(&r);
-        nested_result = cyc_mod_call(0x0320, &r);
+        nested_result = cyc_mod_call(0x0360, &r);
         cpu = running;
     });
     cyc_mod_set_call_budget(5000);
@@ -213,10 +215,39 @@ TEST_F(IsolatedCalls, ANestedCallHasABudgetOfItsOwn) {
     CycModRegs r = regs();
     std::string text = test::captured([&] { EXPECT_TRUE(cyc_mod_call(kRoutine, &r)); }).err;
     EXPECT_FALSE(nested_result);
-    EXPECT_THAT(text, HasSubstr("isolated call to $0320 did not return (budget after 5"));
+    EXPECT_THAT(text, HasSubstr("isolated call to $0360 did not return (budget after 5"));
     EXPECT_EQ(cyc_mod_peek(0x10), 1) << "the outer routine ran on";
     cyc_mod_isolate_end();
     EXPECT_EQ(cyc_mod_peek(0x10), 0);
+}
+
+// Inside a scope the sound-register hook sees each write with the cycles spent so far; the return hook acts
+// only once hooks are allowed.
+TEST_F(IsolatedCalls, ScopesHearSoundWritesAndReturnsOnlyWhenAllowed) {
+    test::poke_bytes(kRoutine,
+                     {0xA9, 0x3F, 0x8D, 0x00, 0x40, 0x8D, 0x14, 0x40, 0x60}); // LDA; STA $4000; STA $4014
+    static std::vector<std::tuple<uint16_t, uint8_t, uint64_t>> writes;
+    static int returns;
+    writes.clear();
+    returns = 0;
+    cyc_mod_set_return_hook([] { ++returns; });
+    ASSERT_TRUE(cyc_mod_isolate_begin());
+    ASSERT_TRUE(cyc_mod_set_apu_write_hook([](uint16_t address, uint8_t value, uint64_t cycles) {
+        writes.emplace_back(address, value, cycles);
+    }));
+    CycModRegs r = regs();
+    EXPECT_TRUE(cyc_mod_call(kRoutine, &r));
+    ASSERT_EQ(writes.size(), 1u) << "OAM DMA's register is not a sound register";
+    EXPECT_EQ(std::get<0>(writes[0]), 0x4000);
+    EXPECT_EQ(std::get<1>(writes[0]), 0x3F);
+    EXPECT_EQ(std::get<2>(writes[0]), 6u) << "in the sixth cycle: two of LDA #, the fourth of STA";
+    EXPECT_EQ(returns, 0);
+    cyc_mod_allow_isolated_hooks(true);
+    r = regs();
+    EXPECT_TRUE(cyc_mod_call(kRoutine, &r));
+    EXPECT_EQ(returns, 1);
+    cyc_mod_isolate_end();
+    EXPECT_EQ(cyc_mod_apu_write_hook, nullptr) << "a scope's end removes it";
 }
 
 TEST_F(IsolatedCalls, AJobIsReadyOnlyWhenEverythingHolds) {
