@@ -12,6 +12,7 @@
 #include "mods/cyc_hooks.h"
 #include "mods/cyc_mod.h"
 #include "native/cyc_native_wait.h"
+#include "native/cyc_ramview.h"
 #include "native/game_cyc.h"
 
 #include <cinttypes>
@@ -63,6 +64,7 @@ uint64_t interpret() {
     const bool ram_like = hw_is_cpu_ram(pc) || (pc >= kWorkRamStart && !in_rom);
     if (cyc_run_miss && in_rom) ++cyc_run_miss[cyc_run_miss_index(pc)];
     if (cyc_run_ram_miss && ram_like) record_ram_miss(pc);
+    if (ram_like) cyc_ramview_interp(pc);
 
     const uint64_t cycles = cycles_of(cpu_interp_step);
 
@@ -105,11 +107,30 @@ void run_translated() {
     hw_native_end();
 }
 
+// With PRG changed by a mod, only views in cartridge RAM, whose code no PRG byte decides.
+bool views_allowed(uint16_t pc) {
+    return !hw_prg_modified || (pc >= kWorkRamStart && pc < kPrgStart && hw_cart_code_ram_supported());
+}
+
+// Runs the view validated at the PC, if there is one.
+bool ran_view() {
+    const int32_t view = cyc_ramview_find(cpu.pc);
+    if (view < 0) return false;
+    const uint64_t start = cyc_cycle_count();
+    cyc_ramview_run(view);
+    const uint64_t cycles = cyc_cycle_count() - start;
+    cyc_run_native_cycles += cycles;
+    cyc_ramview_stats.cycles += cycles;
+    return true;
+}
+
 void dispatch() {
     if (cpu.jammed)
         cpu_jam_cycle();
     else if (cyc_run_native && translation_covers(cpu.pc))
         cyc_run_native_cycles += cycles_of(run_translated);
+    else if (cyc_run_native && views_allowed(cpu.pc) && ran_view())
+        return;
     else if (cyc_run_native && hw_prg_modified && hw_prg_is_rom(cpu.pc))
         interpret_overlay();
     else
@@ -144,6 +165,7 @@ bool resume_after_observer() {
 }
 
 void end_frame() {
+    cyc_ramview_frame_end();
     cyc_hooks_frame_end();
     cyc_mod_frame_end();
     if (cyc_is_fds()) {
@@ -160,6 +182,7 @@ void cyc_run_power_on() {
     cyc_ring_frame = 0;
     hr_wait_report = hr_wait_print;
     cpu_power_on();
+    cyc_ramview_power_on();
 }
 
 void cyc_run_frame() {

@@ -15,7 +15,7 @@ NO_TRANSLATION extern const char* const cyc_native_fds_image_path = nullptr;
 NO_TRANSLATION extern const uint32_t cyc_native_hook_site_count = 0;
 NO_TRANSLATION extern const CycHookSite* const cyc_native_hook_sites = nullptr;
 NO_TRANSLATION extern const uint32_t cyc_native_ram_view_count = 0;
-NO_TRANSLATION extern const CycRamViewRecord* const* const cyc_native_ram_views = nullptr;
+NO_TRANSLATION extern const CycRamView* const* const cyc_native_ram_views = nullptr;
 NO_TRANSLATION extern const uint32_t cyc_native_observed_read_count = 0;
 NO_TRANSLATION extern const void* const cyc_native_observed_reads = nullptr;
 

@@ -14,6 +14,7 @@
 
 #include "tests/host/program_fixture.h"
 #include "tests/support/random_data.h"
+#include "tests/support/scoped.h"
 #include "util/file.h"
 #include "util/text.h"
 
@@ -92,6 +93,7 @@ struct Case {
     std::string message;                // the first line on standard error, or "" for none
     std::vector<std::string> changed;   // files the run must change or remove; every other keeps its bytes
     std::vector<std::string> made = {}; // files it must leave
+    rlim_t file_limit = 0;              // bytes that any one file may grow to in the run; 0: no limit
 };
 
 TEST_F(FileSafety, NoRunDestroysAFile) {
@@ -154,13 +156,20 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
          "--mem-out m.txt: frame 600 comes after the last frame of the run (599)",
          {}},
 
-        {"a failure after power-on",
-         old_save,
+        {"a failure after power-on: a capture log that the disk cannot take",
+         [&](const fs::path& at) {
+             old_save(at);
+             std::string log;
+             for (int address = 0; address < 0x800; ++address)
+                 log += text_format("insn %04X A9%02X 1\n", address, address & 0xFF);
+             test::write_text(at / "c.txt", log);
+         },
          "game.nes --frames 20 --save-file game.sav --capture-log c.txt",
          2,
-         "--capture-log: this build cannot capture code that runs from RAM",
+         "cannot write c.txt",
          {"game.sav"},
-         {"game.sav"}},
+         {"game.sav"},
+         kSaveSize * 2},
 
         {"a save under the longest name",
          nullptr,
@@ -277,7 +286,10 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
         if (row.prepare) row.prepare(folder.path());
         std::map<std::string, std::string> before = contents();
 
+        std::optional<test::FileSizeLimit> limit;
+        if (row.file_limit) limit.emplace(row.file_limit);
         const test::ProcessResult result = run(row.arguments);
+        limit.reset();
         EXPECT_EQ(result.exit_code, row.exit_code) << result.err;
         const std::string first_line = result.err.substr(0, result.err.find('\n'));
         if (!row.message.empty()) {

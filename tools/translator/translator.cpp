@@ -651,7 +651,7 @@ std::string tables_file(const Program& program, const std::vector<View>& views,
     text += "extern const uint32_t cyc_native_hook_site_count = 0;\n";
     text += "extern const CycHookSite* const cyc_native_hook_sites = nullptr;\n";
     text += "extern const uint32_t cyc_native_ram_view_count = 0;\n";
-    text += "extern const CycRamViewRecord* const* const cyc_native_ram_views = nullptr;\n";
+    text += "extern const CycRamView* const* const cyc_native_ram_views = nullptr;\n";
     text += "extern const uint32_t cyc_native_observed_read_count = 0;\n";
     text += "extern const void* const cyc_native_observed_reads = nullptr;\n";
     return text;
