@@ -64,6 +64,11 @@ struct Audio {
 // --- audio_output.cpp ---
 
 extern Audio audio;
+extern uint8_t audio_mute_mask; // bit n silences ApuChannel n
+
+// A voice is entered (hw_apu/voices.cpp): the APU and the audio chain are the voice's, and the cartridge adds
+// no sound of its own.
+extern bool voice_busy;
 
 void audio_power_on();
 // One output sample through the filters into the ring.

@@ -4,9 +4,9 @@
 #include "hardware/hw_apu/audio.h"
 #include "hardware/hw_apu/units.h"
 
-namespace {
-
 uint8_t audio_mute_mask;
+
+namespace {
 
 // The masks keep the record of a damaged save state from indexing past the tables.
 void take_levels(uint8_t levels[kApuChannels]) {

@@ -11,7 +11,7 @@ namespace {
 [[gnu::noinline]] void sound_step() {
     tones_step();
     mixer_update();
-    const double level = audio.mix + hw_cart_audio_level();
+    const double level = voice_busy ? audio.mix : audio.mix + hw_cart_audio_level();
     if (audio.unobserved)
         ++unobserved_output_cycles;
     else
