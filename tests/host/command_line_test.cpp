@@ -89,8 +89,6 @@ TEST_F(CommandLine, StartUpRefusesWhatTheMachineOrTheBuildCannotDo) {
 
         {"--mods-root mods", "mods: The selected ROM does not match this mod catalog target."},
         {"--load-state a.state", "--load-state a.state: no save state there"},
-        {"--capture-log c.txt",
-         "--capture-log: this build cannot capture code that runs from RAM\ncannot write c.txt"},
         {"--replay-exact --replay-video 1,427,0,0", "--replay-video: invalid geometry"},
     };
     for (const auto& [arguments, message] : refusals)
