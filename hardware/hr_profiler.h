@@ -89,14 +89,19 @@ int hr_ppu_reason();
 // The PPU's four report lines (hardware/hw_ppu/profile_lines.cpp).
 void hr_ppu_print();
 
+inline uint64_t hr_full_joint[kHrSites][kHrNativeReasonCount][kHrPpuColumns];
+// Site 0's counter of the reason and column in force; a site's is `kHrSiteStride` entries on per site.
+constexpr size_t kHrSiteStride = size_t{kHrNativeReasonCount} * kHrPpuColumns;
+inline uint64_t* hr_full_row = &hr_full_joint[0][0][0];
+
 // Records the reason and returns a budget of 0.
 inline uint32_t hr_native_refuse(HrNativeReason reason) {
     hr_native_reason = reason;
     hr_native_ppu_column = uint8_t(hr_ppu_reason());
+    hr_full_row = &hr_full_joint[0][reason][hr_native_ppu_column];
     return 0;
 }
 
-inline uint64_t hr_full_joint[kHrSites][kHrNativeReasonCount][kHrPpuColumns];
 inline uint64_t hr_full_site[kHrSites]; // sites 0 and 8-9 counted here; 1-5 and 6-7 summed by the report
 inline uint64_t hr_io_r[kHrReadGroups], hr_io_w[kHrWriteGroups];
 inline uint64_t hr_oam_full[kHrOamCauses + kHrNativeReasonCount];
@@ -104,13 +109,18 @@ inline uint64_t hr_dma_cycles, hr_dma_oam_cycles;
 
 constexpr uint32_t kHrOamNotBuilt = 6;
 
-// The address classes of fully clocked device reads and writes.
+// The address classes of fully clocked device reads and writes. Reads go by the 4 KB page of the address,
+// and on the pages of the PPU's and the APU's registers by the register.
+constexpr uint8_t kHrByRegister = 0xFF;
+constexpr uint8_t kHrReadPageGroups[16] = {9, 9, kHrByRegister, kHrByRegister, kHrByRegister, 6, 7, 7,
+                                           8, 8, 8,             8,             8,             8, 8, 8};
 inline unsigned hr_io_read_group(uint16_t address) {
-    if (address < 0x2000) return 9;
+    const unsigned group = kHrReadPageGroups[address >> 12];
+    if (group != kHrByRegister) [[likely]]
+        return group;
     if (address < 0x4000) return (address & 7) == 2 ? 0 : (address & 7) == 7 ? 1 : 2;
     if (address < 0x4020) return address == 0x4015 ? 3 : address == 0x4016 || address == 0x4017 ? 4 : 5;
-    if (address < 0x6000) return 6;
-    return address < 0x8000 ? 7 : 8;
+    return 6;
 }
 inline unsigned hr_io_write_group(uint16_t address) {
     if (address < 0x4000) return address & 7;
@@ -125,7 +135,7 @@ inline void hr_count_full_cycle(uint16_t address, uint32_t kind) {
     constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7;
     const uint32_t site = kind >> 2;
     if (site - 1 < 5)
-        ++hr_full_joint[site][hr_native_reason][hr_native_ppu_column];
+        ++hr_full_row[site * kHrSiteStride];
     else if (site == kSiteIoRead)
         ++hr_io_r[hr_io_read_group(address)];
     else if (site == kSiteIoWrite)
