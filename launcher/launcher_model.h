@@ -97,6 +97,7 @@ struct LauncherLobbyState {
     uint8_t page_pending;
     uint8_t on_list;
     uint8_t notice_shown;
+    uint8_t lan_lobby; // in a LAN/Direct IP lobby (without the table's lobby query)
     int32_t cartridge_tab;
     int32_t chat_values[2];
 };

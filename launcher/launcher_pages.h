@@ -155,6 +155,7 @@ void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 struct LauncherPanel;
 void draw_settings(LauncherModel* model, const LauncherTheme* theme);
 const LauncherPanel* find_composed(const char* const* panel_ids, const char* name, const LauncherModel* model);
+void launcher_panel_draw(const LauncherPanel* panel, LauncherModel* model, const LauncherTheme* theme);
 void panel_hotkeys_draw(LauncherModel* model, const LauncherTheme* theme);
 
 namespace card_manager_ui {

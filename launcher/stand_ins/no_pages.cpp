@@ -1,5 +1,6 @@
 // Answers for the pages that do not exist yet: nothing to show, nothing ready, nothing started. Each answer
 // is one its callers already handle, so a page that arrives replaces its lines here and nothing else.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,8 +57,9 @@ void launcher_model_skip_confirm(LauncherModel*) {}
 void launcher_model_skip_cancel(LauncherModel*) {}
 
 void launcher_model_custom_content_poll(LauncherModel*) {}
-bool launcher_model_custom_content_available(const LauncherModel*) {
-    return false;
+// Offered when the port gave an importer; the importing itself waits for the custom-content page.
+bool launcher_model_custom_content_available(const LauncherModel* m) {
+    return m && m->content_importer;
 }
 bool launcher_model_custom_content_busy(const LauncherModel*) {
     return false;
@@ -194,11 +196,17 @@ Result choose(const Request&, Result (*)(const Request&), void (*)(const char*))
 
 // --- Mods and online pages
 
-bool LauncherModPreparation::observe(const ZorvatLauncherCModProvider*, const char*, uint64_t) {
-    return false;
+// Until the mods pages prepare content in the background, a selection needs no preparation before Play.
+bool LauncherModPreparation::observe(const ZorvatLauncherCModProvider* table, const char* image_path,
+                                     uint64_t revision) {
+    provider = table;
+    snprintf(observed_path, sizeof observed_path, "%s", image_path ? image_path : "");
+    observed_revision = revision;
+    revision_known = observed = 1;
+    return true;
 }
 int LauncherModPreparation::request(const ZorvatLauncherCModProvider*, const char*, bool) {
-    return 3;
+    return 1;
 }
 bool LauncherModPreparation::read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision) {
     if (!table || !table->revision || !revision) return false;
@@ -212,15 +220,6 @@ void SaveImportState::error(LauncherModCommitJob*, void*) {}
 LauncherModCommitJob* s_save_import = nullptr;
 LauncherModCommitJob* s_launch_commit = nullptr;
 
-bool launch_play_now(LauncherModel*) {
-    return false;
-}
-int press_play(LauncherModel*) {
-    return 0;
-}
-bool mod_commit_launch(LauncherModel*) {
-    return false;
-}
 void apply_mod_feature(LauncherModel*, const ZorvatLauncherCModFeature*, int) {}
 
 int np_debug_lan_command(LauncherModel*, const char*) {

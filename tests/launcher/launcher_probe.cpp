@@ -8,6 +8,7 @@
 //                                                  fake netplay table; prints the outcome, the out buffer
 //                                                  and the match block in hexadecimal
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
+//   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,7 @@ int handoff(int argc, char** argv) {
 } // namespace
 
 int look_main(int argc, char** argv);
+int run_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (int look = look_main(argc, argv); look >= 0) return look;
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
     fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-                    "handoff [OPTIONS] CONTENT | window W H | theme ID | backdrop ID W H T OUT.png\n");
+                    "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | window W H | theme ID | backdrop ID W H T OUT.png\n");
     return 2;
 }

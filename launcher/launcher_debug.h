@@ -1,0 +1,28 @@
+// The launcher's script driver: LNG_SCRIPT's commands, one a frame, as a player would click, type, switch
+// views or press Play; screenshots of the window as PNG files. Reports go to standard error as "[dbg] ".
+#pragma once
+
+#include <SDL.h>
+
+struct LauncherModel;
+struct LauncherPlatform;
+
+using LauncherPlayHandler = int (*)(LauncherModel* model);
+using LauncherNetplayHandler = int (*)(LauncherModel* model, const char* command);
+
+// At launcher start: continues a script whose Play launched the game, else starts LNG_SCRIPT.
+void launcher_debug_init(LauncherNetplayHandler netplay, LauncherPlayHandler play);
+void launcher_debug_init_script(const char* text);
+bool launcher_debug_active();
+// A script runs and has something left to do (a command, a wait or the close at its end).
+bool launcher_debug_pending();
+void launcher_debug_set_play_handler(LauncherPlayHandler handler);
+void launcher_debug_set_netplay_handler(LauncherNetplayHandler handler);
+void launcher_debug_note_launch();
+void launcher_debug_step(LauncherPlatform* platform, LauncherModel* model);
+// Window commands only; 1 when a command asks to stop or the script has ended.
+int launcher_debug_step_pending(LauncherPlatform* platform);
+int launcher_capture_png(const char* path, int width, int height);
+void synth_key(LauncherPlatform* platform, SDL_Keycode key);
+
+extern bool g_resume_after_launch;

@@ -1,0 +1,114 @@
+// Whole launcher runs in a window of their own (launcher_probe run, under tools/with_xvfb.sh): scripts,
+// screenshots, the size file, smoke passes, Play through the mod provider and the picker self-test.
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/files.h"
+#include "tests/support/png_image.h"
+#include "tests/support/process.h"
+#include "tests/support/test_data.h"
+#include "tests/support/ui_harness.h"
+
+namespace {
+
+std::string probe() {
+    return test::build_path("tests/launcher/launcher_probe").string();
+}
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct LauncherRunWindow : testing::Test {
+    test::TempDir dir;
+    test::ProcessResult run(std::vector<std::string> args, std::vector<std::string> env) {
+        test::ProcessOptions options;
+        options.directory = dir.path();
+        env.push_back("LNG_FORCE_SCALE=1");
+        env.push_back("LNG_FORCE_USABLE_BOUNDS");
+        options.environment = env;
+        std::vector<std::string> command = {probe(), "run"};
+        command.insert(command.end(), args.begin(), args.end());
+        command.push_back((dir / "config.ini").string());
+        return test::run_process(command, options);
+    }
+    std::string image() {
+        std::ofstream(dir / "game.nes", std::ios::binary) << "NES\x1a";
+        return (dir / "game.nes").string();
+    }
+};
+
+TEST_F(LauncherRunWindow, AScriptShotIsTheDrawableAndTheSizeFileHasThreeLines) {
+    UI_REQUIRE_DISPLAY();
+    std::ofstream(dir / "launcher-window.ini") << "logical_width=900\nlogical_height=700 \r\n";
+    test::ProcessResult r = run({}, {"LNG_SCRIPT=wait:5;shot:l.png;quit"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");
+    EXPECT_NE(r.err.find("[dbg] script: 3 commands\n"), std::string::npos) << r.err;
+    test::Picture shot = test::read_png(dir / "l.png");
+    EXPECT_EQ(shot.width, 900);
+    EXPECT_EQ(shot.height, 700);
+    EXPECT_EQ(read_text(dir / "launcher-window.ini"),
+              "# Launcher dimensions in logical UI units.\nlogical_width=900\nlogical_height=700\n");
+}
+
+TEST_F(LauncherRunWindow, AWidthAloneOpensAtTheDefaultSize) {
+    UI_REQUIRE_DISPLAY();
+    std::ofstream(dir / "launcher-window.ini") << "logical_width=900\n";
+    test::ProcessResult r = run({}, {"LNG_SCRIPT=shot:l.png"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    test::Picture shot = test::read_png(dir / "l.png");
+    EXPECT_EQ(shot.width, 1100);
+    EXPECT_EQ(shot.height, 880);
+}
+
+TEST_F(LauncherRunWindow, SmokePassesCloseAndResumeModeCommitsTheMods) {
+    UI_REQUIRE_DISPLAY();
+    test::ProcessResult r = run({}, {"LNG_SMOKE_FRAMES=3", "LNG_SCRIPT"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");
+    r = run({"--resume", "--provider", "ok", "--image", image()}, {"LNG_SMOKE_FRAMES=3", "LNG_SCRIPT"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result=0 out=[" + (dir / "game.nes").string() + "] ", 0), 0u) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("provider:.* commit"))) << r.out;
+}
+
+TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
+    UI_REQUIRE_DISPLAY();
+    test::ProcessResult r = run({}, {"LNG_SCRIPT=play"}); // no image: the gate refuses
+    EXPECT_NE(r.err.find("[dbg] Play refused by the normal launch gate\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");
+
+    const std::string game = image();
+    r = run({"--provider", "ok", "--image", game}, {"LNG_SCRIPT=wait:3;play"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result=0 out=[" + game + "] ", 0), 0u) << r.out;
+    EXPECT_EQ(read_text(dir / "rom.cfg"), game + "\n"); // the image is remembered for the next start
+    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos) << r.err;
+
+    r = run({"--provider", "fail", "--image", game}, {"LNG_SCRIPT=play"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("[dbg] Play preparation refused: the fake provider refuses\n"), std::string::npos) << r.err;
+}
+
+TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
+    UI_REQUIRE_DISPLAY();
+    test::ProcessResult r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=1", "PATH=/nonexistent", "LNG_SCRIPT"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "[picker-selftest] native_available=0\n[picker-selftest] result=-1 path=[]\n"
+              "[picker-selftest] builtin_fallback=yes\nresult=2 out=[untouched] match_zero=0\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "launcher-window.ini"));
+    r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=false", "LNG_SMOKE_FRAMES=1", "LNG_SCRIPT"});
+    EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");
+}
+
+} // namespace
