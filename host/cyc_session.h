@@ -33,6 +33,8 @@ extern uint32_t cyc_session_mods_revision;
 // Opens the catalog in the folder `root`; null succeeds without one.
 bool cyc_session_mods_init(const char* root, char* error, size_t error_size);
 bool cyc_session_mods_enabled();
+// The selection file of the open catalog; null without one.
+const char* cyc_session_mods_state_path();
 // Null without a catalog.
 const ZorvatLauncherCModProvider* cyc_session_mods_provider();
 // Commits the player's selection and activates its plug-ins; without a catalog it just succeeds.

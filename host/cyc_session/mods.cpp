@@ -1,4 +1,5 @@
 // Opens the mod catalog for the session and commits the player's selection.
+#include <filesystem>
 #include <string>
 
 #include "host/cyc_diagnostics.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr char kGameId[] = "lantern-of-moss-usa";
 
 bool s_mods; // a catalog is open
+std::string s_state_path; // its selection file
 
 void apply_selection() {
     if (s_mods) nes_mod_runtime_activate_plugins_c();
@@ -33,6 +35,7 @@ bool cyc_session_mods_init(const char* root, char* error, size_t error_size) {
         return false;
     }
     s_mods = true;
+    s_state_path = (std::filesystem::path(root) / "state.toml").string();
     cyc_diagnostics_sync();
     cyc_diagnostics_note("mod catalog ready game=%s target_crc32=%s", kGameId, crc.c_str());
     return true;
@@ -40,6 +43,10 @@ bool cyc_session_mods_init(const char* root, char* error, size_t error_size) {
 
 bool cyc_session_mods_enabled() {
     return s_mods;
+}
+
+const char* cyc_session_mods_state_path() {
+    return s_mods ? s_state_path.c_str() : nullptr;
 }
 
 const ZorvatLauncherCModProvider* cyc_session_mods_provider() {
