@@ -100,6 +100,7 @@ bool nes_mod_feature_selected(const char*, const char*) {
     return false;
 }
 
-void cyc_replay_mods_applied() {
+int cyc_replay_mods_applied() {
     std::puts("game: replay told");
+    return 1;
 }
