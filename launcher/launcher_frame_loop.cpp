@@ -181,17 +181,14 @@ struct Loop {
         }
         if (s_mod_binding_capture.armed) {
             // A capture whose page is gone (a pad, a script or a job moved the view) lets go instead of
-            // holding every key and click until Escape.
-            if (s_mod_capture_view < 0) s_mod_capture_view = model->view;
-            if (model->view != s_mod_capture_view) {
+            // holding every key and click until Escape; the event then goes on.
+            if (s_mod_capture_view >= 0 && model->view != s_mod_capture_view) {
                 cancel_mod_capture();
                 s_mod_capture_view = -1;
             } else if (mod_capture_event(e)) {
                 if (!s_mod_binding_capture.armed) s_mod_capture_view = -1;
                 return;
             }
-        } else {
-            s_mod_capture_view = -1;
         }
         if (try_capture(model, &e)) return;
         if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) s_pad_nav_armed = 1;
@@ -274,7 +271,9 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
                 if (!model->job_running) break;
             }
         }
-        // 5. Events.
+        // 5. Events. A capture armed since the last pass belongs to the view that shows now.
+        if (!s_mod_binding_capture.armed) s_mod_capture_view = -1;
+        else if (s_mod_capture_view < 0) s_mod_capture_view = model->view;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 16)) {
             loop.handle_event(e);

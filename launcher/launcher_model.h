@@ -102,6 +102,23 @@ struct LauncherLobbyState {
     int32_t chat_values[2];
 };
 
+// What the launcher's modal dialogs are asked to show; an action clears its request.
+struct LauncherModalRequests {
+    uint8_t custom_content, bios_confirm, bios_play, pgo_confirm, fmv_timing_confirm;
+    uint8_t save_change, mod_change, mod_change_enable, builtin_picker, skip_confirm;
+    uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
+    int32_t selected_lobby;
+    int32_t save_import_source;
+    const struct ZorvatLauncherCModFeature* mod_change_feature;
+    char custom_content_type[128], custom_content_description[256], custom_content_name[128];
+    char custom_content_error[256];
+    char requested_bios[512], bios_status[256];
+    char save_change_notice[512], mod_change_title[128], mod_change_text[512];
+    char lobby_url[256], join_password[64], join_error[256];
+    char direct_ip[64], direct_port[16], direct_password[64];
+    char save_import_status[256];
+};
+
 struct LauncherModel {
     // Game texts.
     const char* title;
@@ -243,6 +260,7 @@ struct LauncherModel {
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
+    LauncherModalRequests modals;
     char bind_texts[24][4][32];
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init

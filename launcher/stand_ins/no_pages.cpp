@@ -43,18 +43,42 @@ const char* launcher_model_bios_prepare_button(const LauncherModel*) {
 bool launcher_model_bundled_bios_offered(const LauncherModel*) {
     return false;
 }
-void launcher_model_bios_confirm_accept(LauncherModel*) {}
-void launcher_model_bios_confirm_cancel(LauncherModel*) {}
+void launcher_model_bios_confirm_accept(LauncherModel* m) {
+    m->modals.bios_confirm = 0;
+}
+void launcher_model_bios_confirm_cancel(LauncherModel* m) {
+    m->modals.bios_confirm = 0;
+}
 void launcher_model_request_bios_path(LauncherModel*, const char*) {}
-void launcher_model_bios_play_generate(LauncherModel*) {}
-void launcher_model_bios_play_use_openbios(LauncherModel*) {}
-void launcher_model_bios_play_cancel(LauncherModel*) {}
-void launcher_model_pgo_confirm_accept(LauncherModel*) {}
-void launcher_model_pgo_confirm_cancel(LauncherModel*) {}
-void launcher_model_fmv_timing_confirm_accept(LauncherModel*) {}
-void launcher_model_fmv_timing_confirm_cancel(LauncherModel*) {}
-void launcher_model_skip_confirm(LauncherModel*) {}
-void launcher_model_skip_cancel(LauncherModel*) {}
+void launcher_model_bios_play_generate(LauncherModel* m) {
+    m->modals.bios_play = 0;
+}
+void launcher_model_bios_play_use_openbios(LauncherModel* m) {
+    m->modals.bios_play = 0;
+}
+void launcher_model_bios_play_cancel(LauncherModel* m) {
+    m->modals.bios_play = 0;
+}
+void launcher_model_pgo_confirm_accept(LauncherModel* m) {
+    m->modals.pgo_confirm = 0;
+}
+void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
+    m->modals.pgo_confirm = 0;
+}
+void launcher_model_fmv_timing_confirm_accept(LauncherModel* m) {
+    m->modals.fmv_timing_confirm = 0;
+}
+void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
+    m->modals.fmv_timing_confirm = 0;
+}
+// The setting, then the request closed.
+void launcher_model_skip_confirm(LauncherModel* m) {
+    m->settings.skip_launcher = 1;
+    m->modals.skip_confirm = 0;
+}
+void launcher_model_skip_cancel(LauncherModel* m) {
+    m->modals.skip_confirm = 0;
+}
 
 void launcher_model_custom_content_poll(LauncherModel*) {}
 // Offered when the port gave an importer; the importing itself waits for the custom-content page.

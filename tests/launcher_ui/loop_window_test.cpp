@@ -1,0 +1,313 @@
+// The frame loop in a real window, driven from the port's frame hook: pointer scaling, the home buttons,
+// the dialogs' order, a launch commit held by a latch, and the mod binding capture.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "launcher/imgui_compat.h"
+#include "launcher/launcher_jobs.h"
+#include "launcher/launcher_model.h"
+#include "launcher/launcher_pages.h"
+#include "launcher/launcher_platform.h"
+#include "launcher/launcher_run.h"
+#include "launcher/launcher_theme.h"
+#include "tests/support/test_data.h"
+#include "tests/support/ui_fakes.h"
+#include "tests/support/ui_harness.h"
+
+namespace {
+
+using Step = std::function<void(LauncherModel* model, LauncherPlatform* platform, int pass)>;
+
+struct LoopRun {
+    ZorvatLauncherCSettings settings{};
+    ZorvatLauncherCGameInfo game{};
+    Step step;
+    int pass = 0;
+    int result = -1;
+    LauncherModel* model = nullptr;
+
+    static void hook(void* context, LauncherModel* m, LauncherPlatform* p, int phase) {
+        auto* self = static_cast<LoopRun*>(context);
+        if (phase != 1) return;
+        self->model = m;
+        self->step(m, p, self->pass++);
+        if (self->pass > 600) p->close_requested = 1; // a test that hangs ends
+    }
+
+    // Opens the window (logical 800 x 600) and runs the loop until a step ends it.
+    void run(float scale = 1) {
+        setenv("LNG_FORCE_SCALE", scale == 1 ? "1" : "1.5", 1);
+        unsetenv("LNG_SCRIPT");
+        unsetenv("LNG_SMOKE_FRAMES");
+        LauncherPlatform platform{};
+        ASSERT_TRUE(launcher_platform_open(&platform, "Loop", 800, 600));
+        auto m = std::make_unique<LauncherModel>();
+        memset(static_cast<void*>(m.get()), 0, sizeof(LauncherModel));
+        if (!game.title) game.title = "Loop Game";
+        game.system_id = "nes";
+        launcher_model_init(m.get(), &settings, &game, "");
+        LauncherTheme theme;
+        launcher_theme_for_game(&theme, "nes");
+        zorvat_launcher_set_host_frame_hook(hook, this);
+        result = launcher_backend_run(&platform, m.get(), &theme);
+        zorvat_launcher_set_host_frame_hook(nullptr, nullptr);
+        launcher_model_release(m.get());
+        launcher_platform_close(&platform);
+    }
+};
+
+void push_click(float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(x);
+    e.motion.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+    for (int down = 1; down >= 0; --down) {
+        SDL_Event b{};
+        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = static_cast<int>(x);
+        b.button.y = static_cast<int>(y);
+        SDL_PushEvent(&b);
+    }
+}
+
+void push_key(SDL_Scancode scancode, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+TEST(LauncherLoop, AtWindowScaleOneAndAHalfAClickReachesImGuiInLogicalUnits) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    ImVec2 seen(-1, -1);
+    bool pressed = false;
+    run.step = [&](LauncherModel*, LauncherPlatform* p, int pass) {
+        if (pass == 0) {
+            EXPECT_FLOAT_EQ(p->window_scale, 1.5f);
+        }
+        if (pass == 2) push_click(300, 150);
+        if (pass > 2 && ImGui::GetIO().MouseDown[0]) {
+            pressed = true;
+            seen = ImGui::GetIO().MousePos;
+        }
+        if (pass == 8) p->close_requested = 1;
+    };
+    run.run(1.5f);
+    EXPECT_TRUE(pressed);
+    EXPECT_FLOAT_EQ(seen.x, 200);
+    EXPECT_FLOAT_EQ(seen.y, 100);
+    EXPECT_EQ(run.result, 2);
+}
+
+TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    test::FakeModProvider provider;
+    static const int importer = 0;
+    run.game.mod_provider = &provider.table;
+    run.game.content_importer = reinterpret_cast<const ZorvatLauncherCCustomContentImporter*>(&importer);
+    run.game.assist_table = &importer;
+    run.game.credits = "Thanks";
+    float right = 0, row = 0;
+    int view_before = -1;
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        right = static_cast<float>(p->logical_width) - style.WindowPadding.x;
+        row = style.WindowPadding.y + 6 + 17;
+        if (pass == 2) push_click(right - 619 - 2, row); // just left of the row: nothing
+        if (pass == 6) view_before = m->view;
+        if (pass == 7) push_click(right - 619 + 2, row); // the first button, Settings
+        if (pass == 12) p->close_requested = 1;
+    };
+    run.run();
+    EXPECT_EQ(view_before, 0);
+    EXPECT_EQ(run.model->view, 1);
+}
+
+TEST(LauncherLoop, SwitchBiosComesBeforeTheSkipDialog) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    std::string first, second;
+    auto top = [] {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        std::string names;
+        for (int i = 0; i < g.OpenPopupStack.Size; ++i)
+            names += std::string(i ? "|" : "") + (g.OpenPopupStack[i].Window ? g.OpenPopupStack[i].Window->Name : "?");
+        return names;
+    };
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        if (pass == 1) m->modals.skip_confirm = 1; // asked first...
+        if (pass == 2) m->modals.bios_confirm = 1; // ...but the BIOS question comes first in the order
+        if (pass == 5) {
+            first = top();
+            launcher_model_bios_confirm_cancel(m);
+        }
+        if (pass == 8) {
+            second = top();
+            p->close_requested = 1;
+        }
+    };
+    run.run();
+    EXPECT_EQ(first, "Switch BIOS?");
+    EXPECT_EQ(second, "Skip the launcher on boot?");
+}
+
+// A launch commit whose worker waits for the test.
+struct Latch {
+    std::atomic<bool> open{false};
+    std::atomic<int> answer{1};
+    static int run(LauncherModCommitJob* job, void* context, const char*) {
+        auto* self = static_cast<Latch*>(context);
+        while (!self->open && !job->cancel) SDL_Delay(1);
+        while (!self->open) SDL_Delay(1);
+        return self->answer;
+    }
+    static int cancel(LauncherModCommitJob*, void*) { return 1; }
+};
+
+void start_commit(Latch* latch, bool cancellable) {
+    LauncherModCommitJob* job = s_launch_commit;
+    job->run = Latch::run;
+    job->context = latch;
+    job->cancel_step = cancellable ? Latch::cancel : nullptr;
+    job->active = job->start_pending = 1;
+}
+
+bool progress_shown() {
+    ImGuiWindow* w = ImGui::FindWindowByName("Preparing game##launch_commit");
+    return w && w->Active;
+}
+
+TEST(LauncherLoop, AQuitDuringAHeldLaunchCommitEndsTheLoopRightAfterIt) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    Latch latch;
+    bool shown = false;
+    int passes_after_release = -1, released_at = -1;
+    run.step = [&](LauncherModel*, LauncherPlatform* p, int pass) {
+        if (pass == 1) start_commit(&latch, false);
+        if (pass == 4) {
+            shown = progress_shown();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (pass == 7) {
+            EXPECT_FALSE(p->close_requested); // the job keeps the launcher open
+            latch.open = true;
+            released_at = pass;
+        }
+        if (released_at >= 0) passes_after_release = pass - released_at;
+    };
+    run.run();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(run.result, 2);
+    EXPECT_LE(passes_after_release, 3);
+}
+
+TEST(LauncherLoop, ACancelledLaunchCommitSaysSoAndShowsTheModsView) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    Latch latch;
+    latch.answer = 0;
+    std::string status;
+    int view = -1;
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        if (pass == 1) start_commit(&latch, true);
+        if (pass == 4) {
+            s_launch_commit->cancel = 1; // the progress dialog's Cancel
+            latch.open = true;
+        }
+        if (pass == 10) {
+            status = m->mod_status;
+            view = m->view;
+            p->close_requested = 1;
+        }
+    };
+    run.run();
+    EXPECT_EQ(status, "Preparation canceled.");
+    EXPECT_EQ(view, 4);
+}
+
+TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    std::string after_key, after_escape;
+    int armed_after_zero = -1, armed_after_view = -1;
+    std::string result_after_view = "x";
+    bool reached_imgui = false;
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        switch (pass) {
+        case 1:
+            launcher_model_set_view(m, 4);
+            s_mod_binding_capture.armed = 1;
+            break;
+        case 3: push_key(SDL_SCANCODE_A, SDLK_a); break;
+        case 5:
+            after_key = s_mod_binding_capture.result;
+            s_mod_binding_capture.armed = 1;
+            push_key(static_cast<SDL_Scancode>(0), SDLK_UNKNOWN);
+            break;
+        case 7:
+            armed_after_zero = s_mod_binding_capture.armed;
+            push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+            break;
+        case 9:
+            after_escape = std::to_string(s_mod_binding_capture.armed) + s_mod_binding_capture.result;
+            s_mod_binding_capture.armed = 1; // armed on the Mods page...
+            break;
+        case 11:
+            launcher_model_set_view(m, 0); // ...which a pad or a script leaves
+            push_key(SDL_SCANCODE_B, SDLK_b);
+            break;
+        case 12:
+        case 13:
+            reached_imgui |= ImGui::GetIO().KeysDown[SDL_SCANCODE_B];
+            armed_after_view = s_mod_binding_capture.armed;
+            result_after_view = s_mod_binding_capture.result;
+            break;
+        case 15: p->close_requested = 1; break;
+        }
+    };
+    run.run();
+    EXPECT_EQ(after_key, "key:4");
+    EXPECT_EQ(armed_after_zero, 1);
+    EXPECT_EQ(after_escape, "0");
+    EXPECT_EQ(armed_after_view, 0);
+    EXPECT_EQ(result_after_view, "");
+    EXPECT_TRUE(reached_imgui);
+}
+
+TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    run.step = [&](LauncherModel* m, LauncherPlatform*, int pass) {
+        if (pass == 1) {
+            launcher_model_set_view(m, 4);
+            s_mod_binding_capture.armed = 1;
+        }
+        if (pass == 3) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    run.run();
+    EXPECT_EQ(run.result, 2);
+    EXPECT_LT(run.pass, 10);
+}
+
+} // namespace
