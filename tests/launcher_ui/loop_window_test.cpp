@@ -6,16 +6,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include "launcher/imgui_compat.h"
 #include "launcher/launcher_jobs.h"
+#include "launcher/launcher_loading.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
 #include "launcher/launcher_platform.h"
 #include "launcher/launcher_run.h"
 #include "launcher/launcher_theme.h"
+#include "tests/support/files.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
@@ -308,6 +313,96 @@ TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
     run.run();
     EXPECT_EQ(run.result, 2);
     EXPECT_LT(run.pass, 10);
+}
+
+// The loading window, watched from the frame hook (phase 1, no model).
+struct Loading {
+    int calls = 0, cancelled_calls = 0, first_cancel = -1, answer_at = -1, answer = 5;
+    bool cancel_clicked = false;
+    ImVec2 art_size{0, 0};
+    int frames = 0;
+
+    static int poll(void* user, int cancel, char* status, size_t size) {
+        auto* self = static_cast<Loading*>(user);
+        EXPECT_EQ(size, 256u);
+        EXPECT_EQ(status[0], 0);
+        ++self->calls;
+        if (cancel) {
+            ++self->cancelled_calls;
+            if (self->first_cancel < 0) self->first_cancel = self->calls;
+        }
+        if (self->answer_at >= 0 && self->calls >= self->answer_at) return self->answer;
+        return 0;
+    }
+    static void hook(void* context, LauncherModel* model, LauncherPlatform*, int phase) {
+        auto* self = static_cast<Loading*>(context);
+        EXPECT_EQ(model, nullptr);
+        EXPECT_EQ(phase, 1);
+        ++self->frames;
+        ImGuiWindow* w = ImGui::FindWindowByName("##game_startup");
+        if (!w) return;
+        // The box art: the draw command with a texture other than the font atlas.
+        ImDrawList* list = w->DrawList;
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.TextureId == ImGui::GetIO().Fonts->TexID || !cmd.ElemCount) continue;
+            ImVec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                const ImDrawVert& v = list->VtxBuffer[list->IdxBuffer[cmd.IdxOffset + i] + cmd.VtxOffset];
+                lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+                hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+            }
+            self->art_size = ImVec2(hi.x - lo.x, hi.y - lo.y);
+        }
+        if (self->frames == 4 && !self->cancel_clicked) {
+            // Cancel is the window's last item, at its bottom left.
+            push_click(w->Pos.x + ImGui::GetStyle().WindowPadding.x + 6, w->DC.CursorMaxPos.y - 6);
+            self->cancel_clicked = true;
+        }
+        if (self->cancelled_calls >= 3 && self->answer_at < 0) self->answer_at = self->calls + 1;
+    }
+};
+
+TEST(LauncherLoading, AnAnswerAtOnceEndsTheWindowWithIt) {
+    UI_REQUIRE_DISPLAY();
+    Loading loading;
+    loading.answer_at = 1;
+    zorvat_launcher_set_host_frame_hook(Loading::hook, &loading);
+    EXPECT_EQ(zorvat_launcher_run_loading("Loading", nullptr, nullptr, Loading::poll, &loading), 5);
+    zorvat_launcher_set_host_frame_hook(nullptr, nullptr);
+    EXPECT_EQ(loading.calls, 1);
+    EXPECT_EQ(loading.frames, 0);
+    EXPECT_EQ(zorvat_launcher_run_loading("Loading", nullptr, nullptr, nullptr, nullptr), -1);
+}
+
+TEST(LauncherLoading, CancelIsStickyAndTheBoxArtFitsIn220By240) {
+    UI_REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::vector<uint8_t> art(440 * 240 * 4, 0x80);
+    ASSERT_NE(stbi_write_png((dir / "art.png").c_str(), 440, 240, 4, art.data(), 440 * 4), 0);
+    const std::string art_path = (dir / "art.png").string();
+    ZorvatLauncherCGameInfo game{};
+    game.box_art = art_path.c_str();
+    game.system_id = "nes";
+    Loading loading;
+    zorvat_launcher_set_host_frame_hook(Loading::hook, &loading);
+    EXPECT_EQ(zorvat_launcher_run_loading(nullptr, &game, nullptr, Loading::poll, &loading), 5);
+    zorvat_launcher_set_host_frame_hook(nullptr, nullptr);
+    EXPECT_TRUE(loading.cancel_clicked);
+    ASSERT_GT(loading.first_cancel, 0);
+    // Every poll from the first cancelled one on is cancelled.
+    EXPECT_EQ(loading.cancelled_calls, loading.calls - loading.first_cancel + 1);
+    EXPECT_FLOAT_EQ(loading.art_size.x, 220);
+    EXPECT_FLOAT_EQ(loading.art_size.y, 120);
+}
+
+TEST(LauncherLoading, WithoutAWindowThePollsRunCancelledAndTheResultIsMinusOne) {
+    Loading loading;
+    loading.answer_at = 3;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(zorvat_launcher_run_loading("Loading", nullptr, nullptr, Loading::poll, &loading), -1);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(loading.calls, 3);
+    EXPECT_EQ(loading.cancelled_calls, 3);
 }
 
 } // namespace
