@@ -256,9 +256,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // 1. Continue or end.
         if (model->exit_request || platform->close_requested) {
             if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->job_running) break;
-        } else if (!loop.any_job()) {
-            launcher_model_start_pending_prepare(model);
         }
+        if (!loop.any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
         // 2, 3. Finished jobs.
         if (launcher_jobs_reap_save_import(&jobs, model, platform)) break;
         if (launcher_jobs_reap_launch_commit(&jobs, model, platform)) break;
