@@ -1,0 +1,105 @@
+// The launcher's gamepad list over SDL's virtual joysticks: eight at most, the button mask, the rest limit,
+// and identities as the hash of the GUID text, a zero byte, a marker and the device path or serial.
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "launcher/launcher_input.h"
+#include "tests/support/process.h"
+
+namespace {
+
+struct VirtualPads : testing::Test {
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        launcher_input_shutdown();
+        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    // A controller with 21 buttons and 6 axes.
+    int attach() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = 6;
+        desc.nbuttons = 21;
+        desc.button_mask = (1u << 21) - 1;
+        desc.axis_mask = (1u << 6) - 1;
+        desc.name = "Virtual Pad";
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        return index;
+    }
+    SDL_Joystick* joystick(int32_t instance) { return SDL_JoystickFromInstanceID(instance); }
+};
+
+TEST_F(VirtualPads, NinePadsListEight) {
+    for (int i = 0; i < 9; ++i) attach();
+    LauncherGamepadInfo pads[kLauncherMaxPads + 2];
+    EXPECT_EQ(launcher_input_poll(pads, 10, 0), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_GE(pads[i].instance_id, 0);
+        EXPECT_EQ(strlen(pads[i].guid), 32u);
+        EXPECT_STRNE(pads[i].name, "");
+        EXPECT_STREQ(pads[i].identity, ""); // virtual devices have neither a stable path nor a serial
+        EXPECT_EQ(pads[i].gyro_valid, 0);   // nor a gyroscope
+    }
+}
+
+TEST_F(VirtualPads, TheButtonMaskAndTheRestLimit) {
+    attach();
+    LauncherGamepadInfo pads[kLauncherMaxPads];
+    ASSERT_EQ(launcher_input_poll(pads, kLauncherMaxPads, 1), 1);
+    const int32_t id = pads[0].instance_id;
+    SDL_Joystick* j = joystick(id);
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(launcher_input_gamepad_at_rest(id), 1);
+    // SDL's mapping of virtual pads ends at button 19 (paddle 4), so the touchpad's bit 20 stays unseen here.
+    for (int button : {14, 19}) {
+        SDL_JoystickSetVirtualButton(j, button, SDL_PRESSED);
+        SDL_GameControllerUpdate();
+        EXPECT_EQ(launcher_input_gamepad_button_mask(id), 1u << button);
+        EXPECT_EQ(launcher_input_gamepad_at_rest(id), 0);
+        SDL_JoystickSetVirtualButton(j, button, SDL_RELEASED);
+        SDL_GameControllerUpdate();
+    }
+    for (int axis : {0, 3}) { // the sticks; a trigger maps its raw range onto 0..32767
+        SDL_JoystickSetVirtualAxis(j, axis, 7999);
+        SDL_GameControllerUpdate();
+        EXPECT_EQ(launcher_input_gamepad_at_rest(id), 1) << axis;
+        SDL_JoystickSetVirtualAxis(j, axis, 8000);
+        SDL_GameControllerUpdate();
+        EXPECT_EQ(launcher_input_gamepad_at_rest(id), 0) << axis;
+        SDL_JoystickSetVirtualAxis(j, axis, -7999);
+        SDL_GameControllerUpdate();
+        EXPECT_EQ(launcher_input_gamepad_at_rest(id), 1) << axis;
+        SDL_JoystickSetVirtualAxis(j, axis, 0);
+    }
+    // A pad that is gone is closed by the next poll and then counts as at rest.
+    SDL_JoystickDetachVirtual(0);
+    SDL_GameControllerUpdate();
+    EXPECT_EQ(launcher_input_poll(pads, kLauncherMaxPads, 0), 0);
+    EXPECT_EQ(launcher_input_gamepad_button_mask(id), 0u);
+}
+
+TEST(LauncherGamepadIdentity, IsTheShaOfGuidZeroMarkerAndKey) {
+    const char* guid = "03000000de2800000112000001000000";
+    const char* path = "/dev/input/by-id/usb-Pad-event-joystick";
+    test::ProcessResult r =
+        test::run_process({"/bin/sh", "-c", std::string("printf '%s\\0p%s' ") + guid + " " + path + " | sha256sum"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    char id[65];
+    launcher_input_identity(id, guid, path, "ignored-serial");
+    EXPECT_EQ(std::string(id), r.out.substr(0, 64));
+    r = test::run_process({"/bin/sh", "-c", std::string("printf '%s\\0s%s' ") + guid + " SER-1 | sha256sum"});
+    launcher_input_identity(id, guid, "/dev/input/event3", "SER-1");
+    EXPECT_EQ(std::string(id), r.out.substr(0, 64));
+}
+
+} // namespace
