@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "launcher/launcher_debug.h"
+#include "launcher/launcher_dialog_window.h"
 #include "launcher/launcher_file_dialog.h"
 #include "launcher/launcher_input.h"
 #include "launcher/launcher_run.h"
@@ -101,97 +102,102 @@ TEST(LauncherInput, IdentityHashesTheGuidAndAStablePathOrTheSerial) {
     EXPECT_EQ(launcher_input_gamepad_at_rest(12345), 1);
 }
 
-// A zenity stand-in that records each call (arguments ended by NUL, calls by RS) and answers from a file.
-struct FakeHelper : testing::Test {
-    test::TempDir dir;
-    std::string old_path, old_display;
-    void SetUp() override {
-        old_path = getenv("PATH") ? getenv("PATH") : "";
-        old_display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-        std::ofstream(dir / "zenity") << "#!/bin/sh\n"
-                                         "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"" << (dir / "argv").string()
-                                      << "\"\nprintf '\\036' >> \"" << (dir / "argv").string()
-                                      << "\"\n[ -f \"" << (dir / "answer").string() << "\" ] || exit 1\ncat \""
-                                      << (dir / "answer").string() << "\"\n";
-        chmod((dir / "zenity").c_str(), 0755);
-        setenv("PATH", (dir.path().string() + ":/usr/bin:/bin").c_str(), 1);
-        setenv("DISPLAY", ":99", 1);
-    }
-    void TearDown() override {
-        setenv("PATH", old_path.c_str(), 1);
-        if (old_display.empty()) unsetenv("DISPLAY");
-        else setenv("DISPLAY", old_display.c_str(), 1);
-    }
-    void answer(const std::string& path) { std::ofstream(dir / "answer") << path << "\n"; }
-    // The calls, each a list of arguments.
-    std::vector<std::vector<std::string>> calls() {
-        std::ifstream in(dir / "argv");
-        std::vector<std::vector<std::string>> out;
-        std::string line;
-        while (std::getline(in, line, '\036')) {
-            std::vector<std::string> args;
-            size_t at = 0;
-            for (size_t nul; (nul = line.find('\0', at)) != std::string::npos; at = nul + 1)
-                args.push_back(line.substr(at, nul - at));
-            out.push_back(args);
+// A dialog back end that records each request and answers from a list.
+struct FakeDialog : testing::Test {
+    static inline std::vector<LauncherDialogRequest> requests;
+    static inline std::vector<std::string> answers; // taken in turn; none left: a cancel
+    static inline int shown = 1;
+    LauncherDialogBackend previous = nullptr;
+    static int backend(const LauncherDialogRequest& request, std::string* answer) {
+        requests.push_back(request);
+        answer->clear();
+        if (!answers.empty()) {
+            *answer = answers.front();
+            answers.erase(answers.begin());
         }
-        return out;
+        return shown;
     }
+    void SetUp() override {
+        requests.clear();
+        answers.clear();
+        shown = 1;
+        previous = launcher_set_dialog_backend(backend);
+    }
+    void TearDown() override { launcher_set_dialog_backend(previous); }
 };
 
-TEST_F(FakeHelper, FilterTextsAndTheExtensionCheck) {
+TEST_F(FakeDialog, FilterTextsAndTheExtensionCheck) {
     const char* nes[] = {"*.nes", "*.NES", "*.zip"};
     char out[1024];
-    answer("/games/x.Nes");
+    answers = {"/games/x.Nes", "/games/x.bin"};
     EXPECT_EQ(launcher_try_pick_file("Open", nes, 3, "Game image", out, sizeof out), 1);
     EXPECT_STREQ(out, "/games/x.Nes");
-    answer("/games/x.bin");
     EXPECT_EQ(launcher_try_pick_file("Open", nes, 3, "Game image", out, sizeof out), 0);
     EXPECT_STREQ(out, "");
     const char* cue[] = {"*.cue", "*"};
+    answers = {"/a/b", "/c/d.e"};
     EXPECT_EQ(launcher_try_pick_file(nullptr, cue, 2, nullptr, out, sizeof out), 1); // any file is allowed
     const char* star[] = {"*"};
     EXPECT_EQ(launcher_try_pick_file(nullptr, star, 1, "Stuff", out, sizeof out), 1);
 
-    auto c = calls();
-    ASSERT_EQ(c.size(), 5u); // the refusal shows a warning through the same helper
-    EXPECT_EQ(c[0][0], "--file-selection");
-    EXPECT_EQ(c[0][1], "--title=Open");
-    EXPECT_EQ(c[0].back(), "--file-filter=Game image (.nes, .zip) | *.nes *.NES *.zip");
-    EXPECT_EQ(c[2][0], "--warning");
-    EXPECT_EQ(c[2][2], "--text=This file type is not supported here.\nChoose a file with one of these extensions: .nes, .zip");
-    EXPECT_EQ(c[3][1], "--title=Select file");
-    EXPECT_EQ(c[3].back(), "--file-filter=.cue (other filenames also shown) | *.cue *");
-    EXPECT_EQ(c[4].back(), "--file-filter=Stuff (Any file) | *");
+    ASSERT_EQ(requests.size(), 5u); // the refusal shows a message box
+    EXPECT_EQ(requests[0].kind, LauncherDialogKind::Open);
+    EXPECT_EQ(requests[0].title, "Open");
+    EXPECT_EQ(requests[0].filter, "Game image (.nes, .zip)");
+    EXPECT_EQ(requests[0].patterns, (std::vector<std::string>{"*.nes", "*.NES", "*.zip"}));
+    EXPECT_EQ(requests[2].kind, LauncherDialogKind::Message);
+    EXPECT_EQ(requests[2].title, "Open");
+    EXPECT_EQ(requests[2].message,
+              "This file type is not supported here.\nChoose a file with one of these extensions: .nes, .zip");
+    EXPECT_EQ(requests[3].title, "Select file");
+    EXPECT_EQ(requests[3].filter, ".cue (other filenames also shown)");
+    EXPECT_EQ(requests[4].filter, "Stuff (Any file)");
 }
 
-TEST_F(FakeHelper, TitlesReachTheHelperAsOneArgumentAndCancelsAreZero) {
+TEST_F(FakeDialog, TitlesFoldersAndCancels) {
     char out[64];
-    std::string title = "a \"quoted\" $(touch pwned); rm -rf x";
-    EXPECT_EQ(launcher_try_pick_folder_in(title.c_str(), "/start", out, sizeof out), 0); // no answer: exit 1
-    auto c = calls();
-    ASSERT_EQ(c.size(), 1u);
-    EXPECT_EQ(c[0], (std::vector<std::string>{"--file-selection", "--title=" + title, "--directory", "--filename=/start/"}));
-    EXPECT_FALSE(std::filesystem::exists("pwned"));
-    answer("/saves/new.sav");
+    EXPECT_EQ(launcher_try_pick_folder_in("Where", "/start", out, sizeof out), 0); // cancelled
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, LauncherDialogKind::Folder);
+    EXPECT_EQ(requests[0].start, "/start");
+    answers = {"/saves/new.sav"};
     EXPECT_EQ(launcher_try_pick_save_file(nullptr, nullptr, -1, nullptr, out, sizeof out), 1);
     EXPECT_STREQ(out, "/saves/new.sav");
-    EXPECT_EQ(calls()[1][1], "--title=Save file");
+    EXPECT_EQ(requests[1].title, "Save file");
+    EXPECT_EQ(requests[1].kind, LauncherDialogKind::Save);
     EXPECT_EQ(launcher_try_pick_file("t", nullptr, 0, nullptr, out, 0), -1);
     EXPECT_EQ(launcher_pick_file("t", nullptr, 0, nullptr, out, 0), 0);
-    EXPECT_EQ(calls().size(), 2u); // no dialog for an unusable buffer
+    EXPECT_EQ(requests.size(), 2u); // no dialog for an unusable buffer
     EXPECT_EQ(launcher_native_file_picker_available(), 1);
+    answers = {std::string(100, 'p')};
+    EXPECT_EQ(launcher_pick_folder(nullptr, out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), std::string(63, 'p'));
+    EXPECT_EQ(requests.back().title, "Select folder");
 }
 
-TEST_F(FakeHelper, NoHelperOrNoDisplayIsMinusOne) {
-    char out[64];
-    setenv("PATH", "/nonexistent", 1);
-    EXPECT_EQ(launcher_native_file_picker_available(), 0);
-    EXPECT_EQ(launcher_try_pick_file("t", nullptr, 0, nullptr, out, sizeof out), -1);
+TEST_F(FakeDialog, ADialogThatCannotBeShownIsACancel) {
+    char out[64] = "old";
+    shown = 0;
+    answers = {"/ignored"};
+    EXPECT_EQ(launcher_try_pick_file("t", nullptr, 0, nullptr, out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
     EXPECT_EQ(launcher_pick_rom(out, sizeof out), 0);
-    setenv("PATH", (dir.path().string() + ":/usr/bin:/bin").c_str(), 1);
-    unsetenv("DISPLAY");
-    EXPECT_EQ(launcher_try_pick_folder("t", out, sizeof out), -1);
+    EXPECT_EQ(requests.back().title, "Select game file");
+}
+
+TEST(DialogEntries, FoldersFirstThenTheFilesThePatternsAllow) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "saves");
+    std::filesystem::create_directory(dir / ".hidden");
+    for (const char* name : {"b.NES", "a.nes", "c.zip", "d.txt", ".e.nes"}) std::ofstream(dir / name) << "x";
+    EXPECT_EQ(launcher_dialog_entries(dir.path(), {"*.nes", "*.zip"}, false),
+              (std::vector<std::string>{"saves/", "a.nes", "b.NES", "c.zip"}));
+    EXPECT_EQ(launcher_dialog_entries(dir.path(), {}, false),
+              (std::vector<std::string>{"saves/", "a.nes", "b.NES", "c.zip", "d.txt"}));
+    EXPECT_EQ(launcher_dialog_entries(dir.path(), {"*.cue", "*"}, true), (std::vector<std::string>{"saves/"}));
+    EXPECT_TRUE(launcher_dialog_matches("x.Nes", {"*.nes"}));
+    EXPECT_FALSE(launcher_dialog_matches("nes", {"*.nes"}));
+    EXPECT_TRUE(launcher_dialog_matches("nes", {"*.*"}));
 }
 
 } // namespace

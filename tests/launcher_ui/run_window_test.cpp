@@ -101,11 +101,12 @@ TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
 
 TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
     UI_REQUIRE_DISPLAY();
-    test::ProcessResult r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=1", "PATH=/nonexistent", "LNG_SCRIPT"});
+    // The dummy video driver has no GL, so the dialog cannot open and answers as a cancel.
+    test::ProcessResult r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=1", "SDL_VIDEODRIVER=dummy", "LNG_SCRIPT"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "[picker-selftest] native_available=0\n[picker-selftest] result=-1 path=[]\n"
-              "[picker-selftest] builtin_fallback=yes\nresult=2 out=[untouched] match_zero=0\n");
+              "[picker-selftest] native_available=1\n[picker-selftest] result=0 path=[]\n"
+              "[picker-selftest] builtin_fallback=no\nresult=2 out=[untouched] match_zero=0\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "launcher-window.ini"));
     r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=false", "LNG_SMOKE_FRAMES=1", "LNG_SCRIPT"});
     EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");

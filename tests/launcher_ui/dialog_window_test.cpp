@@ -1,0 +1,101 @@
+// The launcher's own dialog window in a real GL window (through tools/with_xvfb.sh), driven by its frame hook.
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <vector>
+
+#include "launcher/launcher_dialog_window.h"
+#include "launcher/launcher_file_dialog.h"
+#include "tests/support/files.h"
+#include "tests/support/test_data.h"
+#include "tests/support/ui_harness.h"
+
+namespace {
+
+struct Seen {
+    std::vector<std::vector<std::string>> entries; // what each new folder listed
+    std::string folder;
+    int shots = 0;
+};
+Seen g_seen;
+std::string g_shot;
+
+// Enters "games", chooses "c.nes" there; takes a picture of the first frame.
+void choose(LauncherDialogView& view) {
+    if (g_seen.entries.empty() || view.folder != g_seen.folder) {
+        g_seen.entries.push_back(view.entries);
+        g_seen.folder = view.folder;
+    }
+    if (view.frame == 2 && !g_shot.empty()) {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(view.window, &width, &height);
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        stbi_flip_vertically_on_write(1);
+        stbi_write_png(g_shot.c_str(), width, height, 4, pixels.data(), width * 4);
+        ++g_seen.shots;
+    }
+    if (view.frame == 3) {
+        view.name = "games";
+        view.ok = true;
+    }
+    if (view.frame == 5) {
+        view.name = "c.nes";
+        view.ok = true;
+    }
+}
+
+void cancel_at_once(LauncherDialogView& view) {
+    view.cancel = view.frame == 1;
+}
+
+void ok_at_once(LauncherDialogView& view) {
+    view.ok = view.frame == 1;
+}
+
+TEST(DialogWindow, ListsFiltersEntersAndChooses) {
+    UI_REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "games");
+    for (const char* name : {"a.nes", "b.txt", "games/c.nes"}) std::ofstream(dir / name) << "x";
+    g_shot = (dir / "dialog.png").string();
+    launcher_dialog_set_frame_hook(choose);
+    LauncherDialogRequest request;
+    request.title = "Select game file";
+    request.start = dir.path().string();
+    request.patterns = {"*.nes"};
+    request.filter = "Game image (.nes)";
+    ImGuiContext* mine = ImGui::CreateContext();
+    std::string answer;
+    ASSERT_EQ(launcher_dialog_window(request, &answer), 1);
+    EXPECT_EQ(ImGui::GetCurrentContext(), mine); // the caller's context is given back
+    ImGui::DestroyContext(mine);
+    EXPECT_EQ(answer, (dir / "games" / "c.nes").string());
+    ASSERT_EQ(g_seen.entries.size(), 2u);
+    EXPECT_EQ(g_seen.entries[0], (std::vector<std::string>{"games/", "a.nes"}));
+    EXPECT_EQ(g_seen.entries[1], (std::vector<std::string>{"c.nes"}));
+    EXPECT_EQ(g_seen.shots, 1);
+    if (const char* keep = getenv("NESZORVAT_KEEP_SHOT")) std::filesystem::copy_file(g_shot, keep);
+
+    // A cancel answers empty; a message box answers when OK is pressed.
+    launcher_dialog_set_frame_hook(cancel_at_once);
+    ASSERT_EQ(launcher_dialog_window(request, &answer), 1);
+    EXPECT_EQ(answer, "");
+    launcher_dialog_set_frame_hook(ok_at_once);
+    request.kind = LauncherDialogKind::Message;
+    request.message = "This file type is not supported here.";
+    ASSERT_EQ(launcher_dialog_window(request, &answer), 1);
+    EXPECT_EQ(answer, "ok");
+
+    // Through the chooser: a folder answers the folder the dialog stands in.
+    request.kind = LauncherDialogKind::Folder;
+    char out[1024];
+    EXPECT_EQ(launcher_try_pick_folder_in("Where", dir.path().c_str(), out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), dir.path().string());
+    launcher_dialog_set_frame_hook(nullptr);
+}
+
+} // namespace
