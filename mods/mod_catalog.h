@@ -321,6 +321,8 @@ std::string effective_set_text(Runtime& runtime);
 std::string set_identity(Runtime& runtime, std::string_view text);
 // 64 lowercase hex digits.
 std::string hex32(const uint8_t digest[32]);
+// A text handed out by a flat function: cut to `size` - 1 bytes and terminated, when there is a buffer.
+void copy_out(char* out, size_t size, std::string_view text);
 
 // mod_catalog/commit.cpp
 // The HD pack of the committed features, prepared for the renderer.

@@ -62,7 +62,10 @@ bool parse_set(std::string_view text, std::vector<SetLine>& lines) {
     return true;
 }
 
-// Copies `text` cut to size - 1 bytes, when there is a buffer.
+} // namespace
+
+namespace NESZorvat {
+
 void copy_out(char* out, size_t size, std::string_view text) {
     if (!out || size == 0) return;
     const size_t length = std::min(text.size(), size - 1);
@@ -70,9 +73,23 @@ void copy_out(char* out, size_t size, std::string_view text) {
     out[length] = 0;
 }
 
-} // namespace
+namespace {
 
-namespace NESZorvat {
+// The length of the text `make` gives, copied out as a flat function hands texts out; 0 and an empty text
+// when it throws.
+template <typename Make>
+size_t hand_out(char* buffer, size_t size, Make make) {
+    try {
+        const std::string text = make();
+        copy_out(buffer, size, text);
+        return text.size();
+    } catch (...) {
+        copy_out(buffer, size, "");
+        return 0;
+    }
+}
+
+} // namespace
 
 std::string hex32(const uint8_t digest[32]) {
     static const char kDigits[] = "0123456789abcdef";
@@ -307,40 +324,24 @@ void fill_row(NesModSetRow& row, const Package& package, std::string_view featur
 using namespace NESZorvat;
 
 unsigned nes_mod_runtime_effective_set_c(char* buffer, unsigned size) {
-    try {
+    return static_cast<unsigned>(hand_out(buffer, size, [] {
         Runtime& runtime = state();
-        const std::string text = runtime.loaded ? effective_set_text(runtime) : std::string("(none)\n");
-        copy_out(buffer, size, text);
-        return static_cast<unsigned>(text.size());
-    } catch (...) {
-        copy_out(buffer, size, "");
-        return 0;
-    }
+        return runtime.loaded ? effective_set_text(runtime) : std::string("(none)\n");
+    }));
 }
 
 unsigned nes_mod_runtime_offer_identity_c(char* buffer, unsigned size) {
-    try {
+    return static_cast<unsigned>(hand_out(buffer, size, [] {
         Runtime& runtime = state();
-        const std::string identity = runtime.loaded ? set_identity(runtime, effective_set_text(runtime)) : "";
-        copy_out(buffer, size, identity);
-        return static_cast<unsigned>(identity.size());
-    } catch (...) {
-        copy_out(buffer, size, "");
-        return 0;
-    }
+        return runtime.loaded ? set_identity(runtime, effective_set_text(runtime)) : std::string();
+    }));
 }
 
 size_t nes_mod_runtime_committed_identity_c(char* buffer, size_t size) {
-    try {
+    return hand_out(buffer, size, [] {
         Runtime& runtime = state();
-        const std::string identity =
-            runtime.loaded && runtime.committed ? set_identity(runtime, runtime.committed_set_text) : "";
-        copy_out(buffer, size, identity);
-        return identity.size();
-    } catch (...) {
-        copy_out(buffer, size, "");
-        return 0;
-    }
+        return runtime.loaded && runtime.committed ? set_identity(runtime, runtime.committed_set_text) : std::string();
+    });
 }
 
 unsigned nes_mod_runtime_check_set_c(const char* text, char* message, unsigned size) {

@@ -42,13 +42,6 @@ ZipMemberRecord record_of(const Member& member) {
     return record;
 }
 
-void copy_out(char* out, unsigned size, std::string_view text) {
-    if (!out || size == 0) return;
-    const size_t length = std::min<size_t>(text.size(), size - 1);
-    memcpy(out, text.data(), length);
-    out[length] = 0;
-}
-
 // The files of the package in path order; a link anywhere in it fails the export, so a package can never
 // carry a file from outside its folder to a peer.
 bool package_files(const Package& package, std::vector<fs::path>& files, std::string& error) {
