@@ -321,4 +321,23 @@ TEST_F(ReplayCapture, AStoppedSessionPrintsOnceAndKeepsTheRecoveryFiles) {
     EXPECT_FALSE(test::file_names(folder_ / names[0]).empty());
 }
 
+TEST_F(ReplayCapture, TheModsSelectionComesFromTheCatalogInUse) {
+    static std::string selection;
+    selection = (settings_folder_ / "my-mods" / "state.toml").string();
+    fs::create_directories(settings_folder_ / "my-mods");
+    test::write_text(selection, "[selection]\n");
+    CycReplayHost with_mods = kHost;
+    with_mods.mods_enabled = [] { return true; };
+    with_mods.mods_state_path = [] { return selection.c_str(); };
+    cyc_replay_set_host(&with_mods);
+    captured([] { cyc_replay_init("game"); });
+    frames(2);
+    captured([] { cyc_replay_shutdown(); });
+    const auto members = unpack(only_archive());
+    ASSERT_EQ(members.size(), 4u);
+    EXPECT_THAT(members[3].first, testing::EndsWith(".cycreplay.mods.toml"));
+    EXPECT_EQ(members[3].second, "[selection]\n");
+    EXPECT_EQ(header_value(members[0].second, "MODS"), "1");
+}
+
 } // namespace
