@@ -115,6 +115,11 @@ uint8_t* cyc_ppu_oam();
 bool cyc_audio_enable(int32_t rate);
 size_t cyc_audio_read(int16_t* samples, size_t count);
 
+// Reasons (bits) why nobody listens to the sound or looks at the picture; while the sound has one, no samples
+// are made. The first returns the mask before.
+uint32_t cyc_audio_output_unobserved(uint32_t reasons, bool set);
+void cyc_picture_unobserved(uint32_t mask, bool set);
+
 enum CycAudioSynthesis : int { kSynthesisLegacy = 0, kSynthesisBandLimited = 1 };
 void cyc_set_audio_synthesis(int mode);
 int cyc_audio_synthesis();

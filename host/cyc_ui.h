@@ -1,15 +1,69 @@
-// What the window run asks of the in-game menus and overlays. Until they exist, host/stand_ins/no_ui.cpp
-// answers: no menu opens and nothing is drawn.
+// What the window front end uses of the in-game menus: the launcher before play, the settings menu, toasts
+// and the save-state browser with its rewind history. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+struct CycSettings;
+struct CycHostExtras;
+struct ZorvatLauncherCModProvider;
+struct SDL_Window;
+struct SDL_Renderer;
 union SDL_Event;
 
-// True while the settings menu, the state browser or the game's overlay is open and owns the input.
+// What the window loop hands to the menus, in this order. The menus keep the pointer.
+struct CycUiHost {
+    CycSettings* settings;
+    const CycHostExtras* extras;
+    uint8_t disk_system;
+    void (*apply_settings)();
+    void (*save_settings)();
+    void (*request_quit)();
+    int32_t (*frames_done)();
+    uint64_t (*now)(); // milliseconds
+    const char* title;
+    bool (*save_quick_slot)();
+    bool (*load_quick_slot)();
+    const ZorvatLauncherCModProvider* mod_provider;
+    const char* image_path;
+    void (*mods_changed)();
+    const char* slot_path;
+    bool (*save_state_to_memory)(uint8_t** block, size_t* length, char* error, size_t error_size);
+    bool (*restore_state_from_memory)(const uint8_t* data, size_t size, char* error, size_t capacity);
+    bool (*states_available)();
+    double frame_seconds;
+};
+
+// The launcher's 32-byte record for disk-system images.
+struct CycDiskHandover {
+    const char* bios_path;
+    uint32_t words[3];
+};
+
+// 0 play (`*image_path` may have changed), 1 the player closed the launcher, 2 any other end.
+int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycHostExtras* extras,
+                    const char** image_path, uint8_t disk_system, CycDiskHandover* disk,
+                    const ZorvatLauncherCModProvider* mods);
+// The first line of "rom.cfg" beside the settings file; true when it is not empty.
+bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity);
+
+bool cyc_ui_init(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* host);
+void cyc_ui_shutdown();
+void cyc_ui_process_event(const SDL_Event* event);
 bool cyc_ui_menu_open();
-// Draws the open overlays at the output's resolution; leaves the renderer's logical size and viewport as
-// they were.
+void cyc_ui_toggle_menu();
+bool cyc_ui_open_states(int rewind);
+// 1 back, 2 up, 3 down, 4 left, 5 right, 6 accept.
+void cyc_ui_nav(int action, int repeat);
+void cyc_ui_set_toast(const char* title, const char* body);
 void cyc_ui_render();
-// The picture for the next snapshot's or slot's thumbnail, 0xAARRGGBB.
+
+void cyc_state_ui_configure(int rewind_on, int depth, int interval);
+void cyc_state_ui_reset();
+bool cyc_state_ui_capture_due(int32_t frame);
+void cyc_state_ui_frame(int32_t frame);
 void cyc_state_ui_picture(const uint32_t* pixels, int width, int height);
+
+// The record that the last cyc_ui_init kept; null before it.
+const CycUiHost* cyc_ui_host();

@@ -1,10 +1,71 @@
-// The in-game menus of a build without them: none opens, nothing is drawn.
+// A build without the launcher and the in-game menus: the launcher lets the run go on with its image, the
+// menus do not open, and the host record is kept so that the quick-slot callbacks stay reachable. The
+// remembered image of "rom.cfg" is read as the launcher will write it.
+#include <cstdio>
+#include <cstring>
+
 #include "host/cyc_ui.h"
 
-bool cyc_ui_menu_open() {
+namespace {
+
+const CycUiHost* s_host;
+
+} // namespace
+
+int cyc_ui_launcher(CycSettings*, const char*, const CycHostExtras*, const char**, uint8_t, CycDiskHandover*,
+                    const ZorvatLauncherCModProvider*) {
+    return 0;
+}
+
+bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity) {
+    if (!buffer || capacity == 0) return false;
+    buffer[0] = '\0';
+    if (!settings_path) return false;
+    char path[1200];
+    const char* slash = std::strrchr(settings_path, '/');
+    if (slash)
+        std::snprintf(path, sizeof path, "%.*s/rom.cfg", static_cast<int>(slash - settings_path), settings_path);
+    else
+        std::snprintf(path, sizeof path, "rom.cfg");
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    const bool read = std::fgets(buffer, static_cast<int>(capacity), file) != nullptr;
+    std::fclose(file);
+    if (!read) {
+        buffer[0] = '\0';
+        return false;
+    }
+    buffer[std::strcspn(buffer, "\r\n")] = '\0';
+    return buffer[0] != '\0';
+}
+
+bool cyc_ui_init(SDL_Window*, SDL_Renderer*, const CycUiHost* host) {
+    s_host = host;
+    std::fputs("cyc ui: the in-game menus are not in this build\n", stderr);
     return false;
 }
 
+const CycUiHost* cyc_ui_host() {
+    return s_host;
+}
+
+void cyc_ui_shutdown() {}
+void cyc_ui_process_event(const SDL_Event*) {}
+bool cyc_ui_menu_open() {
+    return false;
+}
+void cyc_ui_toggle_menu() {}
+bool cyc_ui_open_states(int) {
+    return false;
+}
+void cyc_ui_nav(int, int) {}
+void cyc_ui_set_toast(const char*, const char*) {}
 void cyc_ui_render() {}
 
+void cyc_state_ui_configure(int, int, int) {}
+void cyc_state_ui_reset() {}
+bool cyc_state_ui_capture_due(int32_t) {
+    return false;
+}
+void cyc_state_ui_frame(int32_t) {}
 void cyc_state_ui_picture(const uint32_t*, int, int) {}

@@ -103,6 +103,10 @@ TEST_F(BatterySaves, OnlyAWindowRunHasADefaultSave) {
     expect_error("game.nes", "cannot create cartridge save path");
     fs::remove(folder / "bin/saves");
 
+    // The window run stops for want of a display, after the battery save was read; its catalog suits the
+    // image.
+    fs::copy_file(test::build_path("tests/host/sample_game"), folder / "bin/sample_game");
+    program = folder / "bin/sample_game";
     fs::copy_file(folder / "game.nes", folder / "bin/game.v1.nes");
     run("bin/game.v1.nes");
     EXPECT_EQ(fs::file_size(folder / "bin/saves/game.v1.sav"), kSaveSize);

@@ -7,6 +7,7 @@ using testing::ElementsAre;
 using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 using testing::StrEq;
 
 namespace {
@@ -116,12 +117,20 @@ TEST_F(CommandLine, NoImageGivesTheUsageText) {
     }
 }
 
-TEST_F(CommandLine, WindowRunSaysThatThereIsNoWindow) {
+TEST_F(CommandLine, WindowRunWithoutADisplayFails) {
+    // The sample game's catalog suits the image, which the interpreter's would not.
+    program = test::build_path("tests/host/sample_game");
     test::write_text(folder / "keys.txt", "0 A\n");
-    const test::ProcessResult result = run("plain.nes --scale 3 --window-input keys.txt");
+    const test::ProcessResult result = run("game.nes --scale 3 --window-input keys.txt --hidden");
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "this build has no window; run it with --headless\n");
+    EXPECT_THAT(result.err, StartsWith("SDL initialization failed: "));
     EXPECT_THAT(result.out, HasSubstr("input: 1 steps"));
+
+    for (const char* limit : {"", " --exit-after 0"}) {
+        const test::ProcessResult uncapped = run(std::string("game.nes --uncapped --hidden") + limit);
+        EXPECT_EQ(uncapped.exit_code, 2) << limit;
+        EXPECT_EQ(uncapped.err, "--uncapped requires a positive --exit-after frame limit\n") << limit;
+    }
 }
 
 TEST(OptionTable, ExactlyTheRunOnlyOptionsSelectTheHeadlessRun) {

@@ -26,8 +26,10 @@ protected:
         std::istringstream words(arguments);
         for (std::string word; words >> word;)
             command.push_back(word == "''" ? "" : word);
-        return test::run_process(command,
-                                 {folder.path(), {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string()}});
+        // A window run stops at once for want of a display; a test that wants a window opens one itself.
+        return test::run_process(command, {folder.path(),
+                                           {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "DISPLAY",
+                                            "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}});
     }
 
     // Returns standard output.

@@ -69,7 +69,7 @@ const CycHostExtras* cyc_host_extras() {
     return &kExtras;
 }
 
-// --- A catalog that suits only "game.nes"
+// --- A catalog that suits every image but "plain.nes"
 
 bool nes_mod_runtime_initialize_c(const char* root, const char* game_id, const char*) {
     std::printf("game: catalog %s for %s\n", root, game_id);
@@ -81,7 +81,7 @@ const char* nes_mod_runtime_last_error_c() {
 }
 
 bool nes_mod_runtime_commit_c(const char* image_path) {
-    return std::string_view(image_path) == "game.nes";
+    return std::string_view(image_path) != "plain.nes";
 }
 
 bool nes_mod_runtime_commit_netplay_c(const char*) {
@@ -104,3 +104,4 @@ int cyc_replay_mods_applied() {
     std::puts("game: replay told");
     return 1;
 }
+
