@@ -176,4 +176,68 @@ TEST_F(WindowPictures, TheScreenshotShortcutNeverOverwrites) {
     EXPECT_TRUE(fs::exists(folder / "cyc_shot_0001.png"));
 }
 
+// The window_game probe works the quick slot and the window through the record the menus keep.
+class WindowGame : public WindowRun {
+protected:
+    const char* program_name() const override { return "tests/host/window_game"; }
+
+    test::ProcessResult act(const std::string& actions, int frames = 130) const {
+        const std::string arguments = "lantern.nes --uncapped --hidden --exit-after " + std::to_string(frames);
+        test::ProcessResult result = run(arguments, {"NESZORVAT_TEST_WINDOW_ACTIONS=" + actions});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        return result;
+    }
+
+    std::vector<std::string> game_lines(const test::ProcessResult& result) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : test::split_lines(result.out))
+            if (line.starts_with("game: ") || line.starts_with("[cyc state] ")) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(WindowGame, TheQuickSlotSavesAndLoadsTheWholeMachine) {
+    const test::ProcessResult missing = act("20:load,20:hash", 25);
+    const std::vector<std::string> nothing = game_lines(missing);
+    ASSERT_EQ(nothing.size(), 3u) << missing.out;
+    EXPECT_EQ(nothing[0], "[cyc state] f=20 STATE NOT LOADED: no save state there");
+    EXPECT_EQ(nothing[1], "game: load 0");
+    EXPECT_THAT(nothing[2], testing::StartsWith("game: f=20 ring=20 "));
+
+    const test::ProcessResult slots = act("60:hash,60:save,100:hash,100:load,100:hash,110:hash");
+    const std::vector<std::string> lines = game_lines(slots);
+    ASSERT_EQ(lines.size(), 8u) << slots.out;
+    EXPECT_EQ(lines[1], "[cyc state] f=60 STATE SAVED");
+    EXPECT_EQ(lines[2], "game: save 1");
+    EXPECT_EQ(lines[4], "[cyc state] f=60 STATE LOADED");
+    EXPECT_EQ(lines[5], "game: load 1");
+    // The machine and the loop's frame count are those of the save again, and the loop goes on from there.
+    const std::string saved = lines[0].substr(lines[0].find(" hash="));
+    EXPECT_EQ(lines[0], "game: f=60 ring=60" + saved);
+    EXPECT_EQ(lines[6], "game: f=60 ring=60" + saved);
+    EXPECT_NE(lines[3].substr(lines[3].find(" hash=")), saved);
+    EXPECT_THAT(lines[7], testing::StartsWith("game: f=110 ring=110 "));
+    EXPECT_TRUE(fs::is_regular_file(folder / "bin/saves/lantern.cycstate"));
+    // Frames run: 100 before the load, and 70 from frame 60 to the limit.
+    EXPECT_THAT(slots.out, HasSubstr(" frames=170 "));
+}
+
+TEST_F(WindowGame, AFileInTheWayOfTheSlotFolderRefusesTheSave) {
+    test::write_text(folder / "bin/saves", "in the way");
+    const std::vector<std::string> lines = game_lines(act("20:save", 25));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], testing::StartsWith("[cyc state] f=20 STATE NOT SAVED: "));
+    EXPECT_EQ(lines[1], "game: save 0");
+    EXPECT_EQ(test::read_text(folder / "bin/saves"), "in the way");
+}
+
+TEST_F(WindowGame, ADraggedSizeSurvivesAVolumeChange) {
+    const std::vector<std::string> lines =
+        game_lines(act("5:size,10:drag=700x500,20:size,20:volume=40,30:size,30:scale=1,40:size,40:scale=2,"
+                       "50:size",
+                       55));
+    EXPECT_THAT(lines, testing::ElementsAre("game: size 768x720", "game: size 700x500", "game: size 700x500",
+                                            "game: size 256x240", "game: size 512x480"));
+}
+
 } // namespace
