@@ -105,3 +105,10 @@ int cyc_replay_mods_applied() {
     return 1;
 }
 
+// The window loop's calls of the replay capture, which this game does without.
+void cyc_replay_set_config_path(const char*) {}
+void cyc_replay_init(const char*) {}
+void cyc_replay_set_policy(uint32_t) {}
+void cyc_replay_frame_begin(const uint8_t*, const uint8_t*, const uint8_t*) {}
+void cyc_replay_frame_end() {}
+void cyc_replay_shutdown() {}
