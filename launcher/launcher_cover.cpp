@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +19,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "util/file.h"
 
 extern char** environ;
 
@@ -28,8 +31,8 @@ constexpr size_t kDestinationLimit = 1024;
 constexpr size_t kAddressLimit = 448;
 constexpr size_t kCommandLimit = 4096;
 constexpr int kJobSerials = 4;
-constexpr long kPictureMin = 1024;
-constexpr long kPictureMax = 8388608;
+constexpr size_t kPictureMin = 1024;
+constexpr size_t kPictureMax = 8388608;
 
 std::string g_tool = "/usr/bin/curl";
 std::atomic<int> g_run_ms{30000};
@@ -275,17 +278,9 @@ int launcher_cover_fetch_curl(void*, const char* address, const char* output_pat
 
 int launcher_cover_check_file(const char* path, int* width, int* height) {
     if (!path) return 0;
-    FILE* file = fopen(path, "rb");
-    if (!file) return 0;
-    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-    if (size < kPictureMin || size > kPictureMax || fseek(file, 0, SEEK_SET) != 0) {
-        fclose(file);
-        return 0;
-    }
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    bool read = fread(data.data(), 1, data.size(), file) == data.size();
-    fclose(file);
-    if (!read) return 0;
+    std::optional<std::vector<uint8_t>> read = file_read_all(path, kPictureMax);
+    if (!read || read->size() < kPictureMin) return 0;
+    const std::vector<uint8_t>& data = *read;
 
     static const uint8_t kPng[16] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     uint32_t w = 0, h = 0;

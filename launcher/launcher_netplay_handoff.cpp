@@ -2,6 +2,7 @@
 // mods for the match, keep the settled match, and answer the other process in a small status file.
 #include "launcher/launcher_netplay_handoff.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -59,25 +60,14 @@ std::string settle(const ZorvatLauncherCGameInfo* game, const std::string& recor
     if (!np || !np->parse_launch || !np->settle)
         return "this build of the game cannot start a match it did not negotiate itself; update the game";
 
-    FILE* file = fopen(record.c_str(), "rb");
-    if (!file) return formatted("cannot read the launch record %s", record.c_str());
-    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-    if (size == 0 || size > static_cast<long>(kRecordLimit)) {
-        fclose(file);
-        return formatted("the launch record %s is empty or too large", record.c_str());
-    }
-    std::vector<char> text;
-    bool read = size > 0 && fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        text.resize(static_cast<size_t>(size) + 1);
-        read = fread(text.data(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-        text[static_cast<size_t>(size)] = 0;
-    }
-    fclose(file);
-    if (!read) return formatted("cannot read the launch record %s", record.c_str());
+    errno = 0;
+    std::optional<std::vector<uint8_t>> bytes = file_read_all(record, kRecordLimit);
+    if (!bytes && errno != EFBIG) return formatted("cannot read the launch record %s", record.c_str());
+    if (!bytes || bytes->empty()) return formatted("the launch record %s is empty or too large", record.c_str());
+    std::string text(bytes->begin(), bytes->end()); // ends in a NUL for the parse slot
 
     char error[512] = {};
-    if (np->parse_launch(np->user, text.data(), error, sizeof error) != 0) {
+    if (np->parse_launch(np->user, text.c_str(), error, sizeof error) != 0) {
         error[sizeof error - 1] = 0;
         return *error ? formatted("%s", error) : std::string("the game refused the launch record");
     }

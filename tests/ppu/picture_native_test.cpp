@@ -180,16 +180,6 @@ TEST(PictureNativeState, SnapshotsResumeExactly) {
     EXPECT_EQ(tail, std::vector(resumed.frames.begin() + 1, resumed.frames.end()));
 }
 
-// Every conformance ROM, 600 frames from power-on.
-std::vector<std::string> every_test_rom() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(test_roms_dir(), error))
-        if (entry.path().extension() == ".nes")
-            names.push_back(std::filesystem::relative(entry.path(), test_roms_dir()).string());
-    std::ranges::sort(names);
-    return names;
-}
 
 class PictureNativeInTestRoms : public testing::TestWithParam<std::string> {};
 
@@ -206,13 +196,7 @@ TEST_P(PictureNativeInTestRoms, ChangesNothing) {
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PictureNativeInTestRoms);
 INSTANTIATE_TEST_SUITE_P(, PictureNativeInTestRoms, testing::ValuesIn(every_test_rom()),
-                         [](const auto& instance) {
-                             std::string name = instance.param;
-                             std::ranges::replace_if(
-                                 name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                                 '_');
-                             return name;
-                         });
+                         [](const auto& instance) { return test_rom_test_name(instance.param); });
 
 } // namespace
 } // namespace test

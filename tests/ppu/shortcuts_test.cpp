@@ -126,16 +126,6 @@ INSTANTIATE_TEST_SUITE_P(, PpuShortcuts,
                                                 instance.param.alignment);
                          });
 
-// Every conformance ROM, 600 frames from power-on, frame by frame.
-std::vector<std::string> every_test_rom() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(test_roms_dir(), error))
-        if (entry.path().extension() == ".nes")
-            names.push_back(std::filesystem::relative(entry.path(), test_roms_dir()).string());
-    std::ranges::sort(names);
-    return names;
-}
 
 std::vector<uint64_t> machine_by_frame(const std::string& rom, bool shortcuts) {
     constexpr int kFrames = 600;
@@ -161,13 +151,7 @@ TEST_P(PpuShortcutsInTestRoms, ChangeNothing) {
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PpuShortcutsInTestRoms);
 INSTANTIATE_TEST_SUITE_P(, PpuShortcutsInTestRoms, testing::ValuesIn(every_test_rom()),
-                         [](const auto& instance) {
-                             std::string name = instance.param;
-                             std::ranges::replace_if(
-                                 name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                                 '_');
-                             return name;
-                         });
+                         [](const auto& instance) { return test_rom_test_name(instance.param); });
 
 } // namespace
 } // namespace test

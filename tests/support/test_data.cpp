@@ -1,5 +1,7 @@
 #include "tests/support/test_data.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -32,6 +34,21 @@ std::string run_script(std::string_view relative, const std::vector<std::string>
 fs::path test_roms_dir() {
     const char* chosen = std::getenv("NESZORVAT_TEST_ROMS");
     return chosen && *chosen ? fs::path(chosen) : source_path("../shared/testroms");
+}
+
+std::vector<std::string> every_test_rom() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(test_roms_dir(), error))
+        if (entry.path().extension() == ".nes") names.push_back(fs::relative(entry.path(), test_roms_dir()).string());
+    std::ranges::sort(names);
+    return names;
+}
+
+std::string test_rom_test_name(const std::string& rom) {
+    std::string name = rom;
+    std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
 }
 
 bool running_in_ci() {

@@ -24,6 +24,11 @@ inline std::filesystem::path test_rom_path(std::string_view relative) {
     return test_roms_dir() / relative;
 }
 
+// Every ".nes" file below test_roms_dir(), by its path from there, sorted; none without the folder.
+std::vector<std::string> every_test_rom();
+// The path as a test name: every character but letters and digits becomes "_".
+std::string test_rom_test_name(const std::string& rom);
+
 bool running_in_ci();
 
 } // namespace test
