@@ -12,6 +12,7 @@
 #include "state/session/report.h"
 #include "state/session_c.h"
 #include "state/session_c/handle.h"
+#include "tests/state/session_fixture.h"
 #include "tests/state/writer_fixtures.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"
@@ -31,7 +32,6 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 using Bytes = DiagnosticSession::Bytes;
-using Options = DiagnosticSession::Options;
 
 auto Throws(const char* text) {
     return testing::ThrowsMessage<std::runtime_error>(testing::StrEq(text));
@@ -48,8 +48,8 @@ std::vector<std::pair<std::string, std::string>> members(const fs::path& file) {
     for (const mods::ZipEntry& entry : entries) {
         EXPECT_EQ(entry.method, mods::kZipStored) << entry.name;
         const uint8_t* local = bytes.data() + entry.local_header_offset;
-        const size_t data =
-            entry.local_header_offset + 30 + load_le<uint16_t>(local + 26) + load_le<uint16_t>(local + 28);
+        const size_t data = entry.local_header_offset + 30 + load_le<uint16_t>(local + 26) +
+                            load_le<uint16_t>(local + 28);
         found.emplace_back(entry.name, archive.substr(data, entry.uncompressed_size));
     }
     return found;
@@ -62,32 +62,16 @@ std::vector<std::string> names(const std::vector<std::pair<std::string, std::str
     return list;
 }
 
-std::string header_of(uint32_t segment) {
-    return text_format("SEGMENT %u\n", segment);
-}
-
-class SessionFilesTest : public testing::Test {
+class SessionFilesTest : public test::SessionFixture {
 protected:
-    void SetUp() override { testing::internal::CaptureStderr(); }
-    void TearDown() override {
-        session.reset();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected_stderr);
-    }
+    SessionFilesTest() : SessionFixture("diagnostics", DiagnosticSession::gba_profile) {}
 
-    void start() { session.emplace(options); }
-    bool begin() { return session->begin_segment(header_of, {}, {}); }
-    std::vector<std::string> files() { return test::file_names(folder); }
+    bool begin() { return session->begin_segment(test::segment_header, {}, {}); }
     void expect_writer_failed() {
         session->drain();
         EXPECT_FALSE(session->recording());
         EXPECT_STREQ(session->error(), "replay file write failed");
     }
-
-    test::TempDir temp;
-    const fs::path folder = temp / "diagnostics";
-    Options options = DiagnosticSession::gba_profile(folder, "s");
-    std::optional<DiagnosticSession> session;
-    std::string expected_stderr;
 };
 
 // --- Bug reports
@@ -105,7 +89,8 @@ TEST_F(BugReportTest, AStreamingSessionReportsItsNewestSixSegments) {
         if (zorvat_diag_session_needs_segment(recorder, 0, 0)) {
             const uint32_t next = zorvat_diag_session_next_segment(recorder);
             ASSERT_TRUE(zorvat_diag_session_end(recorder));
-            ASSERT_TRUE(zorvat_diag_session_begin(recorder, header_of(next).c_str(), nullptr, 0, nullptr, 0));
+            ASSERT_TRUE(zorvat_diag_session_begin(recorder, test::segment_header(next).c_str(), nullptr, 0,
+                                                  nullptr, 0));
             const std::string blob = text_format("checkpoint %u", next);
             ASSERT_TRUE(zorvat_diag_session_snapshot_raw(recorder, blob.data(), blob.size()));
         }
@@ -211,7 +196,7 @@ TEST_F(BugReportTest, AStoppedSessionStillReportsWhatItHolds) {
     const auto found = members(report);
     ASSERT_THAT(names(found),
                 ElementsAre("report.txt", "replays/s-000001.replay", "replays/s-000001.replay.state"));
-    EXPECT_EQ(found[1].second, header_of(1) + "before the stop\n");
+    EXPECT_EQ(found[1].second, test::segment_header(1) + "before the stop\n");
 }
 
 TEST_F(BugReportTest, ARefusedReportUsesItsNumber) {

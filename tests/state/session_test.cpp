@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "state/session/impl.h"
+#include "tests/state/session_fixture.h"
 #include "tests/state/writer_fixtures.h"
 #include "tests/support/scoped.h"
 #include "util/text.h"
@@ -27,13 +28,8 @@ using test::write_text;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-using Options = DiagnosticSession::Options;
 using Sidecars = DiagnosticSession::Sidecars;
 using Status = DiagnosticSession::Status;
-
-std::string header_of(uint32_t segment) {
-    return text_format("SEGMENT %u\n", segment);
-}
 
 // Tells which files of a folder were deleted, in the order it happened.
 class DeletionWatch {
@@ -59,15 +55,10 @@ private:
 };
 
 // Standard error must hold one line for each `expect_stopped` of a test, and nothing else.
-class DiagnosticSessionTest : public testing::Test {
+class DiagnosticSessionTest : public test::SessionFixture {
 protected:
-    void SetUp() override { testing::internal::CaptureStderr(); }
-    void TearDown() override {
-        session.reset();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected_stderr);
-    }
+    DiagnosticSessionTest() : SessionFixture("made/on demand", DiagnosticSession::streaming_profile) {}
 
-    void start() { session.emplace(options); }
     void start_with_small_queue(bool streaming) {
         options.queue_bytes = kSmallQueue;
         options.streaming = streaming;
@@ -75,7 +66,7 @@ protected:
     }
 
     bool begin(const Sidecars& copies = {}, const Sidecars& writes = {}) {
-        return session->begin_segment(header_of, copies, writes);
+        return session->begin_segment(test::segment_header, copies, writes);
     }
     bool checkpoint(size_t size) { return session->snapshot_raw(std::string(size, 'c').data(), size); }
 
@@ -98,13 +89,6 @@ protected:
     std::string text_of(uint32_t segment) {
         return read_text(folder / text_format("s-%06u.replay", segment));
     }
-    std::vector<std::string> files() { return test::file_names(folder); }
-
-    test::TempDir temp;
-    const fs::path folder = temp / "made/on demand";
-    Options options = DiagnosticSession::streaming_profile(folder, "s");
-    std::optional<DiagnosticSession> session;
-    std::string expected_stderr;
 };
 
 // --- Construction
@@ -203,7 +187,7 @@ TEST_F(DiagnosticSessionTest, SegmentNumbersAndFileNames) {
         ASSERT_TRUE(begin());
         EXPECT_EQ(session->segment_path(), folder / each.name);
         session.reset();
-        EXPECT_EQ(read_text(folder / each.name), header_of(each.first));
+        EXPECT_EQ(read_text(folder / each.name), test::segment_header(each.first));
     }
 }
 
@@ -340,7 +324,7 @@ TEST_P(SlowWriterTest, StopsAStreamingSession) {
     expect_stopped("background writer queue is full.");
     EXPECT_EQ(session->gaps(), 0u);
     EXPECT_EQ(session->shutdown("END\n"), nullptr);
-    EXPECT_EQ(text_of(1), header_of(1) + frames + "END\n");
+    EXPECT_EQ(text_of(1), test::segment_header(1) + frames + "END\n");
 }
 
 TEST_P(SlowWriterTest, LeavesGapsInAnyOtherSession) {
@@ -359,7 +343,7 @@ TEST_P(SlowWriterTest, LeavesGapsInAnyOtherSession) {
     }
     EXPECT_EQ(session->shutdown(), nullptr);
     for (uint32_t segment = 1; segment <= 3; ++segment)
-        EXPECT_EQ(text_of(segment), header_of(segment) + frames[segment - 1] + "G\n");
+        EXPECT_EQ(text_of(segment), test::segment_header(segment) + frames[segment - 1] + "G\n");
 }
 
 TEST_F(DiagnosticSessionTest, AfterAGapTheNextSegmentWaitsForHalfTheQueue) {
@@ -393,8 +377,8 @@ TEST_F(DiagnosticSessionTest, ARefusedCheckpointOrBeginCostsNoBudgetAndNoNumber)
     ASSERT_TRUE(begin() && checkpoint(1000));
     EXPECT_EQ(session->oldest_segment(), 1u);
     EXPECT_EQ(session->shutdown(), nullptr);
-    EXPECT_EQ(text_of(1), header_of(1) + filling + "G\n");
-    EXPECT_EQ(text_of(2), header_of(2));
+    EXPECT_EQ(text_of(1), test::segment_header(1) + filling + "G\n");
+    EXPECT_EQ(text_of(2), test::segment_header(2));
 }
 
 TEST_F(DiagnosticSessionTest, ARefusedRemovalIsAGapAndIsMadeUpForLater) {
@@ -428,7 +412,7 @@ TEST_F(DiagnosticSessionTest, ShutdownWaitsForRoomForItsLastLines) {
     });
     EXPECT_EQ(session->shutdown("END\n"), nullptr);
     EXPECT_EQ(session->gaps(), 1u);
-    EXPECT_EQ(text_of(1), header_of(1) + filling + "G\nEND\n");
+    EXPECT_EQ(text_of(1), test::segment_header(1) + filling + "G\nEND\n");
 }
 
 // --- Failures
@@ -457,7 +441,7 @@ TEST_F(FileFailureTest, AFullDisk) {
         session->drain();
     }
     expect_stopped_for_good();
-    EXPECT_EQ(text_of(1), header_of(1));
+    EXPECT_EQ(text_of(1), test::segment_header(1));
 }
 
 TEST_F(FileFailureTest, AFolderReplacedByAFile) {
