@@ -14,6 +14,7 @@
 #include "host/cyc_input_script.h"
 #include "host/cyc_pacing.h"
 #include "host/cyc_render.h"
+#include "host/cyc_replay_host.h"
 #include "host/cyc_sdl.h"
 #include "host/cyc_sdl/state.h"
 #include "host/cyc_session.h"
@@ -221,6 +222,9 @@ int start_window(int scale) {
                              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none", SDL_NumJoysticks());
     vpad_start();
     open_pads();
+    // The mods were committed before the capture could see the catalog: ask it again with the host's facts.
+    cyc_replay_install_host();
+    cyc_replay_mods_applied();
     cyc_replay_set_config_path(s_set_path);
     cyc_replay_init(s_name);
 

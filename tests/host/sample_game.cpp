@@ -106,6 +106,7 @@ int cyc_replay_mods_applied() {
 }
 
 // The window loop's calls of the replay capture, which this game does without.
+void cyc_replay_set_host(const CycReplayHost*) {}
 void cyc_replay_set_config_path(const char*) {}
 void cyc_replay_init(const char*) {}
 void cyc_replay_set_policy(uint32_t) {}

@@ -1,10 +1,13 @@
 // A game for window tests: at the start of the frames that NESZORVAT_TEST_WINDOW_ACTIONS names
 // ("120:save,200:load,200:hash"), it works the window through the record the in-game menus keep, and says what
-// it did in "game: " lines. Linked with the program's own main, with a catalog that suits every image.
+// it did in "game: " lines. Linked with the program's own main and the real replay capture, with a catalog
+// that suits every image and offers no features.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +24,8 @@ namespace {
 
 struct Action {
     uint32_t frame;
-    std::string what; // "save", "load", "hash", "size", "drag=WxH", "volume=N", "scale=N"
+    // "save", "load", "hash", "size", "drag=WxH", "volume=N", "scale=N", "archive"
+    std::string what;
 };
 
 // Each acts once: after a load the frame it was named for comes again.
@@ -59,6 +63,12 @@ void act(const std::string& what) {
     } else if (what == "size") {
         SDL_GetWindowSize(window(), &a, &b);
         std::printf("game: size %dx%d\n", a, b);
+    } else if (what == "archive") {
+        // Another archive of the recording's name appears beside its recovery folder.
+        const std::filesystem::path recovery = std::filesystem::path(cyc_replay_path()).parent_path();
+        const std::filesystem::path archive = recovery.parent_path() / recovery.stem().concat(".zip");
+        std::ofstream(archive) << "an older archive";
+        std::printf("game: archive %s\n", archive.filename().c_str());
     } else if (std::sscanf(what.c_str(), "drag=%dx%d", &a, &b) == 2) {
         SDL_SetWindowSize(window(), a, b);
     } else if (std::sscanf(what.c_str(), "volume=%d", &a) == 1) {
@@ -115,14 +125,6 @@ const ZorvatLauncherCModProvider* nes_mod_runtime_launcher_provider_c() {
 bool nes_mod_feature_selected(const char*, const char*) {
     return false;
 }
-
-// The window loop's calls of the replay capture, which this game does without.
-void cyc_replay_set_config_path(const char*) {}
-void cyc_replay_init(const char*) {}
-void cyc_replay_set_policy(uint32_t) {}
-void cyc_replay_frame_begin(const uint8_t*, const uint8_t*, const uint8_t*) {}
-void cyc_replay_frame_end() {}
-void cyc_replay_shutdown() {}
-int cyc_replay_mods_applied() {
-    return 1;
+bool nes_mod_feature_present(const char*, const char*) {
+    return false;
 }
