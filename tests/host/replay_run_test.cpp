@@ -33,13 +33,15 @@ bool have_display() {
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> list;
     std::istringstream stream(text);
-    for (std::string word; stream >> word;) list.push_back(word);
+    for (std::string word; stream >> word;)
+        list.push_back(word);
     return list;
 }
 
 size_t count_of(const std::string& text, const std::string& piece) {
     size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
     return count;
 }
 
@@ -70,15 +72,18 @@ protected:
                             std::vector<std::string> wrapper = {}) const {
         std::vector<std::string> command = wrapper;
         command.push_back((folder / "bin" / program).string());
-        for (const std::string& word : words(arguments)) command.push_back(word);
+        for (const std::string& word : words(arguments))
+            command.push_back(word);
         environment.push_back("NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string());
         environment.push_back("SDL_AUDIODRIVER=dummy");
         environment.push_back("NESZORVAT_NO_LAUNCHER=1");
         return test::run_process(command, {folder.path(), environment});
     }
 
-    test::ProcessResult record(const std::string& arguments, std::vector<std::string> environment = {}) const {
-        test::ProcessResult result = run("neszorvat", "lantern.nes --uncapped --hidden " + arguments, environment);
+    test::ProcessResult record(const std::string& arguments,
+                               std::vector<std::string> environment = {}) const {
+        test::ProcessResult result =
+            run("neszorvat", "lantern.nes --uncapped --hidden " + arguments, environment);
         EXPECT_EQ(result.exit_code, 0) << arguments << "\n" << result.err;
         return result;
     }
@@ -98,7 +103,8 @@ protected:
     }
 
     // The archive's members as the program's own reader writes them out.
-    std::map<std::string, std::string> unpack(const fs::path& archive, std::vector<std::string>* names = nullptr) const {
+    std::map<std::string, std::string> unpack(const fs::path& archive,
+                                              std::vector<std::string>* names = nullptr) const {
         const test::Bytes bytes = test::read_bytes(archive);
         std::vector<zorvat::mods::ZipEntry> entries;
         std::string error;
@@ -106,7 +112,8 @@ protected:
         const test::TempDir staging;
         EXPECT_TRUE(zorvat::mods::extract_zip(bytes, entries, staging.path(), &error)) << error;
         if (names)
-            for (const auto& entry : entries) names->push_back(entry.name);
+            for (const auto& entry : entries)
+                names->push_back(entry.name);
         return test::read_tree(staging.path());
     }
 
@@ -115,7 +122,8 @@ protected:
         fs::copy_file(folder / "lantern.nes", work / "lantern.nes");
         std::vector<std::string> arguments = {"rerun", archive.string(), work.path().string(),
                                               (folder / "bin/neszorvat").string(), "lantern.nes"};
-        for (const std::string& word : words(options)) arguments.push_back(word);
+        for (const std::string& word : words(options))
+            arguments.push_back(word);
         return test::split_lines(test::run_script("tests/host/replay_archive.py", arguments));
     }
 
@@ -131,11 +139,13 @@ TEST_F(ReplayRun, RecordsThreeSegmentsThatRepeatFrameForFrame) {
     const test::ProcessResult result =
         record("--exit-after 600 --virtual-pad pad.txt", {"NESZORVAT_REPLAY_SEGMENT_FRAMES=200"});
     // The run's name is the translated program's display name.
-    const std::regex start("\\[replay\\] recording to " + logs.path().string() +
-                           "/Lantern-of-Moss-replay-[0-9]{8}-[0-9]{6}-[0-9]+\\.zip \\(up to one hour or 256 MiB of "
-                           "checkpoints, finalized on quit\\)\n");
+    const std::regex start(
+        "\\[replay\\] recording to " + logs.path().string() +
+        "/Lantern-of-Moss-replay-[0-9]{8}-[0-9]{6}-[0-9]+\\.zip \\(up to one hour or 256 MiB of "
+        "checkpoints, finalized on quit\\)\n");
     EXPECT_TRUE(std::regex_search(result.out, start)) << result.out;
-    EXPECT_THAT(result.out, HasSubstr("\n[replay] 600 frames in 3 segments (last 3); recording cost per frame: "));
+    EXPECT_THAT(result.out,
+                HasSubstr("\n[replay] 600 frames in 3 segments (last 3); recording cost per frame: "));
     EXPECT_THAT(result.err, Not(HasSubstr("[replay]")));
 
     // One archive and the session log, no recovery folder.
@@ -149,8 +159,9 @@ TEST_F(ReplayRun, RecordsThreeSegmentsThatRepeatFrameForFrame) {
         for (const char* side : {"", ".state", ".config.ini", ".mods.toml"})
             order.push_back(stem + "-00000" + std::to_string(segment) + ".cycreplay" + side);
     order.push_back("session.log");
-    EXPECT_THAT(test::split_lines(test::run_script("tests/host/replay_archive.py", {"check", archive.string()})),
-                ElementsAreArray(order));
+    EXPECT_THAT(
+        test::split_lines(test::run_script("tests/host/replay_archive.py", {"check", archive.string()})),
+        ElementsAreArray(order));
     const test::ProcessResult tested = test::run_process({"unzip", "-t", archive.string()});
     EXPECT_EQ(tested.exit_code, 0) << tested.out;
     EXPECT_THAT(tested.out, HasSubstr("No errors detected in compressed data of "));
@@ -174,8 +185,9 @@ TEST_F(ReplayRun, RecordsThreeSegmentsThatRepeatFrameForFrame) {
         EXPECT_GE(pads.size(), 2u) << "segment " << segment + 1;
     }
 
-    EXPECT_THAT(rerun(archive), ElementsAre("1 0 start: 200 frames match", "2 200 segment length: 200 frames match",
-                                            "3 400 segment length: 200 frames match"));
+    EXPECT_THAT(rerun(archive),
+                ElementsAre("1 0 start: 200 frames match", "2 200 segment length: 200 frames match",
+                            "3 400 segment length: 200 frames match"));
 }
 
 TEST_F(ReplayRun, TheZapperLinesReplayToo) {
@@ -193,8 +205,9 @@ TEST_F(ReplayRun, TheZapperLinesReplayToo) {
 
 // window_game works the quick slot and the window's size through the menus' record.
 TEST_F(ReplayRun, AQuickSlotLoadAndAResizeOpenSegments) {
-    const test::ProcessResult result = run("window_game", "lantern.nes --uncapped --hidden --exit-after 200",
-                                           {"NESZORVAT_TEST_WINDOW_ACTIONS=60:save,100:load,150:drag=700x500"});
+    const test::ProcessResult result =
+        run("window_game", "lantern.nes --uncapped --hidden --exit-after 200",
+            {"NESZORVAT_TEST_WINDOW_ACTIONS=60:save,100:load,150:drag=700x500"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("[cyc state] f=60 STATE LOADED"));
     std::vector<std::string> names;
@@ -226,8 +239,8 @@ TEST_F(ReplayRun, AQuickSlotLoadAndAResizeOpenSegments) {
 // A paused run never runs a frame: its recovery folder goes again and no archive is written. SDL turns the
 // termination signal into a quit.
 TEST_F(ReplayRun, APausedRunLeavesNoArchiveAndNoFolder) {
-    const test::ProcessResult result =
-        run("neszorvat", "lantern.nes --paused --hidden", {}, {"timeout", "--preserve-status", "-s", "TERM", "3"});
+    const test::ProcessResult result = run("neszorvat", "lantern.nes --paused --hidden", {},
+                                           {"timeout", "--preserve-status", "-s", "TERM", "3"});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("[replay] 0 frames in 0 segments (last 0); "));
     EXPECT_TRUE(in_logs(".zip").empty());
@@ -243,8 +256,8 @@ TEST_F(ReplayRun, TheEnvironmentChoosesLengthsBudgetAndFolder) {
         const char* program = "neszorvat";
         const char* image = "lantern.nes";
         int frames = 620;
-        const char* out;        // printed on standard output
-        const char* err = "";   // printed on standard error
+        const char* out;      // printed on standard output
+        const char* err = ""; // printed on standard error
         bool archive = true;
     };
     const std::string file_dir = "NESZORVAT_REPLAY_DIR=" + (folder / "a-file").string();
@@ -252,7 +265,9 @@ TEST_F(ReplayRun, TheEnvironmentChoosesLengthsBudgetAndFolder) {
         {.variable = "NESZORVAT_REPLAY_SEGMENT_FRAMES=1000", .out = "[replay] 620 frames in 2 segments"},
         {.variable = "NESZORVAT_REPLAY_SEGMENT_FRAMES=300x", .out = "[replay] 620 frames in 2 segments"},
         {.variable = "NESZORVAT_REPLAY_SEGMENT_FRAMES=1", .out = "[replay] 620 frames in 2 segments"},
-        {.variable = "NESZORVAT_REPLAY_HISTORY_MIB=64", .frames = 10, .out = "up to one hour or 64 MiB of checkpoints"},
+        {.variable = "NESZORVAT_REPLAY_HISTORY_MIB=64",
+         .frames = 10,
+         .out = "up to one hour or 64 MiB of checkpoints"},
         {.variable = "NESZORVAT_REPLAY_RECORD=0", .frames = 10, .out = " frames=10 ", .archive = false},
         {.variable = file_dir.c_str(),
          .frames = 10,
@@ -268,13 +283,18 @@ TEST_F(ReplayRun, TheEnvironmentChoosesLengthsBudgetAndFolder) {
     };
     for (const Case& test_case : cases) {
         SCOPED_TRACE(test_case.variable);
-        for (const fs::path& old : in_logs(".zip")) fs::remove(old);
-        std::vector<std::string> command = {(folder / "bin" / test_case.program).string(), test_case.image,
-                                            "--uncapped", "--hidden", "--exit-after", std::to_string(test_case.frames)};
+        for (const fs::path& old : in_logs(".zip"))
+            fs::remove(old);
+        std::vector<std::string> command = {(folder / "bin" / test_case.program).string(),
+                                            test_case.image,
+                                            "--uncapped",
+                                            "--hidden",
+                                            "--exit-after",
+                                            std::to_string(test_case.frames)};
         const test::ProcessResult result = test::run_process(
             command, {folder.path(),
-                      {test_case.variable, "NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
-                       "NESZORVAT_NO_LAUNCHER=1"}});
+                      {test_case.variable, "NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(),
+                       "SDL_AUDIODRIVER=dummy", "NESZORVAT_NO_LAUNCHER=1"}});
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_THAT(result.out, HasSubstr(test_case.out));
         if (*test_case.err) {
@@ -300,12 +320,15 @@ TEST_F(ReplayRun, TheModsSelectionTurnsTheRecordingOffAndOn) {
         fs::remove_all(folder / "bin/mods");
         const fs::path package = folder / "bin/mods/packages/neszorvat.developer.replay/1.0";
         fs::create_directories(package);
-        test::write_text(package / "manifest.toml",
-                         "format_version = 1\nid = \"neszorvat.developer.replay\"\nversion = \"1.0\"\n"
-                         "name = \"Replay\"\n\n[[target]]\ngame_id = \"lantern-of-moss-usa\"\nrom_crc32 = \"" +
-                             crc + "\"\n\n[[feature]]\nid = \"replay-capture\"\nname = \"Replay capture\"\n"
-                                   "default_enabled = " + (enabled ? "true" : "false") +
-                             "\n\n[[plugin]]\nfeature = \"replay-capture\"\nid = \"neszorvat.replay-capture\"\n");
+        test::write_text(
+            package / "manifest.toml",
+            "format_version = 1\nid = \"neszorvat.developer.replay\"\nversion = \"1.0\"\n"
+            "name = \"Replay\"\n\n[[target]]\ngame_id = \"lantern-of-moss-usa\"\nrom_crc32 = \"" +
+                crc +
+                "\"\n\n[[feature]]\nid = \"replay-capture\"\nname = \"Replay capture\"\n"
+                "default_enabled = " +
+                (enabled ? "true" : "false") +
+                "\n\n[[plugin]]\nfeature = \"replay-capture\"\nid = \"neszorvat.replay-capture\"\n");
         const test::ProcessResult result = record("--exit-after 10");
         EXPECT_EQ(in_logs(".zip").size(), enabled ? 1u : 0u);
         ASSERT_EQ(in_logs(".log").size(), 1u);
@@ -314,16 +337,18 @@ TEST_F(ReplayRun, TheModsSelectionTurnsTheRecordingOffAndOn) {
             EXPECT_THAT(result.out, HasSubstr("[replay] 10 frames in 1 segments"));
         } else {
             EXPECT_THAT(result.out, Not(HasSubstr("[replay]")));
-            EXPECT_THAT(log, HasSubstr("[replay] recording off (Mods: Replay capture is disabled; enable it in Mods "
-                                       "to record)"));
+            EXPECT_THAT(
+                log, HasSubstr("[replay] recording off (Mods: Replay capture is disabled; enable it in Mods "
+                               "to record)"));
         }
     }
 }
 
 // A writer that takes its time loses no frame: the capture writes lines, and only frame commands wait.
 TEST_F(ReplayRun, ASlowWriterKeepsEveryFrame) {
-    const test::ProcessResult result = record("--exit-after 600", {"ZORVAT_DIAGNOSTICS_TEST_WRITER_DELAY_US=20000",
-                                                                   "NESZORVAT_REPLAY_SEGMENT_FRAMES=200"});
+    const test::ProcessResult result =
+        record("--exit-after 600",
+               {"ZORVAT_DIAGNOSTICS_TEST_WRITER_DELAY_US=20000", "NESZORVAT_REPLAY_SEGMENT_FRAMES=200"});
     EXPECT_THAT(result.err, Not(HasSubstr("[replay]")));
     size_t hashes = 0;
     for (const auto& [name, text] : unpack(only_archive()))
@@ -340,22 +365,31 @@ TEST_F(ReplayRun, AFullDiskOrAnArchiveInTheWayKeepsTheRecoveryFiles) {
         std::vector<std::string> environment;
         const char* message; // on standard error, once
     };
-    // Files stop growing at 100 KiB and a longer write fails instead of ending the program, as on a full disk.
-    const std::vector<std::string> full_disk = {"bash", "-c", "trap '' XFSZ; ulimit -f 100; exec \"$0\" \"$@\""};
+    // Files stop growing at 100 KiB and a longer write fails instead of ending the program, as on a full
+    // disk.
+    const std::vector<std::string> full_disk = {"bash", "-c",
+                                                "trap '' XFSZ; ulimit -f 100; exec \"$0\" \"$@\""};
     const Case cases[] = {
-        {"a full disk", full_disk, "neszorvat", {}, "[replay] recording stopped: replay file write failed\n"},
-        {"an archive in the way", {}, "window_game", {"NESZORVAT_TEST_WINDOW_ACTIONS=50:archive"},
-         "[replay] archive failed: archive already exists\n"},
+        {.what = "a full disk",
+         .wrapper = full_disk,
+         .program = "neszorvat",
+         .message = "[replay] recording stopped: replay file write failed\n"},
+        {.what = "an archive in the way",
+         .program = "window_game",
+         .environment = {"NESZORVAT_TEST_WINDOW_ACTIONS=50:archive"},
+         .message = "[replay] archive failed: archive already exists\n"},
     };
     for (const Case& test_case : cases) {
         SCOPED_TRACE(test_case.what);
-        const test::ProcessResult result = run(test_case.program, "lantern.nes --uncapped --hidden --exit-after 300",
-                                               test_case.environment, test_case.wrapper);
+        const test::ProcessResult result =
+            run(test_case.program, "lantern.nes --uncapped --hidden --exit-after 300", test_case.environment,
+                test_case.wrapper);
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_EQ(count_of(result.err, test_case.message), 1u) << result.err;
         const std::vector<fs::path> kept = in_logs(".partial");
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_THAT(result.err, HasSubstr("[replay] could not finalize ZIP. Recovery files in " + kept[0].string()));
+        EXPECT_THAT(result.err,
+                    HasSubstr("[replay] could not finalize ZIP. Recovery files in " + kept[0].string()));
         const std::string stem = kept[0].stem().string() + "-000001.cycreplay";
         for (const std::string& name : {stem, stem + ".state", stem + ".config.ini"})
             EXPECT_TRUE(fs::is_regular_file(kept[0] / name)) << name;
@@ -398,15 +432,22 @@ TEST_F(ReplayRun, DamagedArchivesAndCheckpointsAreRefused) {
     ASSERT_THAT(checkpoint.name, EndsWith("-000002.cycreplay.state"));
     ASSERT_EQ(checkpoint.method, zorvat::mods::kZipDeflated);
     test::Bytes flipped = good;
-    flipped[checkpoint.local_header_offset + 30 + checkpoint.name.size() + checkpoint.compressed_size / 2] ^= 0x10;
+    flipped[checkpoint.local_header_offset + 30 + checkpoint.name.size() + checkpoint.compressed_size / 2] ^=
+        0x10;
     const test::Bytes cut(good.begin(), good.begin() + good.size() / 2);
     test::Bytes broken_central = good;
-    const uint32_t central = good[good.size() - 6] | good[good.size() - 5] << 8 | good[good.size() - 4] << 16 |
-                             static_cast<uint32_t>(good[good.size() - 3]) << 24;
+    const uint32_t central = good[good.size() - 6] | good[good.size() - 5] << 8 |
+                             good[good.size() - 4] << 16 | static_cast<uint32_t>(good[good.size() - 3]) << 24;
     broken_central[central + 10] = 0x63; // an unknown method
 
-    const std::pair<const char*, const test::Bytes*> damaged[] = {
-        {"a flipped byte", &flipped}, {"cut short", &cut}, {"a broken central record", &broken_central}};
+    const struct {
+        const char* what;
+        const test::Bytes* bytes;
+    } damaged[] = {
+        {.what = "a flipped byte", .bytes = &flipped},
+        {.what = "cut short", .bytes = &cut},
+        {.what = "a broken central record", .bytes = &broken_central},
+    };
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
         const test::TempDir around;
@@ -436,7 +477,8 @@ TEST_F(ReplayRun, DamagedArchivesAndCheckpointsAreRefused) {
         ASSERT_EQ(std::string(bad.begin() + 32, bad.begin() + 36), "CPU ");
         bad[test_case.at] ^= 0x20;
         test::write_bytes(folder / "bad.state", bad);
-        const test::ProcessResult loaded = run("neszorvat", "lantern.nes --headless --frames 150 --load-state bad.state");
+        const test::ProcessResult loaded =
+            run("neszorvat", "lantern.nes --headless --frames 150 --load-state bad.state");
         EXPECT_EQ(loaded.exit_code, 2);
         EXPECT_EQ(loaded.err, test_case.message);
     }
