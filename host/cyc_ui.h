@@ -45,6 +45,12 @@ struct CycDiskHandover {
 int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycHostExtras* extras,
                     const char** image_path, uint8_t disk_system, CycDiskHandover* disk,
                     const ZorvatLauncherCModProvider* mods);
+// Takes "--launcher", "--no-launcher" and "--skip-launcher" out of the arguments (`argv` has room for a null
+// after the last one kept): 0 none of them, 1 "--launcher", 2 one of the others; the last one wins.
+int cyc_ui_launcher_switches(int* argc, char** argv);
+// Whether the launcher stays closed for those switches and the SkipLauncher setting: "--launcher" wins over
+// the setting.
+bool cyc_ui_launcher_skipped(int switches, int skip_setting);
 // The first line of "rom.cfg" beside the settings file; true when it is not empty.
 bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity);
 

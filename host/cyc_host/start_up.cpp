@@ -1,4 +1,6 @@
 // The start-up sequence, from the command line to the hand-over to the headless run or the window.
+#include <vector>
+
 #include "host/cyc_diagnostics.h"
 #include "host/cyc_host.h"
 #include "host/cyc_host/battery_saves.h"
@@ -11,6 +13,7 @@
 #include "host/cyc_path_report.h"
 #include "host/cyc_sdl.h"
 #include "host/cyc_session.h"
+#include "host/cyc_ui.h"
 #include "host/cyc_video.h"
 #include "native/cyc_run.h"
 #include "native/game_cyc.h"
@@ -97,6 +100,16 @@ int play(const RunOptions& run) {
 } // namespace
 
 int host_main(int argc, const char* const* argv) {
+    // The launcher's own switches go before the options are read; "--launcher" opens it this once.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(const_cast<char*>(argv[i])); // only the vector's order changes
+    arguments.push_back(nullptr);
+    const int switches = cyc_ui_launcher_switches(&argc, arguments.data());
+    cyc_sdl_launcher_switches = static_cast<uint8_t>(switches);
+    if (switches == 1) cyc_sdl_force_launcher = 1;
+    argv = arguments.data();
+
     std::optional<RunOptions> run = parse_command_line(argc, argv);
     if (!run) return kExitError;
 

@@ -46,7 +46,7 @@ void read_keybinds() {
 
 bool launcher_wanted() {
     if (cyc_sdl_force_launcher) return true;
-    if (s_set.skip_launcher != 0) return false;
+    if (cyc_ui_launcher_skipped(cyc_sdl_launcher_switches, s_set.skip_launcher)) return false;
     const char* skip = std::getenv("NESZORVAT_NO_LAUNCHER");
     return !skip || skip[0] == '\0' || skip[0] == '0';
 }

@@ -43,6 +43,7 @@ int32_t s_vpad_next;
 uint8_t s_fullscreen_chord;
 
 uint8_t cyc_sdl_force_launcher;
+uint8_t cyc_sdl_launcher_switches;
 
 namespace {
 

@@ -1,6 +1,5 @@
-// A build without the launcher and the in-game menus: the launcher lets the run go on with its image, the
-// menus do not open, and the host record is kept so that the quick-slot callbacks stay reachable. The
-// remembered image of "rom.cfg" is read as the launcher will write it.
+// A build without the in-game menus: the menus do not open, and the host record is kept so that the
+// quick-slot callbacks stay reachable. The remembered image of "rom.cfg" is read as the launcher writes it.
 #include <cstdio>
 #include <cstring>
 
@@ -11,11 +10,6 @@ namespace {
 const CycUiHost* s_host;
 
 } // namespace
-
-int cyc_ui_launcher(CycSettings*, const char*, const CycHostExtras*, const char**, uint8_t, CycDiskHandover*,
-                    const ZorvatLauncherCModProvider*) {
-    return 0;
-}
 
 bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity) {
     if (!buffer || capacity == 0) return false;

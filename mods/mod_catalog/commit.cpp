@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kMaxLeaveOutPasses = 8;
 constexpr size_t kImageHeaderSize = 16;
+// The target of a build that names no cartridge (one without a translated program): any image is its game.
+constexpr std::string_view kNoTarget = "00000000";
 
 std::map<std::string, std::string, std::less<>>& local_only_plugins() {
     static std::map<std::string, std::string, std::less<>>
@@ -144,7 +146,8 @@ std::optional<std::string> Commit::check_image(const fs::path& image) {
     } else {
         return "selected image is not a valid iNES ROM or FDS disk image";
     }
-    if (text_format("%08x", crc32_compute(covered.data(), covered.size())) != runtime_.target_crc32)
+    if (runtime_.target_crc32 != kNoTarget &&
+        text_format("%08x", crc32_compute(covered.data(), covered.size())) != runtime_.target_crc32)
         return "The selected ROM does not match this mod catalog target.";
     return std::nullopt;
 }

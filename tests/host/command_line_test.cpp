@@ -88,12 +88,13 @@ TEST_F(CommandLine, StartUpRefusesWhatTheMachineOrTheBuildCannotDo) {
         {"--input missing.txt", "cannot read missing.txt"},
         {"--zapper-input aim.txt", "--zapper-input needs a Zapper port"},
 
-        {"--mods-root mods", "mods: The selected ROM does not match this mod catalog target."},
         {"--load-state a.state", "--load-state a.state: no save state there"},
         {"--replay-exact --replay-video 1,427,0,0", "--replay-video: invalid geometry"},
     };
     for (const auto& [arguments, message] : refusals)
         expect_error(std::string("plain.nes --frames 1 ") + arguments, message);
+    // This build names no cartridge, so its mod catalog takes any image.
+    run_ok("plain.nes --frames 1 --mods-root mods");
 }
 
 TEST_F(CommandLine, AcceptsTheLimitsAndTheInertOptions) {

@@ -26,10 +26,12 @@ protected:
         std::istringstream words(arguments);
         for (std::string word; words >> word;)
             command.push_back(word == "''" ? "" : word);
-        // A window run stops at once for want of a display; a test that wants a window opens one itself.
-        return test::run_process(command, {folder.path(),
-                                           {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "DISPLAY",
-                                            "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}});
+        // A window run stops at once for want of a display, and the launcher stays closed; a test that wants
+        // a window or the launcher opens one itself.
+        return test::run_process(command,
+                                 {folder.path(),
+                                  {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "DISPLAY",
+                                   "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "NESZORVAT_NO_LAUNCHER=1"}});
     }
 
     // Returns standard output.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "tests/support/files.h"
@@ -238,6 +239,68 @@ TEST_F(WindowGame, ADraggedSizeSurvivesAVolumeChange) {
                        55));
     EXPECT_THAT(lines, testing::ElementsAre("game: size 768x720", "game: size 700x500", "game: size 700x500",
                                             "game: size 256x240", "game: size 512x480"));
+}
+
+// The launcher before the window run, in a folder that holds only the program: the environment leaves
+// NESZORVAT_NO_LAUNCHER unset unless a test says otherwise.
+class WindowLauncher : public WindowRun {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        fs::create_directory(folder / "bin");
+        fs::copy_file(test::build_path(program_name()), program);
+    }
+
+    test::ProcessResult launch(const std::string& arguments, const std::string& script,
+                               std::vector<std::string> environment = {"NESZORVAT_NO_LAUNCHER"}) const {
+        environment.push_back("LNG_SCRIPT=" + script);
+        return run(arguments, environment);
+    }
+};
+
+TEST_F(WindowLauncher, OpensWithNoImageChosenAndLeavesItsFiles) {
+    const test::ProcessResult shown = launch("", "wait:5;shot:l.png;quit");
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 3 commands\n"));
+    EXPECT_EQ(test::read_text(folder / "bin/launcher-window.ini"),
+              "# Launcher dimensions in logical UI units.\nlogical_width=1100\nlogical_height=880\n");
+    EXPECT_TRUE(fs::is_regular_file(folder / "bin/config.ini"));
+    EXPECT_FALSE(fs::exists(folder / "bin/rom.cfg"));
+    // Xvfb has one pixel per unit, so the drawable is the window's 1100 x 880; the launcher drew into it.
+    const test::Picture shot = test::read_png(folder / "l.png");
+    EXPECT_EQ(shot.width, 1100);
+    EXPECT_EQ(shot.height, 880);
+    std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
+    EXPECT_GT(colours.size(), 16u);
+
+    const test::ProcessResult skipped = launch("", "wait:5;shot:m.png;quit", {"NESZORVAT_NO_LAUNCHER=1"});
+    EXPECT_THAT(skipped.out + skipped.err, Not(HasSubstr("[dbg]")));
+    EXPECT_FALSE(fs::exists(folder / "m.png"));
+}
+
+TEST_F(WindowLauncher, PlayLeavesItForTheGameAndRemembersTheImage) {
+    fs::copy_file(test::program_path("lantern"), folder / "lantern.nes");
+    const test::ProcessResult played = launch("lantern.nes --exit-after 120 --hidden", "wait:3;play");
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_THAT(played.err, HasSubstr("[dbg] script: 2 commands\n"));
+    EXPECT_THAT(played.out, HasSubstr(" frames=120 "));
+    EXPECT_THAT(log_text(), HasSubstr("launcher handoff result=0"));
+    const std::vector<std::string> remembered = test::split_lines(test::read_text(folder / "bin/rom.cfg"));
+    ASSERT_EQ(remembered.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(folder / remembered[0], folder / "lantern.nes")) << remembered[0];
+}
+
+TEST_F(WindowLauncher, TheLauncherSwitchOpensItOverTheSetting) {
+    test::write_text(folder / "bin/config.ini", "[Launcher]\nSkipLauncher = 1\n");
+    const test::ProcessResult skipped = launch("", "quit");
+    EXPECT_THAT(skipped.err, Not(HasSubstr("[dbg]")));
+    EXPECT_THAT(skipped.err, HasSubstr("usage:"));
+
+    const test::ProcessResult forced = launch("--launcher", "quit");
+    EXPECT_EQ(forced.exit_code, 0) << forced.err;
+    EXPECT_THAT(forced.err, HasSubstr("[dbg] script: 1 commands\n"));
+    // Closing the launcher ends the run; the setting it was opened over stays.
+    EXPECT_THAT(test::read_text(folder / "bin/config.ini"), HasSubstr("[Launcher]\nSkipLauncher = 1\n"));
 }
 
 } // namespace

@@ -149,6 +149,14 @@ TEST_F(CommitTest, ChecksTheImageAgainstTheTarget) {
         EXPECT_EQ(nes_mod_runtime_last_error_c(), message);
     }
     EXPECT_TRUE(nes_mod_runtime_commit_c("")); // no image: no check
+
+    // A build that names no cartridge opens its catalog for the target 00000000: every image is its game,
+    // but a file that is no image is still refused.
+    open("00000000");
+    EXPECT_TRUE(nes_mod_runtime_commit_c((folder / "plain.nes").c_str())) << nes_mod_runtime_last_error_c();
+    EXPECT_TRUE(nes_mod_runtime_commit_c((folder / "side.fds").c_str())) << nes_mod_runtime_last_error_c();
+    EXPECT_FALSE(nes_mod_runtime_commit_c((folder / "notes.txt").c_str()));
+    EXPECT_STREQ(nes_mod_runtime_last_error_c(), "selected image is not a valid iNES ROM or FDS disk image");
 }
 
 TEST_F(CommitTest, ActivatesResetsThenTheCommittedPluginsInOrder) {
@@ -168,7 +176,7 @@ TEST_F(CommitTest, ActivatesResetsThenTheCommittedPluginsInOrder) {
                  "Change the HD pack in the launcher, then restart the game.");
     EXPECT_THAT(activate(), ElementsAre("reset first", "reset second", "log.b", "log.a"));
     state().hd_locked = false;
-    test::write_text(folder / "other.nes", "NES\x1a and more than sixteen bytes");
+    test::write_text(folder / "other.nes", "no image, only more than sixteen bytes of text");
     EXPECT_FALSE(nes_mod_runtime_commit_c((folder / "other.nes").c_str()));
     EXPECT_FALSE(state().committed);
     EXPECT_THAT(activate(), ElementsAre("reset first", "reset second"));
@@ -293,21 +301,20 @@ id = "neszorvat.diagnostics"
                                "[[feature]]\npackage_id = \"demo\"\nid = \"log\"\nenabled = true\n";
 };
 
-// A build without a translated program names the target 00000000; this image has that CRC.
-TEST_F(CommitProgram, CommitsForTheImageOrRefusesIt) {
+// A build without a translated program names no cartridge (the target 00000000): its catalog commits for
+// any image, one whose CRC is 00000000 and one whose CRC is not.
+TEST_F(CommitProgram, ABuildWithoutACartridgeCommitsForAnyImage) {
     test::write_bytes(folder / "made.nes", test::InesImage().with_code({0x4C, 0x00, 0xF0})); // jmp *
     test::run_script("tests/mods/image_crc.py", {"forge", folder / "made.nes", folder / "game.nes"});
-    const test::ProcessResult played = run("neszorvat-interp", folder / "game.nes");
-    EXPECT_EQ(played.exit_code, 0) << played.err;
-    EXPECT_EQ(test::read_text(root / "state.toml"), golden);
-
     test::Bytes changed = test::read_bytes(folder / "game.nes");
     changed[16 + 32768] ^= 1; // one CHR byte
     test::write_bytes(folder / "changed.nes", changed);
-    const test::ProcessResult refused = run("neszorvat-interp", folder / "changed.nes");
-    EXPECT_EQ(refused.exit_code, 2);
-    EXPECT_EQ(refused.err, "mods: The selected ROM does not match this mod catalog target.\n");
-    EXPECT_EQ(test::read_text(root / "state.toml"), golden);
+    for (const char* name : {"game.nes", "changed.nes"}) {
+        fs::remove(root / "state.toml");
+        const test::ProcessResult played = run("neszorvat-interp", folder / name);
+        EXPECT_EQ(played.exit_code, 0) << name << "\n" << played.err;
+        EXPECT_EQ(test::read_text(root / "state.toml"), golden) << name;
+    }
 }
 
 // The translated build names its own image as the target.
@@ -317,6 +324,15 @@ TEST_F(CommitProgram, CommitsTheTranslatedImage) {
     const std::string crc = test::run_script("tests/mods/image_crc.py", {"crc", image}).substr(0, 8);
     const test::ProcessResult played = run("neszorvat", image, crc);
     EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_EQ(test::read_text(root / "state.toml"), golden);
+
+    // Another CHR byte passes the program's own check, but not the catalog's.
+    test::Bytes changed = test::read_bytes(image);
+    changed.back() ^= 1;
+    test::write_bytes(folder / "changed.nes", changed);
+    const test::ProcessResult refused = run("neszorvat", folder / "changed.nes", crc);
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_EQ(refused.err, "mods: The selected ROM does not match this mod catalog target.\n");
     EXPECT_EQ(test::read_text(root / "state.toml"), golden);
 }
 

@@ -1,0 +1,16 @@
+// A build without the launcher: the run goes on with its image and the launcher's switches stay on the
+// command line. The program links the launcher bridge in place of this file.
+#include "host/cyc_ui.h"
+
+int cyc_ui_launcher(CycSettings*, const char*, const CycHostExtras*, const char**, uint8_t, CycDiskHandover*,
+                    const ZorvatLauncherCModProvider*) {
+    return 0;
+}
+
+int cyc_ui_launcher_switches(int*, char**) {
+    return 0;
+}
+
+bool cyc_ui_launcher_skipped(int switches, int skip_setting) {
+    return switches == 2 || (skip_setting != 0 && switches != 1);
+}
