@@ -12,22 +12,32 @@
 
 namespace {
 
+// Copies as much of `text` as fits.
+template <size_t N>
+void copy_text(char (&out)[N], const char* text) {
+    size_t n = text ? strnlen(text, N - 1) : 0;
+    if (n) memcpy(out, text, n);
+    out[n] = 0;
+}
+
 void set_status(LauncherModel* m, const char* text) {
-    size_t n = text ? strnlen(text, sizeof m->mod_status - 1) : 0;
-    if (n) memcpy(m->mod_status, text, n);
-    m->mod_status[n] = 0;
+    copy_text(m->mod_status, text);
 }
 
 void worker(LauncherModCommitJob* job) {
     int ok = 0;
+    bool threw = true;
     try {
         ok = job->run ? job->run(job, job->context, job->argument) : 0;
+        threw = false;
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> hold(job->lock);
-        snprintf(job->error, sizeof job->error, "%s", e.what());
+        snprintf(job->error, sizeof job->error, "%s", e.what()[0] ? e.what() : "The mod operation failed.");
     } catch (...) {
+        std::lock_guard<std::mutex> hold(job->lock);
+        snprintf(job->error, sizeof job->error, "%s", "The mod operation raised an exception.");
     }
-    if (!ok && job->error_step) job->error_step(job, job->context);
+    if (!ok && !threw && job->error_step) job->error_step(job, job->context);
     job->ok = ok ? 1 : 0;
     job->finished = 1;
 }
@@ -77,7 +87,8 @@ bool launcher_jobs_reap_save_import(LauncherJobs* jobs, LauncherModel* model, La
     if (!job.active || !job.finished) return false;
     join(&job);
     job.active = 0;
-    launcher_model_save_import_finished(model, jobs->save_import_source, job.ok);
+    launcher_model_save_import_finished(model, jobs->save_import_state.source_index, job.ok);
+    copy_text(model->modals.save_import_status, job.ok ? "" : job.error);
     if (launcher_debug_active())
         fprintf(stderr, "[dbg] Save %s %s%s%s\n", jobs->save_import_real ? "import" : "preview",
                 job.ok ? "completed" : "failed", job.ok ? "" : ": ", job.ok ? "" : job.error);
@@ -214,13 +225,62 @@ void launcher_jobs_start_launch_commit(LauncherJobs* jobs, const LauncherPlatfor
     launcher_job_start_thread(&job);
 }
 
-bool launcher_jobs_save_import_requested(const LauncherModel*) {
-    return false; // the saves pages raise the request once they exist
+bool launcher_jobs_save_import_requested(const LauncherModel* model) {
+    return model->save_import_request == 1 || model->save_import_request == 2;
 }
 
 void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model, const LauncherPlatform* platform) {
-    LauncherModCommitJob& job = jobs->save_import;
+    SaveImportState& state = jobs->save_import_state;
+    LauncherModCommitJob& job = state.job;
     if (!launcher_jobs_save_import_requested(model) || job.active || jobs->launch_commit.active || model->job_running)
         return;
-    (void)platform;
+    const bool by_choice = model->save_import_request == 2;
+    model->save_import_request = 0;
+    jobs->save_import_real = by_choice;
+    const ZorvatLauncherCSaveImportProvider* provider = model->save_import_provider;
+    if (!provider || !provider->import_file || !provider->import_choice) {
+        copy_text(model->modals.save_import_status, job.error[0] ? job.error : "The save operation could not start.");
+        return;
+    }
+    state.provider = provider;
+    state.source_index = model->save_import_request_source;
+    state.choice_id = model->save_import_request_choice;
+    state.by_choice = by_choice;
+    snprintf(job.argument, sizeof job.argument, "%s", model->save_import_file);
+    job.run = SaveImportState::run;
+    job.error_step = SaveImportState::error;
+    job.cancel_step = nullptr;
+    job.context = &state;
+    {
+        std::lock_guard<std::mutex> hold(job.lock);
+        job.progress = -1;
+        job.message[0] = 0;
+    }
+    job.error[0] = 0;
+    job.ok = 0;
+    job.finished = 0;
+    job.cancel = 0;
+    job.active = job.start_pending = 1;
+    jobs->save_import_end_after = platform->close_requested || model->exit_request == 2;
+    job.start_pending = 0;
+    if (!launcher_job_start_thread(&job)) {
+        std::lock_guard<std::mutex> hold(job.lock);
+        snprintf(job.error, sizeof job.error, "%s", job.message[0] ? job.message : "The mod operation failed.");
+    }
+}
+
+int SaveImportState::run(LauncherModCommitJob*, void* context, const char* path) {
+    auto* state = static_cast<SaveImportState*>(context);
+    const ZorvatLauncherCSaveImportProvider* p = state->provider;
+    if (state->by_choice) return p->import_choice(p->user, state->source_index, state->choice_id);
+    return p->import_file(p->user, state->source_index, path ? path : "");
+}
+
+void SaveImportState::error(LauncherModCommitJob* job, void* context) {
+    auto* state = static_cast<SaveImportState*>(context);
+    const ZorvatLauncherCSaveImportProvider* p = state->provider;
+    const char* text = p && p->error ? p->error(p->user) : nullptr;
+    if (!text || !text[0]) text = "The save operation failed.";
+    std::lock_guard<std::mutex> hold(job->lock);
+    snprintf(job->error, sizeof job->error, "%s", text);
 }

@@ -8,10 +8,10 @@ struct LauncherPlatform;
 struct LauncherTheme;
 
 struct LauncherJobs {
-    LauncherModCommitJob save_import;
+    SaveImportState save_import_state;
+    LauncherModCommitJob& save_import = save_import_state.job;
     uint8_t save_import_real = 0; // an import, not a preview
     uint8_t save_import_end_after = 0;
-    int32_t save_import_source = 0;
     LauncherModPreparation launch;
     LauncherModCommitJob& launch_commit = launch.job;
     uint8_t launch_commit_end_after = 0;

@@ -175,7 +175,7 @@ void rebuild_dialog(LauncherModel* m, const LauncherTheme* th, bool pgo) {
 
 void change_dialog(LauncherModel* m, const LauncherTheme* th) {
     LauncherModalRequests& r = m->modals;
-    const bool save = r.save_change != 0;
+    const bool save = r.save_change_notice[0] != 0;
     if (!begin_modal(save ? "Confirm save change" : "Confirm mod change", save || r.mod_change)) return;
     if (save) {
         wrapped(460, "Your save may change permanently", &th->warn);
@@ -197,10 +197,12 @@ void change_dialog(LauncherModel* m, const LauncherTheme* th) {
     if (done) {
         const bool enable = r.mod_change_enable;
         const ZorvatLauncherCModFeature* feature = r.mod_change_feature;
-        r.save_change = r.mod_change = 0;
+        r.save_change_notice[0] = 0;
+        r.mod_change = 0;
         ImGui::CloseCurrentPopup();
         if (confirmed && save) {
-            // The port's save-change callback is not in this build's game description; the launch goes on.
+            // The port's save check again, now told that the player agreed.
+            if (m->play_check) m->play_check(launcher_model_native_save_path(m), 1);
             launcher_model_launch_request(m);
         } else if (confirmed && feature) {
             apply_mod_feature(m, feature, enable);
@@ -233,19 +235,24 @@ void skip_dialog(LauncherModel* m) {
 
 void network_settings(LauncherModel* m, const LauncherTheme* th) {
     LauncherModalRequests& r = m->modals;
+    char* url = m->lobby.lobby_url;
+    const size_t url_size = sizeof m->lobby.lobby_url;
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
     if (!begin_modal("Network Settings", r.network_settings, 520)) return;
     ImGui::TextColored(th->text_muted, "%s", T("Lobby server URL"));
     ImGui::SetNextItemWidth(440);
-    bool enter = ImGui::InputText("##lobby_url", r.lobby_url, sizeof r.lobby_url, ImGuiInputTextFlags_EnterReturnsTrue);
+    bool enter = ImGui::InputText("##lobby_url", url, url_size, ImGuiInputTextFlags_EnterReturnsTrue);
     if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) {
-        r.lobby_url[0] = 0;
+        const char* kept = np && np->get_lobby_url ? np->get_lobby_url(np->user) : nullptr;
+        snprintf(url, url_size, "%s", kept ? kept : "");
         r.network_settings = 0;
     }
     ImGui::SameLine();
-    ImGui::BeginDisabled(!r.lobby_url[0]);
+    ImGui::BeginDisabled(!url[0]);
     bool save = ImGui::Button(T("Save"), ImVec2(120, 0));
     ImGui::EndDisabled();
-    if ((save || enter) && r.lobby_url[0]) {
+    if ((save || enter) && url[0]) {
+        if (np && np->set_lobby_url) np->set_lobby_url(np->user, url);
         np_save_network_settings(m);
         np_connect_and_list(m);
         r.network_settings = 0;
@@ -253,17 +260,17 @@ void network_settings(LauncherModel* m, const LauncherTheme* th) {
     ImGui::EndPopup();
 }
 
-// Joins through the table with a reserved local port; 0 joined, else the error is set.
-int join(LauncherModel* m, const char* address, const char* password, bool direct) {
+// Joins through the table with a reserved local UDP port; 0 joined, else the error is set. The LAN state and
+// the room's player limit follow a successful join (`limit` above 1 is the lobby's own).
+int join(LauncherModel* m, const char* address, const char* password, bool direct, int limit) {
     LauncherModalRequests& r = m->modals;
-    char bind[32];
+    char bind[64];
     if (launcher_udp_prepare_guest_bind(bind, sizeof bind) != 0) {
         snprintf(r.join_error, sizeof r.join_error, "%s", T("No free UDP port near 7778. Try again."));
         return -1;
     }
-    const char* colon = strrchr(bind, ':');
-    int port = colon ? atoi(colon + 1) : 0;
-    int result = m->netplay && m->netplay->join ? m->netplay->join(m->netplay->user, address, password, port) : -1;
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    int result = np && np->join_lobby ? np->join_lobby(np->user, address, password, bind) : -1;
     const char* error = nullptr;
     if (result == -2) error = "Incorrect password.";
     else if (result == -3)
@@ -276,15 +283,35 @@ int join(LauncherModel* m, const char* address, const char* password, bool direc
         snprintf(r.join_error, sizeof r.join_error, "%s", T(error));
         return result;
     }
-    m->lobby.lan_lobby = strncmp(address, "lan:", 4) == 0;
-    if (m->lobby.lan_lobby) {
-        size_t n = strnlen(address + 4, sizeof m->lobby.address - 1);
-        memcpy(m->lobby.address, address + 4, n);
-        m->lobby.address[n] = 0;
-    }
-    m->lobby.limit = launcher_model_netplay_room_max_players(m, m->lobby.lan_lobby);
+    LauncherLobbyState& lobby = m->lobby;
+    lobby.lan_lobby = strncmp(address, "lan:", 4) == 0;
+    snprintf(lobby.lan_endpoint, sizeof lobby.lan_endpoint, "%s", lobby.lan_lobby ? address + 4 : "");
+    lobby.limit = limit > 1 ? limit : launcher_model_netplay_room_max_players(m, lobby.lan_lobby);
     r.join_error[0] = 0;
     return 0;
+}
+
+void join_lobby(LauncherModel* m, const LauncherTheme* th) {
+    LauncherModalRequests& r = m->modals;
+    if (!begin_modal("Join Lobby", r.join_lobby)) return;
+    ImGui::TextUnformatted(T("Password"));
+    ImGui::SetNextItemWidth(320);
+    ImGui::InputText("##join_password", r.join_password, sizeof r.join_password, ImGuiInputTextFlags_Password);
+    if (r.join_error[0]) ImGui::TextColored(th->warn, "%s", r.join_error);
+    if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) r.join_lobby = 0;
+    ImGui::SameLine();
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    if (ImGui::Button(T("Join"), ImVec2(120, 0)) && m->netplay_enabled && np) {
+        NetplayLobbyRow row{};
+        if (!np->lobby_get || !np->lobby_get(np->user, r.selected_lobby, &row)) {
+            snprintf(r.join_error, sizeof r.join_error, "%s", T("Selected lobby is no longer available."));
+        } else {
+            char address[96];
+            snprintf(address, sizeof address, "%.*s", int(sizeof row.id), row.id);
+            if (join(m, address, r.join_password, false, row.max_players) == 0) r.join_lobby = 0;
+        }
+    }
+    ImGui::EndPopup();
 }
 
 void join_direct(LauncherModel* m, const LauncherTheme* th) {
@@ -310,7 +337,7 @@ void join_direct(LauncherModel* m, const LauncherTheme* th) {
     if (ImGui::Button(T("Join Direct"), ImVec2(140, 0))) {
         char address[96];
         snprintf(address, sizeof address, "lan:%s:%s", r.direct_ip, r.direct_port);
-        if (join(m, address, r.direct_password, true) == 0) r.join_direct = 0;
+        if (join(m, address, r.direct_password, true, 0) == 0) r.join_direct = 0;
     }
     ImGui::EndDisabled();
     ImGui::EndPopup();
@@ -433,7 +460,7 @@ void draw_modals(LauncherModel* m, const LauncherTheme* th) {
     draw_netplay_player_modal(m, th);      // 10
     network_settings(m, th);               // 11
     draw_netplay_host_modal(m, th);        // 12
-    // 13, "Join Lobby", needs the lobby list's entries, which the online pages bring.
+    join_lobby(m, th);                     // 13
     join_direct(m, th);                    // 14
     draw_netplay_automatch_modal(m, th);   // 15
     moderation(m, th);                     // 16

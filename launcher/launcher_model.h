@@ -82,7 +82,7 @@ extern const int32_t kInterpFpsTable[7];
 
 struct LauncherLobbyState {
     char display_name[64];
-    char second_name[256];
+    char lobby_url[256]; // the lobby server, edited by Network Settings
     char lobby_name[128];
     char status[128];
     char address[64];
@@ -98,6 +98,7 @@ struct LauncherLobbyState {
     uint8_t on_list;
     uint8_t notice_shown;
     uint8_t lan_lobby; // in a LAN/Direct IP lobby (without the table's lobby query)
+    char lan_endpoint[96]; // the LAN lobby's address, after "lan:"
     int32_t cartridge_tab;
     int32_t chat_values[2];
 };
@@ -105,7 +106,7 @@ struct LauncherLobbyState {
 // What the launcher's modal dialogs are asked to show; an action clears its request.
 struct LauncherModalRequests {
     uint8_t custom_content, bios_confirm, bios_play, pgo_confirm, fmv_timing_confirm;
-    uint8_t save_change, mod_change, mod_change_enable, builtin_picker, skip_confirm;
+    uint8_t mod_change, mod_change_enable, builtin_picker, skip_confirm;
     uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
     int32_t selected_lobby;
     int32_t save_import_source;
@@ -113,8 +114,9 @@ struct LauncherModalRequests {
     char custom_content_type[128], custom_content_description[256], custom_content_name[128];
     char custom_content_error[256];
     char requested_bios[512], bios_status[256];
-    char save_change_notice[512], mod_change_title[128], mod_change_text[512];
-    char lobby_url[256], join_password[64], join_error[256];
+    char save_change_notice[512]; // the port's save warning; "Confirm save change" shows while it is set
+    char mod_change_title[128], mod_change_text[512];
+    char join_password[64], join_error[256];
     char direct_ip[64], direct_port[16], direct_password[64];
     char save_import_status[256];
 };
@@ -140,7 +142,13 @@ struct LauncherModel {
     void* save_path_context;
     uint8_t save_known;
     const char* (*play_check)(const char* save_path, int flags);
-    char play_refusal[512];
+    // The port's save importer, and the import the pages ask the frame loop to run: 1 check a chosen file,
+    // 2 import the chosen save of a source.
+    const ZorvatLauncherCSaveImportProvider* save_import_provider;
+    int32_t save_import_request;
+    int32_t save_import_request_source;
+    int32_t save_import_request_choice;
+    char save_import_file[1024];
     uint8_t resume_mode, capture_switch, open_launcher_hotkey, screenshot_hotkey;
     uint8_t integer_scale_offered, hdpack_offered;
 

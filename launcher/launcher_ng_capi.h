@@ -1,4 +1,4 @@
-// The records a port hands to the launcher library, and the port's netplay table. Both sides are compiled
+// The records a port hands to the launcher library, and the port's netplay and save-import tables. Both sides are compiled
 // separately, so every layout here is fixed: widths as written, fields in this order, and each table checked
 // below. Texts are NUL-terminated bytes (normally UTF-8). A zero switch means "not offered", a null pointer
 // "absent"; everything a pointer reaches belongs to the port and outlives the launcher run.
@@ -21,6 +21,7 @@ struct ZorvatLauncherCRomSourceProvider;
 struct ZorvatLauncherCSystemFileProvider;
 struct ZorvatLauncherCTpakCatalog;
 struct ZorvatLauncherCNetplayCallbacks;
+struct ZorvatLauncherCSaveImportProvider;
 
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
@@ -395,7 +396,7 @@ struct ZorvatLauncherCGameInfo {
     const char* const* extra_actions;
     int32_t extra_action_count;
     const ZorvatLauncherCRomSourceProvider* rom_sources;
-    const void* save_import;
+    const ZorvatLauncherCSaveImportProvider* save_import;
     const void* dlc_providers[3];
     int32_t dlc_provider_value;
     const void* media_key_provider;
@@ -417,17 +418,63 @@ struct ZorvatLauncherCGameInfo {
     const void* player_tables[3];
 };
 
+// --- Save import
+
+// One save the port found in a source and may import.
+struct SaveImportChoice {
+    int32_t id; // positive, unique within its entry
+    int32_t enabled;
+    char label[128];
+    char note[256];
+};
+
+// What the port found for one content source; the launcher zeroes it before asking.
+struct SaveImportEntry {
+    int32_t valid;
+    int32_t state; // 0..3; 2: saves were found and may be chosen
+    int32_t reserved;
+    char source[1024]; // the file or folder looked at; non-empty in state 2
+    char note[512];
+    int32_t choice_count;
+    const SaveImportChoice* choices;
+};
+
+// The port's importer of other games' saves. The launcher runs both imports on a worker thread; each
+// answers non-zero on success, and `error` (may be null) says why one failed.
+struct ZorvatLauncherCSaveImportProvider {
+    void* user;
+    int (*get_entry)(void* user, int source, SaveImportEntry* entry);
+    int (*import_choice)(void* user, int source, int choice_id);
+    int (*import_file)(void* user, int source, const char* path);
+    const char* (*error)(void* user);
+};
+
 // --- Netplay callbacks
 
-struct ZorvatLauncherCLobbyEntry;
+// One lobby of the lobby list; zeroed before `lobby_get` fills it.
+struct NetplayLobbyRow {
+    char id[40]; // the address to join; "lan:" and an endpoint for a LAN or direct lobby
+    char name[160];
+    int32_t players;
+    int32_t max_players;
+    int32_t password_required;
+    int32_t latency_ms; // negative: unknown
+    int32_t kind;       // 1: a two-console link lobby
+    char country[4];
+    int32_t spectators_allowed;
+    int32_t spectator_capacity;
+    int32_t spectators;
+    int32_t latency_estimated;
+};
+
 struct ZorvatLauncherCLobbyMember;
 
 // A user word, then pointer-sized slots up to byte 1000. Every slot may be null; every slot receives `user`
 // first. Slots that nothing here calls keep their byte position as `slot_NNN`.
 struct ZorvatLauncherCNetplayCallbacks {
     void* user;
-    const char* (*second_name)(void* user); // 8
-    int (*connection_state)(void* user);    // 16
+    const char* (*get_lobby_url)(void* user);             // 8: the lobby server in use
+    void (*set_lobby_url)(void* user, const char* url);   // 16
     int (*connect)(void* user);              // 24
     int (*connected)(void* user);            // 32
     void (*poll)(void* user);                // 40
@@ -435,11 +482,12 @@ struct ZorvatLauncherCNetplayCallbacks {
     const char* (*display_name)(void* user); // 56
     void (*request_lobbies)(void* user);     // 64
     int (*lobby_count)(void* user);
-    int (*lobby_get)(void* user, int index, ZorvatLauncherCLobbyEntry* out); // 80
+    int (*lobby_get)(void* user, int index, NetplayLobbyRow* out); // 80
     void* slot_088;
     void* slot_096;
-    void* host_lobby;                                                         // 104
-    int (*join)(void* user, const char* address, const char* password, int local_port); // 112
+    void* host_lobby;                                                                        // 104
+    // 112: 0 joined, -2 wrong password, -3 no LAN or direct lobby at that address, else failure.
+    int (*join_lobby)(void* user, const char* lobby_id, const char* password, const char* local_bind);
     void (*leave)(void* user, int value);
     int (*lobby_active)(void* user); // 128
     int (*member_count)(void* user);
@@ -479,10 +527,11 @@ struct ZorvatLauncherCNetplayCallbacks {
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
 static_assert(sizeof(ZorvatLauncherCNetplayCallbacks) == 126 * 8);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, second_name) == 8);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, get_lobby_url) == 8);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, set_lobby_url) == 16);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, display_name) == 56);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, lobby_get) == 80);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, join) == 112);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, join_lobby) == 112);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, lobby_active) == 128);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, match_settled) == 208);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, settle) == 216);
@@ -492,6 +541,13 @@ static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, relay) == 312);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, room_players) == 928);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, room_size) == 936);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, parse_launch) == 944);
+static_assert(sizeof(NetplayLobbyRow) == 240);
+static_assert(offsetof(NetplayLobbyRow, players) == 200 && offsetof(NetplayLobbyRow, country) == 220 &&
+              offsetof(NetplayLobbyRow, latency_estimated) == 236);
+static_assert(sizeof(SaveImportChoice) == 392);
+static_assert(offsetof(SaveImportEntry, note) == 1036 && offsetof(SaveImportEntry, choice_count) == 1548 &&
+              offsetof(SaveImportEntry, choices) == 1552 && sizeof(SaveImportEntry) == 1560);
+static_assert(sizeof(ZorvatLauncherCSaveImportProvider) == 5 * 8);
 static_assert(offsetof(ZorvatLauncherCSettings, netplay_match) % 4 == 0);
 static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(ZorvatLauncherCSettings));
 
@@ -566,14 +622,21 @@ static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(Zorvat
     X(media_key_pointer) X(media_options) X(preparation_text) X(preparation_value) X(cancel_switch) \
     X(cancel_callback) X(game_panel_pointer) X(system_files) X(analog_hold_offered) X(port_type_table) \
     X(port_type_count) X(play_check) X(player_tables)
+#define ZORVAT_LAUNCHER_LOBBY_ROW_FIELDS(X) \
+    X(id) X(name) X(players) X(max_players) X(password_required) X(latency_ms) X(kind) X(country) \
+    X(spectators_allowed) X(spectator_capacity) X(spectators) X(latency_estimated)
+#define ZORVAT_LAUNCHER_SAVE_IMPORT_CHOICE_FIELDS(X) X(id) X(enabled) X(label) X(note)
+#define ZORVAT_LAUNCHER_SAVE_IMPORT_ENTRY_FIELDS(X) \
+    X(valid) X(state) X(reserved) X(source) X(note) X(choice_count) X(choices)
+#define ZORVAT_LAUNCHER_SAVE_IMPORT_PROVIDER_FIELDS(X) X(user) X(get_entry) X(import_choice) X(import_file) X(error)
 #define ZORVAT_LAUNCHER_FIXED_CONTROLLER_FIELDS(X) \
     X(port) X(title) X(label) X(description) X(picture) X(device_label) X(device_names) X(device_count) \
     X(device_index) X(user) X(callback) X(microphone_boost) X(button_labels) X(button_count)
 #define ZORVAT_LAUNCHER_FIXED_CONTROLLER_STATUS_FIELDS(X) \
     X(running) X(level) X(message) X(status)
 #define ZORVAT_LAUNCHER_NETPLAY_CALLBACKS_FIELDS(X) \
-    X(user) X(second_name) X(connection_state) X(connect) X(connected) X(poll) X(set_name) X(display_name) \
-    X(request_lobbies) X(lobby_count) X(lobby_get) X(slot_088) X(slot_096) X(host_lobby) X(join) X(leave) \
+    X(user) X(get_lobby_url) X(set_lobby_url) X(connect) X(connected) X(poll) X(set_name) X(display_name) \
+    X(request_lobbies) X(lobby_count) X(lobby_get) X(slot_088) X(slot_096) X(host_lobby) X(join_lobby) X(leave) \
     X(lobby_active) X(member_count) X(local_seat) X(member_get) X(slot_160) X(slot_168) X(slot_176) \
     X(slot_184) X(player_text) X(ready) X(match_settled) X(settle) X(host_address) X(lobby_value) \
     X(last_error) X(slot_248) X(input_delay) X(set_input_delay) X(slot_272) X(slot_280) X(slot_288) \
@@ -611,6 +674,18 @@ ZORVAT_LAUNCHER_CHECK(fixed_controller_status, ZORVAT_LAUNCHER_FIXED_CONTROLLER_
 #undef ZORVAT_LAUNCHER_RECORD
 #define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCNetplayCallbacks
 ZORVAT_LAUNCHER_CHECK(netplay_callbacks, ZORVAT_LAUNCHER_NETPLAY_CALLBACKS_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD NetplayLobbyRow
+ZORVAT_LAUNCHER_CHECK(lobby_row, ZORVAT_LAUNCHER_LOBBY_ROW_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD SaveImportChoice
+ZORVAT_LAUNCHER_CHECK(save_import_choice, ZORVAT_LAUNCHER_SAVE_IMPORT_CHOICE_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD SaveImportEntry
+ZORVAT_LAUNCHER_CHECK(save_import_entry, ZORVAT_LAUNCHER_SAVE_IMPORT_ENTRY_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCSaveImportProvider
+ZORVAT_LAUNCHER_CHECK(save_import_provider, ZORVAT_LAUNCHER_SAVE_IMPORT_PROVIDER_FIELDS)
 #undef ZORVAT_LAUNCHER_RECORD
 #undef ZORVAT_LAUNCHER_CHECK
 #undef ZORVAT_LAUNCHER_SIZE

@@ -241,8 +241,18 @@ struct LauncherModPreparation {
     static bool read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision);
 };
 
+// One import through the port's save importer, run by the frame loop's save-import job; the job is the
+// context of both steps (it comes first), the argument the chosen file.
 struct SaveImportState {
+    LauncherModCommitJob job;
+    const ZorvatLauncherCSaveImportProvider* provider = nullptr;
+    int32_t source_index = 0;
+    int32_t choice_id = 0;
+    bool by_choice = false;
+
+    // The provider's answer; non-zero is success.
     static int run(LauncherModCommitJob* job, void* context, const char* path);
+    // Puts the provider's error text, or "The save operation failed.", into the job's error text.
     static void error(LauncherModCommitJob* job, void* context);
 };
 extern LauncherModCommitJob* s_save_import;

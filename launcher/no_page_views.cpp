@@ -68,6 +68,15 @@ void draw_provider_job_progress(const LauncherTheme* theme, const char* title, c
 
 int press_play(LauncherModel* m) {
     if (!m || launcher_model_launch_announced(m) || !launcher_model_effective_rom_path(m)[0]) return 0;
+    // The port may warn that its save will change; "Confirm save change" then asks, and goes on from there.
+    if (!m->resume_mode && m->play_check) {
+        const char* warning = m->play_check(launcher_model_native_save_path(m), 0);
+        if (warning && warning[0]) {
+            snprintf(m->modals.save_change_notice, sizeof m->modals.save_change_notice, "%.*s",
+                     int(sizeof m->modals.save_change_notice - 1), warning);
+            return 0;
+        }
+    }
     launcher_model_launch_request(m);
     return 1;
 }

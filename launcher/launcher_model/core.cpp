@@ -61,6 +61,7 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->save_path_context = g->save_path_context;
     m->save_known = g->save_path || !lm_empty(g->native_save_path);
     m->play_check = g->play_check;
+    m->save_import_provider = g->save_import;
     m->resume_mode = g->resume_mode != 0;
     m->capture_switch = g->capture_switch != 0;
     m->open_launcher_hotkey = g->open_launcher_hotkey_offered != 0;
@@ -214,7 +215,7 @@ void start_lobby(LauncherModel* m) {
     if (!s.netplay_name[0] && np && np->display_name) lm_copy(s.netplay_name, np->display_name(np->user));
     LauncherLobbyState& lobby = m->lobby;
     lm_copy(lobby.display_name, s.netplay_name);
-    if (np && np->second_name) lm_copy(lobby.second_name, np->second_name(np->user));
+    if (np && np->get_lobby_url) lm_copy(lobby.lobby_url, np->get_lobby_url(np->user));
     if (lobby.display_name[0]) snprintf(lobby.lobby_name, sizeof lobby.lobby_name, "%s's Lobby", lobby.display_name);
     lm_copy(lobby.status, "Detecting...");
     lm_copy(lobby.address, "127.0.0.1");

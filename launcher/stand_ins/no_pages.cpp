@@ -237,10 +237,6 @@ bool LauncherModPreparation::read_revision(const ZorvatLauncherCModProvider* tab
     *revision = table->revision(table->user);
     return true;
 }
-int SaveImportState::run(LauncherModCommitJob*, void*, const char*) {
-    return 0;
-}
-void SaveImportState::error(LauncherModCommitJob*, void*) {}
 LauncherModCommitJob* s_save_import = nullptr;
 LauncherModCommitJob* s_launch_commit = nullptr;
 

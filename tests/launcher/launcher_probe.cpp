@@ -54,6 +54,21 @@ int layout() {
     ZORVAT_LAUNCHER_NETPLAY_CALLBACKS_FIELDS(FIELD)
 #undef RECORD
 #undef NAME
+#define RECORD NetplayLobbyRow
+#define NAME "NetplayLobbyRow"
+    ZORVAT_LAUNCHER_LOBBY_ROW_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
+#define RECORD SaveImportChoice
+#define NAME "SaveImportChoice"
+    ZORVAT_LAUNCHER_SAVE_IMPORT_CHOICE_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
+#define RECORD SaveImportEntry
+#define NAME "SaveImportEntry"
+    ZORVAT_LAUNCHER_SAVE_IMPORT_ENTRY_FIELDS(FIELD)
+#undef RECORD
+#undef NAME
 #undef FIELD
     printf("sizes settings=%zu game=%zu fixed=%zu status=%zu netplay=%zu\n", sizeof(ZorvatLauncherCSettings),
            sizeof(ZorvatLauncherCGameInfo), sizeof(ZorvatLauncherCFixedController),

@@ -411,6 +411,24 @@ TEST(LauncherRecords, FieldsSitWhereTheirWidthsPutThem) {
     expect_layout(records["ZorvatLauncherCGameInfo"], kGameInfo);
     const Field status[] = {{"running", 4, 4}, {"level", 4, 4}, {"message", 512, 1}, {"status", 128, 1}};
     expect_layout(records["ZorvatLauncherCFixedControllerStatus"], status);
+    const Field lobby[] = {{"id", 40, 1},
+                           {"name", 160, 1},
+                           {"players", 4, 4},
+                           {"max_players", 4, 4},
+                           {"password_required", 4, 4},
+                           {"latency_ms", 4, 4},
+                           {"kind", 4, 4},
+                           {"country", 4, 1},
+                           {"spectators_allowed", 4, 4},
+                           {"spectator_capacity", 4, 4},
+                           {"spectators", 4, 4},
+                           {"latency_estimated", 4, 4}};
+    expect_layout(records["NetplayLobbyRow"], lobby); // 240 bytes
+    const Field choice[] = {{"id", 4, 4}, {"enabled", 4, 4}, {"label", 128, 1}, {"note", 256, 1}};
+    expect_layout(records["SaveImportChoice"], choice);
+    const Field entry[] = {{"valid", 4, 4}, {"state", 4, 4},        {"reserved", 4, 4}, {"source", 1024, 1},
+                           {"note", 512, 1}, {"choice_count", 4, 4}, {"choices", 8, 8}};
+    expect_layout(records["SaveImportEntry"], entry);
     ASSERT_EQ(records["sizes"].size(), 1u);
     EXPECT_NE(records["sizes"][0].field.find("status=648 netplay=1008"), std::string::npos) << records["sizes"][0].field;
 }
@@ -420,7 +438,8 @@ TEST(LauncherRecords, NetplaySlotsAtTheirBytes) {
     std::map<size_t, std::string> at;
     for (const Printed& slot : records["ZorvatLauncherCNetplayCallbacks"]) at[slot.offset] = slot.field;
     const std::pair<size_t, const char*> fixed[] = {
-        {8, "second_name"},    {56, "display_name"}, {128, "lobby_active"}, {208, "match_settled"},
+        {8, "get_lobby_url"},  {16, "set_lobby_url"}, {56, "display_name"}, {80, "lobby_get"},
+        {112, "join_lobby"},   {128, "lobby_active"}, {208, "match_settled"},
         {216, "settle"},       {240, "last_error"},  {256, "input_delay"},  {312, "relay"},
         {928, "room_players"}, {936, "room_size"},   {944, "parse_launch"},
     };

@@ -1,11 +1,12 @@
 // The frame loop in a real window, driven from the port's frame hook: pointer scaling, the home buttons,
-// the dialogs' order, a launch commit held by a latch, and the mod binding capture.
+// the dialogs' order, a launch commit held by a latch, a save import, and the mod binding capture.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <algorithm>
 
@@ -245,6 +246,66 @@ TEST(LauncherLoop, ACancelledLaunchCommitSaysSoAndShowsTheModsView) {
     run.run();
     EXPECT_EQ(status, "Preparation canceled.");
     EXPECT_EQ(view, 4);
+}
+
+void request_save_import(LauncherModel* m, int kind, int source, int choice, const char* file) {
+    m->save_import_request = kind;
+    m->save_import_request_source = source;
+    m->save_import_request_choice = choice;
+    snprintf(m->save_import_file, sizeof m->save_import_file, "%s", file);
+}
+
+// The port's frame hook is not called while a save import runs, so each step below sees the job before it
+// starts or after it has ended.
+TEST(LauncherLoop, ASaveImportRunsOnAWorkerAndReportsBack) {
+    UI_REQUIRE_DISPLAY();
+    LoopRun run;
+    test::FakeSaveImport importer;
+    run.game.save_import = &importer.table;
+    auto import_choice = importer.table.import_choice;
+    std::string unstartable, refused;
+    bool preview_shown = false;
+    int passes = 0;
+    const std::thread::id loop_thread = std::this_thread::get_id();
+    run.step = [&](LauncherModel* m, LauncherPlatform*, int pass) {
+        passes = pass;
+        switch (pass) {
+        case 1: // an importer without one of its callbacks
+            importer.table.import_choice = nullptr;
+            request_save_import(m, 1, 2, 0, "/saves/old.srm");
+            break;
+        case 2:
+            unstartable = m->modals.save_import_status;
+            importer.table.import_choice = import_choice;
+            importer.hold_ms = 300;
+            importer.answer = 0;
+            importer.error_text = "Not a save of this game.";
+            request_save_import(m, 1, 2, 0, "/saves/old.srm");
+            break;
+        case 3: { // after the check: its progress dialog was drawn, and its refusal is the status
+            ImGuiWindow* w = ImGui::FindWindowByName("Native save##save_import");
+            preview_shown = w && w->LastFrameActive > 2;
+            refused = m->modals.save_import_status;
+            // An import asked for while the launcher is closing keeps it open until the import is done.
+            importer.answer = 1;
+            m->exit_request = 2;
+            request_save_import(m, 2, 2, 7, "");
+            break;
+        }
+        }
+    };
+    run.run();
+    EXPECT_EQ(unstartable, "The save operation could not start.");
+    EXPECT_TRUE(preview_shown);
+    EXPECT_EQ(refused, "Not a save of this game.");
+    EXPECT_EQ(passes, 3); // the import was the last thing the loop did
+    EXPECT_EQ(run.result, 2);
+    std::vector<std::string> calls;
+    for (const test::FakeCall& call : importer.log.calls()) {
+        calls.push_back(call.slot + ":" + call.arguments);
+        EXPECT_NE(call.thread, loop_thread) << call.slot;
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"import_file:2|/saves/old.srm", "error:", "import_choice:2|7"}));
 }
 
 TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {

@@ -1,5 +1,6 @@
 #include "tests/support/ui_fakes.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "launcher/imgui_compat.h"
@@ -360,9 +361,24 @@ FakeNetplay::FakeNetplay() {
     void** words = reinterpret_cast<void**>(&t);
     for (size_t i = 1; i < sizeof t / sizeof(void*); ++i) words[i] = reinterpret_cast<void*>(&present_only);
     t.user = this;
-    t.second_name = [](void* user) {
-        N(user).log.add("second_name", "");
-        return N(user).second_name_text.c_str();
+    t.get_lobby_url = [](void* user) {
+        N(user).log.add("get_lobby_url", "");
+        return N(user).lobby_url_text.c_str();
+    };
+    t.set_lobby_url = [](void* user, const char* url) {
+        N(user).log.add("set_lobby_url", s(url));
+        N(user).lobby_url_text = s(url);
+    };
+    t.lobby_get = [](void* user, int index, NetplayLobbyRow* out) {
+        FakeNetplay& n = N(user);
+        n.log.add("lobby_get", std::to_string(index));
+        if (index < 0 || size_t(index) >= n.lobbies.size()) return 0;
+        *out = n.lobbies[size_t(index)];
+        return 1;
+    };
+    t.join_lobby = [](void* user, const char* id, const char* password, const char* bind) {
+        N(user).log.add("join_lobby", s(id) + "|" + s(password) + "|" + s(bind));
+        return N(user).join_answer;
     };
     t.display_name = [](void* user) {
         N(user).log.add("display_name", "");
@@ -417,6 +433,38 @@ void FakeNetplay::set_slot(size_t byte, bool present) {
         auto found = saved_.find(byte);
         *word = found != saved_.end() ? found->second : reinterpret_cast<void*>(&present_only);
     }
+}
+
+// --- Save import
+
+namespace {
+FakeSaveImport& I(void* user) {
+    return *static_cast<FakeSaveImport*>(user);
+}
+int held(FakeSaveImport& f) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(f.hold_ms.load()));
+    return f.answer;
+}
+} // namespace
+
+FakeSaveImport::FakeSaveImport() {
+    table.user = this;
+    table.get_entry = [](void* user, int source, SaveImportEntry*) {
+        I(user).log.add("get_entry", std::to_string(source));
+        return 0;
+    };
+    table.import_choice = [](void* user, int source, int choice) {
+        I(user).log.add("import_choice", std::to_string(source) + "|" + std::to_string(choice));
+        return held(I(user));
+    };
+    table.import_file = [](void* user, int source, const char* path) {
+        I(user).log.add("import_file", std::to_string(source) + "|" + s(path));
+        return held(I(user));
+    };
+    table.error = [](void* user) {
+        I(user).log.add("error", "");
+        return I(user).error_text.c_str();
+    };
 }
 
 // --- URL opener

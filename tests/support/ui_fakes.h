@@ -1,7 +1,8 @@
-// Port tables for launcher tests: a mod provider and a netplay table whose every slot can be switched off,
+// Port tables for launcher tests: a mod provider, a netplay table and a save importer whose every slot can be switched off,
 // whose answers are scripted and whose calls are logged, and a recording opener of addresses.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -61,7 +62,9 @@ public:
     uint8_t match[248] = {}; // what settle writes
     std::string last_error_text;
     std::string display_name_text = "Player";
-    std::string second_name_text;
+    std::string lobby_url_text;               // get_lobby_url answers it; set_lobby_url replaces it
+    std::vector<NetplayLobbyRow> lobbies;     // lobby_get fills from here; an index outside fails
+    int join_answer = 0;                      // what join_lobby answers
     int lobby_active_answer = 0;
     int input_delay_answer = 3;
     int relay_answer = 0;
@@ -74,6 +77,18 @@ public:
 
 private:
     std::map<size_t, void*> saved_;
+};
+
+// The port's save importer: logs each call with its thread, answers `answer`; each import takes `hold_ms`,
+// so that the launcher draws frames while it runs.
+class FakeSaveImport {
+public:
+    FakeSaveImport();
+    ZorvatLauncherCSaveImportProvider table{};
+    std::atomic<int> hold_ms{0};
+    int answer = 1;
+    std::string error_text;
+    FakeCallLog log;
 };
 
 // Takes launcher_open_url for its lifetime and records what it was asked to open.
