@@ -1,0 +1,196 @@
+// Our programs on every PPU: the picture-native renderer, its hand-overs and the clocked PPU's general path must
+// leave every record, trace and frame output as the clocked dot-exact PPU does, frame after frame. The timing
+// programs put their accesses where a fast path is most likely to go wrong: mid-line register writes, sprite 0
+// at every X, crowds of 8x16 sprites, MMC3 splits, and the lines at the bottom of the frame with extra
+// scanlines too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hardware/cyc_machine.h"
+#include "hardware/hw_machine.h"
+#include "hardware/hw_ppu.h"
+#include "hardware/hw_ppu/dot_exact.h"
+#include "native/cyc_run.h"
+#include "native/cyc_trace.h"
+#include "native/cyc_trace_probe.h"
+#include "tests/console/console.h"
+#include "tests/support/test_data.h"
+#include "util/text.h"
+
+namespace test {
+namespace {
+
+constexpr int kFrames = 600;
+
+struct Program {
+    const char* name;
+    // MMC3 boards keep the clocked PPU until the renderer predicts their IRQ; others must not.
+    bool may_keep_clocked_ppu = false;
+    uint32_t extra_lines = 0;
+    int32_t observe_line = -1; // the host's look in the middle of each frame
+    PadScript pads = {};
+};
+
+struct Played {
+    std::vector<uint64_t> frames;
+    bool native_at_power_on = false;
+    uint64_t native_frames = 0, handovers = 0;
+};
+
+uint64_t seen_by_observer;
+
+void observe() {
+    seen_by_observer = cyc_trace_mix(seen_by_observer, cyc_hw_state_hash() ^ cyc_cycle_count());
+}
+
+template <typename Record>
+uint64_t mix_record(uint64_t hash, const Record& record) {
+    return cyc_trace_mix(hash, std::hash<std::string_view>()(
+                                   {reinterpret_cast<const char*>(&record), sizeof record}));
+}
+
+// Everything a frame leaves: the machine's hashes (which bring the renderer up to date first), the whole PPU
+// record, the frame outputs, the CPU, the trace of every instruction and what the observer saw.
+uint64_t frame_fingerprint() {
+    CycCpuState cpu;
+    cyc_cpu_state(&cpu);
+    uint64_t hash = cyc_trace_mix(cyc_hw_state_hash(), cyc_mem_state_hash());
+    hash = mix_record(hash, ppu);
+    hash = mix_record(hash, hw_frame_index);
+    hash = mix_record(hash, hw_frame_bg);
+    hash = mix_record(hash, hw_frame_lines);
+    hash = mix_record(hash, hw);
+    hash = cyc_trace_mix(hash, uint64_t(cpu.pc) << 48 | uint64_t(cpu.a) << 40 | uint64_t(cpu.x) << 32 |
+                                   uint64_t(cpu.y) << 24 | uint64_t(cpu.s) << 16 | uint64_t(cpu.p) << 8 |
+                                   uint64_t(cpu.nmi_pending) << 1 | uint64_t(cpu.irq_pending));
+    hash = cyc_trace_mix(hash, cyc_cycle_count());
+    hash = cyc_trace_mix(hash, seen_by_observer);
+    return cyc_trace_mix(hash, cyc_trace_hash);
+}
+
+Played play(const Program& program, PpuTestMode mode, PowerOn power_on) {
+    const PpuTestMode before = ppu_test_mode();
+    ppu_test_set_mode(mode);
+    ppu_shortcuts_enabled = mode != PpuTestMode::kPerDot;
+    boot(read_bytes(program_path(program.name)), power_on);
+    ppu_test_set_mode(before);
+    Played run;
+    run.native_at_power_on = ppu_native_on;
+    EXPECT_TRUE(cyc_set_extra_scanlines(program.extra_lines));
+    cyc_set_observe_line(program.observe_line);
+    cyc_run_observer = observe;
+    seen_by_observer = 0;
+    cyc_trace_enabled = true;
+
+    const uint64_t native0 = picture_native_frames, handovers0 = ppu_handovers;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        run_frames(1, program.pads);
+        run.frames.push_back(frame_fingerprint());
+    }
+    run.native_frames = picture_native_frames - native0;
+    run.handovers = ppu_handovers - handovers0;
+
+    cyc_trace_enabled = false;
+    cyc_run_observer = nullptr;
+    cyc_set_observe_line(-1);
+    cyc_set_extra_scanlines(0);
+    ppu_shortcuts_enabled = true;
+    return run;
+}
+
+// The first frame after which the two differ, or the number of frames.
+ptrdiff_t equal_frames(const Played& a, const Played& b) {
+    return std::ranges::mismatch(a.frames, b.frames).in1 - a.frames.begin();
+}
+
+struct Case {
+    Program program;
+    PowerOn power_on;
+
+    friend void PrintTo(const Case& c, std::ostream* out) {
+        *out << c.program.name << " with " << c.program.extra_lines << " extra lines";
+    }
+};
+
+class TimingPrograms : public testing::TestWithParam<Case> {};
+
+TEST_P(TimingPrograms, RunAlikeOnEveryPpu) {
+    const auto& [program, power_on] = GetParam();
+    const Played reference = play(program, PpuTestMode::kDotExact, power_on);
+    const Played native = play(program, PpuTestMode::kPictureNative, power_on);
+    const Played handed = play(program, PpuTestMode::kHandover, power_on);
+    const Played per_dot = play(program, PpuTestMode::kPerDot, power_on);
+    EXPECT_EQ(equal_frames(reference, native), kFrames);
+    EXPECT_EQ(equal_frames(reference, handed), kFrames);
+    EXPECT_EQ(equal_frames(reference, per_dot), kFrames);
+
+    EXPECT_EQ(reference.native_frames + per_dot.native_frames, 0u);
+    if (!program.may_keep_clocked_ppu) {
+        EXPECT_TRUE(native.native_at_power_on);
+    }
+    if (native.native_at_power_on) {
+        // Every frame but the one of the power-on, and a hand-over only when asked for: then at the first
+        // access after a dot drawn for the frame, which programs that seldom touch the PPU may not reach.
+        EXPECT_GE(native.native_frames, uint64_t(kFrames - 1));
+        EXPECT_EQ(native.handovers, 0u);
+        EXPECT_GT(handed.handovers, 0u);
+    } else {
+        EXPECT_EQ(native.native_frames + handed.native_frames + handed.handovers, 0u);
+    }
+}
+
+// Each program on every alignment and on PAL; with extra lines, which take a board that allows them, on fewer.
+std::vector<Case> cases() {
+    const Program programs[] = {
+        {.name = "raster_splits"},
+        {.name = "sprite0_sweep"},
+        {.name = "tall_sprites"},
+        {.name = "mmc3_splits", .may_keep_clocked_ppu = true},
+        {.name = "late_lines"},
+        // Our other programs that draw, here on the general path too and for as long.
+        {.name = "ppu_stress"},
+        {.name = "picture"},
+        {.name = "lantern",
+         .pads = {{60, kButtonRight}, {120, 0}, {150, kButtonA}, {152, 0}, {300, kButtonLeft}}},
+        {.name = "overflow_reenable"},
+        {.name = "sieve"},
+        {.name = "native_fixture"},
+    };
+    const Program with_extra_lines[] = {
+        {.name = "late_lines", .extra_lines = 20, .observe_line = 240},
+        {.name = "late_lines", .extra_lines = 70, .observe_line = 120},
+        {.name = "mmc3_splits", .may_keep_clocked_ppu = true, .extra_lines = 20, .observe_line = 100},
+    };
+    const PowerOn every_power_on[] = {
+        {.alignment = 0}, {.alignment = 1}, {.alignment = 2}, {.alignment = 3},
+        {.alignment = 0, .region = kRegionPal}, {.alignment = 4, .region = kRegionPal},
+    };
+    const PowerOn some_power_ons[] = {
+        {.alignment = 0}, {.alignment = 2}, {.alignment = 1, .region = kRegionPal},
+    };
+    std::vector<Case> list;
+    for (const Program& program : programs)
+        for (const PowerOn& power_on : every_power_on)
+            list.push_back({program, power_on});
+    for (const Program& program : with_extra_lines)
+        for (const PowerOn& power_on : some_power_ons)
+            list.push_back({program, power_on});
+    return list;
+}
+
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    const auto& [program, power_on] = info.param;
+    std::string name = program.name;
+    if (program.extra_lines) name += text_format("_extra%u", program.extra_lines);
+    return name + text_format("_%s%u", power_on.region == kRegionPal ? "Pal" : "Ntsc", power_on.alignment);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TimingPrograms, testing::ValuesIn(cases()), case_name);
+
+} // namespace
+} // namespace test
