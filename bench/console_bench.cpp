@@ -82,5 +82,8 @@ CONSOLE_BENCHMARK(game_batched_apu_spans, .program = "lantern", .ppu = PpuTestMo
 CONSOLE_BENCHMARK(game_batched_apu_audio, .program = "lantern", .audio = true);
 CONSOLE_BENCHMARK(game_stepped_apu_audio, .program = "lantern", .batched_apu = false, .audio = true);
 CONSOLE_BENCHMARK(game_pal, .program = "lantern", .region = kRegionPal);
+// A board that counts A12 rises: the renderer against the clocked PPU with its spans.
+CONSOLE_BENCHMARK(mmc3_board, .program = "board_mmc3");
+CONSOLE_BENCHMARK(mmc3_board_spans, .program = "board_mmc3", .ppu = PpuTestMode::kDotExact);
 
 } // namespace

@@ -212,6 +212,17 @@ void hw_cart_sound_restore(const void* source);
 // After the record was loaded from a file: rebuilds the core from the registers the program wrote.
 void hw_cart_sound_reloaded();
 
+// --- hw_mapper/a12_prediction.cpp ---
+
+// The board's IRQ output moves only by CPU writes and by its A12 counter (MMC3 family, TC0690, RAMBO-1),
+// so a renderer that knows how often A12 can rise knows how soon the output can change.
+bool hw_cart_irq_follows_a12();
+// Counted A12 rises from now after which the IRQ output changes at the earliest; 0 when no number of them
+// changes it (IRQ disabled, raised or on its way, or a RAMBO-1 counting CPU cycles).
+unsigned hw_cart_a12_rises_to_irq();
+// A CPU write to $4020-$7FFF may reach a board register rather than plain work RAM.
+bool hw_cart_low_write_reaches_board();
+
 // --- hw_mapper/native_limits.cpp ---
 
 // False while the PPU's address alone can switch PRG banks.

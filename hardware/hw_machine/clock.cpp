@@ -47,7 +47,11 @@ template <const HwRegionClock& clock>
     const uint64_t time = cycle * clock.ticks_per_cycle + tick;
 
     if (tick == 0) {
-        if (hw_cart.cpu_clocked) hw_cart_cpu_clock();
+        if (hw_cart.cpu_clocked) {
+            // The board counts on what the PPU told it in the cycle before.
+            service_native_ppu(time);
+            hw_cart_cpu_clock();
+        }
         service_native_ppu(time + 1); // + 1 takes in this tick's dot
         const bool apu_first = &clock == &kPal && dot_tick == kHalfDotTicks;
         if (apu_first) step_apu();

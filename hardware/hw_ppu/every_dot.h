@@ -4,6 +4,7 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu/io_latch.h"
+#include "hardware/hw_ppu/picture_native.h"
 
 namespace dot_exact {
 
@@ -16,7 +17,13 @@ inline void count_dot() {
 
 inline void finish_first_phase() {
     step_io_decay();
-    if (hw_cart.ppu_watch) hw_cart_ppu_addr_watched(ppu.vbus);
+    if (!hw_cart.ppu_watch) return;
+    if (!pn_behind) {
+        hw_cart_ppu_addr_watched(ppu.vbus);
+    } else if (hw_board.ppu_address || (ppu.vbus >> 12 & 1) != hw_cart.a12) [[unlikely]] {
+        // Behind the clock, the dot's own CPU cycle; worked out only when the board is to hear of it.
+        hw_cart_ppu_addr_at(ppu.vbus, pn_dot_cycle());
+    }
 }
 
 // A hit takes two dots to reach $2002.

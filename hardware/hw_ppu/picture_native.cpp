@@ -9,7 +9,13 @@
 //   - the CPU, through $2000-$2007, the light gun and cartridge writes: each brings the PPU up to its tick;
 //   - the NMI input, the end of the frame, the line the host watches and the extra lines that stop the APU:
 //     around them the deadline follows every dot (the watched stretches below);
-//   - the board, through the PPU address bus or the read strobe: such boards keep the clocked PPU.
+//   - the board's IRQ output, on boards that count A12 rises: the deadline comes before the first dot on which
+//     enough rises can have been counted, and follows every dot through the lines that may hold them;
+//   - any other board that follows the PPU address bus or the read strobe: it keeps the clocked PPU.
+//
+// While catching up, the board is told of each A12 change with the CPU cycle in which the clocked PPU would
+// have made it, so it counts exactly as it would have; and nothing reads what it counted before the PPU is
+// caught up again.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +27,8 @@
 #include "hardware/hw_mapper/mapper_numbers.h"
 #include "hardware/hw_ppu.h"
 #include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/irq_prediction.h"
+#include "hardware/hw_ppu/native_time.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/raster.h"
 
@@ -32,7 +40,9 @@ uint64_t ppu_native_deadline = kPpuNever;
 uint64_t ppu_handovers;
 uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
 uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_idle_dots, pn_hr_single_phases, pn_hr_fallback_powerons;
+uint64_t pn_hr_predictions, pn_hr_cart_syncs;
 const char* pn_fallback_reason;
+bool pn_behind;
 
 namespace {
 
@@ -109,6 +119,7 @@ unsigned whole_dots_before(uint64_t first_tick, uint64_t bound) {
 void pn_sync(uint64_t bound) {
     ++pn_hr_syncs;
     const unsigned dot = ticks_per_dot();
+    pn_behind = true;
     while (pn_next < bound) {
         const unsigned position = unsigned((pn_next + pn_grid) % dot);
         if (position == 0) {
@@ -140,6 +151,7 @@ void pn_sync(uint64_t bound) {
             pn_next += position < kHalfDotTicks ? kHalfDotTicks - position : dot - position;
         }
     }
+    pn_behind = false;
 }
 
 // --- The deadline ---
@@ -195,17 +207,75 @@ uint64_t dots_to_watched() {
     return nearest;
 }
 
+// --- The board's IRQ ---
+
+// The last prediction: the dot clock before which the board's output cannot change, for a count of rises
+// and a sprite height; it holds until the clock reaches it or either changes.
+struct IrqPrediction {
+    uint64_t clock = 0;
+    unsigned rises = 0;
+    bool sprite16 = false;
+};
+IrqPrediction irq_prediction;
+
+// Frames ahead that a prediction looks, about two.
+uint64_t prediction_horizon() {
+    return kDotsPerLine + uint64_t(pre_render_line() + 1) * 2 * kDotsPerLine;
+}
+
+// Nothing that a register access set off is still on its way to the bus: the fetches go as rendering
+// makes them, or the bus holds `v`.
+bool bus_settled() {
+    const bool write_under_way = ppu.w2001_delay | ppu.w2001_oam_delay | ppu.w2001_emph_delay |
+                                 ppu.w2005_delay | ppu.w2006_delay | ppu.copy_v;
+    const bool enables_agree = ppu.eval_bg == ppu.show_bg && ppu.eval_spr == ppu.show_spr &&
+                               ppu.instant_bg == ppu.show_bg && ppu.instant_spr == ppu.show_spr;
+    const bool starting = rendering_shown() && ppu.render_count < kRenderCountLimit;
+    return sm_rest && !write_under_way && enables_agree && !starting;
+}
+
+// Dots from the present one until the board's IRQ output could change, 0 when it could in the present line,
+// kPpuNever when nothing the PPU does can change it.
+uint64_t dots_to_board_irq() {
+    if (!hw_cart_irq_follows_a12()) return kPpuNever;
+    const unsigned rises = hw_cart_a12_rises_to_irq();
+    if (rises == 0) return kPpuNever;
+    if (!bus_settled()) return 0;
+    const uint64_t now = ppu.nat.nat_clock;
+    const bool sprite16 = ppu.sprite16;
+    if (irq_prediction.rises == rises && irq_prediction.sprite16 == sprite16 && now < irq_prediction.clock)
+        return irq_prediction.clock - now;
+    ++pn_hr_predictions;
+    const uint64_t dots =
+        a12_rises_dots_ahead(rises, ppu.scanline, ppu.dot, sprite16, pre_render_line(), prediction_horizon());
+    irq_prediction = {now + dots, rises, sprite16};
+    return dots;
+}
+
+} // namespace
+
+uint64_t pn_board_irq_dots() {
+    irq_prediction = {};
+    return dots_to_board_irq();
+}
+
+namespace {
+
 void pn_refresh_deadline() {
     if (pn_mode != kModeNative) {
         ppu_native_deadline = kPpuNever;
         return;
     }
-    const uint64_t dots = dots_to_watched();
+    const uint64_t dots = std::min(dots_to_watched(), dots_to_board_irq());
     if (dots == 0) {
         ppu_native_deadline = pn_next;
         return;
     }
     // The first phase that begins the present dot, then `dots` dots on.
+    if (dots == kPpuNever) {
+        ppu_native_deadline = kPpuNever;
+        return;
+    }
     const uint64_t present_dot = pn_origin + ppu.nat.nat_clock * ticks_per_dot();
     ppu_native_deadline = present_dot + dots * ticks_per_dot();
 }
@@ -239,9 +309,10 @@ const char* fallback_reason() {
     return nullptr;
 }
 
-// The board follows the PPU's bus in time, cycle by cycle: the renderer cannot yet tell it when.
+// The board follows the PPU's bus in time, cycle by cycle, and the renderer cannot tell when that matters.
 bool board_follows_bus() {
-    return hw_board.ppu_address || hw_board.a12_changed || hw_board.ppu_read_ended;
+    if (hw_board.ppu_address || hw_board.ppu_read_ended) return true;
+    return hw_board.a12_changed && !hw_cart_irq_follows_a12();
 }
 
 void pick_next_handover() {
@@ -252,6 +323,7 @@ void pick_next_handover() {
 }
 
 void go_native() {
+    irq_prediction = {};
     pn_mode = kModeNative;
     ppu_native_on = true;
     ppu_native_deadline = 0;
@@ -388,12 +460,17 @@ void pn_write(unsigned reg, uint8_t value) {
     ppu_native_deadline = 0;
 }
 
-void ppu_native_cart_write(uint16_t, bool after) {
+void ppu_native_cart_write(uint16_t address, bool after) {
     if (pn_mode != kModeNative) return;
-    if (after)
+    // Below $8000 only a board's own registers (boards 34, 86, 87, 101, 140 and 184 have theirs at
+    // $6000-$7FFF; the Taito X1, the Bandai FCG and others too) can change what the PPU shows.
+    if (address < kPrgStart && !hw_cart_low_write_reaches_board()) return;
+    if (after) {
         ppu_native_deadline = 0;
-    else
-        pn_sync(pn_access_bound());
+        return;
+    }
+    ++pn_hr_cart_syncs;
+    pn_sync(pn_access_bound());
 }
 
 void ppu_native_observe() {
@@ -405,4 +482,12 @@ void ppu_native_observe() {
 
 void pn_frame_ended() {
     pick_next_handover();
+}
+
+uint64_t pn_dot_cycle() {
+    return (pn_origin + ppu.nat.nat_clock * ticks_per_dot()) / ticks_per_cycle();
+}
+
+NativeTime native_time() {
+    return hw_region_timing.pal ? NativeTime::pal(ppu.nat.nat_pal_phase) : NativeTime::ntsc(hw.align);
 }

@@ -21,7 +21,17 @@ uint8_t pn_read(unsigned reg);
 void pn_write(unsigned reg, uint8_t value);
 uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value);
 
+// The renderer is catching up: the dots being run lie behind the clock.
+extern bool pn_behind;
+// The CPU cycle in which the clocked PPU would run the dot that began last.
+uint64_t pn_dot_cycle();
+
+// Dots from the one that began last before the board's IRQ output could change: 0 when it could in the
+// present line, kPpuNever when nothing the PPU does can change it. Whoever drives the PPU.
+uint64_t pn_board_irq_dots();
+
 // Counters of the catch-up, for the profiler.
 extern uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_idle_dots, pn_hr_single_phases, pn_hr_fallback_powerons;
+extern uint64_t pn_hr_predictions, pn_hr_cart_syncs;
 // Why the cartridge in use keeps the clocked PPU, or null.
 extern const char* pn_fallback_reason;

@@ -145,12 +145,23 @@ TEST(PictureNativeHandover, HandsOverInMostFramesAndTakesBack) {
     EXPECT_GE(handed.emulated_frames, handed.handovers);
 }
 
-// Boards that follow the PPU's bus cycle by cycle keep the clocked PPU; others need nothing from it.
+// Boards that follow the PPU's bus cycle by cycle keep the clocked PPU, unless the renderer can tell when
+// their IRQ can rise: the MMC3 counts A12 rises, so its frames are the renderer's, and its IRQs come on the
+// same cycles.
 TEST(PictureNativeChoice, KeepsTheClockedPpuForBoardsThatFollowTheBus) {
-    const Played mmc3 = play(read_bytes(program_path("board_mmc3")), PpuTestMode::kPictureNative, {}, 20);
-    EXPECT_EQ(mmc3.native_frames, 0u);
-    const Played reference = play(read_bytes(program_path("board_mmc3")), PpuTestMode::kDotExact, {}, 20);
-    EXPECT_EQ(equal_frames(reference, mmc3), 20);
+    const Bytes mmc1_image = read_bytes(program_path("board_mmc1"));
+    const Played mmc1 = play(mmc1_image, PpuTestMode::kPictureNative, {}, 20);
+    EXPECT_EQ(mmc1.native_frames, 0u);
+    EXPECT_EQ(equal_frames(play(mmc1_image, PpuTestMode::kDotExact, {}, 20), mmc1), 20);
+
+    constexpr int kFrames = 600;
+    const Bytes mmc3_image = read_bytes(program_path("board_mmc3"));
+    const Played reference = play(mmc3_image, PpuTestMode::kDotExact, {}, kFrames);
+    for (const PpuTestMode mode : {PpuTestMode::kPictureNative, PpuTestMode::kHandover}) {
+        const Played mmc3 = play(mmc3_image, mode, {}, kFrames);
+        EXPECT_EQ(equal_frames(reference, mmc3), kFrames);
+        EXPECT_GE(mmc3.native_frames, uint64_t(mode == PpuTestMode::kHandover ? kFrames / 4 : kFrames - 1));
+    }
 }
 
 // A state saved while the renderer runs, loaded into another run, goes on exactly as the clocked PPU does.
