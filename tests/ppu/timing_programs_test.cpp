@@ -144,7 +144,8 @@ TEST_P(TimingPrograms, RunAlikeOnEveryPpu) {
     }
 }
 
-// Each program on every alignment and on PAL; with extra lines, which take a board that allows them, on fewer.
+// Each program on every alignment and on PAL; with extra lines, which take a board that allows them, and with
+// the host's look at other lines, on fewer.
 std::vector<Case> cases() {
     const Program programs[] = {
         {.name = "raster_splits"},
@@ -161,10 +162,12 @@ std::vector<Case> cases() {
         {.name = "sieve"},
         {.name = "native_fixture"},
     };
-    const Program with_extra_lines[] = {
+    const Program with_extra_lines_or_looks[] = {
         {.name = "late_lines", .extra_lines = 20, .observe_line = 240},
         {.name = "late_lines", .extra_lines = 70, .observe_line = 120},
         {.name = "mmc3_splits", .may_keep_clocked_ppu = true, .extra_lines = 20, .observe_line = 100},
+        {.name = "late_lines", .extra_lines = 262, .observe_line = 241}, // the most, and the frame's end
+        {.name = "raster_splits", .observe_line = 261},
     };
     const PowerOn every_power_on[] = {
         {.alignment = 0}, {.alignment = 1}, {.alignment = 2}, {.alignment = 3},
@@ -177,7 +180,7 @@ std::vector<Case> cases() {
     for (const Program& program : programs)
         for (const PowerOn& power_on : every_power_on)
             list.push_back({program, power_on});
-    for (const Program& program : with_extra_lines)
+    for (const Program& program : with_extra_lines_or_looks)
         for (const PowerOn& power_on : some_power_ons)
             list.push_back({program, power_on});
     return list;
@@ -187,6 +190,7 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
     const auto& [program, power_on] = info.param;
     std::string name = program.name;
     if (program.extra_lines) name += text_format("_extra%u", program.extra_lines);
+    if (program.observe_line >= 0) name += text_format("_at%d", program.observe_line);
     return name + text_format("_%s%u", power_on.region == kRegionPal ? "Pal" : "Ntsc", power_on.alignment);
 }
 
