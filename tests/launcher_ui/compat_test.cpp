@@ -56,6 +56,36 @@ TEST_F(Offscreen, AutoHeightChildKeepsThePreviousFramesContent) {
     EXPECT_NE(ui.texts().find("Go"), std::string::npos) << ui.texts();
 }
 
+// 1.86 ends the log inside EndPopup; the harness logs on, so a frame with a modal open keeps every text.
+TEST_F(Offscreen, TextsKeepAModalPopupAndWhatComesAfterIt) {
+    int frame = 0;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(320, 240));
+        ImGui::Begin("Host");
+        ImGui::Text("Before");
+        // Opened once both windows exist: 1.86 cannot place a window that first shows behind an open modal.
+        if (frame++ == 1) ImGui::OpenPopup("Asked");
+        if (ImGui::BeginPopupModal("Asked", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+            ImGui::Text("Inside");
+            ImGui::EndPopup();
+        }
+        ImGui::Text("After");
+        ImGui::End();
+        ImGui::Begin("Next");
+        ImGui::Text("Last");
+        ImGui::End();
+    };
+    ui.frames(3, draw);
+    const std::string& texts = ui.texts();
+    size_t at = 0;
+    for (const char* text : {"Before", "Inside", "After", "Last"}) {
+        size_t found = texts.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text << " in:\n" << texts;
+        at = found;
+    }
+}
+
 void place(const char* name) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(320, 240));

@@ -17,19 +17,6 @@
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 
-// 1.86 ends the frame's log inside EndPopup, out of the harness's reach, so the texts of a modal dialog are
-// kept here instead: this binary links with ImGui::EndPopup wrapped.
-std::string g_popup_texts;
-
-extern "C" void __real__ZN5ImGui8EndPopupEv();
-extern "C" void __wrap__ZN5ImGui8EndPopupEv() {
-    ImGuiContext& g = *GImGui;
-    const bool logging = g.LogEnabled;
-    if (logging) g_popup_texts += g.LogBuffer.c_str();
-    __real__ZN5ImGui8EndPopupEv();
-    if (logging && !g.LogEnabled) ImGui::LogToBuffer();
-}
-
 namespace {
 
 NetplayLobbyRow lobby_row(const char* id, int max_players) {
@@ -80,7 +67,6 @@ struct Dialogs : testing::Test {
 
     // The dialogs over a full-window host, as the view router draws them.
     void draw() {
-        g_popup_texts.clear();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(800, 600));
         ImGui::Begin("Launcher", nullptr, ImGuiWindowFlags_NoTitleBar);
@@ -132,15 +118,15 @@ TEST_F(Dialogs, JoinLobbyJoinsTheSelectedRowOrSaysWhyNot) {
         model->lobby.limit = 0;
         ui.frames(3, drawer());
         ASSERT_TRUE(open("Join Lobby"));
-        EXPECT_NE(g_popup_texts.find("Password"), std::string::npos);
+        EXPECT_NE(ui.texts().find("Password"), std::string::npos);
         type_into("Join Lobby/##join_password", "pw");
         EXPECT_STREQ(model->modals.join_password, "pw");
-        EXPECT_EQ(g_popup_texts.find("pw"), std::string::npos) << "the password shows as it is typed";
+        EXPECT_EQ(ui.texts().find("pw"), std::string::npos) << "the password shows as it is typed";
         click("Join Lobby/Join");
         EXPECT_STREQ(model->modals.join_error, c.error);
         if (c.error[0]) {
             EXPECT_TRUE(open("Join Lobby"));
-            EXPECT_NE(g_popup_texts.find(c.error), std::string::npos) << g_popup_texts;
+            EXPECT_NE(ui.texts().find(c.error), std::string::npos) << ui.texts();
             click("Join Lobby/Cancel");
             EXPECT_FALSE(open("Join Lobby"));
             EXPECT_EQ(model->modals.join_lobby, 0);
@@ -179,7 +165,7 @@ TEST_F(Dialogs, NetworkSettingsSavesThroughTheTableAndCancelReloadsFromIt) {
     model->modals.network_settings = 1;
     ui.frames(3, drawer());
     ASSERT_TRUE(open("Network Settings"));
-    EXPECT_NE(g_popup_texts.find("Lobby server URL"), std::string::npos);
+    EXPECT_NE(ui.texts().find("Lobby server URL"), std::string::npos);
 
     // An edit given up: Cancel takes the table's URL again.
     type_into("Network Settings/##lobby_url", "x");
@@ -227,8 +213,8 @@ TEST_F(Dialogs, ThePortsSaveWarningIsConfirmedBeforeTheLaunch) {
     EXPECT_EQ(SaveCheck::calls, "saves/game.sav:0;");
     ui.frames(3, drawer());
     ASSERT_TRUE(open("Confirm save change"));
-    EXPECT_NE(g_popup_texts.find("Your save may change permanently"), std::string::npos);
-    EXPECT_NE(g_popup_texts.find(SaveCheck::warning), std::string::npos);
+    EXPECT_NE(ui.texts().find("Your save may change permanently"), std::string::npos);
+    EXPECT_NE(ui.texts().find(SaveCheck::warning), std::string::npos);
     click("Confirm save change/Cancel");
     EXPECT_FALSE(open("Confirm save change"));
     EXPECT_STREQ(model->modals.save_change_notice, "");

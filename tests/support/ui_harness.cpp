@@ -8,6 +8,8 @@
 
 extern "C" void __real__ZN5ImGui3EndEv();
 extern "C" void __wrap__ZN5ImGui3EndEv();
+extern "C" void __real__ZN5ImGui8EndPopupEv();
+extern "C" void __wrap__ZN5ImGui8EndPopupEv();
 
 namespace test {
 
@@ -15,10 +17,29 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The texts of the frame being drawn. 1.86 ends a log at the end of every top-level window, so the
-// harness wraps ImGui::End (the link option of ui_test_support) to keep what it logged and log on.
+// The texts of the frame being drawn. 1.86 ends a log at the end of every top-level window, popups
+// included, and EndPopup ends its window inside the library, so the harness wraps both ImGui::End and
+// ImGui::EndPopup (the link options of ui_test_support) to keep what was logged and log on.
 bool g_logging = false;
 std::string g_frame_texts;
+
+// Before a call that may end the log: keeps what it holds. True when the harness is logging this frame.
+bool keep_log() {
+    if (!g_logging) return false;
+    ImGuiContext& g = *GImGui;
+    if (g.LogEnabled) {
+        g_frame_texts += g.LogBuffer.c_str();
+        g.LogBuffer.clear();
+    }
+    return true;
+}
+
+// After it: logs on where the log has ended (a new line in the texts).
+void log_on() {
+    if (GImGui->LogEnabled) return;
+    g_frame_texts += "\n";
+    ImGui::LogToBuffer();
+}
 
 std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> parts;
@@ -361,17 +382,13 @@ UiItem UiHarness::item(const std::string& path, const std::function<void()>& dra
 } // namespace test
 
 extern "C" void __wrap__ZN5ImGui3EndEv() {
-    ImGuiContext& g = *GImGui;
-    bool logged = test::g_logging && g.LogEnabled;
-    if (logged) {
-        test::g_frame_texts += g.LogBuffer.c_str();
-        g.LogBuffer.clear();
-    }
+    const bool logged = test::keep_log();
     __real__ZN5ImGui3EndEv();
-    if (logged && !g.LogEnabled) {
-        test::g_frame_texts += "\n";
-        ImGui::LogToBuffer();
-    } else if (logged) {
-        g.LogBuffer.clear();
-    }
+    if (logged) test::log_on();
+}
+
+extern "C" void __wrap__ZN5ImGui8EndPopupEv() {
+    const bool logged = test::keep_log();
+    __real__ZN5ImGui8EndPopupEv();
+    if (logged) test::log_on();
 }
