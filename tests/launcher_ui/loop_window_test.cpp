@@ -1,10 +1,13 @@
 // The frame loop in a real window, driven from the port's frame hook: pointer scaling, the home buttons,
-// the dialogs' order, a launch commit held by a latch, a save import, and the mod binding capture.
+// the dialogs' order, a launch commit held by a latch, a save import, the jobs' worker on its own, and the mod
+// binding capture.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,6 +249,41 @@ TEST(LauncherLoop, ACancelledLaunchCommitSaysSoAndShowsTheModsView) {
     run.run();
     EXPECT_EQ(status, "Preparation canceled.");
     EXPECT_EQ(view, 4);
+}
+
+// A job's work that throws, on the worker alone (no window): what it threw is the job's error, and the
+// error step, which would put the port's error text there, is left out.
+TEST(LauncherJobs, WorkThatThrowsKeepsWhatItThrewAsTheError) {
+    struct Case {
+        const char* name;
+        void (*work)(); // the work answers 0 when this returns
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a standard exception", [] { throw std::runtime_error("The archive is damaged."); },
+         "The archive is damaged."},
+        {"one without a text", [] { throw std::runtime_error(""); }, "The mod operation failed."},
+        {"anything else", [] { throw 42; }, "The mod operation raised an exception."},
+        {"no exception", [] {}, "The port's error text."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LauncherModCommitJob job;
+        job.context = const_cast<Case*>(&c);
+        job.run = [](LauncherModCommitJob*, void* context, const char*) {
+            static_cast<const Case*>(context)->work();
+            return 0;
+        };
+        job.error_step = [](LauncherModCommitJob* j, void*) {
+            std::lock_guard<std::mutex> hold(j->lock);
+            snprintf(j->error, sizeof j->error, "%s", "The port's error text.");
+        };
+        ASSERT_TRUE(launcher_job_start_thread(&job));
+        job.thread.join();
+        EXPECT_EQ(job.finished.load(), 1);
+        EXPECT_EQ(job.ok, 0);
+        EXPECT_STREQ(job.error, c.error);
+    }
 }
 
 void request_save_import(LauncherModel* m, int kind, int source, int choice, const char* file) {
