@@ -4,31 +4,47 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/build.sh tsan state_tests
+# The launcher's job tests run its frame loop in a real window, so the whole run gets one X server of its own.
+if [[ -z ${TEST_THREADS_UNDER_XVFB:-} ]]; then
+    tools/build.sh tsan state_tests loop_window_tests
+    TEST_THREADS_UNDER_XVFB=1 exec tools/with_xvfb.sh tools/test_threads.sh "$@"
+fi
+
 # Only the suites whose code runs threads: the save-state suites in the same program run single-threaded and
 # take many minutes under the sanitizer. A --gtest_filter among the arguments takes precedence.
-threaded="DiagnosticSessionTest.*:FlatSessionTest.*:BugReportTest.*:SessionLogTest.*:BlobCaptureTest.*:FileFailureTest.*:*/SlowWriterTest.*:ReplayHash.*:ReplayWriterTest.*:Housekeeping.*"
-command=(build-tsan/tests/state/state_tests --gtest_brief=1 "--gtest_filter=$threaded" "$@")
+state_suites="DiagnosticSessionTest.*:FlatSessionTest.*:BugReportTest.*:SessionLogTest.*:BlobCaptureTest.*:FileFailureTest.*:*/SlowWriterTest.*:ReplayHash.*:ReplayWriterTest.*:Housekeeping.*"
+# The launcher's background jobs: its worker, the launch-time mod commit held and cancelled, the save import.
+job_tests="LauncherJobs.*:LauncherLoop.AQuitDuringAHeldLaunchCommitEndsTheLoopRightAfterIt:LauncherLoop.ACancelledLaunchCommitSaysSoAndShowsTheModsView:LauncherLoop.ASaveImportRunsOnAWorkerAndReportsBack"
 
 # Reports go to standard output because some tests capture standard error.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 log_path=stdout"
 
+# Runs one test program under the sanitizer.
 # The sanitizer of g++ 12 expects the program and its libraries in fixed address ranges. A kernel with
 # vm.mmap_rnd_bits above 28 nearly always puts them elsewhere, and the sanitizer then dies before main.
 # So turn the randomisation off; where that is forbidden, as in most containers, try until a layout suits it.
-if setarch --addr-no-randomize true 2>/dev/null; then
-    exec setarch --addr-no-randomize "${command[@]}"
-fi
+run_sanitized() {
+    if setarch --addr-no-randomize true 2>/dev/null; then
+        setarch --addr-no-randomize "$@"
+        return
+    fi
+    ulimit -c 0
+    local output status attempt
+    for ((attempt = 0; attempt < 5000; ++attempt)); do
+        status=0
+        output=$("$@" 2>&1) || status=$?
+        # GoogleTest's banner or a report proves that the sanitizer started: that verdict is final.
+        [[ $output == *"Running main()"* || $output == *"WARNING: ThreadSanitizer"* ]] || continue
+        echo "$output"
+        return "$status"
+    done
+    echo "$output" >&2
+    echo "ThreadSanitizer cannot start here; try: sysctl vm.mmap_rnd_bits=28" >&2
+    return 1
+}
 
-ulimit -c 0
-for ((attempt = 0; attempt < 5000; ++attempt)); do
-    status=0
-    output=$("${command[@]}" 2>&1) || status=$?
-    # GoogleTest's banner or a report proves that the sanitizer started: that verdict is final.
-    [[ $output == *"Running main()"* || $output == *"WARNING: ThreadSanitizer"* ]] || continue
-    echo "$output"
-    exit "$status"
-done
-echo "$output" >&2
-echo "ThreadSanitizer cannot start here; try: sysctl vm.mmap_rnd_bits=28" >&2
-exit 1
+status=0
+run_sanitized build-tsan/tests/state/state_tests --gtest_brief=1 "--gtest_filter=$state_suites" "$@" || status=$?
+run_sanitized build-tsan/tests/launcher_ui/loop_window_tests --gtest_brief=1 "--gtest_filter=$job_tests" "$@" ||
+    status=$?
+exit "$status"
