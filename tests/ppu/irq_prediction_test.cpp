@@ -226,11 +226,19 @@ TEST(A12IrqPrediction, CartridgeWritesSyncWhereABoardListens) {
         bool syncs;
     };
     const Row rows[] = {
-        {kMapperMmc3, 0x6000, false},      {kMapperMmc3, 0x8000, true},
-        {kMapperMmc3, 0xE000, true},       {kMapperBnromNina001, 0x7FFD, true},
-        {kMapperJalecoJf13, 0x6000, true}, {kMapperJ87, 0x6000, true},
-        {kMapperJalecoJf10, 0x6000, true}, {kMapperJalecoJf11, 0x6000, true},
-        {kMapperSunsoft1, 0x6000, true},   {kMapperRambo1, 0x6000, false},
+        {kMapperMmc3, 0x6000, false},
+        {kMapperMmc3, 0x8000, true},
+        {kMapperMmc3, 0xE000, true},
+        {kMapperBnromNina001, 0x7FFD, true},
+        {kMapperJalecoJf13, 0x6000, true},
+        {kMapperJ87, 0x6000, true},
+        {kMapperJalecoJf10, 0x6000, true},
+        {kMapperJalecoJf11, 0x6000, true},
+        {kMapperSunsoft1, 0x6000, true},
+        {kMapperRambo1, 0x6000, false},
+        // Not only those six: the Taito X1 banks CHR and sets the mirroring from $7EF0-$7EFF.
+        {kMapperTaitoX1005, 0x7EF0, true},
+        {kMapperTaitoX1017, 0x7EF0, true},
     };
     const PpuTestMode mode = ppu_test_mode();
     ppu_test_set_mode(PpuTestMode::kPictureNative);
@@ -244,6 +252,46 @@ TEST(A12IrqPrediction, CartridgeWritesSyncWhereABoardListens) {
         hw_cycle_finish(true);
         EXPECT_EQ(pn_hr_cart_syncs - before, row.syncs ? 1u : 0u) << row.mapper << " " << row.address;
     }
+    ppu_test_set_mode(mode);
+}
+
+// A bank write keeps the prediction; an IRQ register write that changes the count makes a new one.
+TEST(A12IrqPrediction, OnlyCountingWritesPredictAgain) {
+    const PpuTestMode mode = ppu_test_mode();
+    ppu_test_set_mode(PpuTestMode::kPictureNative);
+    boot(board_image(kMapperMmc3).bytes());
+    const auto write = [](uint16_t address, uint8_t value) {
+        hw_cycle_start(address, kAccessIoWrite);
+        hw_write(address, value);
+        hw_cycle_finish(true);
+    };
+    const auto settle = [] {
+        run_cycles(30);
+        ppu_native_observe();
+    };
+    // Rendering off: A12 stays put, and the prediction is made all the same.
+    write(0x2000, 0x08);
+    write(0x2001, 0x00);
+    write(0xC000, 40);
+    write(0xC001, 0);
+    write(0xE001, 0);
+    settle();
+    const uint64_t made = pn_hr_predictions;
+    EXPECT_NE(ppu_native_deadline, kPpuNever);
+
+    write(0x8000, 6);
+    write(0x8001, 2);
+    settle();
+    EXPECT_EQ(pn_hr_predictions, made);
+
+    write(0xC000, 20); // a reload under way takes the new latch
+    settle();
+    EXPECT_EQ(pn_hr_predictions, made + 1);
+
+    // Disabled, the board's output cannot move: nothing to predict.
+    write(0xE000, 0);
+    settle();
+    EXPECT_EQ(pn_hr_predictions, made + 1);
     ppu_test_set_mode(mode);
 }
 
