@@ -79,6 +79,8 @@ CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
 CONSOLE_BENCHMARK(game_batched_apu_per_dot, .program = "lantern", .ppu_shortcuts = false,
                   .ppu = PpuTestMode::kDotExact);
 CONSOLE_BENCHMARK(game_batched_apu_spans, .program = "lantern", .ppu = PpuTestMode::kDotExact);
+// The picture-native renderer without its tile path.
+CONSOLE_BENCHMARK(game_batched_apu_no_tiles, .program = "lantern", .ppu = PpuTestMode::kNoTiles);
 CONSOLE_BENCHMARK(game_batched_apu_audio, .program = "lantern", .audio = true);
 CONSOLE_BENCHMARK(game_stepped_apu_audio, .program = "lantern", .batched_apu = false, .audio = true);
 CONSOLE_BENCHMARK(game_pal, .program = "lantern", .region = kRegionPal);

@@ -126,6 +126,8 @@ enum class PpuTestMode : uint8_t {
     kDotExact,      // the clocked PPU for every board
     kPerDot,        // the clocked PPU, every dot on its general path
     kHandover,      // the renderer, handing the rest of every frame to the clocked PPU at some access
+    kNoTiles,       // the renderer, every dot of its render spans one by one
+    kTileCheck,     // the renderer, each run of tiles checked against the same dots one by one
 };
 void ppu_test_set_mode(PpuTestMode mode);
 PpuTestMode ppu_test_mode();

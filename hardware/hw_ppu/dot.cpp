@@ -4,6 +4,7 @@
 #include "hardware/hw_ppu/every_dot.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/pixels.h"
+#include "hardware/hw_ppu/tiles.h"
 
 using namespace dot_exact;
 
@@ -39,6 +40,8 @@ void start_next_line() {
 }
 
 void record_frame_line() {
+    if (ppu_picture_skipped) [[unlikely]]
+        return;
     HwFrameLine& line = hw_frame_lines[ppu.scanline];
     line.v = ppu.v;
     line.fine_x = ppu.fine_x;
@@ -71,7 +74,10 @@ void advance_counters() {
     if (ppu.dot > kLastDot) start_next_line();
     if (ppu.dot == 1) first_dot_events();
     if (ppu.dot == 2) ppu.skipped_dot = 0;
-    if (ppu.dot == kLastDot && ppu.scanline == pre_render_line() - 1) ppu.odd_frame ^= 1;
+    if (ppu.dot == kLastDot && ppu.scanline == pre_render_line() - 1) {
+        ppu.odd_frame ^= 1;
+        pn_choose_drawing();
+    }
 }
 
 void flags_first_phase() {

@@ -103,6 +103,12 @@ unsigned idle_dots_in_bulk(unsigned most);
 // Lets the I/O latch decay over `dots` dots, and returns it.
 uint8_t io_bus_decay_span(uint64_t dots);
 
+// --- tiles.cpp ---
+
+// The frame is the renderer's and nobody looks at it: the picture, the background flags, the line records and
+// the background capture are left as they are. Everything else runs as in a drawn frame.
+extern bool ppu_picture_skipped;
+
 // --- palette_corruption.cpp ---
 
 // `pixel` is the 2-bit value being shown, `entry` the low four bits of `v`.

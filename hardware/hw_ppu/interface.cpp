@@ -16,6 +16,7 @@ void ppu_power_on() {
     reference_ppu_power_on();
 
     hw_ppu_raster = {};
+    hw_ppu_raster.drawing = picture_unobserved == 0 || hw_zapper.port != 0;
     ppu.nat.nat_clock = 1;
     ppu.nat.nat_s0_time = ppu.nat.nat_overflow_time = kPpuNever;
     std::ranges::fill(ppu.nat.nat_land_time, kPpuNever);

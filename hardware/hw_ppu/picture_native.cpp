@@ -31,6 +31,7 @@
 #include "hardware/hw_ppu/native_time.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/raster.h"
+#include "hardware/hw_ppu/tiles.h"
 
 using namespace dot_exact;
 
@@ -125,7 +126,8 @@ void pn_sync(uint64_t bound) {
         if (position == 0) {
             const unsigned whole = whole_dots_before(pn_next, bound);
             if (whole != 0 && dot_kind == kDotRenderSpan) {
-                const unsigned done = render_span_dots(whole);
+                unsigned done = render_tiles(whole);
+                if (done == 0) done = render_span_dots(dots_before_tiles(whole));
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;
                     pn_hr_span_dots += done;
@@ -294,6 +296,10 @@ void read_test_switch() {
         test_mode = PpuTestMode::kDotExact;
     else if (mode == "handover")
         test_mode = PpuTestMode::kHandover;
+    else if (mode == "no-tiles")
+        test_mode = PpuTestMode::kNoTiles;
+    else if (mode == "tile-check")
+        test_mode = PpuTestMode::kTileCheck;
     if (test_mode == PpuTestMode::kPerDot) ppu_shortcuts_enabled = false;
 }
 
@@ -326,6 +332,7 @@ void go_native() {
     irq_prediction = {};
     pn_mode = kModeNative;
     ppu_native_on = true;
+    pn_picture_owner_changed();
     ppu_native_deadline = 0;
     pick_next_handover();
 }
@@ -333,6 +340,7 @@ void go_native() {
 void go_clocked(PnMode mode) {
     pn_mode = mode;
     ppu_native_on = false;
+    pn_picture_owner_changed();
     ppu_native_deadline = kPpuNever;
 }
 
@@ -352,6 +360,8 @@ void pn_power_on() {
     read_test_switch();
     handover_seed = 0x9E3779B97F4A7C15;
     handing_over = test_mode == PpuTestMode::kHandover;
+    pn_tiles_enabled = test_mode != PpuTestMode::kNoTiles;
+    pn_tiles_checked = test_mode == PpuTestMode::kTileCheck;
     handover_dot = kPpuNever;
     pn_fallback_reason = nullptr;
 
@@ -474,10 +484,13 @@ void ppu_native_cart_write(uint16_t address, bool after) {
 }
 
 void ppu_native_observe() {
-    if (pn_mode != kModeNative) return;
-    // Inside an access the clock has wrapped to the next cycle's tick 0; between cycles it has run tick 0.
-    pn_sync(hw.tick == 0 ? hw_access_time() : present_between_cycles());
-    pn_refresh_deadline();
+    if (pn_mode == kModeNative) {
+        // Inside an access the clock has wrapped to the next cycle's tick 0; between cycles it has run tick 0.
+        pn_sync(hw.tick == 0 ? hw_access_time() : present_between_cycles());
+        pn_refresh_deadline();
+    }
+    // A state taken now goes on drawing the frame when it is loaded.
+    if (hw_ppu_raster.drawing) hw_ppu_raster.raster_time = ppu.nat.nat_clock;
 }
 
 void pn_frame_ended() {

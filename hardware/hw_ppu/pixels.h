@@ -39,7 +39,8 @@ inline Pixel rendered_pixel(unsigned x, bool in_left_column, bool skipped_dot) {
     const bool sprites_visible = ppu.show_spr && (!in_left_column || ppu.show_spr8);
 
     const unsigned background = bg_visible ? background_pixel() : 0;
-    hw_frame_bg[pixel_number(x)] = background != 0;
+    if (!ppu_picture_skipped) [[likely]]
+        hw_frame_bg[pixel_number(x)] = background != 0;
 
     const unsigned slot = sprites_visible ? front_sprite(skipped_dot) : kSpriteSlots;
     if (slot == kSpriteSlots) return {background, background};
@@ -54,7 +55,8 @@ inline Pixel rendered_pixel(unsigned x, bool in_left_column, bool skipped_dot) {
 
 // With rendering off the palette is addressed by `v` whenever that points into it.
 inline Pixel backdrop_pixel(unsigned x) {
-    hw_frame_bg[pixel_number(x)] = 0;
+    if (!ppu_picture_skipped) [[likely]]
+        hw_frame_bg[pixel_number(x)] = 0;
     const unsigned index = in_palette(ppu.v) ? palette_index(ppu.v) : 0;
     return {index, index};
 }
@@ -108,10 +110,11 @@ inline void output_pixel() {
     const unsigned x = ppu.dot - kFirstOutputDot;
     const unsigned emphasis = output_emphasis();
     const uint16_t index = apply_greyscale(ppu.color[kColourDelayDots]) | emphasis << kIndexEmphasisShift;
-    hw_frame_index[pixel_number(x)] = index;
-
-    if (cyc_background_enabled) [[unlikely]]
-        cyc_render_background_output(pixel_number(x), emphasis, ppu.greyscale);
+    if (!ppu_picture_skipped) [[likely]] {
+        hw_frame_index[pixel_number(x)] = index;
+        if (cyc_background_enabled) [[unlikely]]
+            cyc_render_background_output(pixel_number(x), emphasis, ppu.greyscale);
+    }
     if (hw_zapper.port != 0) [[unlikely]]
         hw_zapper_pixel(x, ppu.scanline, index);
 }

@@ -4,6 +4,7 @@
 #include "hardware/hw_ppu.h"
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/picture_native.h"
+#include "hardware/hw_ppu/tiles.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void hr_ppu_print() {
              "hdpack_frames_unserved=%llu pipe_approx=%llu a12_prg_edges=%llu hdpack_switches=%llu "
              "handovers=%llu\n",
              int(ppu_native_on), pn_fallback_reason ? pn_fallback_reason : "none", Ull(pn_hr_fallback_powerons),
-             Ull(pn_hr_syncs), Ull(pn_hr_span_dots), 0ULL, 0ULL, 0ULL, Ull(pn_hr_cart_syncs), 0ULL, 0ULL, 0ULL,
-             0ULL, 0ULL, Ull(pn_hr_predictions), Ull(pn_hr_interval_cycles), 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, Ull(ppu_handovers));
+             Ull(pn_hr_syncs), Ull(pn_hr_span_dots), 0ULL, 0ULL, 0ULL, Ull(pn_hr_cart_syncs), 0ULL,
+             Ull(pn_hr_frames_drawn), Ull(pn_hr_frames_undrawn), 0ULL, 0ULL, Ull(pn_hr_predictions),
+             Ull(pn_hr_interval_cycles), 0ULL, 0ULL, 0ULL, 0ULL, 0ULL, Ull(ppu_handovers));
 }

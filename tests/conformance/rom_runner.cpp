@@ -22,7 +22,7 @@ constexpr char kUsage[] =
     " IMAGE...\n"
     "  MODE: picture-native, dot-exact, per-dot or handover\n";
 
-constexpr const char* kPpuModes[] = {"picture-native", "dot-exact", "per-dot", "handover"};
+constexpr const char* kPpuModes[] = {"picture-native", "dot-exact", "per-dot", "handover", "no-tiles", "tile-check"};
 
 struct Options {
     int frames = 3600;

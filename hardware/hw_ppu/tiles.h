@@ -1,0 +1,33 @@
+// The tile path of the picture-native renderer: dots 9-256 of a visible line, eight at a time.
+#pragma once
+
+#include <cstdint>
+
+namespace dot_exact {
+
+// The first and the last dot after which tiles may begin.
+constexpr int kFirstTileStartDot = 8;
+constexpr int kLastTileStartDot = 248;
+
+// Up to `most` dots of a render span, in whole tiles from a tile boundary; returns how many (a multiple of 8),
+// 0 where the tile path cannot start. Leaves every record and output exactly as the span's own dots do.
+unsigned render_tiles(unsigned most);
+
+// How many dots of a render span to run one by one before `render_tiles` can take over, at most `most`.
+unsigned dots_before_tiles(unsigned most);
+
+} // namespace dot_exact
+
+// At the end of the line before the pre-render line: whether the renderer draws the next frame.
+void pn_choose_drawing();
+// The renderer took the PPU over or handed it to the clock.
+void pn_picture_owner_changed();
+
+// Off in tests that compare the renderer with and without its tiles.
+extern bool pn_tiles_enabled;
+// Tests: every run of tiles is checked against the same dots run one by one, and the failures counted.
+extern bool pn_tiles_checked;
+extern uint64_t pn_tile_check_failures;
+// Dots that went through the tile path, for the profiler.
+extern uint64_t pn_hr_tile_dots;
+extern uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;
