@@ -88,6 +88,16 @@ void sprite_unit_dots(unsigned first, unsigned last) {
             clear_step_read(false);
             ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
             clear_step_write(false);
+        } else if (!ppu.eval_wrapped && !ppu.oam2_full && ppu.eval_tick == kSpriteY && !ppu.eval_odd_corrupt &&
+                   unsigned(ppu.scanline - ppu.oam[ppu.oam_addr]) >= sprite_height()) {
+            // Most sprites are not on the line: their Y is written and the search moves on.
+            const uint8_t y = ppu.oam[ppu.oam_addr];
+            ppu.oam_latch = ppu.oam_buffer_in = y;
+            ppu.oam2[ppu.oam2_addr] = y;
+            ppu.sprite_row = row_in_sprite(y);
+            const uint8_t next = next_sprite();
+            if (next < ppu.oam_addr && next < kSpriteBytes) ppu.eval_wrapped = 1;
+            ppu.oam_addr = next;
         } else {
             ppu.dot = uint16_t(dot + 1);
             ppu.oam_latch = ppu.oam_buffer;

@@ -20,7 +20,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: rom_runner [--frames N] [--align N] [--pal] [--pad FRAME:HEX]... [--ppu MODE] [--hash-out FILE]"
     " IMAGE...\n"
-    "  MODE: picture-native, dot-exact, per-dot or handover\n";
+    "  MODE: picture-native, dot-exact, per-dot, handover, no-tiles or tile-check\n";
 
 constexpr const char* kPpuModes[] = {"picture-native", "dot-exact", "per-dot", "handover", "no-tiles", "tile-check"};
 

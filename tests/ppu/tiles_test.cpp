@@ -1,0 +1,208 @@
+// The renderer's tiles against the same dots run one by one: each run of tiles is checked where it happens
+// (`tile-check`), and whole runs with and without tiles leave the same hashes frame after frame. Also the
+// frames that nobody looks at, which the renderer leaves undrawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hardware/cyc_machine.h"
+#include "hardware/cyc_mod_slots.h"
+#include "hardware/hw_apu.h"
+#include "hardware/hw_mapper.h"
+#include "hardware/hw_mapper/mapper_numbers.h"
+#include "hardware/hw_ppu.h"
+#include "hardware/hw_ppu/tiles.h"
+#include "native/cyc_trace.h"
+#include "tests/console/console.h"
+#include "tests/support/test_data.h"
+#include "util/text.h"
+
+namespace test {
+namespace {
+
+template <typename Record>
+uint64_t mix_record(uint64_t hash, const Record& record) {
+    return cyc_trace_mix(hash, std::hash<std::string_view>()(
+                                   {reinterpret_cast<const char*>(&record), sizeof record}));
+}
+
+// The fields of a hash line of `rom_runner --hash-out` but the picture, which `picture_hash` gives.
+struct FrameHashes {
+    uint64_t trace, mem, cart, apu, ppu_state, ppu_record, hw_state, cycles;
+    bool operator==(const FrameHashes&) const = default;
+};
+
+uint64_t picture_hash() {
+    return mix_record(mix_record(mix_record(0, hw_frame_index), hw_frame_bg), hw_frame_lines);
+}
+
+FrameHashes frame_hashes() {
+    // The VRC7's state hashes differ between two runs of the same image, with or without tiles.
+    const bool repeatable = hw_cart.mapper != kMapperVrc7;
+    return {.trace = cyc_trace_hash,
+            .mem = cyc_mem_state_hash(),
+            .cart = repeatable ? hw_cart_state_hash(0) : 0,
+            .apu = apu_state_hash(0),
+            .ppu_state = ppu_state_hash(0),
+            .ppu_record = mix_record(0, ppu),
+            .hw_state = repeatable ? cyc_hw_state_hash() : 0,
+            .cycles = cyc_cycle_count()};
+}
+
+const PadScript kPads = {{30, kButtonRight}, {90, kButtonDown}, {140, kButtonA}, {150, 0}};
+
+struct Played {
+    std::vector<FrameHashes> frames;
+    std::vector<uint64_t> pictures;
+    uint64_t tile_dots = 0, check_failures = 0, native_frames = 0;
+};
+
+// A light gun aimed at the picture and the background capture, both of which see the pixels.
+struct Watchers {
+    bool on = false;
+};
+
+Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, Watchers watchers = {}) {
+    const PpuTestMode before = ppu_test_mode();
+    ppu_test_set_mode(mode);
+    boot(image, power_on);
+    ppu_test_set_mode(before);
+    if (watchers.on) {
+        cyc_zapper_attach(2);
+        cyc_set_zapper(120, 100, false);
+        std::ranges::fill(cyc_background_pipe, 0);
+        cyc_background_enabled = true;
+    }
+    const uint64_t tile_dots0 = pn_hr_tile_dots, failures0 = pn_tile_check_failures;
+    const uint64_t native0 = picture_native_frames;
+    cyc_trace_enabled = true;
+    Played run;
+    for (int frame = 0; frame < frames; ++frame) {
+        run_frames(1, kPads);
+        FrameHashes hashes = frame_hashes();
+        if (watchers.on) hashes.hw_state = mix_record(mix_record(hashes.hw_state, hw_zapper), cyc_background_pipe);
+        run.frames.push_back(hashes);
+        run.pictures.push_back(picture_hash());
+    }
+    cyc_trace_enabled = false;
+    cyc_background_enabled = false;
+    run.tile_dots = pn_hr_tile_dots - tile_dots0;
+    run.check_failures = pn_tile_check_failures - failures0;
+    run.native_frames = picture_native_frames - native0;
+    return run;
+}
+
+ptrdiff_t equal_frames(const Played& a, const Played& b) {
+    const ptrdiff_t states = std::ranges::mismatch(a.frames, b.frames).in1 - a.frames.begin();
+    const ptrdiff_t pictures = std::ranges::mismatch(a.pictures, b.pictures).in1 - a.pictures.begin();
+    return std::min(states, pictures);
+}
+
+// Tiles checked where they run, and the whole run against one without tiles. Returns the dots of tiles.
+uint64_t expect_tiles_change_nothing(const Bytes& image, PowerOn power_on, int frames, const std::string& name,
+                                     Watchers watchers = {}) {
+    const Played stepped = play(image, PpuTestMode::kNoTiles, power_on, frames, watchers);
+    const Played tiled = play(image, PpuTestMode::kTileCheck, power_on, frames, watchers);
+    EXPECT_EQ(stepped.tile_dots, 0u) << name;
+    EXPECT_EQ(tiled.check_failures, 0u) << name;
+    EXPECT_EQ(equal_frames(stepped, tiled), frames) << name;
+    return tiled.tile_dots;
+}
+
+std::vector<std::filesystem::path> our_programs() {
+    std::vector<std::filesystem::path> programs;
+    for (const auto& entry : std::filesystem::directory_iterator(program_path("lantern").parent_path()))
+        if (entry.path().extension() == ".nes") programs.push_back(entry.path());
+    std::ranges::sort(programs);
+    return programs;
+}
+
+class Tiles : public testing::TestWithParam<PowerOn> {};
+
+TEST_P(Tiles, ChangeNothingInOurPrograms) {
+    const std::vector<std::filesystem::path> programs = our_programs();
+    ASSERT_GE(programs.size(), 6u);
+    for (const std::filesystem::path& program : programs) {
+        const uint64_t tile_dots =
+            expect_tiles_change_nothing(read_bytes(program), GetParam(), 300, program.stem().string());
+        // Sprites on every line, and a scroll.
+        if (program.stem() == "lantern") {
+            EXPECT_GT(tile_dots, 200u * 240 * 200);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Tiles,
+                         testing::Values(PowerOn{0}, PowerOn{1}, PowerOn{2}, PowerOn{3},
+                                         PowerOn{0, kRegionPal}, PowerOn{2, kRegionPal}),
+                         [](const auto& instance) {
+                             return text_format("%s%u", instance.param.region == kRegionPal ? "Pal" : "Ntsc",
+                                                instance.param.alignment);
+                         });
+
+TEST(TilesWatched, ShowTheLightGunAndTheCaptureWhatTheDotsShow) {
+    for (const char* name : {"lantern", "ppu_stress"})
+        EXPECT_GT(expect_tiles_change_nothing(read_bytes(program_path(name)), {}, 120, name, {true}), 0u);
+}
+
+class TilesInTestRoms : public testing::TestWithParam<std::string> {};
+
+TEST_P(TilesInTestRoms, ChangeNothing) {
+    expect_tiles_change_nothing(with_work_ram(read_bytes(test_rom_path(GetParam()))), {}, 600, GetParam());
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TilesInTestRoms);
+INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
+                         [](const auto& instance) { return test_rom_test_name(instance.param); });
+
+// Nobody looks: the renderer leaves the picture as it was, and everything else goes as in a drawn frame.
+TEST(UnobservedPicture, IsNotDrawnAndChangesNothingElse) {
+    constexpr uint32_t kReason = 4;
+    constexpr int kFrames = 120, kHidden = 60;
+    const Bytes image = read_bytes(program_path("lantern"));
+    for (const PpuTestMode mode : {PpuTestMode::kPictureNative, PpuTestMode::kDotExact}) {
+        const Played shown = play(image, mode, {}, kFrames);
+
+        const PpuTestMode before = ppu_test_mode();
+        ppu_test_set_mode(mode);
+        boot(image);
+        ppu_test_set_mode(before);
+        cyc_trace_enabled = true;
+        const uint64_t undrawn0 = pn_hr_frames_undrawn;
+        std::vector<FrameHashes> frames;
+        std::vector<uint64_t> pictures;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            cyc_picture_unobserved(kReason, frame >= kHidden && frame < kFrames - 10);
+            run_frames(1, kPads);
+            frames.push_back(frame_hashes());
+            pictures.push_back(picture_hash());
+        }
+        cyc_trace_enabled = false;
+        cyc_picture_unobserved(kReason, false);
+
+        // The memory hash covers the picture too.
+        std::vector<FrameHashes> expected = shown.frames;
+        for (int frame = kHidden; mode == PpuTestMode::kPictureNative && frame < kFrames - 10; ++frame)
+            frames[frame].mem = expected[frame].mem = 0;
+        EXPECT_TRUE(frames == expected);
+        if (mode == PpuTestMode::kDotExact) {
+            EXPECT_EQ(pictures, shown.pictures); // the clocked PPU draws regardless
+            continue;
+        }
+        // The choice is made before the pre-render line, for the frame that follows.
+        EXPECT_EQ(pn_hr_frames_undrawn - undrawn0, uint64_t(kFrames - 10 - kHidden));
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const bool drawn = frame < kHidden || frame >= kFrames - 10;
+            if (drawn)
+                EXPECT_EQ(pictures[frame], shown.pictures[frame]) << frame;
+            else
+                EXPECT_EQ(pictures[frame], pictures[kHidden - 1]) << frame;
+        }
+    }
+}
+
+} // namespace
+} // namespace test
