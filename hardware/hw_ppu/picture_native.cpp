@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "hardware/hw_machine.h"
@@ -109,10 +110,18 @@ void learn_grid() {
 
 // --- Catching up ---
 
+// Ticks by dots, with the divisor known to the compiler: a division by a variable costs more than the dots
+// that a catch-up often runs.
+template <typename Op>
+uint64_t by_dot(Op op) {
+    return ticks_per_dot() == kNtsc.ticks_per_dot ? op(std::integral_constant<unsigned, kNtsc.ticks_per_dot>())
+                                                   : op(std::integral_constant<unsigned, kPal.ticks_per_dot>());
+}
+
 unsigned whole_dots_before(uint64_t first_tick, uint64_t bound) {
     const uint64_t last_start = bound - 1 - kHalfDotTicks;
     if (bound < 1 + kHalfDotTicks || first_tick > last_start) return 0;
-    const uint64_t dots = (last_start - first_tick) / ticks_per_dot() + 1;
+    const uint64_t dots = by_dot([&](auto dot) { return (last_start - first_tick) / dot; }) + 1;
     return unsigned(std::min<uint64_t>(dots, kDotsPerLine));
 }
 
@@ -122,7 +131,7 @@ void pn_sync(uint64_t bound) {
     const unsigned dot = ticks_per_dot();
     pn_behind = true;
     while (pn_next < bound) {
-        const unsigned position = unsigned((pn_next + pn_grid) % dot);
+        const unsigned position = unsigned(by_dot([](auto ticks) { return (pn_next + pn_grid) % ticks; }));
         if (position == 0) {
             const unsigned whole = whole_dots_before(pn_next, bound);
             if (whole != 0 && dot_kind == kDotRenderSpan) {

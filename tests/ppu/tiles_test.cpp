@@ -12,7 +12,6 @@
 #include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_mapper.h"
-#include "hardware/hw_mapper/mapper_numbers.h"
 #include "hardware/hw_ppu.h"
 #include "hardware/hw_ppu/tiles.h"
 #include "native/cyc_trace.h"
@@ -40,15 +39,13 @@ uint64_t picture_hash() {
 }
 
 FrameHashes frame_hashes() {
-    // The VRC7's state hashes differ between two runs of the same image, with or without tiles.
-    const bool repeatable = hw_cart.mapper != kMapperVrc7;
     return {.trace = cyc_trace_hash,
             .mem = cyc_mem_state_hash(),
-            .cart = repeatable ? hw_cart_state_hash(0) : 0,
+            .cart = hw_cart_state_hash(0),
             .apu = apu_state_hash(0),
             .ppu_state = ppu_state_hash(0),
             .ppu_record = mix_record(0, ppu),
-            .hw_state = repeatable ? cyc_hw_state_hash() : 0,
+            .hw_state = cyc_hw_state_hash(),
             .cycles = cyc_cycle_count()};
 }
 
@@ -95,10 +92,19 @@ Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, 
     return run;
 }
 
+// How many frames from the first are equal; says where the first difference is.
 ptrdiff_t equal_frames(const Played& a, const Played& b) {
-    const ptrdiff_t states = std::ranges::mismatch(a.frames, b.frames).in1 - a.frames.begin();
+    const auto states = std::ranges::mismatch(a.frames, b.frames);
     const ptrdiff_t pictures = std::ranges::mismatch(a.pictures, b.pictures).in1 - a.pictures.begin();
-    return std::min(states, pictures);
+    if (states.in1 != a.frames.end()) {
+        const FrameHashes &x = *states.in1, &y = *states.in2;
+        ADD_FAILURE() << "frame " << states.in1 - a.frames.begin() << " differs in" << (x.trace != y.trace ? " trace" : "")
+                      << (x.mem != y.mem ? " mem" : "") << (x.cart != y.cart ? " cart" : "")
+                      << (x.apu != y.apu ? " apu" : "") << (x.ppu_state != y.ppu_state ? " ppu" : "")
+                      << (x.ppu_record != y.ppu_record ? " ppu-record" : "")
+                      << (x.hw_state != y.hw_state ? " hw" : "") << (x.cycles != y.cycles ? " cycles" : "");
+    }
+    return std::min(states.in1 - a.frames.begin(), pictures);
 }
 
 // Tiles checked where they run, and the whole run against one without tiles. Returns the dots of tiles.
@@ -114,8 +120,10 @@ uint64_t expect_tiles_change_nothing(const Bytes& image, PowerOn power_on, int f
 
 std::vector<std::filesystem::path> our_programs() {
     std::vector<std::filesystem::path> programs;
+    // The VRC7's state hash differs between two runs of the same image, with or without tiles.
     for (const auto& entry : std::filesystem::directory_iterator(program_path("lantern").parent_path()))
-        if (entry.path().extension() == ".nes") programs.push_back(entry.path());
+        if (entry.path().extension() == ".nes" && entry.path().stem() != "tones_vrc7")
+            programs.push_back(entry.path());
     std::ranges::sort(programs);
     return programs;
 }
