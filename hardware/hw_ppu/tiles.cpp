@@ -42,6 +42,11 @@ void pn_picture_owner_changed() {
 namespace dot_exact {
 namespace {
 
+// The board sees the PPU's address bus or its read strobe dot by dot: the dots tell it, one by one.
+bool board_watches_dots() {
+    return hw_board.ppu_address || hw_board.a12_changed || hw_board.ppu_read_ended;
+}
+
 // --- The sprite unit ---
 
 // Dot `dot` of the sprite unit, both phases, as the render span orders them.
@@ -351,7 +356,7 @@ void tile_fetches(unsigned dot) {
 } // namespace
 
 unsigned dots_before_tiles(unsigned most) {
-    if (!pn_tiles_enabled || ppu.dot >= kLastTileStartDot) return most;
+    if (!pn_tiles_enabled || ppu.dot >= kLastTileStartDot || board_watches_dots()) return most;
     const unsigned to_boundary = (kTileSize - ppu.dot % kTileSize) % kTileSize;
     return to_boundary == 0 ? most : std::min(most, to_boundary);
 }
@@ -361,7 +366,7 @@ namespace {
 unsigned run_tiles(unsigned most) {
     const unsigned start = ppu.dot;
     if (!pn_tiles_enabled || dot_kind != kDotRenderSpan || start % kTileSize != 0 ||
-        start < unsigned(kFirstTileStartDot) || start > unsigned(kLastTileStartDot))
+        start < unsigned(kFirstTileStartDot) || start > unsigned(kLastTileStartDot) || board_watches_dots())
         return 0;
     const unsigned tiles = std::min<unsigned>(most / kTileSize, (kLastPixelDot - start) / kTileSize);
     if (tiles == 0) return 0;
