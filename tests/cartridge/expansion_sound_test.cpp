@@ -162,6 +162,18 @@ TEST(ExpansionSound, Vrc7CoreComesBackFromItsRegisters) {
     EXPECT_EQ(hw_cart_sound_snapshot_size(), sizeof(OPLL));
 }
 
+// Power-on keeps nothing of the run before it, so two runs of one image sound and hash alike.
+TEST(ExpansionSound, Vrc7PowersOnAfresh) {
+    std::vector<int16_t> runs[2];
+    for (auto& run : runs) {
+        insert(typical_image(85));
+        EXPECT_EQ(vrc7_opll->pm_counter, 0u);
+        write({{0x9010, 0x30}, {0x9030, 0x31}, {0x9010, 0x10}, {0x9030, 0x80}, {0x9010, 0x20}, {0x9030, 0x17}});
+        run = vrc7_samples(3000);
+    }
+    EXPECT_EQ(runs[1], runs[0]);
+}
+
 // An in-memory snapshot copies the core raw, so the same samples follow it.
 TEST(ExpansionSound, Vrc7SnapshotRestoresTheCore) {
     insert(typical_image(85));

@@ -46,11 +46,14 @@ void vrc7_sound_reset() {
     OPLL_setMask(vrc7_opll, kUnwiredVoices);
 }
 
+// Power starts the chip afresh: unlike a reset, it keeps nothing of an earlier run.
 void vrc7_power_on() {
     hw_cart.reg[1] = 1;
     hw_cart.reg[2] = 2;
     vrc_irq_power_on();
     vrc7_apply();
+    hw_cart.vrc7.phase = 0;
+    if (vrc7_opll) vrc7_opll->pm_counter = 0;
     vrc7_sound_reset();
 }
 
