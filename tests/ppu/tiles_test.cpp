@@ -24,8 +24,8 @@ namespace {
 
 template <typename Record>
 uint64_t mix_record(uint64_t hash, const Record& record) {
-    return cyc_trace_mix(hash, std::hash<std::string_view>()(
-                                   {reinterpret_cast<const char*>(&record), sizeof record}));
+    return cyc_trace_mix(
+        hash, std::hash<std::string_view>()({reinterpret_cast<const char*>(&record), sizeof record}));
 }
 
 // The fields of a hash line of `rom_runner --hash-out` but the picture, which `picture_hash` gives.
@@ -80,7 +80,8 @@ Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, 
     for (int frame = 0; frame < frames; ++frame) {
         run_frames(1, kPads);
         FrameHashes hashes = frame_hashes();
-        if (watchers.on) hashes.hw_state = mix_record(mix_record(hashes.hw_state, hw_zapper), cyc_background_pipe);
+        if (watchers.on)
+            hashes.hw_state = mix_record(mix_record(hashes.hw_state, hw_zapper), cyc_background_pipe);
         run.frames.push_back(hashes);
         run.pictures.push_back(picture_hash());
     }
@@ -98,9 +99,10 @@ ptrdiff_t equal_frames(const Played& a, const Played& b) {
     const ptrdiff_t pictures = std::ranges::mismatch(a.pictures, b.pictures).in1 - a.pictures.begin();
     if (states.in1 != a.frames.end()) {
         const FrameHashes &x = *states.in1, &y = *states.in2;
-        ADD_FAILURE() << "frame " << states.in1 - a.frames.begin() << " differs in" << (x.trace != y.trace ? " trace" : "")
-                      << (x.mem != y.mem ? " mem" : "") << (x.cart != y.cart ? " cart" : "")
-                      << (x.apu != y.apu ? " apu" : "") << (x.ppu_state != y.ppu_state ? " ppu" : "")
+        ADD_FAILURE() << "frame " << states.in1 - a.frames.begin() << " differs in"
+                      << (x.trace != y.trace ? " trace" : "") << (x.mem != y.mem ? " mem" : "")
+                      << (x.cart != y.cart ? " cart" : "") << (x.apu != y.apu ? " apu" : "")
+                      << (x.ppu_state != y.ppu_state ? " ppu" : "")
                       << (x.ppu_record != y.ppu_record ? " ppu-record" : "")
                       << (x.hw_state != y.hw_state ? " hw" : "") << (x.cycles != y.cycles ? " cycles" : "");
     }
@@ -108,8 +110,8 @@ ptrdiff_t equal_frames(const Played& a, const Played& b) {
 }
 
 // Tiles checked where they run, and the whole run against one without tiles. Returns the dots of tiles.
-uint64_t expect_tiles_change_nothing(const Bytes& image, PowerOn power_on, int frames, const std::string& name,
-                                     Watchers watchers = {}) {
+uint64_t expect_tiles_change_nothing(const Bytes& image, PowerOn power_on, int frames,
+                                     const std::string& name, Watchers watchers = {}) {
     const Played stepped = play(image, PpuTestMode::kNoTiles, power_on, frames, watchers);
     const Played tiled = play(image, PpuTestMode::kTileCheck, power_on, frames, watchers);
     EXPECT_EQ(stepped.tile_dots, 0u) << name;
@@ -120,10 +122,8 @@ uint64_t expect_tiles_change_nothing(const Bytes& image, PowerOn power_on, int f
 
 std::vector<std::filesystem::path> our_programs() {
     std::vector<std::filesystem::path> programs;
-    // The VRC7's state hash differs between two runs of the same image, with or without tiles.
     for (const auto& entry : std::filesystem::directory_iterator(program_path("lantern").parent_path()))
-        if (entry.path().extension() == ".nes" && entry.path().stem() != "tones_vrc7")
-            programs.push_back(entry.path());
+        if (entry.path().extension() == ".nes") programs.push_back(entry.path());
     std::ranges::sort(programs);
     return programs;
 }
