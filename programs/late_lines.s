@@ -34,18 +34,9 @@ reset:
 
     ; All of CHR RAM, nametables and palette from the shift register.
     ppu_address $0000
-    ldy #$40
-:   jsr random
-    sta PPUDATA
-    inx
-    bne :-
-    dey
-    bne :-
+    random_video_pages $40
 
-:   jsr random
-    sta sprites, x
-    inx
-    bne :-
+    random_sprites
     ; Tile 0 solid: sprite 0 and the tiles under it.
     ppu_address $0000
     lda #$FF

@@ -66,18 +66,9 @@ reset:
     bne :-
 
     ppu_address $2000
-    ldy #8
-:   jsr random
-    sta PPUDATA
-    inx
-    bne :-
-    dey
-    bne :-
+    random_video_pages 8
 
-:   jsr random
-    sta sprites, x
-    inx
-    bne :-
+    random_sprites
 
     lda #$80
     sta PPUCTRL

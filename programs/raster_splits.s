@@ -44,18 +44,9 @@ reset:
 
     ; Both nametables and their attributes.
     ppu_address $2000
-    ldy #8
-:   jsr random
-    sta PPUDATA
-    inx
-    bne :-
-    dey
-    bne :-
+    random_video_pages 8
 
-:   jsr random
-    sta sprites, x
-    inx
-    bne :-
+    random_sprites
 
     lda #$80
     sta PPUCTRL

@@ -16,6 +16,7 @@
 #include "hardware/hw_ppu/native_time.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "native/cyc_trace.h"
+#include "tests/ppu/ppu_runs.h"
 #include "tests/ppu/rig.h"
 #include "tests/support/random_data.h"
 
@@ -346,12 +347,6 @@ Bytes irq_program(unsigned mapper, uint8_t ctrl, uint8_t reload_value) {
     return image;
 }
 
-template <typename Record>
-uint64_t mix_record(uint64_t hash, const Record& record) {
-    return cyc_trace_mix(
-        hash, std::hash<std::string_view>()({reinterpret_cast<const char*>(&record), sizeof record}));
-}
-
 struct Played {
     std::vector<uint64_t> frames;
     uint64_t native_frames = 0;
@@ -359,10 +354,7 @@ struct Played {
 };
 
 Played play(const Bytes& image, PpuTestMode mode, int frames) {
-    const PpuTestMode before = ppu_test_mode();
-    ppu_test_set_mode(mode);
-    boot(image);
-    ppu_test_set_mode(before);
+    boot_in_mode(image, mode);
     const uint64_t native0 = picture_native_frames;
     Played run;
     for (int frame = 0; frame < frames; ++frame) {

@@ -1,5 +1,5 @@
-// The picture-native renderer, caught up lazily, and its hand-overs to the clocked PPU must leave every record
-// and every frame output exactly as the clocked dot-exact PPU does, frame after frame.
+// The picture-native renderer, caught up lazily, and its hand-overs to the clocked PPU must leave every
+// record and every frame output exactly as the clocked dot-exact PPU does, frame after frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "native/cyc_run.h"
 #include "native/cyc_trace.h"
 #include "state/cyc_snapshot.h"
+#include "tests/ppu/ppu_runs.h"
 #include "tests/ppu/rig.h"
 #include "tests/support/test_data.h"
 
@@ -26,12 +27,6 @@ struct Played {
     std::vector<uint64_t> frames;
     uint64_t native_frames = 0, emulated_frames = 0, handovers = 0;
 };
-
-template <typename Record>
-uint64_t mix_record(uint64_t hash, const Record& record) {
-    return cyc_trace_mix(hash, std::hash<std::string_view>()(
-                                   {reinterpret_cast<const char*>(&record), sizeof record}));
-}
 
 // Everything a frame leaves: the machine's hashes (which bring the renderer up to date first), the frame
 // outputs and the whole PPU record.
@@ -52,15 +47,9 @@ struct Watchers {
 
 Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, const PadScript& pads = {},
             Watchers watchers = {}) {
-    const PpuTestMode before = ppu_test_mode();
-    ppu_test_set_mode(mode);
-    boot(image, power_on);
-    ppu_test_set_mode(before);
+    boot_in_mode(image, mode, power_on);
     if (watchers.on) {
-        cyc_zapper_attach(2);
-        cyc_set_zapper(100, 100, false);
-        std::ranges::fill(cyc_background_pipe, 0);
-        cyc_background_enabled = true;
+        watch_pixels(100, 100);
     }
 
     const uint64_t native0 = picture_native_frames, emulated0 = picture_emulated_frames;
@@ -104,8 +93,10 @@ TEST_P(PictureNative, ChangesNothingInOurPrograms) {
     };
     for (const Program& program : programs) {
         const Bytes image = read_bytes(program_path(program.name));
-        const Played reference = play(image, PpuTestMode::kDotExact, GetParam(), program.frames, program.pads);
-        const Played native = play(image, PpuTestMode::kPictureNative, GetParam(), program.frames, program.pads);
+        const Played reference =
+            play(image, PpuTestMode::kDotExact, GetParam(), program.frames, program.pads);
+        const Played native =
+            play(image, PpuTestMode::kPictureNative, GetParam(), program.frames, program.pads);
         const Played handed = play(image, PpuTestMode::kHandover, GetParam(), program.frames, program.pads);
         EXPECT_EQ(equal_frames(reference, native), program.frames) << program.name;
         EXPECT_EQ(equal_frames(reference, handed), program.frames) << program.name;
@@ -190,7 +181,6 @@ TEST(PictureNativeState, SnapshotsResumeExactly) {
     const std::vector<uint64_t> tail(reference.frames.begin() + kBefore + 1, reference.frames.end());
     EXPECT_EQ(tail, std::vector(resumed.frames.begin() + 1, resumed.frames.end()));
 }
-
 
 class PictureNativeInTestRoms : public testing::TestWithParam<std::string> {};
 

@@ -16,17 +16,12 @@
 #include "hardware/hw_ppu/tiles.h"
 #include "native/cyc_trace.h"
 #include "tests/console/console.h"
+#include "tests/ppu/ppu_runs.h"
 #include "tests/support/test_data.h"
 #include "util/text.h"
 
 namespace test {
 namespace {
-
-template <typename Record>
-uint64_t mix_record(uint64_t hash, const Record& record) {
-    return cyc_trace_mix(
-        hash, std::hash<std::string_view>()({reinterpret_cast<const char*>(&record), sizeof record}));
-}
 
 // The fields of a hash line of `rom_runner --hash-out` but the picture, which `picture_hash` gives.
 struct FrameHashes {
@@ -63,15 +58,9 @@ struct Watchers {
 };
 
 Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, Watchers watchers = {}) {
-    const PpuTestMode before = ppu_test_mode();
-    ppu_test_set_mode(mode);
-    boot(image, power_on);
-    ppu_test_set_mode(before);
+    boot_in_mode(image, mode, power_on);
     if (watchers.on) {
-        cyc_zapper_attach(2);
-        cyc_set_zapper(120, 100, false);
-        std::ranges::fill(cyc_background_pipe, 0);
-        cyc_background_enabled = true;
+        watch_pixels(120, 100);
     }
     const uint64_t tile_dots0 = pn_hr_tile_dots, failures0 = pn_tile_check_failures;
     const uint64_t native0 = picture_native_frames;

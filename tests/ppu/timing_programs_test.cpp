@@ -1,8 +1,8 @@
-// Our programs on every PPU: the picture-native renderer, its hand-overs and the clocked PPU's general path must
-// leave every record, trace and frame output as the clocked dot-exact PPU does, frame after frame. The timing
-// programs put their accesses where a fast path is most likely to go wrong: mid-line register writes, sprite 0
-// at every X, crowds of 8x16 sprites, MMC3 splits, and the lines at the bottom of the frame with extra
-// scanlines too.
+// Our programs on every PPU: the picture-native renderer, its hand-overs and the clocked PPU's general path
+// must leave every record, trace and frame output as the clocked dot-exact PPU does, frame after frame. The
+// timing programs put their accesses where a fast path is most likely to go wrong: mid-line register writes,
+// sprite 0 at every X, crowds of 8x16 sprites, MMC3 splits, and the lines at the bottom of the frame with
+// extra scanlines too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "native/cyc_trace.h"
 #include "native/cyc_trace_probe.h"
 #include "tests/console/console.h"
+#include "tests/ppu/ppu_runs.h"
 #include "tests/support/test_data.h"
 #include "util/text.h"
 
@@ -46,12 +47,6 @@ uint64_t seen_by_observer;
 
 void observe() {
     seen_by_observer = cyc_trace_mix(seen_by_observer, cyc_hw_state_hash() ^ cyc_cycle_count());
-}
-
-template <typename Record>
-uint64_t mix_record(uint64_t hash, const Record& record) {
-    return cyc_trace_mix(hash, std::hash<std::string_view>()(
-                                   {reinterpret_cast<const char*>(&record), sizeof record}));
 }
 
 // Everything a frame leaves: the machine's hashes (which bring the renderer up to date first), the whole PPU
@@ -170,11 +165,17 @@ std::vector<Case> cases() {
         {.name = "raster_splits", .observe_line = 261},
     };
     const PowerOn every_power_on[] = {
-        {.alignment = 0}, {.alignment = 1}, {.alignment = 2}, {.alignment = 3},
-        {.alignment = 0, .region = kRegionPal}, {.alignment = 4, .region = kRegionPal},
+        {.alignment = 0},
+        {.alignment = 1},
+        {.alignment = 2},
+        {.alignment = 3},
+        {.alignment = 0, .region = kRegionPal},
+        {.alignment = 4, .region = kRegionPal},
     };
     const PowerOn some_power_ons[] = {
-        {.alignment = 0}, {.alignment = 2}, {.alignment = 1, .region = kRegionPal},
+        {.alignment = 0},
+        {.alignment = 2},
+        {.alignment = 1, .region = kRegionPal},
     };
     std::vector<Case> list;
     for (const Program& program : programs)

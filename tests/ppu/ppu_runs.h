@@ -1,0 +1,39 @@
+// What the tests that run whole programs on several kinds of PPU share.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "hardware/cyc_machine.h"
+#include "hardware/cyc_mod_slots.h"
+#include "hardware/hw_ppu.h"
+#include "native/cyc_trace.h"
+#include "tests/console/console.h"
+
+namespace test {
+
+// Folds a record's bytes into a hash.
+template <typename Record>
+uint64_t mix_record(uint64_t hash, const Record& record) {
+    return cyc_trace_mix(
+        hash, std::hash<std::string_view>()({reinterpret_cast<const char*>(&record), sizeof record}));
+}
+
+// Powers on with `mode` chosen; later power-ons choose as before.
+inline void boot_in_mode(const Bytes& image, PpuTestMode mode, PowerOn power_on = {}) {
+    const PpuTestMode before = ppu_test_mode();
+    ppu_test_set_mode(mode);
+    boot(image, power_on);
+    ppu_test_set_mode(before);
+}
+
+// A light gun on port 2 aimed at (x, y), and the background capture: both see the pixels.
+inline void watch_pixels(int x, int y) {
+    cyc_zapper_attach(2);
+    cyc_set_zapper(x, y, false);
+    std::ranges::fill(cyc_background_pipe, 0);
+    cyc_background_enabled = true;
+}
+
+} // namespace test
