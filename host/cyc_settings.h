@@ -55,6 +55,9 @@ extern const CycSettingsHooks GAME_KEYS;
 void cyc_settings_default(CycSettings* settings);
 // "FOLDER/config.ini" beside the running program, in a static buffer.
 const char* cyc_settings_default_path();
+// `name` in the folder of the settings file at `settings_path`, or `name` alone when that path has no folder.
+// False when it does not fit.
+bool cyc_settings_beside(const char* settings_path, const char* name, char* path, size_t size);
 // Merges the game's shortcut pad bindings once per profile, where the player kept the defaults.
 void cyc_settings_profile(CycSettings* settings, const CycBindingProfile* profile);
 

@@ -109,16 +109,6 @@ int32_t list_shortcuts(uint8_t disk_system, const CycSettings& host_defaults, co
     return count;
 }
 
-// "rom.cfg" in the settings file's folder, or in the working folder.
-void rom_cache_path(const char* settings_path) {
-    const char* path = settings_path && *settings_path ? settings_path : "config.ini";
-    const char* slash = std::strrchr(path, '/');
-    if (slash)
-        std::snprintf(rom_cache, sizeof rom_cache, "%.*s/rom.cfg", static_cast<int>(slash - path), path);
-    else
-        std::snprintf(rom_cache, sizeof rom_cache, "rom.cfg");
-}
-
 void describe_game(const char* settings_path, uint8_t disk_system, const CycSettings& host_defaults,
                    const CycHostExtras* extras, const ZorvatLauncherCModProvider* mods) {
     gi = {};
@@ -134,7 +124,8 @@ void describe_game(const char* settings_path, uint8_t disk_system, const CycSett
     gi.vsync_offered = 1;
     gi.bindings_in_settings = 1;
     gi.shader_offered = cyc_shader_available();
-    rom_cache_path(settings_path);
+    // "rom.cfg" in the settings file's folder, or in the working folder.
+    cyc_settings_beside(settings_path, "rom.cfg", rom_cache, sizeof rom_cache);
     gi.rom_cfg_path = rom_cache;
     gi.mod_provider = cyc_diagnostics_provider(mods);
     gi.defaults = &defaults;

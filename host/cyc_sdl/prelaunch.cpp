@@ -22,13 +22,7 @@ char s_mods_root_path[kModsRootSize];
 
 // `name` in the folder of the default settings path: the program's folder, even under --config.
 void beside_program(const char* name, char* path, size_t size) {
-    const char* settings = cyc_settings_default_path();
-    const char* slash = std::strrchr(settings, '/');
-    if (!slash) {
-        std::snprintf(path, size, "%s", name);
-        return;
-    }
-    std::snprintf(path, size, "%.*s/%s", static_cast<int>(slash - settings), settings, name);
+    cyc_settings_beside(cyc_settings_default_path(), name, path, size);
 }
 
 // Only the Zapper's two keys come from "keybinds.ini", and only where "config.ini" is silent.

@@ -51,14 +51,10 @@ bool quick_slot_path(char* path, size_t size) {
     if (char* base = SDL_GetBasePath()) {
         written = std::snprintf(folder, sizeof folder, "%ssaves", base);
         SDL_free(base);
-    } else {
-        const char* settings = cyc_settings_default_path();
-        const char* slash = std::strrchr(settings, '/');
-        written = slash ? std::snprintf(folder, sizeof folder, "%.*s/saves", static_cast<int>(slash - settings),
-                                        settings)
-                        : std::snprintf(folder, sizeof folder, "saves");
+        if (written < 0 || static_cast<size_t>(written) >= sizeof folder) return false;
+    } else if (!cyc_settings_beside(cyc_settings_default_path(), "saves", folder, sizeof folder)) {
+        return false;
     }
-    if (written < 0 || static_cast<size_t>(written) >= sizeof folder) return false;
     if (mkdir(folder, 0777) != 0 && errno != EEXIST) return false;
 
     char name[kBaseNameLimit + 1];

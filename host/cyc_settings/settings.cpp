@@ -58,6 +58,14 @@ const char* cyc_settings_default_path() {
     return s_path;
 }
 
+bool cyc_settings_beside(const char* settings_path, const char* name, char* path, size_t size) {
+    const char* slash = settings_path ? std::strrchr(settings_path, '/') : nullptr;
+    const int written = slash ? std::snprintf(path, size, "%.*s/%s", static_cast<int>(slash - settings_path),
+                                              settings_path, name)
+                              : std::snprintf(path, size, "%s", name);
+    return written >= 0 && static_cast<size_t>(written) < size;
+}
+
 void cyc_settings_profile(CycSettings* settings, const CycBindingProfile* profile) {
     if (!settings || !profile || !profile->name || !*profile->name) return;
     if (std::strcmp(profile->name, settings->game_profile) == 0) return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/cyc_settings.h"
 #include "host/cyc_ui.h"
 
 namespace {
@@ -16,11 +17,7 @@ bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity)
     buffer[0] = '\0';
     if (!settings_path) return false;
     char path[1200];
-    const char* slash = std::strrchr(settings_path, '/');
-    if (slash)
-        std::snprintf(path, sizeof path, "%.*s/rom.cfg", static_cast<int>(slash - settings_path), settings_path);
-    else
-        std::snprintf(path, sizeof path, "rom.cfg");
+    if (!cyc_settings_beside(settings_path, "rom.cfg", path, sizeof path)) return false;
     FILE* file = std::fopen(path, "rb");
     if (!file) return false;
     const bool read = std::fgets(buffer, static_cast<int>(capacity), file) != nullptr;
