@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool have_display() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> list;
     std::istringstream stream(text);
@@ -56,10 +51,7 @@ std::string header_value(const std::string& text, const std::string& key) {
 class ReplayRun : public testing::Test {
 protected:
     void SetUp() override {
-        if (!have_display()) {
-            ASSERT_FALSE(test::running_in_ci()) << "no X display; run the test through tools/with_xvfb.sh";
-            GTEST_SKIP() << "no X display; run the test through tools/with_xvfb.sh";
-        }
+        REQUIRE_DISPLAY();
         fs::create_directory(folder / "bin");
         for (const char* name : {"neszorvat", "tests/host/window_game"})
             fs::copy_file(test::build_path(name), folder / "bin" / fs::path(name).filename());

@@ -20,18 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool have_display() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
-
-#define REQUIRE_DISPLAY()                                                                                    \
-    do {                                                                                                     \
-        if (have_display()) break;                                                                           \
-        ASSERT_FALSE(test::running_in_ci()) << "no X display; run the test through tools/with_xvfb.sh";      \
-        GTEST_SKIP() << "no X display; run the test through tools/with_xvfb.sh";                             \
-    } while (false)
-
 // The program and its files in a folder of their own, "lantern.nes" beside them.
 class WindowRun : public testing::Test {
 protected:
@@ -51,7 +39,8 @@ protected:
             command.push_back(word);
         environment.push_back("NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string());
         environment.push_back("SDL_AUDIODRIVER=dummy");
-        if (std::ranges::none_of(environment, [](const std::string& e) { return e.starts_with("NESZORVAT_NO_"); }))
+        if (std::ranges::none_of(environment,
+                                 [](const std::string& e) { return e.starts_with("NESZORVAT_NO_"); }))
             environment.push_back("NESZORVAT_NO_LAUNCHER=1");
         return test::run_process(command, {folder.path(), environment});
     }
@@ -120,8 +109,8 @@ protected:
             std::snprintf(window_name, sizeof window_name, "%s_%05d.png", prefix.c_str(), frame + 1);
             std::snprintf(machine_name, sizeof machine_name, "h_%05d.png", frame);
             ASSERT_TRUE(fs::exists(folder / window_name)) << window_name;
-            expect_scaled_copy(test::read_png(folder / window_name), test::read_png(folder / machine_name), scale,
-                               window_name);
+            expect_scaled_copy(test::read_png(folder / window_name), test::read_png(folder / machine_name),
+                               scale, window_name);
             ++compared;
         }
         EXPECT_EQ(compared, 7);
@@ -154,8 +143,9 @@ TEST_F(WindowPictures, EqualHeadlessAtScale3) {
 
 TEST_F(WindowPictures, EqualHeadlessWithTheWindowInputScript) {
     run_headless();
-    run_ok("lantern.nes --uncapped --exit-after 301 --hidden --present-out s.png --present-every 50 --scale 2 "
-           "--window-input keys.txt");
+    run_ok(
+        "lantern.nes --uncapped --exit-after 301 --hidden --present-out s.png --present-every 50 --scale 2 "
+        "--window-input keys.txt");
     expect_equal_to_headless(2, "s");
 }
 
@@ -183,7 +173,8 @@ protected:
     const char* program_name() const override { return "tests/host/window_game"; }
 
     test::ProcessResult act(const std::string& actions, int frames = 130) const {
-        const std::string arguments = "lantern.nes --uncapped --hidden --exit-after " + std::to_string(frames);
+        const std::string arguments =
+            "lantern.nes --uncapped --hidden --exit-after " + std::to_string(frames);
         test::ProcessResult result = run(arguments, {"NESZORVAT_TEST_WINDOW_ACTIONS=" + actions});
         EXPECT_EQ(result.exit_code, 0) << result.err;
         return result;

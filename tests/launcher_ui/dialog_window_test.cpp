@@ -57,7 +57,7 @@ void ok_at_once(LauncherDialogView& view) {
 }
 
 TEST(DialogWindow, ListsFiltersEntersAndChooses) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::TempDir dir;
     std::filesystem::create_directory(dir / "games");
     for (const char* name : {"a.nes", "b.txt", "games/c.nes"}) std::ofstream(dir / name) << "x";

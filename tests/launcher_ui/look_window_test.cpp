@@ -32,7 +32,7 @@ std::string probe() {
 // --- The window
 
 TEST(LookWindow, TheWindowFitsTheUsableArea) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     struct Case {
         const char* bounds; // LNG_FORCE_USABLE_BOUNDS, or null
         const char* scale;  // LNG_FORCE_SCALE, or null
@@ -99,7 +99,7 @@ std::pair<int, int> x_position(SDL_Window* window) {
 }
 
 TEST_F(Window, AWindowThatFitsIsCentred) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     ASSERT_EQ(launcher_platform_open(&platform, nullptr, 800, 600), 1);
     EXPECT_STREQ(SDL_GetWindowTitle(platform.window), "Launcher");
     EXPECT_EQ(launcher_platform_last_placement().maximise, 0);
@@ -126,7 +126,7 @@ int dpi_96(int, float* d, float* h, float* v) {
 }
 
 TEST_F(Window, TheDisplaysDpiScalesTheUi) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     launcher_platform_set_dpi_query(dpi_144);
     ASSERT_EQ(launcher_platform_open(&platform, "dpi", 800, 600), 1);
     EXPECT_FLOAT_EQ(platform.content_scale, 1.5f);
@@ -153,7 +153,7 @@ TEST_F(Window, TheDisplaysDpiScalesTheUi) {
 }
 
 TEST_F(Window, AttachingBorrowsThePortsWindow) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 200, 100, 0);
     ASSERT_NE(plain, nullptr);
@@ -197,7 +197,7 @@ TEST_F(Window, AttachingBorrowsThePortsWindow) {
 }
 
 TEST(LookWindow, TheGlobalPointerArrivesInLogicalUnits) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::UiHarness ui(test::UiMode::Windowed, 600, 450);
     ASSERT_TRUE(ui.ok()) << ui.error();
     LauncherPlatform platform{};
@@ -286,7 +286,7 @@ struct Textures : Window {
     test::TempDir folder;
     void SetUp() override {
         Window::SetUp();
-        if (!test::UiHarness::display_available()) return;
+        if (!test::display_available()) return;
         launcher_platform_set_hidden_window(1);
         ASSERT_EQ(launcher_platform_open(&platform, "textures", 64, 64), 1);
         launcher_platform_set_hidden_window(0);
@@ -295,7 +295,7 @@ struct Textures : Window {
 };
 
 TEST_F(Textures, TheSizeLimitComesBeforeAnyDecode) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     {
         std::vector<uint8_t> rows(size_t(4096) * (1 + 4096 * 4), 0); // filter byte 0 and transparent black
         std::vector<uint8_t> packed(compressBound(uLong(rows.size())));
@@ -347,7 +347,7 @@ TEST_F(Textures, TheSizeLimitComesBeforeAnyDecode) {
 }
 
 TEST_F(Textures, TheColourKeyClearsThePixelsNearTheCorner) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     // A magenta background and pixels at a distance of 0, 15, 24, 25 and far from it.
     std::vector<uint8_t> rgb = {255, 0, 255, 240, 10, 235, 255, 24, 231, 230, 0, 255, 255, 0, 254, 0, 0, 0};
     write_tga(path("keyed.tga"), 6, 1, 24, rgb);
@@ -376,7 +376,7 @@ TEST_F(Textures, TheColourKeyClearsThePixelsNearTheCorner) {
 }
 
 TEST_F(Textures, APadPictureKeepsItsAlphaOnlyWhenItHasOne) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     write_tga(path("pad32.tga"), 2, 1, 32, {255, 0, 255, 128, 10, 20, 30, 255});
     write_tga(path("pad24.tga"), 2, 1, 24, {255, 0, 255, 10, 20, 30});
     std::vector<uint8_t> png_pixels = {255, 0, 255, 200, 10, 20, 30, 255};
@@ -410,7 +410,7 @@ TEST_F(Textures, APadPictureKeepsItsAlphaOnlyWhenItHasOne) {
 }
 
 TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     std::filesystem::create_directories(folder / "assets" / "img");
     write_tga(folder / "assets" / "img" / "pad_nes.tga", 2, 1, 24, {255, 0, 255, 10, 20, 30}); // the profile's
     write_tga(folder / "assets" / "img" / "brand_nes.tga", 3, 2, 24, std::vector<uint8_t>(18, 40));
@@ -470,7 +470,7 @@ Png draw_backdrop(const test::TempDir& folder, const char* id, int w, int h, con
 }
 
 TEST(LookBackdrop, TheNesGradientBandAndScanlines) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::TempDir folder;
     Png png = draw_backdrop(folder, "nes", 640, 300, "2.5", "nes.png");
     ASSERT_EQ(png.width, 640);
@@ -503,7 +503,7 @@ TEST(LookBackdrop, TheNesGradientBandAndScanlines) {
 }
 
 TEST(LookBackdrop, StartUpAndGlassFramesRepeatExactly) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::TempDir folder;
     for (const char* id : {"ps2", "gamecube"}) {
         Png first = draw_backdrop(folder, id, 480, 300, "7.25", "a.png");

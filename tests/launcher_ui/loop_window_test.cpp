@@ -99,7 +99,7 @@ void push_key(SDL_Scancode scancode, SDL_Keycode key) {
 }
 
 TEST(LauncherLoop, AtWindowScaleOneAndAHalfAClickReachesImGuiInLogicalUnits) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     ImVec2 seen(-1, -1);
     bool pressed = false;
@@ -122,7 +122,7 @@ TEST(LauncherLoop, AtWindowScaleOneAndAHalfAClickReachesImGuiInLogicalUnits) {
 }
 
 TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     test::FakeModProvider provider;
     static const int importer = 0;
@@ -147,7 +147,7 @@ TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
 }
 
 TEST(LauncherLoop, SwitchBiosComesBeforeTheSkipDialog) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     std::string first, second;
     auto top = [] {
@@ -201,7 +201,7 @@ bool progress_shown() {
 }
 
 TEST(LauncherLoop, AQuitDuringAHeldLaunchCommitEndsTheLoopRightAfterIt) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     Latch latch;
     bool shown = false;
@@ -228,7 +228,7 @@ TEST(LauncherLoop, AQuitDuringAHeldLaunchCommitEndsTheLoopRightAfterIt) {
 }
 
 TEST(LauncherLoop, ACancelledLaunchCommitSaysSoAndShowsTheModsView) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     Latch latch;
     latch.answer = 0;
@@ -296,7 +296,7 @@ void request_save_import(LauncherModel* m, int kind, int source, int choice, con
 // The port's frame hook is not called while a save import runs, so each step below sees the job before it
 // starts or after it has ended.
 TEST(LauncherLoop, ASaveImportRunsOnAWorkerAndReportsBack) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     test::FakeSaveImport importer;
     run.game.save_import = &importer.table;
@@ -347,7 +347,7 @@ TEST(LauncherLoop, ASaveImportRunsOnAWorkerAndReportsBack) {
 }
 
 TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     std::string after_key, after_escape;
     int armed_after_zero = -1, armed_after_view = -1;
@@ -396,7 +396,7 @@ TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
 }
 
 TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     LoopRun run;
     run.step = [&](LauncherModel* m, LauncherPlatform*, int pass) {
         if (pass == 1) {
@@ -462,7 +462,7 @@ struct Loading {
 };
 
 TEST(LauncherLoading, AnAnswerAtOnceEndsTheWindowWithIt) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     Loading loading;
     loading.answer_at = 1;
     zorvat_launcher_set_host_frame_hook(Loading::hook, &loading);
@@ -474,7 +474,7 @@ TEST(LauncherLoading, AnAnswerAtOnceEndsTheWindowWithIt) {
 }
 
 TEST(LauncherLoading, CancelIsStickyAndTheBoxArtFitsIn220By240) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::TempDir dir;
     std::vector<uint8_t> art(440 * 240 * 4, 0x80);
     ASSERT_NE(stbi_write_png((dir / "art.png").c_str(), 440, 240, 4, art.data(), 440 * 4), 0);

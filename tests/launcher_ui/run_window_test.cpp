@@ -46,7 +46,7 @@ struct LauncherRunWindow : testing::Test {
 };
 
 TEST_F(LauncherRunWindow, AScriptShotIsTheDrawableAndTheSizeFileHasThreeLines) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     std::ofstream(dir / "launcher-window.ini") << "logical_width=900\nlogical_height=700 \r\n";
     test::ProcessResult r = run({}, {"LNG_SCRIPT=wait:5;shot:l.png;quit"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -60,7 +60,7 @@ TEST_F(LauncherRunWindow, AScriptShotIsTheDrawableAndTheSizeFileHasThreeLines) {
 }
 
 TEST_F(LauncherRunWindow, AWidthAloneOpensAtTheDefaultSize) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     std::ofstream(dir / "launcher-window.ini") << "logical_width=900\n";
     test::ProcessResult r = run({}, {"LNG_SCRIPT=shot:l.png"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -70,7 +70,7 @@ TEST_F(LauncherRunWindow, AWidthAloneOpensAtTheDefaultSize) {
 }
 
 TEST_F(LauncherRunWindow, SmokePassesCloseAndResumeModeCommitsTheMods) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::ProcessResult r = run({}, {"LNG_SMOKE_FRAMES=3", "LNG_SCRIPT"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");
@@ -81,7 +81,7 @@ TEST_F(LauncherRunWindow, SmokePassesCloseAndResumeModeCommitsTheMods) {
 }
 
 TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::ProcessResult r = run({}, {"LNG_SCRIPT=play"}); // no image: the gate refuses
     EXPECT_NE(r.err.find("[dbg] Play refused by the normal launch gate\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");
@@ -100,7 +100,7 @@ TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
 }
 
 TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     // The dummy video driver has no GL, so the dialog cannot open and answers as a cancel.
     test::ProcessResult r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=1", "SDL_VIDEODRIVER=dummy", "LNG_SCRIPT"});
     ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -21,7 +21,7 @@ test::ProcessResult run_demo(const test::TempDir& folder, bool raw = false) {
 }
 
 TEST(UiWindow, DemoClicksTicksTypesAndEscapes) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::TempDir folder;
     test::ProcessResult run = run_demo(folder);
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -58,7 +58,7 @@ TEST(UiWindow, DemoClicksTicksTypesAndEscapes) {
 }
 
 TEST(UiWindow, TheBackEndAloneLosesThePointerAndTheKey) {
-    UI_REQUIRE_DISPLAY();
+    REQUIRE_DISPLAY();
     test::TempDir folder;
     test::ProcessResult run = run_demo(folder, true);
     ASSERT_EQ(run.exit_code, 0) << run.err;

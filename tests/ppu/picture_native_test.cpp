@@ -28,18 +28,6 @@ struct Played {
     uint64_t native_frames = 0, emulated_frames = 0, handovers = 0;
 };
 
-// Everything a frame leaves: the machine's hashes (which bring the renderer up to date first), the frame
-// outputs and the whole PPU record.
-uint64_t frame_fingerprint() {
-    uint64_t hash = cyc_trace_mix(cyc_hw_state_hash(), cyc_mem_state_hash());
-    hash = mix_record(hash, ppu);
-    hash = mix_record(hash, hw_frame_index);
-    hash = mix_record(hash, hw_frame_bg);
-    hash = mix_record(hash, hw_frame_lines);
-    hash = mix_record(hash, hw);
-    return cyc_trace_mix(hash, cyc_trace_hash);
-}
-
 // A light gun on port 2 and the background capture, whose results are compared too.
 struct Watchers {
     bool on = false;

@@ -20,6 +20,18 @@ uint64_t mix_record(uint64_t hash, const Record& record) {
         hash, std::hash<std::string_view>()({reinterpret_cast<const char*>(&record), sizeof record}));
 }
 
+// Everything a frame leaves: the machine's hashes (which bring the renderer up to date first), the frame
+// outputs, the whole PPU record and the trace of every instruction.
+inline uint64_t frame_fingerprint() {
+    uint64_t hash = cyc_trace_mix(cyc_hw_state_hash(), cyc_mem_state_hash());
+    hash = mix_record(hash, ppu);
+    hash = mix_record(hash, hw_frame_index);
+    hash = mix_record(hash, hw_frame_bg);
+    hash = mix_record(hash, hw_frame_lines);
+    hash = mix_record(hash, hw);
+    return cyc_trace_mix(hash, cyc_trace_hash);
+}
+
 // Powers on with `mode` chosen; later power-ons choose as before.
 inline void boot_in_mode(const Bytes& image, PpuTestMode mode, PowerOn power_on = {}) {
     const PpuTestMode before = ppu_test_mode();

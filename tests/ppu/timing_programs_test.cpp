@@ -49,23 +49,16 @@ void observe() {
     seen_by_observer = cyc_trace_mix(seen_by_observer, cyc_hw_state_hash() ^ cyc_cycle_count());
 }
 
-// Everything a frame leaves: the machine's hashes (which bring the renderer up to date first), the whole PPU
-// record, the frame outputs, the CPU, the trace of every instruction and what the observer saw.
-uint64_t frame_fingerprint() {
+// The frame's fingerprint and the CPU, the cycle count and what the observer saw.
+uint64_t full_fingerprint() {
     CycCpuState cpu;
     cyc_cpu_state(&cpu);
-    uint64_t hash = cyc_trace_mix(cyc_hw_state_hash(), cyc_mem_state_hash());
-    hash = mix_record(hash, ppu);
-    hash = mix_record(hash, hw_frame_index);
-    hash = mix_record(hash, hw_frame_bg);
-    hash = mix_record(hash, hw_frame_lines);
-    hash = mix_record(hash, hw);
+    uint64_t hash = frame_fingerprint();
     hash = cyc_trace_mix(hash, uint64_t(cpu.pc) << 48 | uint64_t(cpu.a) << 40 | uint64_t(cpu.x) << 32 |
                                    uint64_t(cpu.y) << 24 | uint64_t(cpu.s) << 16 | uint64_t(cpu.p) << 8 |
                                    uint64_t(cpu.nmi_pending) << 1 | uint64_t(cpu.irq_pending));
     hash = cyc_trace_mix(hash, cyc_cycle_count());
-    hash = cyc_trace_mix(hash, seen_by_observer);
-    return cyc_trace_mix(hash, cyc_trace_hash);
+    return cyc_trace_mix(hash, seen_by_observer);
 }
 
 Played play(const Program& program, PpuTestMode mode, PowerOn power_on) {
@@ -85,7 +78,7 @@ Played play(const Program& program, PpuTestMode mode, PowerOn power_on) {
     const uint64_t native0 = picture_native_frames, handovers0 = ppu_handovers;
     for (int frame = 0; frame < kFrames; ++frame) {
         run_frames(1, program.pads);
-        run.frames.push_back(frame_fingerprint());
+        run.frames.push_back(full_fingerprint());
     }
     run.native_frames = picture_native_frames - native0;
     run.handovers = ppu_handovers - handovers0;

@@ -40,20 +40,27 @@ std::vector<std::string> every_test_rom() {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::recursive_directory_iterator(test_roms_dir(), error))
-        if (entry.path().extension() == ".nes") names.push_back(fs::relative(entry.path(), test_roms_dir()).string());
+        if (entry.path().extension() == ".nes")
+            names.push_back(fs::relative(entry.path(), test_roms_dir()).string());
     std::ranges::sort(names);
     return names;
 }
 
 std::string test_rom_test_name(const std::string& rom) {
     std::string name = rom;
-    std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
 bool running_in_ci() {
     const char* ci = std::getenv("CI");
     return ci && std::string_view(ci) == "true";
+}
+
+bool display_available() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
 }
 
 } // namespace test

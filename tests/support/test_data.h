@@ -30,6 +30,8 @@ std::vector<std::string> every_test_rom();
 std::string test_rom_test_name(const std::string& rom);
 
 bool running_in_ci();
+// An X display to open windows on: DISPLAY is set, as tools/with_xvfb.sh does.
+bool display_available();
 
 } // namespace test
 
@@ -40,4 +42,12 @@ bool running_in_ci();
         if (std::filesystem::is_directory(test::test_roms_dir())) break;                                     \
         ASSERT_FALSE(test::running_in_ci()) << "no conformance ROMs in " << test::test_roms_dir();           \
         GTEST_SKIP() << "no conformance ROMs in " << test::test_roms_dir() << "; set NESZORVAT_TEST_ROMS";   \
+    } while (false)
+
+// First line of a test (or SetUp) that opens windows: skipped without a display, failed under CI.
+#define REQUIRE_DISPLAY()                                                                                    \
+    do {                                                                                                     \
+        if (test::display_available()) break;                                                                \
+        ASSERT_FALSE(test::running_in_ci()) << "no X display; run the test through tools/with_xvfb.sh";      \
+        GTEST_SKIP() << "no X display; run the test through tools/with_xvfb.sh";                             \
     } while (false)

@@ -79,7 +79,8 @@ std::string UiCapture::row_pattern(int y, int x, int w, const std::vector<uint32
         int best_distance = 1 << 30;
         for (size_t i = 0; i < palette.size(); ++i) {
             int distance = 0;
-            for (int shift : {0, 8, 16}) distance += std::abs(int((p >> shift) & 255) - int((palette[i] >> shift) & 255));
+            for (int shift : {0, 8, 16})
+                distance += std::abs(int((p >> shift) & 255) - int((palette[i] >> shift) & 255));
             if (distance < best_distance) best_distance = distance, best = i;
         }
         pattern += char('0' + best);
@@ -88,11 +89,6 @@ std::string UiCapture::row_pattern(int y, int x, int w, const std::vector<uint32
 }
 
 // --- Set-up
-
-bool UiHarness::display_available() {
-    const char* display = getenv("DISPLAY");
-    return display && *display;
-}
 
 UiHarness::UiHarness(UiMode mode, int width, int height) : mode_(mode) {
     if (mode == UiMode::Offscreen) setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -127,9 +123,10 @@ UiHarness::UiHarness(UiMode mode, int width, int height) : mode_(mode) {
     ImGui::GetIO().LogFilename = nullptr;
     ImGui::StyleColorsDark();
     imgui_compat_reset_input();
-    bool ready = mode == UiMode::Windowed
-                     ? ImGui_ImplSDL2_InitForOpenGL(window_, gl_) && ImGui_ImplOpenGL3_Init("#version 330 core")
-                     : ImGui_ImplSDL2_InitForSDLRenderer(window_) && ImGui_ImplSDLRenderer_Init(renderer_);
+    bool ready =
+        mode == UiMode::Windowed
+            ? ImGui_ImplSDL2_InitForOpenGL(window_, gl_) && ImGui_ImplOpenGL3_Init("#version 330 core")
+            : ImGui_ImplSDL2_InitForSDLRenderer(window_) && ImGui_ImplSDLRenderer_Init(renderer_);
     if (!ready) error_ = "the ImGui back ends did not start";
 }
 
@@ -217,7 +214,8 @@ void UiHarness::wheel(float dy) {
 // One batch goes through SDL's own queue and the launcher's path, as the frame loop drains it.
 void UiHarness::deliver() {
     if (!batches_.empty()) {
-        for (SDL_Event& e : batches_.front()) SDL_PushEvent(&e);
+        for (SDL_Event& e : batches_.front())
+            SDL_PushEvent(&e);
         batches_.erase(batches_.begin());
     }
     SDL_Event e;
@@ -266,8 +264,8 @@ void UiHarness::render(UiCapture* capture) {
             glReadBuffer(GL_BACK);
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
             for (int row = 0; row < h; ++row) // GL's rows start at the bottom
-                memcpy(&capture->rgba[size_t(row) * size_t(w) * 4], &flipped[size_t(h - 1 - row) * size_t(w) * 4],
-                       size_t(w) * 4);
+                memcpy(&capture->rgba[size_t(row) * size_t(w) * 4],
+                       &flipped[size_t(h - 1 - row) * size_t(w) * 4], size_t(w) * 4);
         }
         SDL_GL_SwapWindow(window_);
     } else {
@@ -277,7 +275,8 @@ void UiHarness::render(UiCapture* capture) {
         if (capture) {
             SDL_GetRendererOutputSize(renderer_, &capture->width, &capture->height);
             capture->rgba.assign(size_t(capture->width) * size_t(capture->height) * 4, 0);
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, capture->rgba.data(), capture->width * 4);
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, capture->rgba.data(),
+                                 capture->width * 4);
         }
         SDL_RenderPresent(renderer_);
     }
@@ -309,7 +308,8 @@ void UiHarness::frame(const std::function<void()>& draw) {
 }
 
 void UiHarness::frames(int count, const std::function<void()>& draw) {
-    for (int i = 0; i < count; ++i) frame(draw);
+    for (int i = 0; i < count; ++i)
+        frame(draw);
 }
 
 UiCapture UiHarness::frame_and_capture(const std::function<void()>& draw) {
@@ -328,7 +328,8 @@ ImVec2 UiHarness::drawable_size() const {
 }
 
 bool UiHarness::write_png(const UiCapture& capture, const std::filesystem::path& path) {
-    return stbi_write_png(path.c_str(), capture.width, capture.height, 4, capture.rgba.data(), capture.width * 4) != 0;
+    return stbi_write_png(path.c_str(), capture.width, capture.height, 4, capture.rgba.data(),
+                          capture.width * 4) != 0;
 }
 
 // --- Items

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher/imgui_compat.h"
+#include "tests/support/test_data.h"
 
 namespace test {
 
@@ -43,9 +44,6 @@ struct UiCapture {
 
 class UiHarness {
 public:
-    // Windowed mode needs a display: without one the test should skip (and fail in CI); see UI_REQUIRE_DISPLAY.
-    static bool display_available();
-
     explicit UiHarness(UiMode mode, int width = 640, int height = 480);
     ~UiHarness();
     UiHarness(const UiHarness&) = delete;
@@ -108,11 +106,3 @@ private:
 };
 
 } // namespace test
-
-// First line of a windowed test.
-#define UI_REQUIRE_DISPLAY()                                                                                 \
-    do {                                                                                                     \
-        if (test::UiHarness::display_available()) break;                                                     \
-        ASSERT_FALSE(test::running_in_ci()) << "no X display; run the test through tools/with_xvfb.sh";      \
-        GTEST_SKIP() << "no X display; run the test through tools/with_xvfb.sh";                             \
-    } while (false)

@@ -14,14 +14,6 @@
 
 namespace {
 
-#define REQUIRE_DISPLAY()                                                                                    \
-    do {                                                                                                     \
-        const char* display = std::getenv("DISPLAY");                                                        \
-        if (display && *display) break;                                                                      \
-        ASSERT_FALSE(test::running_in_ci()) << "no X display; run the test through tools/with_xvfb.sh";      \
-        GTEST_SKIP() << "no X display; run the test through tools/with_xvfb.sh";                             \
-    } while (false)
-
 const char* const kIdentity = R"(#version 330 core
 #ifdef VERTEX
 in vec2 VertexCoord;
@@ -61,7 +53,8 @@ protected:
         test::Picture in{256, 240, std::vector<uint32_t>(256 * 240)};
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 256; ++x)
-                in.pixels[y * 256 + x] = 0xFF000000u | ((7 * x) & 255) << 16 | ((5 * y) & 255) << 8 | ((x + y) & 255);
+                in.pixels[y * 256 + x] =
+                    0xFF000000u | ((7 * x) & 255) << 16 | ((5 * y) & 255) << 8 | ((x + y) & 255);
         picture = in;
         write_png(folder / "in.png", in);
         test::write_text(folder / "id.glsl", kIdentity);
@@ -74,8 +67,8 @@ protected:
         test::ProcessResult run;
         test::Picture picture;
     };
-    Shown probe(const std::string& preset, const std::string& scale = "3", std::vector<std::string> extra = {},
-                std::vector<std::string> environment = {}) {
+    Shown probe(const std::string& preset, const std::string& scale = "3",
+                std::vector<std::string> extra = {}, std::vector<std::string> environment = {}) {
         std::vector<std::string> command = {test::build_path("tests/window/present_probe").string(),
                                             (folder / "in.png").string(), scale, preset,
                                             (folder / "out.png").string()};
@@ -90,7 +83,8 @@ protected:
         test::Picture out{picture.width * k, picture.height * k, {}};
         out.pixels.resize(size_t(out.width) * out.height);
         for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x) out.pixels[size_t(y) * out.width + x] = picture.at(x / k, y / k);
+            for (int x = 0; x < out.width; ++x)
+                out.pixels[size_t(y) * out.width + x] = picture.at(x / k, y / k);
         return out;
     }
     static bool same(const test::Picture& a, const test::Picture& b) {
@@ -110,8 +104,9 @@ void Presentation::write_png(const std::filesystem::path& path, const test::Pict
 
 TEST_F(Presentation, IdentityShadersEqualTheSdlCopyAndANearestUpscale) {
     REQUIRE_DISPLAY();
-    test::write_text(folder / "id.glslp", "# one pass\nshaders = \"1\"\n\nshader0 = id.glsl\nfilter_linear0 = false\n"
-                                          "wrap_mode0 = clamp_to_edge\r\nscale_type0 = viewport\n  scale0 = 1.0\n");
+    test::write_text(folder / "id.glslp",
+                     "# one pass\nshaders = \"1\"\n\nshader0 = id.glsl\nfilter_linear0 = false\n"
+                     "wrap_mode0 = clamp_to_edge\r\nscale_type0 = viewport\n  scale0 = 1.0\n");
     const Shown sdl = probe("-");
     EXPECT_NE(sdl.run.out.find("renderer=opengl gl="), std::string::npos) << sdl.run.out;
     EXPECT_NE(sdl.run.out.find("shader=none"), std::string::npos) << sdl.run.out;
@@ -127,7 +122,8 @@ TEST_F(Presentation, IdentityShadersEqualTheSdlCopyAndANearestUpscale) {
 TEST_F(Presentation, AShaderWithoutVersionCompilesAs130AndDrawsUnderTheCrosshair) {
     REQUIRE_DISPLAY();
     const Shown inverted = probe("inv.glsl");
-    ASSERT_NE(inverted.run.out.find("shader=drawn"), std::string::npos) << inverted.run.out << inverted.run.err;
+    ASSERT_NE(inverted.run.out.find("shader=drawn"), std::string::npos)
+        << inverted.run.out << inverted.run.err;
     const test::Picture plain = upscaled(3);
     bool complement = true;
     for (size_t i = 0; i < plain.pixels.size() && complement; ++i)
@@ -165,8 +161,8 @@ TEST_F(Presentation, RefusedPresetsGiveTheSdlPictureAndSaySoOnce) {
     test::write_text(folder / "fits.glsl", fits);
 
     const test::Picture plain = upscaled(3);
-    for (const char* preset : {"extra.glslp", "scale.glslp", "two.glslp", "empty.glslp", "nokey.glslp", "other.txt",
-                               "big.glsl", "missing.glsl", "broken.glsl"}) {
+    for (const char* preset : {"extra.glslp", "scale.glslp", "two.glslp", "empty.glslp", "nokey.glslp",
+                               "other.txt", "big.glsl", "missing.glsl", "broken.glsl"}) {
         const Shown shown = probe(preset);
         EXPECT_NE(shown.run.out.find("shader=unavailable"), std::string::npos) << preset;
         const size_t first = shown.run.err.find(kUnavailable);
