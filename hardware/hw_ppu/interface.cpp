@@ -6,6 +6,7 @@
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/register_bits.h"
+#include "hardware/hw_ppu/tiles.h"
 
 CycPpuWriteHook content_write_hook;
 uint64_t picture_native_frames, picture_emulated_frames;
@@ -16,7 +17,7 @@ void ppu_power_on() {
     reference_ppu_power_on();
 
     hw_ppu_raster = {};
-    hw_ppu_raster.drawing = picture_unobserved == 0 || hw_zapper.port != 0;
+    hw_ppu_raster.drawing = pn_picture_wanted();
     ppu.nat.nat_clock = 1;
     ppu.nat.nat_s0_time = ppu.nat.nat_overflow_time = kPpuNever;
     std::ranges::fill(ppu.nat.nat_land_time, kPpuNever);
@@ -62,13 +63,13 @@ void ppu_native_interval_run(uint32_t cycles, unsigned phase) {
 
 uint8_t ppu_read(uint16_t address) {
     const unsigned reg = address % dot_exact::kRegisterCount;
-    return ppu_native_on ? pn_read(reg) : pn_clocked_access(reg, false, 0);
+    return ppu_native_on ? pn_access(reg, false, 0) : pn_clocked_access(reg, false, 0);
 }
 
 void ppu_write(uint16_t address, uint8_t value) {
     const unsigned reg = address % dot_exact::kRegisterCount;
     if (ppu_native_on)
-        pn_write(reg, value);
+        pn_access(reg, true, value);
     else
         pn_clocked_access(reg, true, value);
 }

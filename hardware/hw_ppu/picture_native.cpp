@@ -41,7 +41,7 @@ uint64_t ppu_native_deadline = kPpuNever;
 
 uint64_t ppu_handovers;
 uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
-uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_idle_dots, pn_hr_single_phases, pn_hr_fallback_powerons;
+uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_fallback_powerons;
 uint64_t pn_hr_predictions, pn_hr_cart_syncs;
 const char* pn_fallback_reason;
 bool pn_behind;
@@ -86,6 +86,11 @@ uint64_t present_between_cycles() {
 uint64_t first_phase_at_or_after(uint64_t bound) {
     const unsigned dot = ticks_per_dot();
     return bound + (dot - (bound + pn_grid) % dot) % dot;
+}
+
+// The tick of the first phase of the dot that began last.
+uint64_t present_first_phase() {
+    return pn_origin + ppu.nat.nat_clock * ticks_per_dot();
 }
 
 void note_origin_at(uint64_t first_phase_tick) {
@@ -147,16 +152,13 @@ void pn_sync(uint64_t bound) {
                 const unsigned done = idle_dots_in_bulk(whole);
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;
-                    pn_hr_idle_dots += done;
                     continue;
                 }
             }
             reference_ppu_dot();
-            ++pn_hr_single_phases;
             ++pn_next;
         } else if (position == kHalfDotTicks) {
             reference_ppu_half_dot();
-            ++pn_hr_single_phases;
             ++pn_next;
         } else {
             pn_next += position < kHalfDotTicks ? kHalfDotTicks - position : dot - position;
@@ -287,8 +289,7 @@ void pn_refresh_deadline() {
         ppu_native_deadline = kPpuNever;
         return;
     }
-    const uint64_t present_dot = pn_origin + ppu.nat.nat_clock * ticks_per_dot();
-    ppu_native_deadline = present_dot + dots * ticks_per_dot();
+    ppu_native_deadline = present_first_phase() + dots * ticks_per_dot();
 }
 
 // --- Choosing the implementation ---
@@ -413,8 +414,7 @@ void pn_take_back() {
         return;
     }
     // Called in the first phase of the frame's end: the clock has run this tick and no later one.
-    const uint64_t first_phase = pn_origin + ppu.nat.nat_clock * ticks_per_dot();
-    pn_next = first_phase + 1;
+    pn_next = present_first_phase() + 1;
     go_native();
 }
 
@@ -447,36 +447,23 @@ uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value) {
 }
 
 // Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead.
-uint8_t pn_read(unsigned reg) {
+uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     pn_sync(pn_access_bound());
     if (ppu.nat.nat_clock >= handover_dot) {
         ++ppu_handovers;
         handover_dot = kPpuNever;
         go_clocked(kModeClocked);
-        return pn_clocked_access(reg, false, 0);
+        return pn_clocked_access(reg, write, value);
     }
     ppu_native_on = false;
-    const uint8_t value = reference_ppu_read(reg);
+    if (write)
+        reference_ppu_write(reg, value);
+    else
+        value = reference_ppu_read(reg);
     ppu_native_on = true;
     pn_next = pn_access_bound();
     ppu_native_deadline = 0;
     return value;
-}
-
-void pn_write(unsigned reg, uint8_t value) {
-    pn_sync(pn_access_bound());
-    if (ppu.nat.nat_clock >= handover_dot) {
-        ++ppu_handovers;
-        handover_dot = kPpuNever;
-        go_clocked(kModeClocked);
-        pn_clocked_access(reg, true, value);
-        return;
-    }
-    ppu_native_on = false;
-    reference_ppu_write(reg, value);
-    ppu_native_on = true;
-    pn_next = pn_access_bound();
-    ppu_native_deadline = 0;
 }
 
 void ppu_native_cart_write(uint16_t address, bool after) {
@@ -507,7 +494,7 @@ void pn_frame_ended() {
 }
 
 uint64_t pn_dot_cycle() {
-    return (pn_origin + ppu.nat.nat_clock * ticks_per_dot()) / ticks_per_cycle();
+    return present_first_phase() / ticks_per_cycle();
 }
 
 NativeTime native_time() {

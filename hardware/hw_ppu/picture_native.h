@@ -17,8 +17,7 @@ void pn_frame_ended();
 bool pn_native_frame();
 
 // Register accesses while the renderer is on, and while the clocked PPU finishes a frame handed to it.
-uint8_t pn_read(unsigned reg);
-void pn_write(unsigned reg, uint8_t value);
+uint8_t pn_access(unsigned reg, bool write, uint8_t value);
 uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value);
 
 // The renderer is catching up: the dots being run lie behind the clock.
@@ -31,7 +30,7 @@ uint64_t pn_dot_cycle();
 uint64_t pn_board_irq_dots();
 
 // Counters of the catch-up, for the profiler.
-extern uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_idle_dots, pn_hr_single_phases, pn_hr_fallback_powerons;
+extern uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_fallback_powerons;
 extern uint64_t pn_hr_predictions, pn_hr_cart_syncs;
 // Why the cartridge in use keeps the clocked PPU, or null.
 extern const char* pn_fallback_reason;

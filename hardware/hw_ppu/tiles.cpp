@@ -28,9 +28,13 @@ uint64_t pn_hr_tile_dots;
 uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;
 bool dot_exact::ppu_picture_skipped;
 
+bool pn_picture_wanted() {
+    return picture_unobserved == 0 || hw_zapper.port != 0;
+}
+
 // The clocked PPU draws every frame; the renderer those that someone looks at, or a light gun sees.
 void pn_choose_drawing() {
-    hw_ppu_raster.drawing = picture_unobserved == 0 || hw_zapper.port != 0;
+    hw_ppu_raster.drawing = pn_picture_wanted();
     if (ppu_native_on) ++(hw_ppu_raster.drawing ? pn_hr_frames_drawn : pn_hr_frames_undrawn);
     pn_picture_owner_changed();
 }

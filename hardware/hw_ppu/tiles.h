@@ -18,6 +18,8 @@ unsigned dots_before_tiles(unsigned most);
 
 } // namespace dot_exact
 
+// Someone looks at the picture, or a light gun sees it.
+bool pn_picture_wanted();
 // At the end of the line before the pre-render line: whether the renderer draws the next frame.
 void pn_choose_drawing();
 // The renderer took the PPU over or handed it to the clock.
