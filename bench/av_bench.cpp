@@ -26,8 +26,8 @@ struct Run {
     CycPacer pacer;
     CycPaceClock clock = cyc_pacing_system_clock();
     long passes = 0;
-    std::vector<uint64_t> wakes;  // the counter after each pacing step
-    std::vector<int64_t> lates;   // ticks past the deadline at each wake
+    std::vector<uint64_t> wakes; // the counter after each pacing step
+    std::vector<int64_t> lates;  // ticks past the deadline at each wake
     double fill_min = 1e9, fill_max = 0;
     bool measure_fill = false;
 
@@ -113,25 +113,31 @@ int main(int argc, char** argv) {
     const size_t from = size_t(settle);
     const double span_ms = double(run.wakes.back() - run.wakes[from]) * ms_per_tick;
     const double mean_period_ms = span_ms / double(run.wakes.size() - 1 - from);
-    const double drift_ms = span_ms - double(run.wakes.size() - 1 - from) * double(run.pacer.period) * ms_per_tick;
+    const double drift_ms =
+        span_ms - double(run.wakes.size() - 1 - from) * double(run.pacer.period) * ms_per_tick;
     std::vector<int64_t> lates(run.lates.begin() + long(from), run.lates.end());
     std::sort(lates.begin(), lates.end());
     const double late_p99_us = double(lates[lates.size() * 99 / 100]) * ms_per_tick * 1000;
 
     auto stall_pass = [&](uint32_t ms) {
-        for (int i = 0; i < 60; ++i) run.pass();
+        for (int i = 0; i < 60; ++i)
+            run.pass();
         const uint64_t before = run.pacer.resyncs;
         run.pass(ms);
-        for (int i = 0; i < 60; ++i) run.pass();
+        for (int i = 0; i < 60; ++i)
+            run.pass();
         return run.pacer.resyncs - before;
     };
     const uint64_t late_200 = stall_pass(200);
     const uint64_t late_300 = stall_pass(300);
-    for (int i = 0; i < 60; ++i) run.pass();
+    for (int i = 0; i < 60; ++i)
+        run.pass();
     const uint64_t stalls_before = s_audio_stall_silences;
     const uint64_t pause_start = SDL_GetPerformanceCounter();
-    while (SDL_GetPerformanceCounter() - pause_start < frequency * 150 / 1000) run.pass(0, false);
-    for (int i = 0; i < 30; ++i) run.pass();
+    while (SDL_GetPerformanceCounter() - pause_start < frequency * 150 / 1000)
+        run.pass(0, false);
+    for (int i = 0; i < 30; ++i)
+        run.pass();
     const uint64_t pause_stalls = s_audio_stall_silences - stalls_before;
 
     std::printf("pacing: passes=%ld mean_period_ms=%.4f drift_ms=%.3f late_p99_us=%.1f resyncs=%" PRIu64 "\n",

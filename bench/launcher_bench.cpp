@@ -25,7 +25,8 @@ void load_sheet() {
     static bool loaded = false;
     if (loaded) return;
     std::vector<uint8_t> pixels(1040 * 780 * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 4096);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7 + i / 4096);
     std::string path = std::string(P_tmpdir) + "/launcher_bench_flags.png";
     stbi_write_png(path.c_str(), 1040, 780, 4, pixels.data(), 1040 * 4);
     loaded = zorvat_emoji_flags_load(path.c_str());
@@ -41,7 +42,8 @@ void EmojiDisplayOfAChat(benchmark::State& state) {
                        " see you \xF0\x9F\x98\x80 tomorrow \xE2\x9D\xA4\xEF\xB8\x8F");
     char out[512];
     for (auto _ : state) {
-        for (const std::string& line : chat) emoji_display(line.c_str(), out, sizeof out);
+        for (const std::string& line : chat)
+            emoji_display(line.c_str(), out, sizeof out);
         benchmark::DoNotOptimize(out);
     }
     state.counters["ns/line"] = benchmark::Counter(double(state.iterations()) * 100,

@@ -57,7 +57,8 @@ void archive_time(const fs::path& folder) {
     const bool ok = cyc_archive_finish(partial, name, 1, 360, nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double mib = static_cast<double>(fs::file_size(folder / (std::string(name) + ".zip"))) / 1048576.0;
-    std::printf("archive: 360 segments, %.1f MiB packed in %.2f s (%s)\n", mib, seconds, ok ? "ok" : "failed");
+    std::printf("archive: 360 segments, %.1f MiB packed in %.2f s (%s)\n", mib, seconds,
+                ok ? "ok" : "failed");
 }
 
 } // namespace

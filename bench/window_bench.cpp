@@ -48,7 +48,8 @@ PacingLog read_pacing_log(const fs::path& path) {
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(std::ceil(fraction * values.size())) - 1);
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(std::ceil(fraction * values.size())) - 1);
     return values[index];
 }
 
@@ -75,8 +76,8 @@ void report(const char* what, const PacingLog& log) {
         intervals.push_back((log.presents[i] - log.presents[i - 1]) * 1000.0 / f);
     std::printf("%s: presents=%zu mean_hz=%.4f (target %.4f) duplicated=%ld dropped=%ld interval_ms p50=%.3f "
                 "p99=%.3f max=%.3f\n",
-                what, log.presents.size(), (log.presents.size() - 1) * f / span, kFrameHz, duplicated, dropped,
-                percentile(intervals, 0.50), percentile(intervals, 0.99),
+                what, log.presents.size(), (log.presents.size() - 1) * f / span, kFrameHz, duplicated,
+                dropped, percentile(intervals, 0.50), percentile(intervals, 0.99),
                 *std::max_element(intervals.begin(), intervals.end()));
 }
 
@@ -99,14 +100,15 @@ int main() {
 
     for (int vsync : {0, 1}) {
         test::write_text(folder / "bin/config.ini", "[Display]\nVSync = " + std::to_string(vsync) + "\n");
-        const test::ProcessResult run =
-            test::run_process({program, "lantern.nes", "--hidden", "--exit-after", frames}, {folder.path(), environment});
+        const test::ProcessResult run = test::run_process(
+            {program, "lantern.nes", "--hidden", "--exit-after", frames}, {folder.path(), environment});
         if (run.exit_code != 0) std::fprintf(stderr, "window_bench: the run failed: %s", run.err.c_str());
         report(vsync ? "paced, vsync 1" : "paced, vsync 0", read_pacing_log(folder / "pacing.csv"));
     }
 
-    const test::ProcessResult uncapped = test::run_process(
-        {program, "lantern.nes", "--hidden", "--uncapped", "--exit-after", frames}, {folder.path(), environment});
+    const test::ProcessResult uncapped =
+        test::run_process({program, "lantern.nes", "--hidden", "--uncapped", "--exit-after", frames},
+                          {folder.path(), environment});
     std::smatch fps;
     if (std::regex_search(uncapped.out, fps, std::regex(R"(window benchmark: .* fps=([0-9.]+))")))
         std::printf("uncapped: fps=%s\n", fps[1].str().c_str());

@@ -33,8 +33,8 @@ void cyc_apu_voice_free(CycApuVoice* voice);
 // Runs `cycles` (1 to 65,536) APU cycles; a write at cycle c is made before the step of cycle c, one at
 // `cycles` after the last step. At most 512 writes, in order of their cycles. Bit n of `channel_mask` lets
 // channel n (pulse 1, pulse 2, triangle, noise, DMC) be heard. False, with nothing run, for anything else.
-bool cyc_apu_voice_run(CycApuVoice* voice, const CycApuVoiceWrite* writes, uint32_t write_count, uint32_t cycles,
-                       uint8_t channel_mask);
+bool cyc_apu_voice_run(CycApuVoice* voice, const CycApuVoiceWrite* writes, uint32_t write_count,
+                       uint32_t cycles, uint8_t channel_mask);
 // Drains up to `count` samples.
 size_t cyc_apu_voice_read(CycApuVoice* voice, int16_t* out, size_t count);
 

@@ -40,7 +40,8 @@ constexpr int kHrStackDepth = 16;
 inline uint32_t hr_ctx;
 inline uint32_t hr_stack[kHrStackDepth];
 inline uint32_t hr_sp;
-inline uint64_t hr_cyc_ctx[kHrContexts], hr_iv_ctx[kHrContexts], hr_dma_ctx[kHrContexts], hr_ins_ctx[kHrContexts];
+inline uint64_t hr_cyc_ctx[kHrContexts], hr_iv_ctx[kHrContexts], hr_dma_ctx[kHrContexts],
+    hr_ins_ctx[kHrContexts];
 inline uint64_t hr_nmi_count, hr_irq_count;
 // Frames run in the life of the process.
 inline uint64_t hr_frames;
@@ -112,8 +113,8 @@ constexpr uint32_t kHrOamNotBuilt = 6;
 // The address classes of fully clocked device reads and writes. Reads go by the 4 KB page of the address,
 // and on the pages of the PPU's and the APU's registers by the register.
 constexpr uint8_t kHrByRegister = 0xFF;
-constexpr uint8_t kHrReadPageGroups[16] = {9, 9, kHrByRegister, kHrByRegister, kHrByRegister, 6, 7, 7,
-                                           8, 8, 8,             8,             8,             8, 8, 8};
+constexpr uint8_t kHrReadPageGroups[16] = {
+    9, 9, kHrByRegister, kHrByRegister, kHrByRegister, 6, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8};
 inline unsigned hr_io_read_group(uint16_t address) {
     const unsigned group = kHrReadPageGroups[address >> 12];
     if (group != kHrByRegister) [[likely]]

@@ -32,7 +32,8 @@
 [[gnu::always_inline]] inline uint8_t* hw_native_memory(uint16_t address) {
     if (hw_is_cpu_ram(address)) return &hw.ram[address & kCpuRamMask];
     const uint16_t index = address - kWorkRamStart;
-    if (address >= kWorkRamStart && index < hw_native_interval.window_size) return &hw_native_interval.work_ram[index];
+    if (address >= kWorkRamStart && index < hw_native_interval.window_size)
+        return &hw_native_interval.work_ram[index];
     return nullptr;
 }
 
@@ -60,7 +61,8 @@
 }
 
 // A native fetch or read of a PRG byte that the translation carries.
-[[gnu::always_inline]] inline bool hw_native_rom(uint16_t address, uint8_t carried, bool fetch, uint8_t* value) {
+[[gnu::always_inline]] inline bool hw_native_rom(uint16_t address, uint8_t carried, bool fetch,
+                                                 uint8_t* value) {
     if (!hw_native_take(fetch)) return false;
     *value = hw_rom_reads_live ? hw_native_rom_value(address, carried) : carried;
     hw_native_note(address, *value, fetch ? kNativeFetch : kNativeRead);

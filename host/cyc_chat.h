@@ -9,14 +9,14 @@
 #include <cstdint>
 
 struct ChatRamEffect {
-    uint8_t active;     // 0: free
-    uint16_t address;   // CPU address to change
-    int32_t operation;  // 0 set, 1 add within the limits, 2 OR, other AND
+    uint8_t active;    // 0: free
+    uint16_t address;  // CPU address to change
+    int32_t operation; // 0 set, 1 add within the limits, 2 OR, other AND
     int32_t value;
     int32_t minimum, maximum; // of the add
     int32_t frames_left;
-    int32_t period;        // at least 1: acts on every period-th frame
-    int32_t frame_counter; // frames the effect has been active
+    int32_t period;            // at least 1: acts on every period-th frame
+    int32_t frame_counter;     // frames the effect has been active
     int32_t condition_address; // negative: none; else the low 16 bits
     uint8_t condition_value;
     char label[40]; // empty: not listed

@@ -19,11 +19,11 @@ extern SDL_Renderer* s_ren;
 extern zp_sdl2_state* s_pres;              // the picture texture; made by `show` when missing
 extern const CycSettings* s_show_settings; // LinearFilter, SharpFilter, Shader, Crosshair, VSync
 extern CycShader* s_shader;
-extern bool s_shader_tried;      // cleared by the loop after the renderer lost its targets
-extern bool s_shader_drawn;      // the last picture went through the shader
-extern int s_picture_rendered;   // 1: the picture came from the machine, 0: from the game's hook
+extern bool s_shader_tried;    // cleared by the loop after the renderer lost its targets
+extern bool s_shader_drawn;    // the last picture went through the shader
+extern int s_picture_rendered; // 1: the picture came from the machine, 0: from the game's hook
 extern bool s_pointer_hidden;
-extern int s_aim_x, s_aim_y;     // the crosshair in picture pixels; -1 none
+extern int s_aim_x, s_aim_y;            // the crosshair in picture pixels; -1 none
 extern CycZapperState s_present_zapper; // copied before a frame runs on the emulation thread
 extern bool s_emu_frame_active;
 extern bool s_vsync_supported, s_vsync_active;

@@ -44,22 +44,22 @@ const CycReplayHost kReplayHost = {
         },
     .game_input =
         [](uint32_t words[4]) {
-            for (int seat = 0; seat < 4; ++seat) words[seat] = nes_input_game_buttons(seat + 1);
+            for (int seat = 0; seat < 4; ++seat)
+                words[seat] = nes_input_game_buttons(seat + 1);
         },
     .video_mode = [] { return static_cast<int32_t>(cyc_video_mode()); },
     .video_width = [] { return cyc_video_width(); },
     .drawable_size = cyc_video_drawable_size,
     .set_disk_hook = [](void (*hook)(char, uint32_t)) { cyc_fds_change_hook = hook; },
-    .user_folder =
-        []() -> const char* {
-            if (s_user_folder.empty()) {
-                if (char* folder = SDL_GetPrefPath("NESZorvat", "diagnostics")) {
-                    s_user_folder = folder;
-                    SDL_free(folder);
-                }
+    .user_folder = []() -> const char* {
+        if (s_user_folder.empty()) {
+            if (char* folder = SDL_GetPrefPath("NESZorvat", "diagnostics")) {
+                s_user_folder = folder;
+                SDL_free(folder);
             }
-            return s_user_folder.empty() ? nullptr : s_user_folder.c_str();
-        },
+        }
+        return s_user_folder.empty() ? nullptr : s_user_folder.c_str();
+    },
 };
 
 } // namespace

@@ -9,14 +9,14 @@
 
 #include "host/zorvat_audio.h"
 
-extern zab_state* s_audio_bridge;         // null without sound
-extern bool s_audio_fed;                  // something was pushed since the last reset
-extern uint64_t s_audio_last_push;        // performance counter at the last push
-extern uint64_t s_audio_stall_silences;   // stalls the callback faded out
-extern uint64_t s_audio_past[6];          // the first six statistics of the bridge before its resets
-extern int s_audio_rate;                  // the session's rate; 0 without sound
-extern int s_audio_device_rate;           // what the device granted; 0 without sound
-extern SDL_AudioDeviceID s_audio_dev;     // 0 without sound
+extern zab_state* s_audio_bridge;       // null without sound
+extern bool s_audio_fed;                // something was pushed since the last reset
+extern uint64_t s_audio_last_push;      // performance counter at the last push
+extern uint64_t s_audio_stall_silences; // stalls the callback faded out
+extern uint64_t s_audio_past[6];        // the first six statistics of the bridge before its resets
+extern int s_audio_rate;                // the session's rate; 0 without sound
+extern int s_audio_device_rate;         // what the device granted; 0 without sound
+extern SDL_AudioDeviceID s_audio_dev;   // 0 without sound
 
 // --- cyc_sdl_audio/device.cpp ---
 

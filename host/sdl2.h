@@ -13,8 +13,8 @@ struct zp_sdl2_state {
     uint32_t format;
     int width, height;
     int sharp_width, sharp_height;
-    int linear;            // below 0 the texture's scale mode is left alone; 0 nearest, 1 linear
-    int fallback_reported; // a sharp-target problem was reported; quiet until a target is made
+    int linear;                      // below 0 the texture's scale mode is left alone; 0 nearest, 1 linear
+    int fallback_reported;           // a sharp-target problem was reported; quiet until a target is made
     int source_width, source_height; // last size asked of zp_sdl2_prepare_source
 };
 
@@ -31,8 +31,8 @@ void zp_sdl2_set_linear(zp_sdl2_state* state, int linear);
 int zp_sdl2_upload(zp_sdl2_state* state, const void* pixels, int pitch);
 // Copies `texture` to `destination`; with `prescale` >= 2 through a target of (width x k) x (height x k)
 // that is then scaled linearly. 1 drawn.
-int zp_sdl2_copy(zp_sdl2_state* state, SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect* destination,
-                 int width, int height, int prescale);
+int zp_sdl2_copy(zp_sdl2_state* state, SDL_Texture* texture, const SDL_Rect* source,
+                 const SDL_Rect* destination, int width, int height, int prescale);
 // Makes a texture for a source of that size, halved until it fits the renderer when `fit`.
 int zp_sdl2_prepare_source(zp_sdl2_state* state, int width, int height, int fit, int* out_width,
                            int* out_height);

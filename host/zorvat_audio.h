@@ -1,7 +1,7 @@
 // The audio bridge between the machine's samples and a sound device running at its own rate: a ring of float
 // frames that the producer fills and the device's thread drains through a windowed-sinc polyphase
-// resampler, a slow control loop that keeps the ring near its target fill by nudging the ratio, a 3 ms fade of
-// the output at start and at a hold, and concealment of underruns by looping the last pitch period.
+// resampler, a slow control loop that keeps the ring near its target fill by nudging the ratio, a 3 ms fade
+// of the output at start and at a hold, and concealment of underruns by looping the last pitch period.
 //
 // The bridge has no lock: its owner serialises every call (the window run does so under the device lock).
 // Push and pull allocate nothing.
@@ -10,27 +10,27 @@
 #include <cstdint>
 
 struct zab_config {
-    uint32_t mode;                // 0, 1 or 2: period search decimated (0) or full (1, 2); 2 sums in four lanes
-    int32_t channels;             // 1 or 2, interleaved
-    double input_rate;            // Hz of pushed frames
-    double output_rate;           // Hz of pulled frames
-    int32_t taps;                 // even, at least 4
-    int32_t phases;               // rows of the coefficient table, at least 16
-    double target_fill_ms;        // what the control loop aims at
-    double min_capacity_ms;       // lower bound of the ring's span
-    double gain;                  // smoothed fill error to ratio adjustment
-    double max_adjustment;        // bound of the adjustment, below 1
-    double smoothing_ms;          // time constant of the error smoothing
-    double slew;                  // percent per second the adjustment may move
-    double dead_band_ms;          // half width of the band around the target where the error is 0
-    double reserved_a;            // checked for being finite only
-    double reserved_b;            // checked for being finite only
-    double start_threshold_ms;    // fill before output starts (the target fill when larger)
-    uint32_t concealment;         // nonzero: underruns loop the last period
-    double min_period_ms;         // shortest period searched, also the correlation window
-    double max_period_ms;         // longest period searched
-    double concealment_limit_ms;  // mode 2: longest concealment episode; 0 or less: none
-    double crossfade_ms;          // at the loop's seam
+    uint32_t mode;             // 0, 1 or 2: period search decimated (0) or full (1, 2); 2 sums in four lanes
+    int32_t channels;          // 1 or 2, interleaved
+    double input_rate;         // Hz of pushed frames
+    double output_rate;        // Hz of pulled frames
+    int32_t taps;              // even, at least 4
+    int32_t phases;            // rows of the coefficient table, at least 16
+    double target_fill_ms;     // what the control loop aims at
+    double min_capacity_ms;    // lower bound of the ring's span
+    double gain;               // smoothed fill error to ratio adjustment
+    double max_adjustment;     // bound of the adjustment, below 1
+    double smoothing_ms;       // time constant of the error smoothing
+    double slew;               // percent per second the adjustment may move
+    double dead_band_ms;       // half width of the band around the target where the error is 0
+    double reserved_a;         // checked for being finite only
+    double reserved_b;         // checked for being finite only
+    double start_threshold_ms; // fill before output starts (the target fill when larger)
+    uint32_t concealment;      // nonzero: underruns loop the last period
+    double min_period_ms;      // shortest period searched, also the correlation window
+    double max_period_ms;      // longest period searched
+    double concealment_limit_ms; // mode 2: longest concealment episode; 0 or less: none
+    double crossfade_ms;         // at the loop's seam
 };
 
 struct zab_stats {

@@ -64,8 +64,9 @@ double g_hover_since = 0;
 } // namespace
 
 bool imgui_compat_check_version() {
-    return ImGui::DebugCheckVersionAndDataLayout(IMGUI_VERSION, sizeof(ImGuiIO), sizeof(ImGuiStyle), sizeof(ImVec2),
-                                                 sizeof(ImVec4), sizeof(ImDrawVert), sizeof(ImDrawIdx));
+    return ImGui::DebugCheckVersionAndDataLayout(IMGUI_VERSION, sizeof(ImGuiIO), sizeof(ImGuiStyle),
+                                                 sizeof(ImVec2), sizeof(ImVec4), sizeof(ImDrawVert),
+                                                 sizeof(ImDrawIdx));
 }
 
 // --- Input
@@ -93,12 +94,8 @@ bool imgui_compat_process_event(const SDL_Event* event) {
     case SDL_KEYUP:
         ImGuiCompat::AddKeyEvent(event->key.keysym.scancode, event->type == SDL_KEYDOWN);
         return true;
-    case SDL_TEXTINPUT:
-        ImGuiCompat::AddInputCharactersUTF8(event->text.text);
-        return true;
-    default:
-        (void)s;
-        return ImGui_ImplSDL2_ProcessEvent(event);
+    case SDL_TEXTINPUT: ImGuiCompat::AddInputCharactersUTF8(event->text.text); return true;
+    default: (void)s; return ImGui_ImplSDL2_ProcessEvent(event);
     }
 }
 
@@ -133,10 +130,12 @@ void imgui_compat_reset_input() {
     InputState& s = input();
     s.queue.clear();
     s.mouse = ImVec2(-FLT_MAX, -FLT_MAX);
-    for (bool& held : s.buttons) held = false;
+    for (bool& held : s.buttons)
+        held = false;
     if (ImGui::GetCurrentContext()) {
         ImGuiIO& io = ImGui::GetIO();
-        for (bool& down : io.KeysDown) down = false;
+        for (bool& down : io.KeysDown)
+            down = false;
     }
 }
 
@@ -171,11 +170,13 @@ void imgui_compat_new_frame() {
     }
     // What the back end polled from the system is replaced by what the events said.
     io.MousePos = s.mouse;
-    for (int i = 0; i < 5; ++i) io.MouseDown[i] = s.buttons[i];
-    const SDL_Keymod mods = SDL_Keymod((io.KeysDown[SDL_SCANCODE_LSHIFT] || io.KeysDown[SDL_SCANCODE_RSHIFT] ? KMOD_SHIFT : 0) |
-                                       (io.KeysDown[SDL_SCANCODE_LCTRL] || io.KeysDown[SDL_SCANCODE_RCTRL] ? KMOD_CTRL : 0) |
-                                       (io.KeysDown[SDL_SCANCODE_LALT] || io.KeysDown[SDL_SCANCODE_RALT] ? KMOD_ALT : 0) |
-                                       (io.KeysDown[SDL_SCANCODE_LGUI] || io.KeysDown[SDL_SCANCODE_RGUI] ? KMOD_GUI : 0));
+    for (int i = 0; i < 5; ++i)
+        io.MouseDown[i] = s.buttons[i];
+    const SDL_Keymod mods =
+        SDL_Keymod((io.KeysDown[SDL_SCANCODE_LSHIFT] || io.KeysDown[SDL_SCANCODE_RSHIFT] ? KMOD_SHIFT : 0) |
+                   (io.KeysDown[SDL_SCANCODE_LCTRL] || io.KeysDown[SDL_SCANCODE_RCTRL] ? KMOD_CTRL : 0) |
+                   (io.KeysDown[SDL_SCANCODE_LALT] || io.KeysDown[SDL_SCANCODE_RALT] ? KMOD_ALT : 0) |
+                   (io.KeysDown[SDL_SCANCODE_LGUI] || io.KeysDown[SDL_SCANCODE_RGUI] ? KMOD_GUI : 0));
     io.KeyShift = mods & KMOD_SHIFT;
     io.KeyCtrl = mods & KMOD_CTRL;
     io.KeyAlt = mods & KMOD_ALT;
@@ -196,10 +197,12 @@ bool imgui_compat_key_released(ImGuiKey key) {
 
 // --- Child windows
 
-bool ImGuiCompat::BeginChild(const char* id, ImVec2 size, ImGuiChildFlags child_flags, ImGuiWindowFlags window_flags) {
+bool ImGuiCompat::BeginChild(const char* id, ImVec2 size, ImGuiChildFlags child_flags,
+                             ImGuiWindowFlags window_flags) {
     ImGuiWindow* parent = ImGui::GetCurrentWindow();
     ImGuiID key = parent->GetID(id);
-    if (child_flags & ImGuiChildFlags_AlwaysUseWindowPadding) window_flags |= ImGuiWindowFlags_AlwaysUseWindowPadding;
+    if (child_flags & ImGuiChildFlags_AlwaysUseWindowPadding)
+        window_flags |= ImGuiWindowFlags_AlwaysUseWindowPadding;
     if (child_flags & ImGuiChildFlags_AutoResizeY) {
         auto found = children().find(key);
         if (found != children().end() && found->second.content_height >= 0)
@@ -263,9 +266,9 @@ ImFont* imgui_compat_add_default_font(float size, float density, ImFontConfig co
 int imgui_compat_add_custom_glyph(ImFont* font, ImWchar codepoint, int width, int height, float advance,
                                   ImVec2 offset, float density) {
     if (density <= 0) density = 1;
-    return ImGui::GetIO().Fonts->AddCustomRectFontGlyph(
-        font, codepoint, int(std::lround(width * density)), int(std::lround(height * density)), advance * density,
-        ImVec2(offset.x * density, offset.y * density));
+    return ImGui::GetIO().Fonts->AddCustomRectFontGlyph(font, codepoint, int(std::lround(width * density)),
+                                                        int(std::lround(height * density)), advance * density,
+                                                        ImVec2(offset.x * density, offset.y * density));
 }
 
 // --- Text links
@@ -336,7 +339,8 @@ void ImGuiCompat::ProgressBar(float fraction, const ImVec2& size_arg, const char
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return;
     const ImGuiStyle& style = ImGui::GetStyle();
-    ImVec2 size = ImGui::CalcItemSize(size_arg, ImGui::CalcItemWidth(), ImGui::GetFontSize() + style.FramePadding.y * 2);
+    ImVec2 size = ImGui::CalcItemSize(size_arg, ImGui::CalcItemWidth(),
+                                      ImGui::GetFontSize() + style.FramePadding.y * 2);
     ImRect bb(window->DC.CursorPos, ImVec2(window->DC.CursorPos.x + size.x, window->DC.CursorPos.y + size.y));
     ImGui::ItemSize(size, style.FramePadding.y);
     if (!ImGui::ItemAdd(bb, 0)) return;
@@ -345,7 +349,8 @@ void ImGuiCompat::ProgressBar(float fraction, const ImVec2& size_arg, const char
     float start, end;
     imgui_compat_indeterminate_span(ImGui::GetTime(), &start, &end);
     float width = bb.GetWidth();
-    window->DrawList->AddRectFilled(ImVec2(bb.Min.x + width * start, bb.Min.y), ImVec2(bb.Min.x + width * end, bb.Max.y),
+    window->DrawList->AddRectFilled(ImVec2(bb.Min.x + width * start, bb.Min.y),
+                                    ImVec2(bb.Min.x + width * end, bb.Max.y),
                                     ImGui::GetColorU32(ImGuiCol_PlotHistogram), style.FrameRounding);
     if (overlay) ImGui::RenderTextClipped(bb.Min, bb.Max, overlay, nullptr, nullptr, ImVec2(0.5f, 0.5f), &bb);
 }
@@ -362,7 +367,8 @@ bool ImGuiCompat::IsItemHovered(int flags) {
         return false;
     }
     if (!delay_bits) return true;
-    float delay = (delay_bits & ImGuiHoveredFlags_DelayNormal) ? kImGuiCompatDelayNormal : kImGuiCompatDelayShort;
+    float delay =
+        (delay_bits & ImGuiHoveredFlags_DelayNormal) ? kImGuiCompatDelayNormal : kImGuiCompatDelayShort;
     float waited;
     if (item && g.HoveredId == item) {
         waited = g.HoveredIdTimer;

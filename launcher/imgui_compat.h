@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include <SDL.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <backends/imgui_impl_sdlrenderer.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 static_assert(IMGUI_VERSION_NUM >= 18600 && IMGUI_VERSION_NUM < 18700, "imgui_compat.h is written for 1.86");
 
@@ -23,11 +23,11 @@ bool imgui_compat_check_version();
 // --- Input
 //
 // 1.86's SDL2 back end polls the pointer from SDL or the X server (events pushed into SDL never move it),
-// ignores motion events, knows three buttons and sets a key's state as its event arrives, so a key pressed and
-// released between two frames is never seen. The launcher instead sends every input event through
-// `imgui_compat_process_event`, which queues it, and `imgui_compat_new_frame` applies the queue after the back
-// end's new frame: at most one down/up change per key and per button in each frame, the rest waiting for the
-// next one, as 1.87 trickles its input queue.
+// ignores motion events, knows three buttons and sets a key's state as its event arrives, so a key pressed
+// and released between two frames is never seen. The launcher instead sends every input event through
+// `imgui_compat_process_event`, which queues it, and `imgui_compat_new_frame` applies the queue after the
+// back end's new frame: at most one down/up change per key and per button in each frame, the rest waiting for
+// the next one, as 1.87 trickles its input queue.
 
 // Queues mouse, key, wheel and text events, and hands every other event to the back end. True when the
 // event was for ImGui at all.
@@ -77,7 +77,8 @@ void EndChild();
 // scale 1 / D, so its metrics stay in logical units. Custom glyphs follow the same rule.
 
 ImFont* imgui_compat_add_default_font(float size, float density);
-ImFont* imgui_compat_add_font_file(const char* path, float size, float density, const ImWchar* ranges = nullptr);
+ImFont* imgui_compat_add_font_file(const char* path, float size, float density,
+                                   const ImWchar* ranges = nullptr);
 // The same with the caller's settings (oversampling, merging, pixel snapping); its size is replaced.
 ImFont* imgui_compat_add_font_file(const char* path, float size, float density, ImFontConfig config,
                                    const ImWchar* ranges);
@@ -126,7 +127,8 @@ enum ImGuiHoveredFlagsCompat_ : int {
 inline constexpr float kImGuiCompatDelayShort = 0.15f;
 inline constexpr float kImGuiCompatDelayNormal = 0.40f;
 
-inline constexpr ImGuiSelectableFlags ImGuiSelectableFlags_AllowOverlap = ImGuiSelectableFlags_AllowItemOverlap;
+inline constexpr ImGuiSelectableFlags ImGuiSelectableFlags_AllowOverlap =
+    ImGuiSelectableFlags_AllowItemOverlap;
 inline constexpr ImGuiTreeNodeFlags ImGuiTreeNodeFlags_AllowOverlap = ImGuiTreeNodeFlags_AllowItemOverlap;
 
 namespace ImGuiCompat {

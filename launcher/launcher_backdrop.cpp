@@ -61,15 +61,21 @@ float rand(uint32_t x) {
 const Column* columns() {
     static const auto table = [] {
         Cell cells[120];
-        for (int i = 0; i < 120; ++i) cells[i] = {i, rand(uint32_t(31 * i + 117))};
-        std::sort(cells, cells + 120,
-                  [](const Cell& a, const Cell& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+        for (int i = 0; i < 120; ++i)
+            cells[i] = {i, rand(uint32_t(31 * i + 117))};
+        std::sort(cells, cells + 120, [](const Cell& a, const Cell& b) {
+            return a.key != b.key ? a.key < b.key : a.index < b.index;
+        });
         std::array<Column, kColumnCount> built{};
         for (int n = 0; n < kColumnCount; ++n) {
             int i = cells[n].index;
             uint32_t seed = uint32_t(47 * i + 809);
-            built[n] = {(float(i % 12) - 5.5f) * 2.25f, (float(i / 12) - 4.5f) * 1.72f, 1.58f, 1.36f,
-                        3.3f + 8.6f * rand(seed), seed};
+            built[n] = {(float(i % 12) - 5.5f) * 2.25f,
+                        (float(i / 12) - 4.5f) * 1.72f,
+                        1.58f,
+                        1.36f,
+                        3.3f + 8.6f * rand(seed),
+                        seed};
         }
         return built;
     }();
@@ -98,7 +104,8 @@ struct Camera {
         float k = c * p[2] + s * p[0];
         float e = p[1] - 2.6f;
         float f = 0.92f * size.y / std::max(D - h * k - g * e, 2.0f);
-        return ImVec2(pos.x + 0.5f * size.x + (c * p[0] - s * p[2]) * f, pos.y + 0.5f * size.y - (e * h - k * g) * f);
+        return ImVec2(pos.x + 0.5f * size.x + (c * p[0] - s * p[2]) * f,
+                      pos.y + 0.5f * size.y - (e * h - k * g) * f);
     }
 };
 
@@ -111,7 +118,8 @@ struct Faces {
         Face& face = items[count++];
         float depth = 0;
         for (int i = 0; i < 4; ++i) {
-            for (int a = 0; a < 3; ++a) face.corners[i][a] = corners[i][a];
+            for (int a = 0; a < 3; ++a)
+                face.corners[i][a] = corners[i][a];
             depth += camera.depth(corners[i]);
         }
         face.color = color;
@@ -128,10 +136,12 @@ void quad(ImDrawList* list, ImVec2 p[4], ImU32 color) {
     list->AddQuadFilled(p[0], p[1], p[2], p[3], color);
 }
 
-void flat_rect(ImDrawList* list, const Camera& camera, float x0, float z0, float x1, float z1, float y, ImU32 color) {
+void flat_rect(ImDrawList* list, const Camera& camera, float x0, float z0, float x1, float z1, float y,
+               ImU32 color) {
     float corners[4][3] = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
     ImVec2 p[4];
-    for (int i = 0; i < 4; ++i) p[i] = camera.project(corners[i]);
+    for (int i = 0; i < 4; ++i)
+        p[i] = camera.project(corners[i]);
     quad(list, p, color);
 }
 
@@ -167,7 +177,8 @@ void add_column_faces(Faces& faces, const Column& col, int index, const Camera& 
 
 void add_cube(Faces& faces, const float centre[3], float half, float A, float B, float G, int facing_alpha,
               int away_alpha, const Camera& camera) {
-    float ca = std::cos(A), sa = std::sin(A), cb = std::cos(B), sb = std::sin(B), cg = std::cos(G), sg = std::sin(G);
+    float ca = std::cos(A), sa = std::sin(A), cb = std::cos(B), sb = std::sin(B), cg = std::cos(G),
+          sg = std::sin(G);
     auto turn = [&](float p, float q, float r, float out[3]) {
         float p1 = p * cb + q * sb;
         float q1 = q * cb - p * sb;
@@ -189,7 +200,8 @@ void add_cube(Faces& faces, const float centre[3], float half, float A, float B,
                 local[(axis + 2) % 3] = float(kCorner[k][1]) * half;
                 float world[3];
                 turn(local[0], local[1], local[2], world);
-                for (int a = 0; a < 3; ++a) corners[k][a] = centre[a] + world[a];
+                for (int a = 0; a < 3; ++a)
+                    corners[k][a] = centre[a] + world[a];
             }
             float normal_local[3] = {0, 0, 0};
             normal_local[axis] = float(sign);
@@ -214,7 +226,8 @@ void column_top_details(ImDrawList* list, const Camera& camera, const Column& co
         float z = z0 + (0.04f + 0.88f * rand(e + 2)) * 1.36f;
         float w = (0.018f + 0.032f * rand(e + 3)) * 1.58f;
         float d = (0.018f + 0.032f * rand(e + 4)) * 1.36f;
-        flat_rect(list, camera, x, z, x + w, z + d, col.height, j & 1 ? rgba(235, 237, 244, 18) : rgba(9, 12, 20, 22));
+        flat_rect(list, camera, x, z, x + w, z + d, col.height,
+                  j & 1 ? rgba(235, 237, 244, 18) : rgba(9, 12, 20, 22));
     }
     int shadows = 0;
     for (int other = 0; other < ps2_background_detail::kColumnCount && shadows < 4; ++other) {
@@ -223,7 +236,8 @@ void column_top_details(ImDrawList* list, const Camera& camera, const Column& co
         if (!(k > 0)) continue;
         float sx0 = all[other].x - 0.79f + 0.31f * k, sx1 = all[other].x + 0.79f + 0.31f * k;
         float sz0 = all[other].z - 0.68f - 0.17f * k, sz1 = all[other].z + 0.68f - 0.17f * k;
-        float ox0 = std::max(x0, sx0), ox1 = std::min(x1, sx1), oz0 = std::max(z0, sz0), oz1 = std::min(z1, sz1);
+        float ox0 = std::max(x0, sx0), ox1 = std::min(x1, sx1), oz0 = std::max(z0, sz0),
+              oz1 = std::min(z1, sz1);
         if (ox0 >= ox1 || oz0 >= oz1) continue;
         flat_rect(list, camera, ox0, oz0, ox1, oz1, col.height, rgba(8, 12, 25, 92));
         ++shadows;
@@ -260,15 +274,17 @@ void draw_ps2_startup_background(ImDrawList* list, ImVec2 pos, ImVec2 size, floa
 
     const float glow_centre[3] = {0, 4.0f, 0};
     ImVec2 glow = camera.project(glow_centre);
-    for (int n = 8; n >= 1; --n) list->AddCircleFilled(glow, (0.12f + 0.032f * float(n)) * size.y, rgba(29, 45, 102, 5), 32);
+    for (int n = 8; n >= 1; --n)
+        list->AddCircleFilled(glow, (0.12f + 0.032f * float(n)) * size.y, rgba(29, 45, 102, 5), 32);
 
     const Column* cols = ps2_background_detail::columns();
     static Faces faces; // fixed storage: at most 320 faces a frame
     faces.count = 0;
-    for (int i = 0; i < ps2_background_detail::kColumnCount; ++i) add_column_faces(faces, cols[i], i, camera);
+    for (int i = 0; i < ps2_background_detail::kColumnCount; ++i)
+        add_column_faces(faces, cols[i], i, camera);
 
-    static const float kCubes[4][3] = {{-8.5f, 11.0f, -4.7f}, {7.6f, 11.3f, -4.0f}, {-7.8f, 11.4f, 6.3f},
-                                       {-1.0f, 12.1f, -0.3f}};
+    static const float kCubes[4][3] = {
+        {-8.5f, 11.0f, -4.7f}, {7.6f, 11.3f, -4.0f}, {-7.8f, 11.4f, 6.3f}, {-1.0f, 12.1f, -0.3f}};
     for (int j = 0; j < 4; ++j) {
         float fj = float(j);
         float centre[3] = {kCubes[j][0], kCubes[j][1] + 0.25f * std::sin(1.6f * fj + 0.5f * t), kCubes[j][2]};
@@ -278,14 +294,16 @@ void draw_ps2_startup_background(ImDrawList* list, ImVec2 pos, ImVec2 size, floa
     }
 
     static int order[kMaxFaces];
-    for (int i = 0; i < faces.count; ++i) order[i] = i;
+    for (int i = 0; i < faces.count; ++i)
+        order[i] = i;
     std::stable_sort(order, order + faces.count,
                      [](int x, int y) { return faces.items[x].depth > faces.items[y].depth; });
 
     for (int n = 0; n < faces.count; ++n) {
         const Face& face = faces.items[order[n]];
         ImVec2 p[4];
-        for (int i = 0; i < 4; ++i) p[i] = camera.project(face.corners[i]);
+        for (int i = 0; i < 4; ++i)
+            p[i] = camera.project(face.corners[i]);
         ImVec2 bottom((p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2);
         ImVec2 top((p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2);
         int first = list->VtxBuffer.Size;
@@ -303,7 +321,8 @@ void draw_ps2_startup_background(ImDrawList* list, ImVec2 pos, ImVec2 size, floa
         float fj = float(j);
         float angle = (0.4f + 0.033f * fj) * t + 0.897f * fj;
         float radius = 4 + 0.38f * fj;
-        float world[3] = {radius * std::cos(angle), 10.3f + 1.5f * std::sin(1.3f * angle), radius * std::sin(angle)};
+        float world[3] = {radius * std::cos(angle), 10.3f + 1.5f * std::sin(1.3f * angle),
+                          radius * std::sin(angle)};
         ImVec2 at = camera.project(world);
         bool warm = j == 1 || j == 5;
         list->AddCircleFilled(at, 7, warm ? rgba(188, 80, 66, 10) : rgba(123, 157, 230, 12), 12);
@@ -332,11 +351,12 @@ void gamecube_background::glass(ImDrawList* list, const ImVec2 corners[8], ImU32
 namespace {
 
 void octagon(ImVec2 centre, float size, ImVec2 out[8]) {
-    static const float kDirections[4][2] = {{-0.7277f, -1.07565f}, {0.9277f, -0.92435f}, {1.019f, -0.805f},
-                                            {0.841f, 0.975f}};
+    static const float kDirections[4][2] = {
+        {-0.7277f, -1.07565f}, {0.9277f, -0.92435f}, {1.019f, -0.805f}, {0.841f, 0.975f}};
     for (int i = 0; i < 8; ++i) {
         float sign = i < 4 ? 1.0f : -1.0f;
-        out[i] = ImVec2(centre.x + sign * kDirections[i % 4][0] * size, centre.y + sign * kDirections[i % 4][1] * size);
+        out[i] = ImVec2(centre.x + sign * kDirections[i % 4][0] * size,
+                        centre.y + sign * kDirections[i % 4][1] * size);
     }
 }
 
@@ -346,11 +366,12 @@ void draw_gamecube_background(ImDrawList* list, ImVec2 pos, ImVec2 size, double 
     if (!list || !(size.x > 0) || !(size.y > 0)) return;
     float W = size.x, H = size.y;
     ImVec2 end(pos.x + W, pos.y + H);
-    list->AddRectFilledMultiColor(pos, end, rgba(13, 10, 29, 255), rgba(28, 18, 56, 255), rgba(17, 12, 37, 255),
-                                  rgba(9, 7, 20, 255));
+    list->AddRectFilledMultiColor(pos, end, rgba(13, 10, 29, 255), rgba(28, 18, 56, 255),
+                                  rgba(17, 12, 37, 255), rgba(9, 7, 20, 255));
     ImVec2 C(pos.x + W / 2, pos.y + H / 2);
     float b = std::min(0.7f * std::max(0.46f * H, 0.4f * W), 0.42f * H);
-    for (int i = 1; i <= 16; ++i) list->AddCircleFilled(C, (0.3f + 0.064f * float(i)) * b, rgba(84, 64, 166, 4), 64);
+    for (int i = 1; i <= 16; ++i)
+        list->AddCircleFilled(C, (0.3f + 0.064f * float(i)) * b, rgba(84, 64, 166, 4), 64);
 
     ImVec2 G(C.x, C.y + 0.017f * H * float(std::sin(0.9 * t)));
     ImVec2 shape[8];
@@ -399,7 +420,8 @@ void draw_crt_background(ImVec2 pos, ImVec2 size) {
     ImU32 inner = ImGui::ColorConvertFloat4ToU32(theme->background2);
     float middle = pos.y + 0.42f * H;
     list->AddRectFilledMultiColor(pos, ImVec2(pos.x + W, middle), outer, outer, inner, inner);
-    list->AddRectFilledMultiColor(ImVec2(pos.x, middle), ImVec2(pos.x + W, pos.y + H), inner, inner, outer, outer);
+    list->AddRectFilledMultiColor(ImVec2(pos.x, middle), ImVec2(pos.x + W, pos.y + H), inner, inner, outer,
+                                  outer);
     ImU32 band = with_alpha(theme->accent, theme->accent.w * 0.1f);
     ImU32 band_end = with_alpha(theme->accent, 0);
     list->AddRectFilledMultiColor(pos, ImVec2(pos.x + W, pos.y + 90), band, band, band_end, band_end);
@@ -425,6 +447,7 @@ void draw_crt_background(ImVec2 pos, ImVec2 size) {
     if (theme->scanlines) {
         ImDrawList* front = ImGui::GetForegroundDrawList();
         ImU32 shadow = ImGui::ColorConvertFloat4ToU32(theme->shadow);
-        for (float y = pos.y; y < pos.y + H; y += 3) front->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + W, y), shadow, 1);
+        for (float y = pos.y; y < pos.y + H; y += 3)
+            front->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + W, y), shadow, 1);
     }
 }

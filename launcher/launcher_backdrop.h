@@ -20,8 +20,8 @@ void glass(ImDrawList* draw_list, const ImVec2 corners[8], ImU32 a, ImU32 b);
 namespace ps2_background_detail {
 
 struct Column {
-    float x, z;          // centre, world units
-    float width, depth;  // 1.58 by 1.36
+    float x, z;         // centre, world units
+    float width, depth; // 1.58 by 1.36
     float height;
     uint32_t seed;
 };
@@ -29,8 +29,8 @@ struct Column {
 struct Face {
     float corners[4][3];
     ImU32 color;
-    float depth;    // mean view depth of the corners
-    int32_t column; // the column whose top this is, -1 otherwise
+    float depth;      // mean view depth of the corners
+    int32_t column;   // the column whose top this is, -1 otherwise
     uint8_t gradient; // the side of a column: shaded from its foot
 };
 
@@ -43,7 +43,7 @@ inline constexpr int kColumnCount = 90;
 inline constexpr int kMaxFaces = 320;
 
 uint32_t lowbias32(uint32_t x);
-float rand(uint32_t x); // 0..1
+float rand(uint32_t x);  // 0..1
 const Column* columns(); // kColumnCount, built once
 
 } // namespace ps2_background_detail

@@ -57,13 +57,15 @@ size_t launcher_assets_dir_resolve(const char* folder, char* out, size_t size) {
         if (length > 4095) return 0;
         char trimmed[4096];
         memcpy(trimmed, folder, length + 1);
-        while (length > 1 && (trimmed[length - 1] == '/' || trimmed[length - 1] == '\\')) trimmed[--length] = 0;
+        while (length > 1 && (trimmed[length - 1] == '/' || trimmed[length - 1] == '\\'))
+            trimmed[--length] = 0;
         snprintf(s_val, sizeof s_val, "%s", trimmed);
         if (length + 8 <= 4095) {
             char nested[4096];
             snprintf(nested, sizeof nested, "%s/assets", trimmed);
             struct stat info;
-            if (stat(nested, &info) == 0 && S_ISDIR(info.st_mode)) snprintf(s_val, sizeof s_val, "%s", nested);
+            if (stat(nested, &info) == 0 && S_ISDIR(info.st_mode))
+                snprintf(s_val, sizeof s_val, "%s", nested);
         }
         snprintf(s_key, sizeof s_key, "%s", folder);
         s_have = true;

@@ -18,6 +18,7 @@ namespace {
 #define W(field) static_cast<int64_t>(sizeof(ZorvatLauncherCSettings::field))
 #define G(field) static_cast<int64_t>(offsetof(ZorvatLauncherCGameInfo, field))
 
+// clang-format off
 #define KEY_PAD(P, I)                                                                                        \
     {"BindingsP" #P, "Key" #I, S(key_bindings[P - 1][I]), 4, G(bindings_in_settings), kSettingInteger, 0, 517}, \
         {"BindingsP" #P, "Pad" #I, S(pad_bindings[P - 1][I]), 4, G(bindings_in_settings), kSettingInteger, 0,   \
@@ -79,6 +80,7 @@ const LauncherSettingRow kSettings[kSettingRowCount] = {
     EXTRA_PLAYER(3) EXTRA_PLAYER(4) EXTRA_PLAYER(5) EXTRA_PLAYER(6) EXTRA_PLAYER(7) EXTRA_PLAYER(8)
     IDENTITY(1) IDENTITY(2) IDENTITY(3) IDENTITY(4) IDENTITY(5) IDENTITY(6) IDENTITY(7) IDENTITY(8)
 };
+// clang-format on
 
 #undef IDENTITY
 #undef EXTRA_PLAYER
@@ -139,8 +141,10 @@ const char* text_at(const ZorvatLauncherCSettings* settings, const LauncherSetti
 
 std::string trimmed(const std::string& text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (begin < end && isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
     return text.substr(begin, end - begin);
 }
 
@@ -187,8 +191,7 @@ bool read_value(const LauncherSettingRow& row, const ZorvatLauncherCGameInfo* ga
     case kSettingViewMode:
         if (!whole_number(text, value) || value < 0 || value >= game->view_mode_count) return false;
         return out = static_cast<int32_t>(value), true;
-    default:
-        break;
+    default: break;
     }
     if (!whole_number(text, value) || value < row.minimum || value > row.maximum) return false;
     if (row.type == kSettingInternalResolution && !in_resolution_list(game, value)) return false;
@@ -203,13 +206,11 @@ std::string written_value(const LauncherSettingRow& row, int32_t value) {
     case kSettingOutputMethod:
         if (value >= 0 && value <= 2) return kMethods[value];
         break;
-    case kSettingVsync:
-        return value == 2 ? "0" : value == 3 ? "adaptive" : "1";
+    case kSettingVsync: return value == 2 ? "0" : value == 3 ? "adaptive" : "1";
     case kSettingDisplayAspect:
         if (value >= 0 && value <= 2) return kAspects[value];
         break;
-    default:
-        break;
+    default: break;
     }
     return std::to_string(value);
 }
@@ -267,8 +268,10 @@ void launcher_settings_load(ZorvatLauncherCSettings* settings, const ZorvatLaunc
     bool too_long = false;
     for (int c; (c = fgetc(file)) != EOF;) {
         if (c != '\n') {
-            if (line.size() < kLineLimit) line += static_cast<char>(c);
-            else too_long = true;
+            if (line.size() < kLineLimit)
+                line += static_cast<char>(c);
+            else
+                too_long = true;
             continue;
         }
         if (!too_long) load_line(settings, game, section, line);
@@ -297,7 +300,8 @@ void launcher_settings_save(const ZorvatLauncherCSettings* settings, const Zorva
         if (value == number_at(before, row) || value < row.minimum) continue;
         if (row.type == kSettingViewMode) {
             if (value >= game->view_mode_count) continue;
-        } else if (value > row.maximum || (row.type == kSettingInternalResolution && !in_resolution_list(game, value))) {
+        } else if (value > row.maximum ||
+                   (row.type == kSettingInternalResolution && !in_resolution_list(game, value))) {
             continue;
         }
         edits.push_back({row.section, row.key, written_value(row, value)});

@@ -71,7 +71,8 @@ int run_tool(const std::vector<std::string>& arguments, const std::string& statu
     posix_spawn_file_actions_addopen(&actions, 1, status_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
     int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -104,7 +105,8 @@ bool be16(const std::vector<uint8_t>& data, size_t at, uint32_t& out) {
 }
 
 uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 bool jpeg_size(const std::vector<uint8_t>& data, uint32_t& width, uint32_t& height) {
@@ -130,7 +132,8 @@ bool jpeg_size(const std::vector<uint8_t>& data, uint32_t& width, uint32_t& heig
             be16(data, at + 5, width);
             return true;
         }
-        if ((marker >= 0xC3 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return false;
+        if ((marker >= 0xC3 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return false;
         at += length;
     }
     return false;
@@ -248,9 +251,9 @@ int launcher_cover_fetch_curl(void*, const char* address, const char* output_pat
     std::string output = output_path;
     std::string status = output + ".code";
     remove_file(output);
-    std::vector<std::string> arguments = {g_tool,   "-s",         "-S",     "-L", "--max-time",     "20",
-                                          "--proto", "=https",    "--proto-redir", "=https", "-o", output,
-                                          "-w",      "%{http_code}", address};
+    std::vector<std::string> arguments = {
+        g_tool,          "-s",     "-S", "-L",   "--max-time", "20",           "--proto", "=https",
+        "--proto-redir", "=https", "-o", output, "-w",         "%{http_code}", address};
     size_t used = 0;
     for (const std::string& argument : arguments)
         if (!fits(used, argument)) return 2;
@@ -263,7 +266,8 @@ int launcher_cover_fetch_curl(void*, const char* address, const char* output_pat
         fclose(file);
     }
     bool digits = got >= 3 && isdigit(static_cast<unsigned char>(code[0])) &&
-                  isdigit(static_cast<unsigned char>(code[1])) && isdigit(static_cast<unsigned char>(code[2]));
+                  isdigit(static_cast<unsigned char>(code[1])) &&
+                  isdigit(static_cast<unsigned char>(code[2]));
     if (!digits || (got >= 4 && isdigit(static_cast<unsigned char>(code[3])))) {
         remove_file(output);
         remove_file(status);
@@ -282,7 +286,8 @@ int launcher_cover_check_file(const char* path, int* width, int* height) {
     if (!read || read->size() < kPictureMin) return 0;
     const std::vector<uint8_t>& data = *read;
 
-    static const uint8_t kPng[16] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    static const uint8_t kPng[16] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     uint32_t w = 0, h = 0;
     if (memcmp(data.data(), kPng, sizeof kPng) == 0) {
         w = be32(&data[16]);
@@ -299,7 +304,8 @@ int launcher_cover_check_file(const char* path, int* width, int* height) {
 }
 
 int launcher_cover_fetch_sync(const char* cover_template, const char* const* serials, int count,
-                              const char* destination, LauncherCoverFetch fetch, void* context, char* out_serial) {
+                              const char* destination, LauncherCoverFetch fetch, void* context,
+                              char* out_serial) {
     if (!destination || !*destination || strlen(destination) > kDestinationLimit) return 8;
     if (!launcher_cover_template_ok(cover_template)) return 9;
     if (!serials || count <= 0) return 6;
@@ -311,7 +317,8 @@ int launcher_cover_fetch_sync(const char* cover_template, const char* const* ser
         char normal[11];
         if (!serials[i] || !launcher_cover_serial(serials[i], normal)) continue;
         bool again = false;
-        for (const std::string& earlier : seen) again |= earlier == normal;
+        for (const std::string& earlier : seen)
+            again |= earlier == normal;
         seen.push_back(normal);
         char address[kAddressLimit];
         if (again || !launcher_cover_url(cover_template, normal, address, sizeof address)) continue;
@@ -357,12 +364,15 @@ int launcher_cover_job_start(const char* cover_template, const char* const* seri
             char normal[11];
             if (!serials[i] || !launcher_cover_serial(serials[i], normal)) continue;
             bool again = false;
-            for (int k = 0; k < j.count; ++k) again |= strcmp(j.serials[k], normal) == 0;
+            for (int k = 0; k < j.count; ++k)
+                again |= strcmp(j.serials[k], normal) == 0;
             if (!again) memcpy(j.serials[j.count++], normal, sizeof normal);
         }
         size_t length = cover_template ? strlen(cover_template) : kTemplateLimit;
-        if (length < kTemplateLimit) memcpy(j.cover_template, cover_template, length + 1);
-        else j.cover_template[0] = 0;
+        if (length < kTemplateLimit)
+            memcpy(j.cover_template, cover_template, length + 1);
+        else
+            j.cover_template[0] = 0;
         j.destination = destination;
         j.fetch = fetch ? fetch : launcher_cover_fetch_curl;
         j.context = context;
@@ -379,11 +389,12 @@ int launcher_cover_job_start(const char* cover_template, const char* const* seri
                 std::lock_guard<std::mutex> hold(job_lock());
                 snapshot = job();
             }
-            for (int i = 0; i < snapshot.count; ++i) list[i] = snapshot.serials[i];
+            for (int i = 0; i < snapshot.count; ++i)
+                list[i] = snapshot.serials[i];
             char serial[16] = {};
             int state = launcher_cover_fetch_sync(snapshot.cover_template, list, snapshot.count,
-                                                  snapshot.destination.c_str(), snapshot.fetch, snapshot.context,
-                                                  serial);
+                                                  snapshot.destination.c_str(), snapshot.fetch,
+                                                  snapshot.context, serial);
             std::lock_guard<std::mutex> hold(job_lock());
             CoverJob& j = job();
             memcpy(j.serial, serial, sizeof serial);

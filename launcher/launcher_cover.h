@@ -18,7 +18,8 @@ int launcher_cover_fetch_curl(void* context, const char* address, const char* ou
 int launcher_cover_check_file(const char* path, int* width, int* height);
 // A state from 2 to 9 (see launcher_cover_state_text).
 int launcher_cover_fetch_sync(const char* cover_template, const char* const* serials, int count,
-                              const char* destination, LauncherCoverFetch fetch, void* context, char* out_serial);
+                              const char* destination, LauncherCoverFetch fetch, void* context,
+                              char* out_serial);
 int launcher_cover_job_start(const char* cover_template, const char* const* serials, int count,
                              const char* destination, LauncherCoverFetch fetch, void* context);
 // 0 no job has run, 1 running, else the finished job's state; `out_serial` takes 16 bytes.

@@ -101,8 +101,10 @@ int window_command(LauncherPlatform* p, const char* c) {
     }
     if (starts(c, "key:")) {
         SDL_Keycode key = strcmp(c + 4, "escape") == 0 ? SDLK_ESCAPE : SDL_GetKeyFromName(c + 4);
-        if (key == SDLK_UNKNOWN) fprintf(stderr, "[dbg] unknown key: %s\n", c + 4);
-        else synth_key(p, key);
+        if (key == SDLK_UNKNOWN)
+            fprintf(stderr, "[dbg] unknown key: %s\n", c + 4);
+        else
+            synth_key(p, key);
         return 0;
     }
     if (starts(c, "text:")) {
@@ -135,9 +137,9 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
     int window = window_command(p, c);
     if (window != -2) return window;
     if (starts(c, "view:")) {
-        static const char* const names[] = {"dashboard", "settings",     "controller", "netplay",     "mods",
-                                            "assist_tools", "credits",   "lobby",      "netplay_mode", nullptr,
-                                            "custom_content"};
+        static const char* const names[] = {"dashboard",    "settings",     "controller",    "netplay",
+                                            "mods",         "assist_tools", "credits",       "lobby",
+                                            "netplay_mode", nullptr,        "custom_content"};
         for (int v = 0; v < 11; ++v)
             if (names[v] && strcmp(c + 5, names[v]) == 0) {
                 if (v == 3) m->lobby.page_pending = 0;
@@ -174,7 +176,8 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
             at = bar + 1;
         }
         std::vector<const char*> paths;
-        for (auto& s : parts) paths.push_back(s.c_str());
+        for (auto& s : parts)
+            paths.push_back(s.c_str());
         launcher_model_import_dlcs(m, paths.data(), static_cast<int>(paths.size()));
         return 0;
     }
@@ -182,13 +185,14 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
     if (starts(c, "media:")) return launcher_model_start_prepare_disc(m, c + 6), 0;
     if (starts(c, "peripheral:")) {
         int port = 0, kind = 0, flag = 0, used = 0;
-        if (sscanf(c + 11, "%d,%d,%d,%n", &port, &kind, &flag, &used) >= 3 && used > 0 && (flag == 0 || flag == 1) &&
-            strlen(c + 11 + used) <= 1023) {
+        if (sscanf(c + 11, "%d,%d,%d,%n", &port, &kind, &flag, &used) >= 3 && used > 0 &&
+            (flag == 0 || flag == 1) && strlen(c + 11 + used) <= 1023) {
             LauncherPeripheralChoice choice{};
             choice.kind = kind;
             choice.flag = flag;
             snprintf(choice.path, sizeof choice.path, "%s", c + 11 + used);
-            if (!launcher_model_set_peripheral(m, port, &choice)) fprintf(stderr, "[dbg] peripheral: %s\n", c + 11);
+            if (!launcher_model_set_peripheral(m, port, &choice))
+                fprintf(stderr, "[dbg] peripheral: %s\n", c + 11);
         }
         return 0;
     }
@@ -201,7 +205,8 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
             std::string option(rest, static_cast<size_t>(colon - rest));
             ZorvatLauncherCModFeature feature{};
             if (!t->feature_get(t->user, g_mod_feature, &feature) ||
-                !t->feature_set_option(t->user, feature.package_id, feature.feature_id, option.c_str(), colon + 1))
+                !t->feature_set_option(t->user, feature.package_id, feature.feature_id, option.c_str(),
+                                       colon + 1))
                 fprintf(stderr, "Launcher script: mod option rejected: %s\n", rest);
         } else {
             fprintf(stderr, "Launcher script: mod option rejected: %s\n", rest);
@@ -213,9 +218,11 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         const char* colon = strchr(rest, ':');
         const ZorvatLauncherCModProvider* t = m->mod_provider;
         ZorvatLauncherCModFeature feature{};
-        if (colon && colon - rest <= 95 && t && t->feature_get && t->feature_get(t->user, g_mod_feature, &feature)) {
+        if (colon && colon - rest <= 95 && t && t->feature_get &&
+            t->feature_get(t->user, g_mod_feature, &feature)) {
             std::string resource(rest, static_cast<size_t>(colon - rest));
-            launcher_model_import_mod_resource(m, feature.package_id, feature.feature_id, resource.c_str(), colon + 1);
+            launcher_model_import_mod_resource(m, feature.package_id, feature.feature_id, resource.c_str(),
+                                               colon + 1);
         }
         return 0;
     }
@@ -244,11 +251,13 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
     }
     if (starts(c, "import-save-source:")) {
         int n = atoi(c + 19);
-        if (n < 0 || n >= launcher_model_rom_source_count(m)) fprintf(stderr, "[dbg] Save source selection refused\n");
+        if (n < 0 || n >= launcher_model_rom_source_count(m))
+            fprintf(stderr, "[dbg] Save source selection refused\n");
         return 0;
     }
     if (starts(c, "import-save-file:")) {
-        if (!launcher_model_save_import_select_file(m, 0, atoi(c + 17))) fprintf(stderr, "[dbg] Save file selection refused\n");
+        if (!launcher_model_save_import_select_file(m, 0, atoi(c + 17)))
+            fprintf(stderr, "[dbg] Save file selection refused\n");
         return 0;
     }
     if (strcmp(c, "import-save-review") == 0) return launcher_model_save_import_request_confirm(m, 0), 0;
@@ -283,7 +292,8 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
     }
     if (starts(c, "padaxis:")) {
         int a = 0, v = 0;
-        if (sscanf(c + 8, "%d,%d", &a, &v) == 2 && a >= 0 && a <= 5 && v >= -32768 && v <= 32767) push_pad_axis(a, v);
+        if (sscanf(c + 8, "%d,%d", &a, &v) == 2 && a >= 0 && a <= 5 && v >= -32768 && v <= 32767)
+            push_pad_axis(a, v);
         return 0;
     }
     if (starts(c, "caphk:")) return launcher_model_begin_hk_capture(m, atoi(c + 6)), 0;
@@ -298,8 +308,8 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         size_t a = all.find('|'), b = a == std::string::npos ? a : all.find('|', a + 1);
         launcher_model_set_view(m, 10);
         if (b != std::string::npos)
-            launcher_model_custom_content_import(m, all.substr(0, a).c_str(), all.substr(a + 1, b - a - 1).c_str(),
-                                                 all.substr(b + 1).c_str());
+            launcher_model_custom_content_import(
+                m, all.substr(0, a).c_str(), all.substr(a + 1, b - a - 1).c_str(), all.substr(b + 1).c_str());
         return 0;
     }
     if (strcmp(c, "content-submit") == 0) return launcher_model_custom_content_review_submit(m), 0;
@@ -335,7 +345,8 @@ void launcher_debug_init_script(const char* text) {
     for (char* piece = g_script; piece && g_cmd_count < 64;) {
         char* semi = strchr(piece, ';');
         if (semi) *semi = 0;
-        while (*piece == ' ') ++piece;
+        while (*piece == ' ')
+            ++piece;
         if (*piece) g_cmds[g_cmd_count++] = piece;
         piece = semi ? semi + 1 : nullptr;
     }
@@ -368,7 +379,8 @@ void launcher_debug_note_launch() {
 void launcher_debug_step(LauncherPlatform* platform, LauncherModel* m) {
     if (!g_active || !m) return;
     bool run = true;
-    if (m->exit_request) run = false;
+    if (m->exit_request)
+        run = false;
     else if (g_wait_play) {
         run = false;
         if (!launcher_model_launch_announced(m)) {

@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include <SDL_opengl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 namespace {
 
@@ -59,7 +59,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         const bool message = request_.kind == LauncherDialogKind::Message;
         window_ = SDL_CreateWindow(request_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   message ? 480 : 640, message ? 180 : 460, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                   message ? 480 : 640, message ? 180 : 460,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
         if (!window_) return false;
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) return false;
@@ -121,7 +122,8 @@ public:
 
 private:
     void refresh() {
-        entries_ = launcher_dialog_entries(folder_, request_.patterns, request_.kind == LauncherDialogKind::Folder);
+        entries_ =
+            launcher_dialog_entries(folder_, request_.patterns, request_.kind == LauncherDialogKind::Folder);
         selected_ = -1;
     }
 
@@ -155,11 +157,13 @@ private:
         ImGui::SetNextWindowPos(viewport->Pos);
         ImGui::SetNextWindowSize(viewport->Size);
         ImGui::Begin("##dialog", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings);
         if (request_.kind == LauncherDialogKind::Message) {
             ImGui::TextWrapped("%s", request_.message.c_str());
             ImGui::Spacing();
-            ok |= ImGui::Button("OK", ImVec2(96, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+            ok |=
+                ImGui::Button("OK", ImVec2(96, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
             cancel |= ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
             ImGui::End();
             return;
@@ -181,8 +185,10 @@ private:
                 if (!folder || request_.kind == LauncherDialogKind::Folder)
                     name_ = folder ? entry.substr(0, entry.size() - 1) : entry;
                 if (ImGui::IsMouseDoubleClicked(0)) {
-                    if (folder) enter = entry.substr(0, entry.size() - 1);
-                    else ok = true;
+                    if (folder)
+                        enter = entry.substr(0, entry.size() - 1);
+                    else
+                        ok = true;
                 }
             }
         }
@@ -201,7 +207,8 @@ private:
         ImGui::SameLine();
         ok |= ImGui::Button(request_.kind == LauncherDialogKind::Save ? "Save" : "OK", ImVec2(96, 0));
         ImGui::SameLine();
-        cancel |= ImGui::Button("Cancel", ImVec2(96, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+        cancel |= ImGui::Button("Cancel", ImVec2(96, 0)) ||
+                  ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
         ImGui::End();
     }
 
@@ -259,7 +266,8 @@ bool launcher_dialog_matches(const std::string& name, const std::vector<std::str
     return false;
 }
 
-std::vector<std::string> launcher_dialog_entries(const std::string& folder, const std::vector<std::string>& patterns,
+std::vector<std::string> launcher_dialog_entries(const std::string& folder,
+                                                 const std::vector<std::string>& patterns,
                                                  bool folders_only) {
     std::vector<std::string> folders, files;
     std::error_code code;
@@ -267,8 +275,10 @@ std::vector<std::string> launcher_dialog_entries(const std::string& folder, cons
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;
         std::error_code type;
-        if (it->is_directory(type)) folders.push_back(name + "/");
-        else if (!folders_only && launcher_dialog_matches(name, patterns)) files.push_back(name);
+        if (it->is_directory(type))
+            folders.push_back(name + "/");
+        else if (!folders_only && launcher_dialog_matches(name, patterns))
+            files.push_back(name);
     }
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());

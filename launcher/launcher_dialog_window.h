@@ -13,10 +13,10 @@ enum class LauncherDialogKind { Open, Save, Folder, Message };
 struct LauncherDialogRequest {
     LauncherDialogKind kind = LauncherDialogKind::Open;
     std::string title;
-    std::string start; // the folder to open in; empty: the working folder
+    std::string start;                 // the folder to open in; empty: the working folder
     std::vector<std::string> patterns; // "*.nes", "*"; empty: every file
-    std::string filter;  // the text shown beside the list
-    std::string message; // Message only
+    std::string filter;                // the text shown beside the list
+    std::string message;               // Message only
 };
 
 // 1 when the dialog was shown (an empty answer is a cancel), 0 when it could not be shown.
@@ -44,7 +44,7 @@ void launcher_dialog_set_frame_hook(LauncherDialogFrameHook hook);
 
 // The entries of `folder` as the dialog lists them: folders (with "/") in name order, then the files that
 // match a pattern, in name order. Hidden names are left out.
-std::vector<std::string> launcher_dialog_entries(const std::string& folder, const std::vector<std::string>& patterns,
-                                                 bool folders_only);
+std::vector<std::string> launcher_dialog_entries(const std::string& folder,
+                                                 const std::vector<std::string>& patterns, bool folders_only);
 // A file name matches "*", "*.*" or a "*.ext" pattern of its last extension, without regard to case.
 bool launcher_dialog_matches(const std::string& name, const std::vector<std::string>& patterns);

@@ -34,7 +34,8 @@ std::string list_text(const char* const* patterns, int count) {
             continue;
         }
         bool seen = false;
-        for (int j = 0; j < i && !seen; ++j) seen = patterns[j] && !strcasecmp(patterns[j], p);
+        for (int j = 0; j < i && !seen; ++j)
+            seen = patterns[j] && !strcasecmp(patterns[j], p);
         if (seen) continue;
         if (!list.empty()) list += ", ";
         list += shown(p);
@@ -107,38 +108,41 @@ int launcher_try_pick_file(const char* title, const char* const* patterns, int c
     copy_out(out, size, answer);
     if (!patterns || count <= 0) return 1;
     if (extension_allowed(answer.c_str(), patterns, count)) return 1;
-    std::string text = "This file type is not supported here.\nChoose a file with one of these extensions: " + list;
+    std::string text =
+        "This file type is not supported here.\nChoose a file with one of these extensions: " + list;
     if (text.size() > 639) text.resize(639);
     warn(title && title[0] ? title : "Select file", text);
     out[0] = 0;
     return 0;
 }
 
-int launcher_pick_file(const char* title, const char* const* patterns, int count, const char* description, char* out,
-                       size_t size) {
+int launcher_pick_file(const char* title, const char* const* patterns, int count, const char* description,
+                       char* out, size_t size) {
     return launcher_try_pick_file(title, patterns, count, description, out, size) == 1;
 }
 
-int launcher_try_pick_save_file(const char* title, const char* const* patterns, int count, const char* description,
-                                char* out, size_t size) {
+int launcher_try_pick_save_file(const char* title, const char* const* patterns, int count,
+                                const char* description, char* out, size_t size) {
     if (!out || !size) return -1;
     out[0] = 0;
-    const std::string answer = show(LauncherDialogKind::Save, title ? title : "Save file", nullptr,
-                                    count > 0 ? patterns : nullptr, count > 0 ? count : 0, description ? description : "");
+    const std::string answer =
+        show(LauncherDialogKind::Save, title ? title : "Save file", nullptr, count > 0 ? patterns : nullptr,
+             count > 0 ? count : 0, description ? description : "");
     if (answer.empty()) return 0;
     copy_out(out, size, answer);
     return 1;
 }
 
-int launcher_pick_save_file(const char* title, const char* const* patterns, int count, const char* description,
-                            char* out, size_t size) {
+int launcher_pick_save_file(const char* title, const char* const* patterns, int count,
+                            const char* description, char* out, size_t size) {
     return launcher_try_pick_save_file(title, patterns, count, description, out, size) == 1;
 }
 
 int launcher_try_pick_folder_in(const char* title, const char* start, char* out, size_t size) {
     if (!out || !size) return -1;
     out[0] = 0;
-    const std::string answer = show(LauncherDialogKind::Folder, title ? title : "Select folder", start, nullptr, 0, "");
+    const std::string answer =
+        show(LauncherDialogKind::Folder, title ? title : "Select folder", start, nullptr, 0, "");
     if (answer.empty()) return 0;
     copy_out(out, size, answer);
     return 1;

@@ -76,10 +76,8 @@ bool mod_capture_event(const SDL_Event& e) {
         return true;
     }
     case SDL_KEYUP:
-    case SDL_MOUSEBUTTONUP:
-        return true;
-    default:
-        return false;
+    case SDL_MOUSEBUTTONUP: return true;
+    default: return false;
     }
 }
 
@@ -87,7 +85,8 @@ bool mod_capture_event(const SDL_Event& e) {
 void poll_gamepads(LauncherModel* model) {
     g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, model->gyro_offered);
     const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (!strcmp(id, "wii") || !strcmp(id, "gamecube")) launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
+    if (!strcmp(id, "wii") || !strcmp(id, "gamecube"))
+        launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
     launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
     launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
     // The Saturn profile's seats follow their pads here; this port's model keeps no seats, so there is
@@ -97,8 +96,8 @@ void poll_gamepads(LauncherModel* model) {
 // Step 10: the PS1 profile captures D-pad directions from the pad's button mask.
 void psx_dpad_capture(LauncherModel* model) {
     const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (!model->capture_armed || !model->capture_pad || model->capture_action < 0 || model->capture_action > 3 ||
-        strcmp(id, "psx") != 0)
+    if (!model->capture_armed || !model->capture_pad || model->capture_action < 0 ||
+        model->capture_action > 3 || strcmp(id, "psx") != 0)
         return;
     int pad = selected_capture_pad_instance(model);
     if (model->capture_wait_release && launcher_input_gamepad_at_rest(pad)) model->capture_wait_release = 0;
@@ -106,8 +105,10 @@ void psx_dpad_capture(LauncherModel* model) {
     int button = 11 + model->capture_action;
     if (!(launcher_input_gamepad_button_mask(pad) & (1u << button))) return;
     launcher_binds_set_pad_button(model, model->controller_player + 1, model->capture_action, 1, button, 0);
-    if (s_automap_i >= 0) launcher_model_map_all_advance(model);
-    else launcher_model_cancel_capture(model);
+    if (s_automap_i >= 0)
+        launcher_model_map_all_advance(model);
+    else
+        launcher_model_cancel_capture(model);
 }
 
 // Step 13: a fixed controller's device test stops unless its panel is on screen.
@@ -115,7 +116,8 @@ void stop_fixed_controller_test(LauncherModel* model) {
     const ZorvatLauncherCGameInfo* game = model->game;
     const ZorvatLauncherCFixedController* fixed = game ? game->fixed_controller : nullptr;
     if (!fixed || !fixed->callback) return;
-    if (model->view == 0 && launcher_model_controller_port(model, launcher_model_player_tab(model)) == fixed->port)
+    if (model->view == 0 &&
+        launcher_model_controller_port(model, launcher_model_player_tab(model)) == fixed->port)
         return;
     ZorvatLauncherCFixedControllerStatus status;
     memset(&status, 0, sizeof status);
@@ -136,8 +138,10 @@ void run_card_picker() {
     try {
         cardpicker::Request r{request.kind, "Select memory card", request.start_path};
         cardpicker::Result result = cardpicker::choose(r, card_dialog, card_error);
-        if (result.error[0]) card_error(result.error);
-        else if (result.path[0] && request.done) request.done(result.path);
+        if (result.error[0])
+            card_error(result.error);
+        else if (result.path[0] && request.done)
+            request.done(result.path);
     } catch (const std::exception& e) {
         card_error(e.what());
     }
@@ -171,9 +175,12 @@ struct Loop {
             e.drop.file = nullptr;
         }
         if (e.type == SDL_QUIT || e.type == kPortCloseEvent) {
-            if (job_active(jobs.launch_commit)) jobs.launch_commit_end_after = 1;
-            else if (job_active(jobs.save_import)) jobs.save_import_end_after = 1;
-            else platform->close_requested = 1;
+            if (job_active(jobs.launch_commit))
+                jobs.launch_commit_end_after = 1;
+            else if (job_active(jobs.save_import))
+                jobs.save_import_end_after = 1;
+            else
+                platform->close_requested = 1;
         }
         if (any_job()) {
             imgui_compat_process_event(&e);
@@ -255,7 +262,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     for (;;) {
         // 1. Continue or end.
         if (model->exit_request || platform->close_requested) {
-            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->job_running) break;
+            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->job_running)
+                break;
         }
         if (!loop.any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
         // 2, 3. Finished jobs.
@@ -263,24 +271,29 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         if (launcher_jobs_reap_launch_commit(&jobs, model, platform)) break;
         // 4. The smoke limit.
         if (smoke_limit > 0 && ++passes > smoke_limit) {
-            if (job_active(jobs.launch_commit)) jobs.launch_commit_end_after = 1;
-            else if (job_active(jobs.save_import)) jobs.save_import_end_after = 1;
+            if (job_active(jobs.launch_commit))
+                jobs.launch_commit_end_after = 1;
+            else if (job_active(jobs.save_import))
+                jobs.save_import_end_after = 1;
             else {
                 platform->close_requested = 1;
                 if (!model->job_running) break;
             }
         }
         // 5. Events. A capture armed since the last pass belongs to the view that shows now.
-        if (!s_mod_binding_capture.armed) s_mod_capture_view = -1;
-        else if (s_mod_capture_view < 0) s_mod_capture_view = model->view;
+        if (!s_mod_binding_capture.armed)
+            s_mod_capture_view = -1;
+        else if (s_mod_capture_view < 0)
+            s_mod_capture_view = model->view;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 16)) {
             loop.handle_event(e);
-            while (SDL_PollEvent(&e)) loop.handle_event(e);
+            while (SDL_PollEvent(&e))
+                loop.handle_event(e);
         }
         // A job or another view takes the page that armed a mod binding capture away.
-        if (s_mod_binding_capture.armed && (loop.any_job() ||
-                                            (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
+        if (s_mod_binding_capture.armed &&
+            (loop.any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
             cancel_mod_capture();
             s_mod_capture_view = -1;
         }
@@ -316,8 +329,10 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // 12. The ImGui frame.
         ImGui_ImplOpenGL3_NewFrame();
         bool pad_nav = !loop.any_job() && !model->capture_armed && s_automap_i < 0 && s_pad_nav_armed;
-        if (pad_nav) io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
-        else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
+        if (pad_nav)
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+        else
+            io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
         if (!job_active(jobs.save_import) && launcher_model_launch_due(model))
             launcher_model_launch_finish(model, launch_play_now(model));
         ImGui_ImplSDL2_NewFrame();
@@ -329,9 +344,12 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // 13. A fixed controller's device test stops while its panel is off screen.
         if (!loop.any_job()) stop_fixed_controller_test(model);
         // 14. Draw.
-        if (loop.any_job()) launcher_jobs_draw_progress(&jobs, theme, platform);
-        else if (model->job_running) draw_setup_wizard_modal(model, theme);
-        else draw_ui(model, theme, static_cast<float>(platform->logical_width));
+        if (loop.any_job())
+            launcher_jobs_draw_progress(&jobs, theme, platform);
+        else if (model->job_running)
+            draw_setup_wizard_modal(model, theme);
+        else
+            draw_ui(model, theme, static_cast<float>(platform->logical_width));
         if (!loop.any_job()) card_manager_ui::draw(model);
         ImGui::Render();
         // 15, 16. Mod preparation and a waiting launch commit.
@@ -342,7 +360,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         glClearColor(theme->background.x, theme->background.y, theme->background.z, theme->background.w);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (s_host_frame && !job_active(jobs.save_import)) s_host_frame(s_host_frame_context, model, platform, 1);
+        if (s_host_frame && !job_active(jobs.save_import))
+            s_host_frame(s_host_frame_context, model, platform, 1);
         // 18. The script driver.
         if (job_active(jobs.save_import) || launcher_jobs_save_import_requested(model)) {
             if (launcher_debug_pending()) jobs.save_import_end_after = 1;

@@ -33,7 +33,8 @@ std::vector<std::string> split_lines(const std::string& text) {
 }
 
 size_t skip_blanks(const std::string& line, size_t at = 0) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
     return at;
 }
 
@@ -78,7 +79,8 @@ bool is_blank(const std::string& line) {
 
 } // namespace
 
-std::string launcher_ini_set(const std::string& text, const char* section, const char* key, const char* value) {
+std::string launcher_ini_set(const std::string& text, const char* section, const char* key,
+                             const char* value) {
     if (!section || !key) return text;
     std::string entry = std::string(key) + " = " + (value ? value : "");
     if (entry.size() > kLineLimit) entry.resize(kLineLimit);
@@ -96,7 +98,8 @@ std::string launcher_ini_set(const std::string& text, const char* section, const
         lines.push_back(entry);
     } else {
         size_t end = header + 1;
-        while (end < lines.size() && !is_header(lines[end])) ++end;
+        while (end < lines.size() && !is_header(lines[end]))
+            ++end;
         size_t found = end;
         for (size_t i = header + 1; i < end && found == end; ++i)
             if (is_entry(lines[i], key)) found = i;

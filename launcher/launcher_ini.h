@@ -5,7 +5,8 @@
 
 // The text `launcher_ini_kv_write` would leave in a file that held `text`. Lines end in "\n" afterwards;
 // a "\r" before a line break is dropped. A null value counts as empty.
-std::string launcher_ini_set(const std::string& text, const char* section, const char* key, const char* value);
+std::string launcher_ini_set(const std::string& text, const char* section, const char* key,
+                             const char* value);
 
 // Several keys set in turn and the file replaced once, with the bytes that one write per key would leave.
 // Nothing is written when the list is empty; failures are silent.

@@ -63,7 +63,8 @@ void launcher_input_identity(char out[65], const char* guid, const char* path, c
     bytes += key;
     uint8_t digest[kSha256Size];
     zorvatui_sha256_compute(bytes.data(), bytes.size(), digest);
-    for (size_t i = 0; i < kSha256Size; ++i) snprintf(out + i * 2, 3, "%02x", digest[i]);
+    for (size_t i = 0; i < kSha256Size; ++i)
+        snprintf(out + i * 2, 3, "%02x", digest[i]);
 }
 
 int launcher_input_poll(LauncherGamepadInfo* out, int count, int gyro) {
@@ -98,10 +99,12 @@ int launcher_input_poll(LauncherGamepadInfo* out, int count, int gyro) {
 #if SDL_VERSION_ATLEAST(2, 24, 0)
                     path = SDL_GameControllerPath(slot->handle);
 #endif
-                    launcher_input_identity(slot->identity, e.guid, path, SDL_GameControllerGetSerial(slot->handle));
+                    launcher_input_identity(slot->identity, e.guid, path,
+                                            SDL_GameControllerGetSerial(slot->handle));
                     char* mapping = SDL_GameControllerMapping(slot->handle);
                     fprintf(stderr, "[launcher] gamepad opened: id=%u name=\"%s\" guid=%s mapping=\"%s\"\n",
-                            static_cast<unsigned>(id), e.name, e.guid[0] ? e.guid : "unknown", mapping ? mapping : "");
+                            static_cast<unsigned>(id), e.name, e.guid[0] ? e.guid : "unknown",
+                            mapping ? mapping : "");
                     SDL_free(mapping);
                 }
             }
@@ -112,7 +115,8 @@ int launcher_input_poll(LauncherGamepadInfo* out, int count, int gyro) {
                 SDL_GameControllerSetSensorEnabled(slot->handle, SDL_SENSOR_GYRO, SDL_TRUE) == 0)
                 slot->gyro_enabled = 1;
             float data[3];
-            if (slot->gyro_enabled && SDL_GameControllerGetSensorData(slot->handle, SDL_SENSOR_GYRO, data, 3) == 0) {
+            if (slot->gyro_enabled &&
+                SDL_GameControllerGetSensorData(slot->handle, SDL_SENSOR_GYRO, data, 3) == 0) {
                 e.gyro_valid = 1;
                 e.gyro_rate = data[2];
             }
@@ -125,7 +129,8 @@ int launcher_input_poll(LauncherGamepadInfo* out, int count, int gyro) {
     for (OpenPad& p : s_open) {
         if (!p.handle) continue;
         bool listed_here = false;
-        for (int i = 0; i < listed; ++i) listed_here |= out[i].instance_id == p.instance_id;
+        for (int i = 0; i < listed; ++i)
+            listed_here |= out[i].instance_id == p.instance_id;
         if (!listed_here) close_slot(p);
     }
     return listed;

@@ -59,7 +59,8 @@ bool launcher_job_start_thread(LauncherModCommitJob* job) {
         return true;
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> hold(job->lock);
-        snprintf(job->message, sizeof job->message, "%s", e.what()[0] ? e.what() : "The mod operation failed.");
+        snprintf(job->message, sizeof job->message, "%s",
+                 e.what()[0] ? e.what() : "The mod operation failed.");
         job->ok = 0;
         job->finished = 1;
         return false;
@@ -136,8 +137,10 @@ bool launcher_jobs_reap_launch_commit(LauncherJobs* jobs, LauncherModel* model, 
                 prepared = -1;
                 message = "The mod preparation callback raised an exception.";
             }
-            if (message.empty() && prepared == 0) message = "Selected media changed. Choose Play to prepare it again.";
-            else if (message.empty() && prepared != 1) message = provider_error(prep);
+            if (message.empty() && prepared == 0)
+                message = "Selected media changed. Choose Play to prepare it again.";
+            else if (message.empty() && prepared != 1)
+                message = provider_error(prep);
         }
         if (message.empty()) {
             int committed = 0;
@@ -163,7 +166,8 @@ bool launcher_jobs_reap_launch_commit(LauncherJobs* jobs, LauncherModel* model, 
     return platform->close_requested || model->exit_request;
 }
 
-void launcher_jobs_draw_progress(LauncherJobs* jobs, const LauncherTheme* theme, const LauncherPlatform* platform) {
+void launcher_jobs_draw_progress(LauncherJobs* jobs, const LauncherTheme* theme,
+                                 const LauncherPlatform* platform) {
     if (jobs->launch_commit.active) {
         bool cancelling = jobs->launch_commit_end_after || platform->close_requested;
         if (cancelling && jobs->launch_commit.cancel_step) jobs->launch_commit.cancel = 1;
@@ -172,9 +176,10 @@ void launcher_jobs_draw_progress(LauncherJobs* jobs, const LauncherTheme* theme,
                                        &jobs->launch_commit, cancelling);
     }
     if (jobs->save_import.active)
-        draw_provider_job_progress(theme, "Native save##save_import",
-                                   jobs->save_import_real ? "Importing your save..." : "Checking your save...",
-                                   &jobs->save_import, jobs->save_import_end_after || platform->close_requested);
+        draw_provider_job_progress(
+            theme, "Native save##save_import",
+            jobs->save_import_real ? "Importing your save..." : "Checking your save...", &jobs->save_import,
+            jobs->save_import_end_after || platform->close_requested);
 }
 
 void launcher_jobs_auto_prepare(LauncherJobs* jobs, LauncherModel* m, const LauncherPlatform* platform) {
@@ -189,7 +194,8 @@ void launcher_jobs_auto_prepare(LauncherJobs* jobs, LauncherModel* m, const Laun
     const ZorvatLauncherCModProvider* t = m->mod_provider;
     if (!path[0] || m->job_running || m->view == 3 || m->view == 7 || m->view == 8 || m->view == 9) return;
     if (ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
-    if (m->resume_mode || !t || !t->commit || !t->prepare || !t->revision || !(t->prepare_async || t->prepare_supported))
+    if (m->resume_mode || !t || !t->commit || !t->prepare || !t->revision ||
+        !(t->prepare_async || t->prepare_supported))
         return;
     LauncherModPreparation& p = jobs->launch;
     auto show_error = [&] {
@@ -206,14 +212,17 @@ void launcher_jobs_auto_prepare(LauncherJobs* jobs, LauncherModel* m, const Laun
         show_error();
         return;
     }
-    if (p.provider != t || strcmp(p.observed_path, path) != 0 || p.observed_revision != revision || !p.observed) {
+    if (p.provider != t || strcmp(p.observed_path, path) != 0 || p.observed_revision != revision ||
+        !p.observed) {
         if (!p.observe(t, path, revision)) {
             show_error();
             return;
         }
         int r = p.request(t, path, false);
-        if (r == 3) show_error();
-        else if (r == 1) set_status(m, "");
+        if (r == 3)
+            show_error();
+        else if (r == 1)
+            set_status(m, "");
     }
 }
 
@@ -229,17 +238,20 @@ bool launcher_jobs_save_import_requested(const LauncherModel* model) {
     return model->save_import_request == 1 || model->save_import_request == 2;
 }
 
-void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model, const LauncherPlatform* platform) {
+void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model,
+                                     const LauncherPlatform* platform) {
     SaveImportState& state = jobs->save_import_state;
     LauncherModCommitJob& job = state.job;
-    if (!launcher_jobs_save_import_requested(model) || job.active || jobs->launch_commit.active || model->job_running)
+    if (!launcher_jobs_save_import_requested(model) || job.active || jobs->launch_commit.active ||
+        model->job_running)
         return;
     const bool by_choice = model->save_import_request == 2;
     model->save_import_request = 0;
     jobs->save_import_real = by_choice;
     const ZorvatLauncherCSaveImportProvider* provider = model->save_import_provider;
     if (!provider || !provider->import_file || !provider->import_choice) {
-        copy_text(model->modals.save_import_status, job.error[0] ? job.error : "The save operation could not start.");
+        copy_text(model->modals.save_import_status,
+                  job.error[0] ? job.error : "The save operation could not start.");
         return;
     }
     state.provider = provider;
@@ -265,7 +277,8 @@ void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model, c
     job.start_pending = 0;
     if (!launcher_job_start_thread(&job)) {
         std::lock_guard<std::mutex> hold(job.lock);
-        snprintf(job.error, sizeof job.error, "%s", job.message[0] ? job.message : "The mod operation failed.");
+        snprintf(job.error, sizeof job.error, "%s",
+                 job.message[0] ? job.message : "The mod operation failed.");
     }
 }
 

@@ -23,11 +23,13 @@ void launcher_jobs_release(LauncherJobs* jobs);
 // True when the loop must end now (the close request is then set).
 bool launcher_jobs_reap_save_import(LauncherJobs* jobs, LauncherModel* model, LauncherPlatform* platform);
 bool launcher_jobs_reap_launch_commit(LauncherJobs* jobs, LauncherModel* model, LauncherPlatform* platform);
-void launcher_jobs_draw_progress(LauncherJobs* jobs, const LauncherTheme* theme, const LauncherPlatform* platform);
+void launcher_jobs_draw_progress(LauncherJobs* jobs, const LauncherTheme* theme,
+                                 const LauncherPlatform* platform);
 void launcher_jobs_auto_prepare(LauncherJobs* jobs, LauncherModel* model, const LauncherPlatform* platform);
 void launcher_jobs_start_launch_commit(LauncherJobs* jobs, const LauncherPlatform* platform);
 // The model has asked for a save import this pass.
 bool launcher_jobs_save_import_requested(const LauncherModel* model);
-void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model, const LauncherPlatform* platform);
+void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model,
+                                     const LauncherPlatform* platform);
 // Starts a job's worker: run(job, context, argument), then ok and finished.
 bool launcher_job_start_thread(LauncherModCommitJob* job);

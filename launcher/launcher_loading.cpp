@@ -42,15 +42,17 @@ void draw_window(const char* heading, const char* status, const LauncherTexture&
     ImGui::TextUnformatted(status[0] ? status : launcher_i18n_text("Starting game\xE2\x80\xA6"));
     ImGui::PopTextWrapPos();
     ImGuiCompat::ProgressBar(-1.0f, ImVec2(-1, 12), "");
-    if (*cancel) ImGui::TextUnformatted(launcher_i18n_text("Canceling startup\xE2\x80\xA6"));
-    else if (ImGui::Button(launcher_i18n_text("Cancel"))) *cancel = true;
+    if (*cancel)
+        ImGui::TextUnformatted(launcher_i18n_text("Canceling startup\xE2\x80\xA6"));
+    else if (ImGui::Button(launcher_i18n_text("Cancel")))
+        *cancel = true;
     ImGui::End();
 }
 
 } // namespace
 
-int zorvat_launcher_run_loading(const char* title, const ZorvatLauncherCGameInfo* game, const char* assets_dir,
-                                ZorvatLauncherCLoadingPoll poll, void* user) {
+int zorvat_launcher_run_loading(const char* title, const ZorvatLauncherCGameInfo* game,
+                                const char* assets_dir, ZorvatLauncherCLoadingPoll poll, void* user) {
     if (!poll) return -1;
     char status[256];
     LauncherPlatform platform{};
@@ -82,8 +84,8 @@ int zorvat_launcher_run_loading(const char* title, const ZorvatLauncherCGameInfo
     LauncherTexture art{};
     const char* art_path = game && game->box_art ? game->box_art : "assets/img/boxart.tga";
     launcher_texture_load(&art, asset(art_path).c_str());
-    const std::string fonts[4] = {asset(kLauncherUiFont), asset(kLauncherJapaneseFont), asset(kLauncherSymbolsFont),
-                                  asset(kLauncherEmojiFont)};
+    const std::string fonts[4] = {asset(kLauncherUiFont), asset(kLauncherJapaneseFont),
+                                  asset(kLauncherSymbolsFont), asset(kLauncherEmojiFont)};
     const char* script = getenv("LNG_LOADING_SCRIPT");
     const bool scripted = script && script[0];
     if (scripted) launcher_debug_init_script(script);

@@ -11,5 +11,5 @@ using ZorvatLauncherCLoadingPoll = int (*)(void* user, int cancel, char* status,
 
 // The poll's non-zero answer; -1 without a poll, or when the window could not open (the poll then runs with
 // cancel set until it answers).
-int zorvat_launcher_run_loading(const char* title, const ZorvatLauncherCGameInfo* game, const char* assets_dir,
-                                ZorvatLauncherCLoadingPoll poll, void* user);
+int zorvat_launcher_run_loading(const char* title, const ZorvatLauncherCGameInfo* game,
+                                const char* assets_dir, ZorvatLauncherCLoadingPoll poll, void* user);

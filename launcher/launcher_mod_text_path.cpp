@@ -44,7 +44,8 @@ void copy_descriptor(ZorvatLauncherCModBrowseDescriptor& out, const ZorvatLaunch
     memset(&out, 0, sizeof out);
     strcpy(out.title, in.title);
     out.pattern_count = in.pattern_count;
-    for (int i = 0; i < in.pattern_count; ++i) strcpy(out.patterns[i], in.patterns[i]);
+    for (int i = 0; i < in.pattern_count; ++i)
+        strcpy(out.patterns[i], in.patterns[i]);
 }
 
 Entry** find(const ZorvatLauncherCModProvider* provider, const char* package, const char* feature,
@@ -88,7 +89,8 @@ int zorvat_launcher_register_mod_text_path_v1(const ZorvatLauncherCModProvider* 
     strcpy(entry->option, option);
     copy_descriptor(entry->descriptor, *descriptor);
     Entry** tail = &g_entries;
-    while (*tail) tail = &(*tail)->next;
+    while (*tail)
+        tail = &(*tail)->next;
     *tail = entry;
     ++g_count;
     return 1;
@@ -121,8 +123,8 @@ void zorvat_launcher_unregister_mod_text_paths(const ZorvatLauncherCModProvider*
     }
 }
 
-int launcher_mod_text_path_set(const ZorvatLauncherCModProvider* provider, const char* package, const char* feature,
-                               const char* option, const char* value) {
+int launcher_mod_text_path_set(const ZorvatLauncherCModProvider* provider, const char* package,
+                               const char* feature, const char* option, const char* value) {
     if (!provider || !package || !option || !value || strlen(value) >= 128) return 0;
     if (feature && feature[0]) {
         if (!provider->feature_set_option) return 0;

@@ -27,5 +27,5 @@ void zorvat_launcher_unregister_mod_text_paths(const ZorvatLauncherCModProvider*
 
 // Sets the option through the provider's feature or package option slot. Values of 128 bytes or more are
 // refused. 1 when the provider accepted it.
-int launcher_mod_text_path_set(const ZorvatLauncherCModProvider* provider, const char* package, const char* feature,
-                               const char* option, const char* value);
+int launcher_mod_text_path_set(const ZorvatLauncherCModProvider* provider, const char* package,
+                               const char* feature, const char* option, const char* value);

@@ -20,7 +20,8 @@ int launcher_mod_feature_concealed(const ZorvatLauncherCModProvider* provider,
     return feature && feature->concealed && concealing(provider);
 }
 
-int launcher_mod_feature_listed(const ZorvatLauncherCModProvider* provider, const ZorvatLauncherCModFeature* feature) {
+int launcher_mod_feature_listed(const ZorvatLauncherCModProvider* provider,
+                                const ZorvatLauncherCModFeature* feature) {
     if (!feature) return 0;
     if (same_text(feature->package_id, sizeof feature->package_id, kLauncherReservedModPackage)) return 0;
     return !feature->concealed || (!concealing(provider) && feature->enabled);

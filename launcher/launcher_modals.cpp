@@ -24,11 +24,12 @@ const char* T(const char* text) {
 
 void center_next(ImGuiCond cond = ImGuiCond_Appearing) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), cond, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), cond,
+                            ImVec2(0.5f, 0.5f));
 }
 
-// Set once a dialog earlier in the order is up this frame: modals of one level replace each other in ImGui, so
-// a later one waits until the earlier ones are closed.
+// Set once a dialog earlier in the order is up this frame: modals of one level replace each other in ImGui,
+// so a later one waits until the earlier ones are closed.
 bool s_earlier = false;
 
 // Opens the popup while `open` holds and begins it; false when it is not showing.
@@ -61,8 +62,8 @@ void wrapped(float wrap, const char* text, const ImVec4* colour = nullptr) {
 void custom_content(LauncherModel* m, const LauncherTheme* th) {
     LauncherModalRequests& r = m->modals;
     bool keep = true;
-    if (!begin_modal("Import custom content", r.custom_content && launcher_model_custom_content_available(m), 520,
-                     &keep))
+    if (!begin_modal("Import custom content", r.custom_content && launcher_model_custom_content_available(m),
+                     520, &keep))
         return;
     if (!keep) r.custom_content = 0;
     ImGui::TextUnformatted(T("Content name"));
@@ -93,35 +94,46 @@ void bios_dialog(LauncherModel* m, const LauncherTheme* th, bool play) {
     if (prepare) {
         text = launcher_model_bios_prepare_note(m);
     } else if (!play) {
-        text = "This retail BIOS is not compiled into the current build yet. Generate & rebuild will emit its BIOS C "
+        text = "This retail BIOS is not compiled into the current build yet. Generate & rebuild will emit "
+               "its BIOS C "
                "and rebuild the game binary with your current disc and toolchain.";
         if (bundled) text += " OpenBIOS switches never need this \xE2\x80\x94 use Use OpenBIOS instead.";
     } else {
-        text = bundled ? "The selected retail BIOS is not compiled into this build. Generate & rebuild with it (same "
-                         "disc and toolchain), switch to OpenBIOS to Play without rebuilding, or cancel and keep the "
+        text = bundled ? "The selected retail BIOS is not compiled into this build. Generate & rebuild with "
+                         "it (same "
+                         "disc and toolchain), switch to OpenBIOS to Play without rebuilding, or cancel and "
+                         "keep the "
                          "current selection."
-                       : "The selected retail BIOS is not compiled into this build. Generate & rebuild with it (same "
+                       : "The selected retail BIOS is not compiled into this build. Generate & rebuild with "
+                         "it (same "
                          "disc and toolchain), or cancel and keep the current selection.";
     }
     wrapped(play ? 440 : 420, text.c_str());
     ImGui::Dummy(ImVec2(0, 8));
     const char* path = play ? m->settings.bios_path : r.requested_bios;
-    if (path[0]) ImGui::TextColored(th->text_muted, "%s %s", T(play ? "Current selection:" : "Selected:"), path);
-    else ImGui::TextColored(th->text_muted, "%s", T(play ? "Current selection: OpenBIOS" : "Selected: OpenBIOS"));
+    if (path[0])
+        ImGui::TextColored(th->text_muted, "%s %s", T(play ? "Current selection:" : "Selected:"), path);
+    else
+        ImGui::TextColored(th->text_muted, "%s",
+                           T(play ? "Current selection: OpenBIOS" : "Selected: OpenBIOS"));
     if (r.bios_status[0]) ImGui::TextColored(th->warn, "%s", r.bios_status);
     auto accept = [&] {
-        if (play) launcher_model_bios_play_generate(m);
-        else launcher_model_bios_confirm_accept(m);
+        if (play)
+            launcher_model_bios_play_generate(m);
+        else
+            launcher_model_bios_confirm_accept(m);
     };
     if (prepare) {
         if (ImGui::Button(launcher_model_bios_prepare_button(m), ImVec2(200, 32))) accept();
     } else {
-        const bool can = m->bios_prepare_callback && m->rebuild_callback && launcher_model_effective_rom_path(m)[0];
+        const bool can =
+            m->bios_prepare_callback && m->rebuild_callback && launcher_model_effective_rom_path(m)[0];
         ImGui::BeginDisabled(!can);
         if (ImGui::Button(T("Generate & rebuild\xE2\x80\xA6"), ImVec2(200, 32))) accept();
         ImGui::EndDisabled();
         if (!can && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-            if (m->rebuild_callback) ImGui::SetTooltip("%s", T("Select a disc image first"));
+            if (m->rebuild_callback)
+                ImGui::SetTooltip("%s", T("Select a disc image first"));
             else
                 ImGui::SetTooltip("%s\n%s", T("Generate is unavailable (project/SDK not found)."),
                                   T("The launcher tool needs the game's source tree in src/current."));
@@ -130,7 +142,8 @@ void bios_dialog(LauncherModel* m, const LauncherTheme* th, bool play) {
     if (bundled) {
         ImGui::SameLine();
         if (ImGui::Button(T("Use OpenBIOS"), ImVec2(130, 32))) {
-            if (play) launcher_model_bios_play_use_openbios(m);
+            if (play)
+                launcher_model_bios_play_use_openbios(m);
             else {
                 launcher_model_bios_confirm_cancel(m);
                 launcher_model_request_bios_path(m, "");
@@ -139,34 +152,46 @@ void bios_dialog(LauncherModel* m, const LauncherTheme* th, bool play) {
     }
     ImGui::SameLine();
     if (ImGui::Button(T("Cancel"), ImVec2(100, 32))) {
-        if (play) launcher_model_bios_play_cancel(m);
-        else launcher_model_bios_confirm_cancel(m);
+        if (play)
+            launcher_model_bios_play_cancel(m);
+        else
+            launcher_model_bios_confirm_cancel(m);
     }
     ImGui::EndPopup();
 }
 
 void rebuild_dialog(LauncherModel* m, const LauncherTheme* th, bool pgo) {
     LauncherModalRequests& r = m->modals;
-    if (!begin_modal(pgo ? "Optimize FMV Playback?" : "Apply FMV Timing Opt?", pgo ? r.pgo_confirm : r.fmv_timing_confirm))
+    if (!begin_modal(pgo ? "Optimize FMV Playback?" : "Apply FMV Timing Opt?",
+                     pgo ? r.pgo_confirm : r.fmv_timing_confirm))
         return;
     if (pgo) {
-        wrapped(460, "This will rebuild an instrumented binary, run the intro FMV in PGO training mode (video window "
-                     "open \xE2\x80\x94 do not close or interact with it), then rebuild the game with those profiles. "
-                     "Existing generated C is reused; the setup wizard is not run.");
-        wrapped(460, "Expect several minutes. Keep this launcher open until training finishes, then the optimized "
-                     "binary relaunches.", &th->warn);
+        wrapped(
+            460,
+            "This will rebuild an instrumented binary, run the intro FMV in PGO training mode (video window "
+            "open \xE2\x80\x94 do not close or interact with it), then rebuild the game with those profiles. "
+            "Existing generated C is reused; the setup wizard is not run.");
+        wrapped(460,
+                "Expect several minutes. Keep this launcher open until training finishes, then the optimized "
+                "binary relaunches.",
+                &th->warn);
         wrapped(460, "Each peer may run this independently for rollback netplay. Digests must still match.",
                 &th->text_muted);
         if (ImGui::Button(T("Start training"), ImVec2(160, 32))) launcher_model_pgo_confirm_accept(m);
         ImGui::SameLine();
         if (ImGui::Button(T("Cancel"), ImVec2(100, 32))) launcher_model_pgo_confirm_cancel(m);
     } else {
-        wrapped(460, "This regenerates game C from game.toml (including load_charge_batch for VLC leaves), then "
-                     "rebuilds. It does not disable load-delay and does not run PGO training.");
-        wrapped(460, "Expect a few minutes for generate + rebuild. The launcher will relaunch the new binary when done.",
+        wrapped(460,
+                "This regenerates game C from game.toml (including load_charge_batch for VLC leaves), then "
+                "rebuilds. It does not disable load-delay and does not run PGO training.");
+        wrapped(460,
+                "Expect a few minutes for generate + rebuild. The launcher will relaunch the new binary when "
+                "done.",
                 &th->warn);
-        wrapped(460, "Both peers need the same load_charge_batch setting for matching rollback digests.", &th->text_muted);
-        if (ImGui::Button(T("Generate & rebuild"), ImVec2(180, 32))) launcher_model_fmv_timing_confirm_accept(m);
+        wrapped(460, "Both peers need the same load_charge_batch setting for matching rollback digests.",
+                &th->text_muted);
+        if (ImGui::Button(T("Generate & rebuild"), ImVec2(180, 32)))
+            launcher_model_fmv_timing_confirm_accept(m);
         ImGui::SameLine();
         if (ImGui::Button(T("Cancel"), ImVec2(100, 32))) launcher_model_fmv_timing_confirm_cancel(m);
     }
@@ -185,7 +210,8 @@ void change_dialog(LauncherModel* m, const LauncherTheme* th) {
         wrapped(460, r.mod_change_text);
     }
     bool done = false, confirmed = false;
-    if (ImGui::Button(T("Cancel"), ImVec2(120, 32)) || imgui_compat_key_pressed(ImGuiKey_Escape, false)) done = true;
+    if (ImGui::Button(T("Cancel"), ImVec2(120, 32)) || imgui_compat_key_pressed(ImGuiKey_Escape, false))
+        done = true;
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0xFF / 255.f, 0xCC / 255.f, 0x34 / 255.f, 1));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0xFF / 255.f, 0xE0 / 255.f, 0x68 / 255.f, 1));
@@ -225,8 +251,9 @@ void builtin_picker(LauncherModel* m, const LauncherTheme* th) {
 
 void skip_dialog(LauncherModel* m) {
     if (!begin_modal("Skip the launcher on boot?", m->modals.skip_confirm)) return;
-    ImGui::TextUnformatted(T("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" "
-                             "to bring it back."));
+    ImGui::TextUnformatted(
+        T("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" "
+          "to bring it back."));
     if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) launcher_model_skip_cancel(m);
     ImGui::SameLine();
     if (ImGui::Button(T("Skip on Boot"), ImVec2(140, 0))) launcher_model_skip_confirm(m);
@@ -272,13 +299,16 @@ int join(LauncherModel* m, const char* address, const char* password, bool direc
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
     int result = np && np->join_lobby ? np->join_lobby(np->user, address, password, bind) : -1;
     const char* error = nullptr;
-    if (result == -2) error = "Incorrect password.";
+    if (result == -2)
+        error = "Incorrect password.";
     else if (result == -3)
-        error = direct ? "No response from that IP:port. Check the host is in the LAN waiting room, UDP is forwarded, "
+        error = direct ? "No response from that IP:port. Check the host is in the LAN waiting room, UDP is "
+                         "forwarded, "
                          "and the firewall allows the game port."
                        : "No LAN/Direct IP lobby at that address.";
     else if (result != 0)
-        error = direct ? "Could not join (lobby full, already started, or game/version mismatch)." : "Could not join lobby.";
+        error = direct ? "Could not join (lobby full, already started, or game/version mismatch)."
+                       : "Could not join lobby.";
     if (error) {
         snprintf(r.join_error, sizeof r.join_error, "%s", T(error));
         return result;
@@ -296,7 +326,8 @@ void join_lobby(LauncherModel* m, const LauncherTheme* th) {
     if (!begin_modal("Join Lobby", r.join_lobby)) return;
     ImGui::TextUnformatted(T("Password"));
     ImGui::SetNextItemWidth(320);
-    ImGui::InputText("##join_password", r.join_password, sizeof r.join_password, ImGuiInputTextFlags_Password);
+    ImGui::InputText("##join_password", r.join_password, sizeof r.join_password,
+                     ImGuiInputTextFlags_Password);
     if (r.join_error[0]) ImGui::TextColored(th->warn, "%s", r.join_error);
     if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) r.join_lobby = 0;
     ImGui::SameLine();
@@ -317,10 +348,13 @@ void join_lobby(LauncherModel* m, const LauncherTheme* th) {
 void join_direct(LauncherModel* m, const LauncherTheme* th) {
     LauncherModalRequests& r = m->modals;
     if (!begin_modal("Join Direct", r.join_direct)) return;
-    wrapped(480, "Join a LAN/Direct IP lobby by IP (or pick a LAN row from the lobby list after Refresh \xE2\x80\x94 hosts "
-                 "announce via UDP broadcast). The host must create with LAN/Direct IP Only checked and keep the "
-                 "waiting room open. Use their LAN IP on the same network, or their Public IP with UDP port-forwarded "
-                 "to the host PC. Online (Vesk) lobbies: join from the server list instead.");
+    wrapped(
+        480,
+        "Join a LAN/Direct IP lobby by IP (or pick a LAN row from the lobby list after Refresh \xE2\x80\x94 "
+        "hosts "
+        "announce via UDP broadcast). The host must create with LAN/Direct IP Only checked and keep the "
+        "waiting room open. Use their LAN IP on the same network, or their Public IP with UDP port-forwarded "
+        "to the host PC. Online (Vesk) lobbies: join from the server list instead.");
     ImGui::TextUnformatted(T("Host IP"));
     ImGui::SetNextItemWidth(280);
     ImGui::InputText("##direct_ip", r.direct_ip, sizeof r.direct_ip);
@@ -329,7 +363,8 @@ void join_direct(LauncherModel* m, const LauncherTheme* th) {
     ImGui::InputText("##direct_port", r.direct_port, sizeof r.direct_port, ImGuiInputTextFlags_CharsDecimal);
     ImGui::TextUnformatted(T("Password (optional)"));
     ImGui::SetNextItemWidth(280);
-    ImGui::InputText("##direct_password", r.direct_password, sizeof r.direct_password, ImGuiInputTextFlags_Password);
+    ImGui::InputText("##direct_password", r.direct_password, sizeof r.direct_password,
+                     ImGuiInputTextFlags_Password);
     if (r.join_error[0]) ImGui::TextColored(th->warn, "%s", r.join_error);
     if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) r.join_direct = 0;
     ImGui::SameLine();
@@ -350,7 +385,8 @@ void moderation(LauncherModel* m, const LauncherTheme* th) {
         ImGui::TextUnformatted(T("Nobody is ignored or blocked."));
         ImGui::TextColored(th->text_muted, "%s", T("Right-click a player's name to add one."));
     } else {
-        wrapped(500, "Names are only labels -- the list follows the account, so renaming does not escape it.");
+        wrapped(500,
+                "Names are only labels -- the list follows the account, so renaming does not escape it.");
         if (ImGui::BeginTable("##moderation", 3)) {
             ImGui::TableSetupColumn(T("Player"), ImGuiTableColumnFlags_WidthStretch);
             ImGui::TableSetupColumn(T("State"), ImGuiTableColumnFlags_WidthFixed, 90);
@@ -361,12 +397,16 @@ void moderation(LauncherModel* m, const LauncherTheme* th) {
                 if (!zorvat_moderation_get(i, account, sizeof account, name, sizeof name, &level)) continue;
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();
-                if (name[0]) emoji_display(name, shown, sizeof shown);
-                else snprintf(shown, sizeof shown, "%s", T("(unknown)"));
+                if (name[0])
+                    emoji_display(name, shown, sizeof shown);
+                else
+                    snprintf(shown, sizeof shown, "%s", T("(unknown)"));
                 ImGui::TextUnformatted(shown);
                 ImGui::TableNextColumn();
-                if (level >= 2) ImGui::TextColored(th->warn, "%s", T("Blocked"));
-                else ImGui::TextColored(th->text_muted, "%s", T("Ignored"));
+                if (level >= 2)
+                    ImGui::TextColored(th->warn, "%s", T("Blocked"));
+                else
+                    ImGui::TextColored(th->text_muted, "%s", T("Ignored"));
                 ImGui::TableNextColumn();
                 ImGui::PushID(i);
                 bool removed = ImGui::Button(T("Remove"), ImVec2(84, 0));
@@ -385,8 +425,9 @@ void moderation(LauncherModel* m, const LauncherTheme* th) {
 
 void restore_dialog(LauncherModel* m) {
     if (!begin_modal("Restore default settings?", m->restore_confirm)) return;
-    ImGui::TextUnformatted(T("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, "
-                             "and save states are not changed."));
+    ImGui::TextUnformatted(
+        T("This resets display, audio, controller, and launcher choices. Your selected ROM, SRAM, "
+          "and save states are not changed."));
     if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) launcher_model_cancel_restore_defaults(m);
     ImGui::SameLine();
     if (ImGui::Button(T("Restore Defaults"), ImVec2(150, 0))) launcher_model_restore_defaults(m);
@@ -399,7 +440,8 @@ void save_import(LauncherModel* m) {
     LauncherRomSource source{};
     LauncherSaveImport import{};
     const int index = r.save_import_source;
-    if (!launcher_model_rom_source_get(m, index, &source) || !launcher_model_save_import_get(m, index, &import)) {
+    if (!launcher_model_rom_source_get(m, index, &source) ||
+        !launcher_model_save_import_get(m, index, &import)) {
         launcher_model_save_import_cancel(m);
         r.save_import = 0;
         ImGui::CloseCurrentPopup();
@@ -413,8 +455,10 @@ void save_import(LauncherModel* m) {
         for (int i = 0; i < import.save_count && i < 16; ++i) {
             const LauncherSaveImportEntry& e = import.saves[i];
             char label[160];
-            if (e.name[0]) snprintf(label, sizeof label, "%s##save%d", e.name, i);
-            else snprintf(label, sizeof label, "Save %d##save%d", e.number, i);
+            if (e.name[0])
+                snprintf(label, sizeof label, "%s##save%d", e.name, i);
+            else
+                snprintf(label, sizeof label, "Save %d##save%d", e.number, i);
             ImGui::BeginDisabled(!e.usable);
             if (ImGui::RadioButton(label, chosen == i)) launcher_model_save_import_select_file(m, index, i);
             ImGui::EndDisabled();
@@ -422,10 +466,13 @@ void save_import(LauncherModel* m) {
         }
     }
     const char* game = source.label[0] ? source.label : "this game";
-    if (chosen >= 0) ImGui::TextWrapped("Use this save for %s?", game);
-    else ImGui::TextWrapped("Choose a saved file for %s.", game);
-    wrapped(400, import.replaces ? "This replaces the selected destination save. Other saved progress is preserved."
-                                 : "Other saved progress is preserved.");
+    if (chosen >= 0)
+        ImGui::TextWrapped("Use this save for %s?", game);
+    else
+        ImGui::TextWrapped("Choose a saved file for %s.", game);
+    wrapped(400, import.replaces
+                     ? "This replaces the selected destination save. Other saved progress is preserved."
+                     : "Other saved progress is preserved.");
     bool close = ImGui::Button(T("Cancel"), ImVec2(120, 0));
     ImGui::SameLine();
     ImGui::BeginDisabled(chosen < 0);
@@ -448,23 +495,23 @@ void save_import(LauncherModel* m) {
 
 void draw_modals(LauncherModel* m, const LauncherTheme* th) {
     s_earlier = false;
-    custom_content(m, th);                 // 1
-    draw_setup_wizard_modal(m, th);        // 2
-    bios_dialog(m, th, false);             // 3
-    bios_dialog(m, th, true);              // 4
-    rebuild_dialog(m, th, true);           // 5
-    rebuild_dialog(m, th, false);          // 6
-    change_dialog(m, th);                  // 7
-    builtin_picker(m, th);                 // 8
-    skip_dialog(m);                        // 9
-    draw_netplay_player_modal(m, th);      // 10
-    network_settings(m, th);               // 11
-    draw_netplay_host_modal(m, th);        // 12
-    join_lobby(m, th);                     // 13
-    join_direct(m, th);                    // 14
-    draw_netplay_automatch_modal(m, th);   // 15
-    moderation(m, th);                     // 16
-    draw_netplay_report_modal(m, th);      // 17
-    restore_dialog(m);                     // 18
-    save_import(m);                        // 19
+    custom_content(m, th);               // 1
+    draw_setup_wizard_modal(m, th);      // 2
+    bios_dialog(m, th, false);           // 3
+    bios_dialog(m, th, true);            // 4
+    rebuild_dialog(m, th, true);         // 5
+    rebuild_dialog(m, th, false);        // 6
+    change_dialog(m, th);                // 7
+    builtin_picker(m, th);               // 8
+    skip_dialog(m);                      // 9
+    draw_netplay_player_modal(m, th);    // 10
+    network_settings(m, th);             // 11
+    draw_netplay_host_modal(m, th);      // 12
+    join_lobby(m, th);                   // 13
+    join_direct(m, th);                  // 14
+    draw_netplay_automatch_modal(m, th); // 15
+    moderation(m, th);                   // 16
+    draw_netplay_report_modal(m, th);    // 17
+    restore_dialog(m);                   // 18
+    save_import(m);                      // 19
 }

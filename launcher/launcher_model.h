@@ -97,7 +97,7 @@ struct LauncherLobbyState {
     uint8_t page_pending;
     uint8_t on_list;
     uint8_t notice_shown;
-    uint8_t lan_lobby; // in a LAN/Direct IP lobby (without the table's lobby query)
+    uint8_t lan_lobby;     // in a LAN/Direct IP lobby (without the table's lobby query)
     char lan_endpoint[96]; // the LAN lobby's address, after "lan:"
     int32_t cartridge_tab;
     int32_t chat_values[2];
@@ -349,7 +349,8 @@ void launcher_model_apply_internal_resolution_settings(LauncherModel* model);
 // most 64, each cut to 63 bytes). Returns the count.
 int launcher_model_each_cycle_label(const LauncherModel* model, void (*cycle)(LauncherModel*),
                                     const char* (*label)(const LauncherModel*),
-                                    void (*report)(void* context, int index, const char* label), void* context);
+                                    void (*report)(void* context, int index, const char* label),
+                                    void* context);
 void launcher_model_cycle_aa(LauncherModel* model);
 const char* launcher_model_aa_label(const LauncherModel* model);
 int launcher_model_normalize_texture_filter(const LauncherModel* model, int value);

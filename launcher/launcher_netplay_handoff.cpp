@@ -42,8 +42,10 @@ void write_status(const std::string& record, const std::string* reason) {
     } else {
         text = "{\"ok\":false,\"why\":\"";
         for (unsigned char c : *reason) {
-            if (c >= 1 && c <= 31) c = ' ';
-            else if (c == '"' || c == '\\') text += '\\';
+            if (c >= 1 && c <= 31)
+                c = ' ';
+            else if (c == '"' || c == '\\')
+                text += '\\';
             text += static_cast<char>(c);
         }
         text += "\"}\n";
@@ -63,7 +65,8 @@ std::string settle(const ZorvatLauncherCGameInfo* game, const std::string& recor
     errno = 0;
     std::optional<std::vector<uint8_t>> bytes = file_read_all(record, kRecordLimit);
     if (!bytes && errno != EFBIG) return formatted("cannot read the launch record %s", record.c_str());
-    if (!bytes || bytes->empty()) return formatted("the launch record %s is empty or too large", record.c_str());
+    if (!bytes || bytes->empty())
+        return formatted("the launch record %s is empty or too large", record.c_str());
     std::string text(bytes->begin(), bytes->end()); // ends in a NUL for the parse slot
 
     char error[512] = {};
@@ -88,8 +91,8 @@ std::string settle(const ZorvatLauncherCGameInfo* game, const std::string& recor
 
 } // namespace
 
-int netplay_handoff(ZorvatLauncherCSettings* settings, const ZorvatLauncherCGameInfo* game, const char* content_path,
-                    char* out, size_t out_size, int* result) {
+int netplay_handoff(ZorvatLauncherCSettings* settings, const ZorvatLauncherCGameInfo* game,
+                    const char* content_path, char* out, size_t out_size, int* result) {
     const char* named = getenv(kVariable);
     if (!named || !*named) return 0;
     std::string record(named, strnlen(named, kPathLimit));
@@ -122,18 +125,23 @@ int netplay_handoff(ZorvatLauncherCSettings* settings, const ZorvatLauncherCGame
 const char* launcher_model_relay_error_text(const char* code, int flag) {
     if (!code || !*code) return nullptr;
     if (strcmp(code, "ice_not_connected") == 0)
-        return "Couldn't start: not every player has a connection to the host yet. Wait for each seat to show "
-               "connected, remove anyone stuck, and press Play again. Spectators can't join a match carried by the "
+        return "Couldn't start: not every player has a connection to the host yet. Wait for each seat to "
+               "show "
+               "connected, remove anyone stuck, and press Play again. Spectators can't join a match carried "
+               "by the "
                "host.";
     if (strcmp(code, "host_relay_unproven") == 0)
-        return "Couldn't start through the host: a guest hasn't proven it can reach you. Wait for every seat to show "
+        return "Couldn't start through the host: a guest hasn't proven it can reach you. Wait for every seat "
+               "to show "
                "connected, then press Play again.";
     if (strcmp(code, "host_relay_spectators") == 0)
         return "A match carried by the host can't include spectators. Remove them and press Play again.";
     if (strcmp(code, "relay_unavailable") == 0)
-        return flag ? "Couldn't start through the host. A guest has no connection to you yet. Wait for each seat to "
+        return flag ? "Couldn't start through the host. A guest has no connection to you yet. Wait for each "
+                      "seat to "
                       "show connected and remove any spectators."
-                    : "Couldn't start through the host. A guest can't reach your port, or no public endpoint was "
+                    : "Couldn't start through the host. A guest can't reach your port, or no public endpoint "
+                      "was "
                       "found. Check port forwarding/UPnP and remove any spectators.";
     return nullptr;
 }

@@ -8,8 +8,8 @@
 
 // 0 when no launch record is named. Otherwise 1, with `*result` 0 when the match was settled (play) and 1
 // when it was not; either way the other process finds the outcome in "<record>.status".
-int netplay_handoff(ZorvatLauncherCSettings* settings, const ZorvatLauncherCGameInfo* game, const char* content_path,
-                    char* out, size_t out_size, int* result);
+int netplay_handoff(ZorvatLauncherCSettings* settings, const ZorvatLauncherCGameInfo* game,
+                    const char* content_path, char* out, size_t out_size, int* result);
 
 // The player's text for a refusal code of the netplay layer; null for a code it does not know.
 const char* launcher_model_relay_error_text(const char* code, int flag);

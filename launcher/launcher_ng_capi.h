@@ -1,7 +1,7 @@
-// The records a port hands to the launcher library, and the port's netplay and save-import tables. Both sides are compiled
-// separately, so every layout here is fixed: widths as written, fields in this order, and each table checked
-// below. Texts are NUL-terminated bytes (normally UTF-8). A zero switch means "not offered", a null pointer
-// "absent"; everything a pointer reaches belongs to the port and outlives the launcher run.
+// The records a port hands to the launcher library, and the port's netplay and save-import tables. Both sides
+// are compiled separately, so every layout here is fixed: widths as written, fields in this order, and each
+// table checked below. Texts are NUL-terminated bytes (normally UTF-8). A zero switch means "not offered", a
+// null pointer "absent"; everything a pointer reaches belongs to the port and outlives the launcher run.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +44,9 @@ struct ZorvatLauncherCSettings {
     int32_t audio_enabled;
     int32_t audio_rate; // in Hz
     int32_t volume;     // 0..100
-    int32_t input_source[8]; // per player: 0 none, 1 keyboard, 2 gamepad, higher kinds of the controller pages
-    int32_t deadzone[8];     // per player, in percent
+    int32_t
+        input_source[8]; // per player: 0 none, 1 keyboard, 2 gamepad, higher kinds of the controller pages
+    int32_t deadzone[8]; // per player, in percent
     int32_t skip_launcher;
     int32_t msu1_enabled;
     char msu1_dir[512];
@@ -148,7 +149,7 @@ struct ZorvatLauncherCFixedControllerStatus {
 
 // A controller device built into one port, such as a microphone.
 struct ZorvatLauncherCFixedController {
-    int32_t port; // 0-based
+    int32_t port;      // 0-based
     const char* title; // null or empty: none
     const char* label;
     const char* description;
@@ -349,7 +350,8 @@ struct ZorvatLauncherCGameInfo {
     int32_t card_slots;
     const char* (*save_path)(void* context, const char* image_path);
     void* save_path_context;
-    int (*image_read)(void* context, const char* path, void** data, size_t* size, char* error, int error_size);
+    int (*image_read)(void* context, const char* path, void** data, size_t* size, char* error,
+                      int error_size);
     void (*image_release)(void* context, void* data);
     void* image_reader_context;
     int32_t mouse_pair_offered;
@@ -473,11 +475,11 @@ struct ZorvatLauncherCLobbyMember;
 // first. Slots that nothing here calls keep their byte position as `slot_NNN`.
 struct ZorvatLauncherCNetplayCallbacks {
     void* user;
-    const char* (*get_lobby_url)(void* user);             // 8: the lobby server in use
-    void (*set_lobby_url)(void* user, const char* url);   // 16
-    int (*connect)(void* user);              // 24
-    int (*connected)(void* user);            // 32
-    void (*poll)(void* user);                // 40
+    const char* (*get_lobby_url)(void* user);           // 8: the lobby server in use
+    void (*set_lobby_url)(void* user, const char* url); // 16
+    int (*connect)(void* user);                         // 24
+    int (*connected)(void* user);                       // 32
+    void (*poll)(void* user);                           // 40
     int (*set_name)(void* user, const char* name);
     const char* (*display_name)(void* user); // 56
     void (*request_lobbies)(void* user);     // 64
@@ -485,7 +487,7 @@ struct ZorvatLauncherCNetplayCallbacks {
     int (*lobby_get)(void* user, int index, NetplayLobbyRow* out); // 80
     void* slot_088;
     void* slot_096;
-    void* host_lobby;                                                                        // 104
+    void* host_lobby; // 104
     // 112: 0 joined, -2 wrong password, -3 no LAN or direct lobby at that address, else failure.
     int (*join_lobby)(void* user, const char* lobby_id, const char* password, const char* local_bind);
     void (*leave)(void* user, int value);
@@ -499,9 +501,9 @@ struct ZorvatLauncherCNetplayCallbacks {
     void* slot_184;
     int (*player_text)(void* user, const char* text); // 192
     int (*ready)(void* user);
-    void (*match_settled)(void* user);              // 208
-    int (*settle)(void* user, void* match_record);  // 216, into 248 bytes
-    void* host_address;                             // 224
+    void (*match_settled)(void* user);             // 208
+    int (*settle)(void* user, void* match_record); // 216, into 248 bytes
+    void* host_address;                            // 224
     void (*lobby_value)(void* user, int value);
     const char* (*last_error)(void* user); // 240
     void* slot_248;
@@ -517,8 +519,8 @@ struct ZorvatLauncherCNetplayCallbacks {
     int (*prediction)(void* user); // 328
     void (*set_prediction)(void* user, int value);
     void* slot_344_to_920[73]; // lobby room, chat, players online, sign-in, reports, matchmaking
-    int (*room_players)(void* user, int which); // 928
-    int (*room_size)(void* user, int players);  // 936
+    int (*room_players)(void* user, int which);                                       // 928
+    int (*room_size)(void* user, int players);                                        // 936
     int (*parse_launch)(void* user, const char* record, char* error, int error_size); // 944
     void* slot_952_to_1000[7];
 };
@@ -552,6 +554,7 @@ static_assert(offsetof(ZorvatLauncherCSettings, netplay_match) % 4 == 0);
 static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(ZorvatLauncherCSettings));
 
 // Every field in order, for the layout checks below and the probe's dump.
+// clang-format off
 #define ZORVAT_LAUNCHER_SETTINGS_FIELDS(X) \
     X(output_method) X(window_scale) X(fullscreen) X(ignore_aspect_ratio) X(linear_filtering) \
     X(widescreen_fixed) X(audio_enabled) X(audio_rate) X(volume) X(input_source) X(deadzone) X(skip_launcher) \
@@ -642,6 +645,7 @@ static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(Zorvat
     X(last_error) X(slot_248) X(input_delay) X(set_input_delay) X(slot_272) X(slot_280) X(slot_288) \
     X(slot_296) X(slot_304) X(relay) X(set_relay) X(prediction) X(set_prediction) X(slot_344_to_920) \
     X(room_players) X(room_size) X(parse_launch) X(slot_952_to_1000)
+// clang-format on
 
 namespace zorvat_launcher_layout {
 // True when each field starts after the previous one ends, and the last one ends the record (up to its
@@ -658,7 +662,8 @@ constexpr bool in_order(const size_t (&offsets)[N], const size_t (&sizes)[N], si
 #define ZORVAT_LAUNCHER_CHECK(name, LIST)                                                                    \
     constexpr size_t name##_offsets[] = {LIST(ZORVAT_LAUNCHER_OFFSET)};                                      \
     constexpr size_t name##_sizes[] = {LIST(ZORVAT_LAUNCHER_SIZE)};                                          \
-    static_assert(in_order(name##_offsets, name##_sizes, sizeof(ZORVAT_LAUNCHER_RECORD)), #name " out of order");
+    static_assert(in_order(name##_offsets, name##_sizes, sizeof(ZORVAT_LAUNCHER_RECORD)),                    \
+                  #name " out of order");
 
 #define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCSettings
 ZORVAT_LAUNCHER_CHECK(settings, ZORVAT_LAUNCHER_SETTINGS_FIELDS)

@@ -1,7 +1,7 @@
 // What the launcher core asks of its pages: the game-setup and media pages, the input pages, the settings
-// pages and the mods and online pages. Until a page exists, launcher/stand_ins/no_pages.cpp answers for it with the
-// least its caller accepts (nothing to show, nothing ready, nothing done); the launch state, the image path
-// and the rom.cfg sidecar are complete (launcher_model/launch.cpp).
+// pages and the mods and online pages. Until a page exists, launcher/stand_ins/no_pages.cpp answers for it
+// with the least its caller accepts (nothing to show, nothing ready, nothing done); the launch state, the
+// image path and the rom.cfg sidecar are complete (launcher_model/launch.cpp).
 #pragma once
 
 #include <atomic>
@@ -108,8 +108,8 @@ void launcher_model_save_import_finished(LauncherModel* model, int result, int o
 const char* launcher_model_native_save_path(const LauncherModel* model);
 void launcher_model_select_start(LauncherModel* model, int index);
 void launcher_model_select_disc(LauncherModel* model, int index);
-float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top, float visible_bottom,
-                                      float margin);
+float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
+                                      float visible_bottom, float margin);
 
 void lm_persist_cart_rom(LauncherModel* model);
 // `path` receives up to 1,024 bytes.
@@ -122,7 +122,8 @@ void run_verify(LauncherModel* model);
 void launcher_binds_load(LauncherModel* model, const char* config_path, const char* keybinds_path);
 void launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value);
 void launcher_binds_set_zapper(int mouse_aiming, int crosshair);
-void launcher_binds_set_pad_button(LauncherModel* model, int player, int action, int kind, int code, int slot);
+void launcher_binds_set_pad_button(LauncherModel* model, int player, int action, int kind, int code,
+                                   int slot);
 void launcher_binds_hydrate_snes_pad_names(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_binds_sync_psx_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_binds_prepare_psx_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
@@ -154,7 +155,8 @@ void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 struct LauncherPanel;
 void draw_settings(LauncherModel* model, const LauncherTheme* theme);
-const LauncherPanel* find_composed(const char* const* panel_ids, const char* name, const LauncherModel* model);
+const LauncherPanel* find_composed(const char* const* panel_ids, const char* name,
+                                   const LauncherModel* model);
 void launcher_panel_draw(const LauncherPanel* panel, LauncherModel* model, const LauncherTheme* theme);
 void panel_hotkeys_draw(LauncherModel* model, const LauncherTheme* theme);
 
@@ -189,7 +191,8 @@ struct Result {
     char error[256];
 };
 // An empty path means cancelled.
-Result choose(const Request& request, Result (*dialog)(const Request& request), void (*report)(const char* error));
+Result choose(const Request& request, Result (*dialog)(const Request& request),
+              void (*report)(const char* error));
 } // namespace cardpicker
 
 // --- Mods and online pages
@@ -237,7 +240,8 @@ struct LauncherModPreparation {
     char error_text[1024] = {};
 
     bool observe(const ZorvatLauncherCModProvider* table, const char* image_path, uint64_t revision);
-    int request(const ZorvatLauncherCModProvider* table, const char* image_path, bool commit_too); // 1 ready, 3 failed
+    int request(const ZorvatLauncherCModProvider* table, const char* image_path,
+                bool commit_too); // 1 ready, 3 failed
     static bool read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision);
 };
 

@@ -88,7 +88,8 @@ void place_window(LauncherPlatform* p, int want_w, int want_h) {
         return;
     }
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(p->window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    if (SDL_GetWindowBordersSize(p->window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
     int margin = 2 * int(16.0f * s);
     int room_w = usable.w - left - right - margin;
     int room_h = usable.h - top - bottom - margin;
@@ -161,8 +162,8 @@ int launcher_platform_open(LauncherPlatform* p, const char* title, int width, in
     s_placement = {w, h, 0};
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (test_hidden() || s_hidden_window) flags |= SDL_WINDOW_HIDDEN;
-    p->window = SDL_CreateWindow(title ? title : "Launcher", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                 flags);
+    p->window = SDL_CreateWindow(title ? title : "Launcher", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 w, h, flags);
     if (!p->window) {
         fprintf(stderr, "[launcher] SDL_CreateWindow failed: %s\n", SDL_GetError());
         if (s_quit_sdl) SDL_Quit();
@@ -247,8 +248,8 @@ void launcher_platform_set_icon(LauncherPlatform* p, const char* path) {
     int w = 0, h = 0;
     unsigned char* pixels = launcher_image_load_rgba(path, &w, &h);
     if (!pixels) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FF, 0x0000FF00, 0x00FF0000,
-                                                    0xFF000000);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (surface) {
         SDL_SetWindowIcon(p->window, surface);
         SDL_FreeSurface(surface);

@@ -9,16 +9,16 @@
 #include <SDL.h>
 
 struct LauncherPlatform {
-    SDL_Window* window;           // owned unless borrowed
-    SDL_GLContext gl_context;     // always this layer's own
-    uint8_t borrowed;             // attached to a port's window
-    uint32_t started_subsystems;  // what the attach started and closing stops
-    SDL_Window* previous_window;  // current for GL before attaching
+    SDL_Window* window;          // owned unless borrowed
+    SDL_GLContext gl_context;    // always this layer's own
+    uint8_t borrowed;            // attached to a port's window
+    uint32_t started_subsystems; // what the attach started and closing stops
+    SDL_Window* previous_window; // current for GL before attaching
     SDL_GLContext previous_context;
     int32_t logical_width, logical_height;   // UI units
     int32_t drawable_width, drawable_height; // pixels
-    float content_scale; // pixels per UI unit (1.0 at 96 DPI)
-    float window_scale;  // window coordinates per UI unit
+    float content_scale;                     // pixels per UI unit (1.0 at 96 DPI)
+    float window_scale;                      // window coordinates per UI unit
     uint8_t close_requested;
 };
 

@@ -57,8 +57,10 @@ void read_size_file(const std::string& file, int* width, int* height) {
     int w = 0, h = 0;
     char line[256];
     while (fgets(line, sizeof line, f)) {
-        if (!strncmp(line, "logical_width=", 14)) w = launcher_window_dimension(line + 14);
-        else if (!strncmp(line, "logical_height=", 15)) h = launcher_window_dimension(line + 15);
+        if (!strncmp(line, "logical_width=", 14))
+            w = launcher_window_dimension(line + 14);
+        else if (!strncmp(line, "logical_height=", 15))
+            h = launcher_window_dimension(line + 15);
     }
     fclose(f);
     if (w > 0 && h > 0) {
@@ -70,15 +72,16 @@ void read_size_file(const std::string& file, int* width, int* height) {
 void write_size_file(const std::string& file, int width, int height) {
     if (file.empty() || width < 200 || width > 16384 || height < 200 || height > 16384) return;
     char text[128];
-    int n = snprintf(text, sizeof text, "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n",
+    int n = snprintf(text, sizeof text,
+                     "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n",
                      width, height);
     // Replaced whole, so a crash never leaves half a file behind.
     zorvat_atomic_file_store(file.c_str(), text, static_cast<size_t>(n));
 }
 
 int run_launcher(SDL_Window* port_window, const char* title, ZorvatLauncherCSettings* settings,
-                 const ZorvatLauncherCGameInfo* game, const char* assets_dir, const char* content_path, char* out,
-                 size_t out_size) {
+                 const ZorvatLauncherCGameInfo* game, const char* assets_dir, const char* content_path,
+                 char* out, size_t out_size) {
     launcher_boot_timing_mark("zui:run_window:enter");
     std::string size_file;
     int width = kDefaultWidth, height = kDefaultHeight;
@@ -100,10 +103,11 @@ int run_launcher(SDL_Window* port_window, const char* title, ZorvatLauncherCSett
     auto model = std::make_unique<LauncherModel>();
     memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
     launcher_model_init(model.get(), settings, game, content_path);
-    model->port_settings_file = game && game->system_name &&
-                                (!strcasecmp(game->system_name, "SUPER NINTENDO") ||
-                                 !strcasecmp(game->system_name, "NINTENDO WII"));
-    launcher_binds_load(model.get(), game ? game->config_path : nullptr, game ? game->keybinds_path : nullptr);
+    model->port_settings_file =
+        game && game->system_name &&
+        (!strcasecmp(game->system_name, "SUPER NINTENDO") || !strcasecmp(game->system_name, "NINTENDO WII"));
+    launcher_binds_load(model.get(), game ? game->config_path : nullptr,
+                        game ? game->keybinds_path : nullptr);
     auto before = std::make_unique<ZorvatLauncherCSettings>(model->settings);
     launcher_boot_timing_mark("zui:model+binds_ready");
 
@@ -148,8 +152,8 @@ int run_launcher(SDL_Window* port_window, const char* title, ZorvatLauncherCSett
 }
 
 int run_entry(SDL_Window* port_window, const char* title, ZorvatLauncherCSettings* settings,
-              const ZorvatLauncherCGameInfo* game, const char* assets_dir, const char* content_path, char* out,
-              size_t out_size) {
+              const ZorvatLauncherCGameInfo* game, const char* assets_dir, const char* content_path,
+              char* out, size_t out_size) {
     g_last_relaunch_exe[0] = 0;
     if (launcher_picker_selftest()) return 2;
     int handoff = 1;
@@ -160,8 +164,8 @@ int run_entry(SDL_Window* port_window, const char* title, ZorvatLauncherCSetting
 } // namespace
 
 int zorvat_launcher_run_window(const char* title, ZorvatLauncherCSettings* settings,
-                               const ZorvatLauncherCGameInfo* game, const char* assets_dir, const char* content_path,
-                               char* out, size_t out_size) {
+                               const ZorvatLauncherCGameInfo* game, const char* assets_dir,
+                               const char* content_path, char* out, size_t out_size) {
     return run_entry(nullptr, title, settings, game, assets_dir, content_path, out, out_size);
 }
 
@@ -194,11 +198,15 @@ int zorvat_launcher_parse_cli_args(int* argc, char** argv) {
     for (; i < *argc; ++i) {
         const char* a = argv[i];
         if (!strcmp(a, "--")) break;
-        if (!strcmp(a, "--no-launcher") || !strcmp(a, "--skip-launcher")) result = 2;
-        else if (!strcmp(a, "--launcher")) result = 1;
-        else argv[kept++] = argv[i];
+        if (!strcmp(a, "--no-launcher") || !strcmp(a, "--skip-launcher"))
+            result = 2;
+        else if (!strcmp(a, "--launcher"))
+            result = 1;
+        else
+            argv[kept++] = argv[i];
     }
-    for (; i < *argc; ++i) argv[kept++] = argv[i];
+    for (; i < *argc; ++i)
+        argv[kept++] = argv[i];
     argv[kept] = nullptr;
     *argc = kept;
     return result;

@@ -15,8 +15,8 @@ struct LauncherTheme;
 // Results: 0 play (the image path is in `out`), 1 closed or a refused hand-off, 2 no window (or the
 // picker self-test ran), 3 relaunch (`zorvat_launcher_relaunch_exe`), 4 early exit (nothing committed).
 int zorvat_launcher_run_window(const char* title, ZorvatLauncherCSettings* settings,
-                               const ZorvatLauncherCGameInfo* game, const char* assets_dir, const char* content_path,
-                               char* out, size_t out_size);
+                               const ZorvatLauncherCGameInfo* game, const char* assets_dir,
+                               const char* content_path, char* out, size_t out_size);
 int zorvat_launcher_run_on_window(SDL_Window* window, const char* title, ZorvatLauncherCSettings* settings,
                                   const ZorvatLauncherCGameInfo* game, const char* assets_dir,
                                   const char* content_path, char* out, size_t out_size);
@@ -43,7 +43,7 @@ void launcher_backend_set_assets_directory(const char* path);
 
 struct ZorvatLauncherCHostControls;
 using ZorvatLauncherCHostFrameHook = void (*)(void* context, LauncherModel* model, LauncherPlatform* platform,
-                                             int phase);
+                                              int phase);
 void zorvat_launcher_set_host_controls(const ZorvatLauncherCHostControls* table);
 void zorvat_launcher_set_host_frame_hook(ZorvatLauncherCHostFrameHook hook, void* context);
 extern const ZorvatLauncherCHostControls* s_host_controls;

@@ -25,11 +25,13 @@ unsigned read_be32(const unsigned char* p) {
 bool tga_header(const unsigned char* h, int* width, int* height) {
     int colour_map = h[1], type = h[2], depth = h[16];
     if (colour_map > 1) return false;
-    bool mapped = type == 1 || type == 9, truecolour = type == 2 || type == 10, grey = type == 3 || type == 11;
+    bool mapped = type == 1 || type == 9, truecolour = type == 2 || type == 10,
+         grey = type == 3 || type == 11;
     if (!mapped && !truecolour && !grey) return false;
     if (mapped != (colour_map == 1)) return false;
-    if (mapped ? depth != 8 && depth != 16 : grey ? depth != 8 && depth != 16
-                                                  : depth != 15 && depth != 16 && depth != 24 && depth != 32)
+    if (mapped ? depth != 8 && depth != 16
+        : grey ? depth != 8 && depth != 16
+               : depth != 15 && depth != 16 && depth != 24 && depth != 32)
         return false;
     *width = h[12] | h[13] << 8;
     *height = h[14] | h[15] << 8;
@@ -117,7 +119,8 @@ LauncherTexture launcher_texture_load_colorkey(LauncherTexture* out, const char*
     return load(out, path, tolerance < 0 ? 0 : tolerance);
 }
 
-LauncherTexture launcher_texture_from_rgba(LauncherTexture* out, const unsigned char* pixels, int width, int height) {
+LauncherTexture launcher_texture_from_rgba(LauncherTexture* out, const unsigned char* pixels, int width,
+                                           int height) {
     LauncherTexture texture{};
     if (pixels && width > 0 && height > 0) texture = upload(pixels, width, height);
     if (out) *out = texture;
@@ -215,10 +218,12 @@ void launcher_pictures_load(LauncherModel* model) {
     launcher_texture_load(&g_boxart, asset(boxart).c_str());
     if (game && game->fixed_controller && named(game->fixed_controller->picture))
         launcher_texture_load(&g_fixed_controller, asset(game->fixed_controller->picture).c_str());
-    // The port-type list's entries belong to the controller pages; a port that gives none leaves the slots empty.
+    // The port-type list's entries belong to the controller pages; a port that gives none leaves the slots
+    // empty.
 
     if (profile && profile->id && strcmp(profile->id, "psx") == 0) cover_show(model);
-    launcher_texture_load_pad(&g_pad, img(profile && named(profile->pad_picture) ? profile->pad_picture : "pad.tga").c_str());
+    launcher_texture_load_pad(
+        &g_pad, img(profile && named(profile->pad_picture) ? profile->pad_picture : "pad.tga").c_str());
     if (profile && named(profile->pad_picture_analog))
         launcher_texture_load(&g_pad_analog, img(profile->pad_picture_analog).c_str());
     if (profile && named(profile->pad_picture_digital))
@@ -229,9 +234,11 @@ void launcher_pictures_load(LauncherModel* model) {
         const char* brand = profile && profile->brand ? profile->brand : "brand_mark.tga";
         if (*brand) launcher_texture_load(&g_brand, img(brand).c_str());
     }
-    if (profile && named(profile->wordmark)) launcher_texture_load(&g_wordmark, img(profile->wordmark).c_str());
+    if (profile && named(profile->wordmark))
+        launcher_texture_load(&g_wordmark, img(profile->wordmark).c_str());
     if (model && launcher_model_pak_ports(model) > 0)
-        for (int i = 0; i < kLauncherCartSlots; ++i) launcher_texture_load(&g_cart[i], img(kCartFiles[i]).c_str());
+        for (int i = 0; i < kLauncherCartSlots; ++i)
+            launcher_texture_load(&g_cart[i], img(kCartFiles[i]).c_str());
 
     launcher_texture_load(&g_verdict_ok, img("verdict_ok.tga").c_str());
     launcher_texture_load(&g_verdict_warn, img("verdict_warn.tga").c_str());
@@ -241,10 +248,13 @@ void launcher_pictures_load(LauncherModel* model) {
 }
 
 void launcher_pictures_free() {
-    LauncherTexture* all[] = {&g_boxart, &g_fixed_controller, &g_pad, &g_pad_analog, &g_pad_digital, &g_brand,
-                              &g_wordmark, &g_verdict_ok, &g_verdict_warn, &g_verdict_bad, &g_verdict_none,
-                              &g_memcard};
-    for (LauncherTexture* texture : all) launcher_texture_free(texture), *texture = {};
-    for (LauncherTexture& texture : g_type_art) launcher_texture_free(&texture), texture = {};
-    for (LauncherTexture& texture : g_cart) launcher_texture_free(&texture), texture = {};
+    LauncherTexture* all[] = {
+        &g_boxart,   &g_fixed_controller, &g_pad,          &g_pad_analog,  &g_pad_digital,  &g_brand,
+        &g_wordmark, &g_verdict_ok,       &g_verdict_warn, &g_verdict_bad, &g_verdict_none, &g_memcard};
+    for (LauncherTexture* texture : all)
+        launcher_texture_free(texture), *texture = {};
+    for (LauncherTexture& texture : g_type_art)
+        launcher_texture_free(&texture), texture = {};
+    for (LauncherTexture& texture : g_cart)
+        launcher_texture_free(&texture), texture = {};
 }

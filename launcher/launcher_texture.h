@@ -19,7 +19,8 @@ inline constexpr int64_t kLauncherTextureMaxPixels = 16777216; // 4096 x 4096
 LauncherTexture launcher_texture_load(LauncherTexture* out, const char* path);
 // Pixels within `tolerance` of the top-left colour on every channel become transparent; below 0 counts as 0.
 LauncherTexture launcher_texture_load_colorkey(LauncherTexture* out, const char* path, int tolerance);
-LauncherTexture launcher_texture_from_rgba(LauncherTexture* out, const unsigned char* pixels, int width, int height);
+LauncherTexture launcher_texture_from_rgba(LauncherTexture* out, const unsigned char* pixels, int width,
+                                           int height);
 void launcher_texture_free(LauncherTexture* texture);
 
 // 8-bit RGBA, rows from the top; free with launcher_image_free.

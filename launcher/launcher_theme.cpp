@@ -7,13 +7,13 @@
 #include <initializer_list>
 
 const char* const kLauncherThemeKeys[kLauncherThemeKeyCount] = {
-    "background", "background2", "panel",       "panel_hovered", "control", "control_hovered",
-    "border",     "accent",      "accent_dim",  "accent_text",   "accent2", "text",
-    "text_muted", "good",        "warn",        "focus_ring"};
+    "background", "background2", "panel",      "panel_hovered", "control", "control_hovered",
+    "border",     "accent",      "accent_dim", "accent_text",   "accent2", "text",
+    "text_muted", "good",        "warn",       "focus_ring"};
 
 const char* const kLauncherPaletteNames[kLauncherPaletteCount] = {
-    "default", "nes", "n64", "nds", "genesis", "gb", "gbc", "gba", "psx",
-    "ps2", "psp", "saturn", "dreamcast", "xbox", "xbox360", "gamecube", "cdi", "vb"};
+    "default", "nes", "n64",    "nds",       "genesis", "gb",      "gbc",      "gba", "psx",
+    "ps2",     "psp", "saturn", "dreamcast", "xbox",    "xbox360", "gamecube", "cdi", "vb"};
 
 LauncherThemeOverrides g_game_overrides;
 int32_t g_game_overrides_loaded = 0;
@@ -47,7 +47,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 1},
+     14,
+     0,
+     1},
     // nes
     {{{0.051f, 0.055f, 0.063f, 1.0f},
       {0.086f, 0.094f, 0.106f, 1.0f},
@@ -65,7 +67,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 1},
+     14,
+     0,
+     1},
     // n64
     {{{0.075f, 0.078f, 0.086f, 1.0f},
       {0.106f, 0.11f, 0.122f, 1.0f},
@@ -83,7 +87,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // nds
     {{{0.035f, 0.043f, 0.055f, 1.0f},
       {0.059f, 0.071f, 0.086f, 1.0f},
@@ -101,7 +107,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // genesis
     {{{0.035f, 0.047f, 0.075f, 1.0f},
       {0.059f, 0.082f, 0.129f, 1.0f},
@@ -119,7 +127,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 1},
+     14,
+     0,
+     1},
     // gb
     {{{0.043f, 0.055f, 0.031f, 1.0f},
       {0.071f, 0.09f, 0.051f, 1.0f},
@@ -137,7 +147,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // gbc
     {{{0.055f, 0.039f, 0.063f, 1.0f},
       {0.09f, 0.063f, 0.102f, 1.0f},
@@ -155,7 +167,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // gba
     {{{0.047f, 0.043f, 0.09f, 1.0f},
       {0.082f, 0.075f, 0.145f, 1.0f},
@@ -173,7 +187,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // psx
     {{{0.039f, 0.047f, 0.078f, 1.0f},
       {0.063f, 0.078f, 0.122f, 1.0f},
@@ -191,7 +207,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // ps2
     {{{0.012f, 0.028f, 0.075f, 1.0f},
       {0.025f, 0.09f, 0.21f, 1.0f},
@@ -209,7 +227,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.22f, 0.882f, 0.902f, 1.0f}},
-     14, 1, 0},
+     14,
+     1,
+     0},
     // psp
     {{{0.025f, 0.045f, 0.085f, 1.0f},
       {0.11f, 0.2f, 0.3f, 1.0f},
@@ -227,7 +247,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.65f, 0.92f, 1.0f, 1.0f}},
-     16, 2, 0},
+     16,
+     2,
+     0},
     // saturn
     {{{0.031f, 0.051f, 0.106f, 1.0f},
       {0.077f, 0.111f, 0.218f, 1.0f},
@@ -245,7 +267,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.745f, 0.663f, 1.0f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // dreamcast
     {{{0.055f, 0.064f, 0.08f, 1.0f},
       {0.145f, 0.155f, 0.18f, 1.0f},
@@ -263,7 +287,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.5f, 0.8f, 1.0f, 1.0f}},
-     16, 3, 0},
+     16,
+     3,
+     0},
     // xbox
     {{{0.027f, 0.035f, 0.027f, 1.0f},
       {0.051f, 0.067f, 0.047f, 1.0f},
@@ -281,7 +307,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.737f, 1.0f, 0.329f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // xbox360
     {{{0.043f, 0.047f, 0.051f, 1.0f},
       {0.075f, 0.082f, 0.086f, 1.0f},
@@ -299,7 +327,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.388f, 0.78f, 0.263f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // gamecube
     {{{0.039f, 0.028f, 0.083f, 1.0f},
       {0.111f, 0.071f, 0.205f, 1.0f},
@@ -317,7 +347,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.71f, 0.63f, 1.0f, 1.0f}},
-     14, 2, 0},
+     14,
+     2,
+     0},
     // cdi
     {{{0.025f, 0.043f, 0.059f, 1.0f},
       {0.043f, 0.086f, 0.106f, 1.0f},
@@ -335,7 +367,9 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {0.941f, 0.757f, 0.388f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
     // vb
     {{{0.025f, 0.02f, 0.024f, 1.0f},
       {0.075f, 0.027f, 0.035f, 1.0f},
@@ -353,12 +387,15 @@ const Palette kPalettes[kLauncherPaletteCount] = {
       {0.275f, 0.89f, 0.608f, 1.0f},
       {0.961f, 0.698f, 0.235f, 1.0f},
       {1.0f, 0.443f, 0.471f, 1.0f}},
-     14, 0, 0},
+     14,
+     0,
+     0},
 };
 
 LauncherTheme make_theme(const Palette& palette) {
     LauncherTheme theme{};
-    for (int i = 0; i < kLauncherThemeKeyCount; ++i) *launcher_theme_color(&theme, i) = palette.colors[i];
+    for (int i = 0; i < kLauncherThemeKeyCount; ++i)
+        *launcher_theme_color(&theme, i) = palette.colors[i];
     theme.shadow = ImVec4(0, 0, 0, 0.18f);
     theme.space_xs = 4;
     theme.space_s = 8;
@@ -379,7 +416,8 @@ LauncherTheme make_theme(const Palette& palette) {
 struct Themes {
     LauncherTheme all[kLauncherPaletteCount];
     Themes() {
-        for (int i = 0; i < kLauncherPaletteCount; ++i) all[i] = make_theme(kPalettes[i]);
+        for (int i = 0; i < kLauncherPaletteCount; ++i)
+            all[i] = make_theme(kPalettes[i]);
     }
 };
 
@@ -414,7 +452,8 @@ bool parse_color(const char* value, size_t length, ImVec4* color) {
 
 int key_index(const char* key, size_t length) {
     for (int i = 0; i < kLauncherThemeKeyCount; ++i)
-        if (strlen(kLauncherThemeKeys[i]) == length && memcmp(kLauncherThemeKeys[i], key, length) == 0) return i;
+        if (strlen(kLauncherThemeKeys[i]) == length && memcmp(kLauncherThemeKeys[i], key, length) == 0)
+            return i;
     return -1;
 }
 
@@ -453,8 +492,10 @@ int launcher_theme_overrides_parse(const char* text, LauncherThemeOverrides* ove
         const char* end = newline ? newline : line + strlen(line);
         const char* next = newline ? newline + 1 : nullptr;
         const char* start = line;
-        while (start < end && is_space(*start)) ++start;
-        while (end > start && is_space(end[-1])) --end;
+        while (start < end && is_space(*start))
+            ++start;
+        while (end > start && is_space(end[-1]))
+            --end;
         line = next;
         if (start == end) continue;
         size_t length = size_t(end - start);
@@ -466,9 +507,11 @@ int launcher_theme_overrides_parse(const char* text, LauncherThemeOverrides* ove
         const char* equals = static_cast<const char*>(memchr(start, '=', length));
         if (!equals) continue;
         const char* key_end = equals;
-        while (key_end > start && is_space(key_end[-1])) --key_end;
+        while (key_end > start && is_space(key_end[-1]))
+            --key_end;
         const char* value = equals + 1;
-        while (value < end && is_space(*value)) ++value;
+        while (value < end && is_space(*value))
+            ++value;
         const char* value_end = end;
         if (value < end) {
             for (const char* c = value + 1; c < end; ++c)
@@ -477,7 +520,8 @@ int launcher_theme_overrides_parse(const char* text, LauncherThemeOverrides* ove
                     break;
                 }
         }
-        while (value_end > value && is_space(value_end[-1])) --value_end;
+        while (value_end > value && is_space(value_end[-1]))
+            --value_end;
         int index = key_index(start, size_t(key_end - start));
         ImVec4 color;
         if (index < 0 || !parse_color(value, size_t(value_end - value), &color)) {

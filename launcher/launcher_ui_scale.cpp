@@ -1,8 +1,8 @@
 #include "launcher/launcher_ui_scale.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <cctype>
 #include <filesystem>
 
 #include "launcher/imgui_compat.h"
@@ -20,8 +20,14 @@ const ImWchar kSymbolRanges[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2300, 0x23FF,
 // ImGui 1.86 keeps 16-bit glyphs: these ranges need a 32-bit ImWchar build and are skipped otherwise.
 const ImWchar kEmojiRanges[] = {
 #if IM_UNICODE_CODEPOINT_MAX > 0xFFFF
-    ImWchar(0x1F300), ImWchar(0x1F5FF), ImWchar(0x1F600), ImWchar(0x1F64F),
-    ImWchar(0x1F680), ImWchar(0x1F6FF), ImWchar(0x1F900), ImWchar(0x1F9FF),
+    ImWchar(0x1F300),
+    ImWchar(0x1F5FF),
+    ImWchar(0x1F600),
+    ImWchar(0x1F64F),
+    ImWchar(0x1F680),
+    ImWchar(0x1F6FF),
+    ImWchar(0x1F900),
+    ImWchar(0x1F9FF),
 #endif
     0};
 
@@ -91,14 +97,16 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* ui_font, c
     atlas->Clear();
 
     float size = theme.font_size;
-    ImFont* font = opens(ui_font) ? imgui_compat_add_font_file(ui_font, size, scale, font_config(false, false), kRanges)
-                                  : nullptr;
+    ImFont* font = opens(ui_font)
+                       ? imgui_compat_add_font_file(ui_font, size, scale, font_config(false, false), kRanges)
+                       : nullptr;
     if (!font) font = imgui_compat_add_default_font(size, scale, font_config(false, false));
 
     if (opens(japanese_font))
         imgui_compat_add_font_file(japanese_font, size, scale, font_config(true, false),
                                    atlas->GetGlyphRangesJapanese());
-    if (opens(symbols_font)) imgui_compat_add_font_file(symbols_font, size, scale, font_config(true, true), kSymbolRanges);
+    if (opens(symbols_font))
+        imgui_compat_add_font_file(symbols_font, size, scale, font_config(true, true), kSymbolRanges);
     if (opens(emoji_font) && kEmojiRanges[0])
         imgui_compat_add_font_file(emoji_font, size, scale, font_config(true, true), kEmojiRanges);
 
@@ -107,9 +115,9 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* ui_font, c
     for (EmojiSprite& sprite : g_emoji_sprites) {
         sprite.atlas_glyph = -1;
         if (!sprite.rendered || sprite.code_point > IM_UNICODE_CODEPOINT_MAX) continue;
-        sprite.atlas_glyph = imgui_compat_add_custom_glyph(font, ImWchar(sprite.code_point), sprite.width,
-                                                           sprite.height, float(sprite.width + 1),
-                                                           ImVec2(0, (size - float(sprite.height)) / 2), scale);
+        sprite.atlas_glyph = imgui_compat_add_custom_glyph(
+            font, ImWchar(sprite.code_point), sprite.width, sprite.height, float(sprite.width + 1),
+            ImVec2(0, (size - float(sprite.height)) / 2), scale);
         any_glyph = true;
     }
 
@@ -184,8 +192,9 @@ std::string asset(const char* path) {
         char resolved[4096];
         if (!launcher_assets_dir_resolve(s_assets_directory.c_str(), resolved, sizeof resolved)) return p;
         std::filesystem::path folder = std::filesystem::u8path(resolved);
-        std::filesystem::path joined = p.rfind("assets/", 0) == 0 ? folder / std::filesystem::u8path(p.substr(7))
-                                                                 : folder.parent_path() / std::filesystem::u8path(p);
+        std::filesystem::path joined = p.rfind("assets/", 0) == 0
+                                           ? folder / std::filesystem::u8path(p.substr(7))
+                                           : folder.parent_path() / std::filesystem::u8path(p);
         std::u8string text = joined.u8string();
         return std::string(text.begin(), text.end());
     }

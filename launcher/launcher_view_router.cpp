@@ -144,7 +144,8 @@ void header(LauncherModel* m, const LauncherTheme* th) {
         if (credits && button("Credits", x, kButtonWidth)) launcher_model_set_view(m, 6);
     } else if (m->view == 7) {
         char summary[256];
-        if (!np_lobby_mods_summary(m, summary, sizeof summary) || !summary[0]) snprintf(summary, sizeof summary, "LOBBY");
+        if (!np_lobby_mods_summary(m, summary, sizeof summary) || !summary[0])
+            snprintf(summary, sizeof summary, "LOBBY");
         float w = ImGui::CalcTextSize(summary).x;
         ImGui::SetCursorPos(ImVec2(right - w, a + 6 + (kButtonHeight - ImGui::GetTextLineHeight()) / 2));
         ImGui::TextColored(th->accent2, "%s", summary);
@@ -152,8 +153,10 @@ void header(LauncherModel* m, const LauncherTheme* th) {
         if ((m->view == 3 || m->view == 8) && m->netplay_enabled) {
             const char* name = np_effective_name(m);
             char shown[256];
-            if (name && name[0]) emoji_display(name, shown, sizeof shown);
-            else snprintf(shown, sizeof shown, "%s", launcher_i18n_text("Set player name"));
+            if (name && name[0])
+                emoji_display(name, shown, sizeof shown);
+            else
+                snprintf(shown, sizeof shown, "%s", launcher_i18n_text("Set player name"));
             std::string label = std::string(shown) + "##player_name";
             ImGui::SetCursorPos(ImVec2(right - (kButtonWidth + 170 + kButtonGap), a + 6));
             if (ImGui::Button(label.c_str(), ImVec2(170, kButtonHeight))) np_open_name_modal(m);
@@ -170,7 +173,8 @@ void header(LauncherModel* m, const LauncherTheme* th) {
     const float alpha = th->accent2.w;
     const float spread[3] = {6, 4, 2}, glow[3] = {0.05f / 3, 0.1f / 3, 0.05f};
     for (int i = 0; i < 3; ++i)
-        d->AddRectFilled(ImVec2(p.x - spread[i], p.y - spread[i]), ImVec2(p.x + width / 2 + spread[i], p.y + 2 + spread[i]),
+        d->AddRectFilled(ImVec2(p.x - spread[i], p.y - spread[i]),
+                         ImVec2(p.x + width / 2 + spread[i], p.y + 2 + spread[i]),
                          with_alpha(th->accent2, glow[i] * alpha), spread[i]);
     ImU32 l = with_alpha(th->accent2, 0.9f * alpha), r = with_alpha(th->accent2, 0.15f * alpha);
     d->AddRectFilledMultiColor(p, ImVec2(p.x + width, p.y + 2), l, r, r, l);

@@ -53,7 +53,8 @@ void copy_cut(const char* text, char* out, size_t size) {
     size_t n = strlen(text);
     if (n >= size) {
         n = size - 1;
-        while (n > 0 && continuation((unsigned char)text[n])) --n;
+        while (n > 0 && continuation((unsigned char)text[n]))
+            --n;
     }
     memcpy(out, text, n);
     out[n] = 0;
@@ -100,9 +101,9 @@ ZuiPlayerTabsLook dash_tabs_look(const LauncherTheme& t) {
     return look;
 }
 
-int zui_tab_rows(const char* id, int count, int selected, const char* const* labels, const bool* marks, float width,
-                 const ZuiPlayerTabsLook& look, int tabs_per_row, int move, const ZuiTabIcon* icons,
-                 const ImU32* colours) {
+int zui_tab_rows(const char* id, int count, int selected, const char* const* labels, const bool* marks,
+                 float width, const ZuiPlayerTabsLook& look, int tabs_per_row, int move,
+                 const ZuiTabIcon* icons, const ImU32* colours) {
     if (count < 1) return 0;
     int n = count < kZuiMaxTabs ? count : kZuiMaxTabs;
     int selection = selected < 0 ? 0 : selected > n - 1 ? n - 1 : selected;
@@ -151,8 +152,8 @@ int zui_tab_rows(const char* id, int count, int selected, const char* const* lab
         if (is_selected) {
             list->AddRectFilled(min, max, look.selected_fill, look.rounding);
             list->AddRect(min, max, look.selected_border, look.rounding, 0, 1);
-            list->AddRectFilled(ImVec2(min.x + look.rounding, max.y - 3), ImVec2(max.x - look.rounding, max.y), look.bar,
-                                1.5f);
+            list->AddRectFilled(ImVec2(min.x + look.rounding, max.y - 3),
+                                ImVec2(max.x - look.rounding, max.y), look.bar, 1.5f);
         } else {
             list->AddRectFilled(min, max, hovered ? look.fill_hovered : look.fill, look.rounding);
         }
@@ -216,8 +217,8 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
     ImU32 outline = enabled ? colour_alpha(t.accent, t.accent.w * (hovered ? 0.9f : 0.5f)) : colour(t.border);
     list->AddRect(min, max, outline, r, 0, 1);
     if (focused)
-        list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), colour(t.focus_ring), r + 2, 0,
-                      t.focus_ring_width);
+        list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), colour(t.focus_ring), r + 2,
+                      0, t.focus_ring_width);
 
     ImU32 text = colour(enabled ? t.accent_text : t.text_muted);
     const char* label_end = ImGui::FindRenderedTextEnd(label);
@@ -235,7 +236,8 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
     return clicked && enabled;
 }
 
-void begin_container(const char* id, ImVec2 size, ImGuiChildFlags child_flags, ImGuiWindowFlags window_flags) {
+void begin_container(const char* id, ImVec2 size, ImGuiChildFlags child_flags,
+                     ImGuiWindowFlags window_flags) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
     ImGuiCompat::BeginChild(id, size, child_flags, window_flags);
     ImGui::PopStyleColor();
@@ -286,18 +288,21 @@ void elide_left(const char* text, float width, char* out, size_t out_size) {
 void image_fit(const LauncherTexture& texture, float box_width, float box_height) {
     if (texture.name && texture.width > 0 && texture.height > 0) {
         float s = std::min(box_width / float(texture.width), box_height / float(texture.height));
-        ImGui::Image(ImTextureID(intptr_t(texture.name)), ImVec2(s * float(texture.width), s * float(texture.height)),
-                     ImVec2(0, 0), ImVec2(1, 1));
+        ImGui::Image(ImTextureID(intptr_t(texture.name)),
+                     ImVec2(s * float(texture.width), s * float(texture.height)), ImVec2(0, 0), ImVec2(1, 1));
     } else {
         ImGui::Dummy(ImVec2(box_width, box_height));
     }
 }
 
-void image_fit_centered(const LauncherTexture& texture, float box_width, float box_height, float available_width) {
+void image_fit_centered(const LauncherTexture& texture, float box_width, float box_height,
+                        float available_width) {
     float drawn = box_width;
     if (texture.name && texture.width > 0 && texture.height > 0)
-        drawn = std::min(box_width / float(texture.width), box_height / float(texture.height)) * float(texture.width);
-    if (available_width - drawn > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available_width - drawn) / 2);
+        drawn = std::min(box_width / float(texture.width), box_height / float(texture.height)) *
+                float(texture.width);
+    if (available_width - drawn > 0)
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available_width - drawn) / 2);
     image_fit(texture, box_width, box_height);
 }
 

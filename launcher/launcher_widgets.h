@@ -39,20 +39,22 @@ inline constexpr int kZuiMaxTabs = 8;
 ZuiPlayerTabsLook dash_tabs_look(const LauncherTheme& theme);
 // Returns the tab to select: the one pressed this frame, else the (clamped, moved) selection. `move` is -1,
 // 0 or +1; a move gives the selected tab the keyboard focus. Marks, icons and colours may be null.
-int zui_tab_rows(const char* id, int count, int selected, const char* const* labels, const bool* marks, float width,
-                 const ZuiPlayerTabsLook& look, int tabs_per_row, int move, const ZuiTabIcon* icons,
-                 const ImU32* colours);
+int zui_tab_rows(const char* id, int count, int selected, const char* const* labels, const bool* marks,
+                 float width, const ZuiPlayerTabsLook& look, int tabs_per_row, int move,
+                 const ZuiTabIcon* icons, const ImU32* colours);
 
 // True when pressed this frame and enabled. Reads g_th.
 bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool play_icon);
 // A child with a transparent background; close it with ImGuiCompat::EndChild. Pass
 // ImGuiChildFlags_AutoResizeY alone for a child as tall as its content.
-void begin_container(const char* id, ImVec2 size, ImGuiChildFlags child_flags = 0, ImGuiWindowFlags window_flags = 0);
+void begin_container(const char* id, ImVec2 size, ImGuiChildFlags child_flags = 0,
+                     ImGuiWindowFlags window_flags = 0);
 void eyebrow_tracked(const char* text);
 // The longest tail of the text that fits, after "…" when shortened; whole UTF-8 characters only.
 void elide_left(const char* text, float width, char* out, size_t out_size);
 void image_fit(const LauncherTexture& texture, float box_width, float box_height);
-void image_fit_centered(const LauncherTexture& texture, float box_width, float box_height, float available_width);
+void image_fit_centered(const LauncherTexture& texture, float box_width, float box_height,
+                        float available_width);
 
 bool is_ps2_host(const LauncherModel* model);
 bool launcher_console_is_gamecube(const char* id);

@@ -35,8 +35,8 @@ void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(theme->text_muted, "%s", m->mod_status);
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 180);
-    if (neon_cta("##play", launcher_i18n_text("Play"), ImVec2(180, 48), image && !launcher_model_launch_announced(m),
-                 true))
+    if (neon_cta("##play", launcher_i18n_text("Play"), ImVec2(180, 48),
+                 image && !launcher_model_launch_announced(m), true))
         press_play(m);
 }
 

@@ -36,7 +36,8 @@ int zorvat_emoji_backend_available();
 int zorvat_emoji_render_freetype(const char* sequence, size_t length, int pixel_size, ZorvatEmojiBitmap* out);
 const char* zorvat_emoji_freetype_name();
 
-// --- The flag sheet (zorvat_emoji_flags.cpp): a 26 x 26 grid, rows by the first letter, columns by the second
+// --- The flag sheet (zorvat_emoji_flags.cpp): a 26 x 26 grid, rows by the first letter, columns by the
+// second
 
 // 1 when the image is a sheet whose sides are multiples of 26; otherwise the earlier sheet stays.
 int zorvat_emoji_flags_load(const char* path);

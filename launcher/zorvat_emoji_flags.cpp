@@ -47,7 +47,8 @@ int zorvat_emoji_flags_load(const char* path) {
         for (int column = 0; column < 26; ++column) {
             uint8_t present = 0;
             for (int y = 0; y < g_cell_h && !present; ++y)
-                for (int x = 0; x < g_cell_w && !present; ++x) present = cell_pixel(row, column, x, y)[3] != 0;
+                for (int x = 0; x < g_cell_w && !present; ++x)
+                    present = cell_pixel(row, column, x, y)[3] != 0;
             g_present[row * 26 + column] = present;
         }
     return 1;
@@ -61,7 +62,8 @@ int zorvat_emoji_flags_code(const char* sequence, size_t length, char* first, ch
     auto s = reinterpret_cast<const uint8_t*>(sequence);
     if (!s || length != 8) return 0;
     for (int half : {0, 4})
-        if (s[half] != 0xF0 || s[half + 1] != 0x9F || s[half + 2] != 0x87 || s[half + 3] < 0xA6 || s[half + 3] > 0xBF)
+        if (s[half] != 0xF0 || s[half + 1] != 0x9F || s[half + 2] != 0x87 || s[half + 3] < 0xA6 ||
+            s[half + 3] > 0xBF)
             return 0;
     if (first) *first = char('A' + (s[3] - 0xA6));
     if (second) *second = char('A' + (s[7] - 0xA6));

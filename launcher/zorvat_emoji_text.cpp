@@ -33,7 +33,8 @@ const EmojiSprite* sprite_for(const char* sequence, size_t length) {
     std::string key(sequence, length);
     auto found = g_emoji_lookup.find(key);
     if (found != g_emoji_lookup.end()) return &g_emoji_sprites[found->second];
-    if (g_emoji_sprites.size() >= kEmojiMaxSprites || g_emoji_sprite_bytes > kEmojiMaxSpriteBytes) return nullptr;
+    if (g_emoji_sprites.size() >= kEmojiMaxSprites || g_emoji_sprite_bytes > kEmojiMaxSpriteBytes)
+        return nullptr;
     size_t index = g_emoji_sprites.size();
     g_emoji_sprites.push_back({key, uint32_t(kEmojiFirstCodePoint + index), 0, 0, {}, false, -1});
     render_sprite(g_emoji_sprites.back());
@@ -70,7 +71,10 @@ struct Writer {
 
 size_t lead_length(const uint8_t* text, size_t left) {
     uint8_t lead = text[0];
-    size_t want = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
+    size_t want = lead >= 0xF0 && lead < 0xF8   ? 4
+                  : lead >= 0xE0 && lead < 0xF0 ? 3
+                  : lead >= 0xC0 && lead < 0xE0 ? 2
+                                                : 1;
     return want <= left ? want : 1;
 }
 
@@ -113,7 +117,8 @@ void emoji_restore(const char* text, char* out) {
         if (piece == 4) {
             size_t consumed;
             uint32_t cp = utf8_decode(bytes + at, 4, &consumed);
-            if (consumed == 4 && cp >= kEmojiFirstCodePoint && cp < kEmojiFirstCodePoint + g_emoji_sprites.size()) {
+            if (consumed == 4 && cp >= kEmojiFirstCodePoint &&
+                cp < kEmojiFirstCodePoint + g_emoji_sprites.size()) {
                 const std::string& sequence = g_emoji_sprites[cp - kEmojiFirstCodePoint].sequence;
                 from = sequence.data();
                 from_length = sequence.size();

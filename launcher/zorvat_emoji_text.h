@@ -22,7 +22,7 @@ struct EmojiSprite {
 };
 
 inline constexpr uint32_t kEmojiFirstCodePoint = 0xF0000;
-inline constexpr size_t kEmojiMaxSprites = 1024;             // U+F0000 to U+F03FF
+inline constexpr size_t kEmojiMaxSprites = 1024;                    // U+F0000 to U+F03FF
 inline constexpr size_t kEmojiMaxSpriteBytes = 8 * 1024 * 1024 - 1; // no new sprite once past this
 
 extern std::vector<EmojiSprite> g_emoji_sprites;

@@ -20,20 +20,19 @@ int g_count = 0;
 bool g_loaded = false;
 char g_path[1024];
 
-constexpr const char* kHeader =
-    "# Players you have chosen not to hear from, or not to meet.\n"
-    "#\n"
-    "# The key on the left is an opaque account id from the lobby server.\n"
-    "# The name on the right is only a LABEL, so this file is readable --\n"
-    "# it is never matched on, and it is whatever the player was last\n"
-    "# called. Renaming does not escape this list, and nobody inherits an\n"
-    "# entry by taking a name.\n"
-    "#\n"
-    "#   [ignored]  their chat is hidden\n"
-    "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
-    "#              pair you\n"
-    "#\n"
-    "# Written by the launcher; safe to edit by hand while it is closed.\n";
+constexpr const char* kHeader = "# Players you have chosen not to hear from, or not to meet.\n"
+                                "#\n"
+                                "# The key on the left is an opaque account id from the lobby server.\n"
+                                "# The name on the right is only a LABEL, so this file is readable --\n"
+                                "# it is never matched on, and it is whatever the player was last\n"
+                                "# called. Renaming does not escape this list, and nobody inherits an\n"
+                                "# entry by taking a name.\n"
+                                "#\n"
+                                "#   [ignored]  their chat is hidden\n"
+                                "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
+                                "#              pair you\n"
+                                "#\n"
+                                "# Written by the launcher; safe to edit by hand while it is closed.\n";
 
 void copy_cut(char* out, size_t capacity, const char* text, size_t length) {
     if (length > capacity - 1) length = capacity - 1;
@@ -144,7 +143,8 @@ int zorvat_moderation_count() {
     return g_count;
 }
 
-int zorvat_moderation_get(int index, char* account, size_t account_size, char* name, size_t name_size, int* level) {
+int zorvat_moderation_get(int index, char* account, size_t account_size, char* name, size_t name_size,
+                          int* level) {
     if (index < 0 || index >= g_count) return 0;
     const Entry& entry = g_entries[index];
     if (account && account_size) copy_cut(account, account_size, entry.account, strlen(entry.account));

@@ -14,6 +14,7 @@ int zorvat_moderation_is_ignored(const char* account);
 int zorvat_moderation_is_blocked(const char* account);
 void zorvat_moderation_set(const char* account, const char* name, int level);
 int zorvat_moderation_count();
-int zorvat_moderation_get(int index, char* account, size_t account_size, char* name, size_t name_size, int* level);
+int zorvat_moderation_get(int index, char* account, size_t account_size, char* name, size_t name_size,
+                          int* level);
 // The blocked ids joined by ";", as much as fits; returns the whole length.
 size_t zorvat_moderation_blocked_list(char* buffer, size_t size);

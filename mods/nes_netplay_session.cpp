@@ -47,7 +47,8 @@ void replace_all(const char* text, char* buffer, uint32_t size, char from, char 
     if (!buffer || size < 1) return;
     if (!text) text = "";
     uint32_t i = 0;
-    for (; text[i] && i < size - 1; ++i) buffer[i] = text[i] == from ? to : text[i];
+    for (; text[i] && i < size - 1; ++i)
+        buffer[i] = text[i] == from ? to : text[i];
     buffer[i] = 0;
 }
 
@@ -95,7 +96,8 @@ int nes_netplay_session_apply(const char* text, char* message, uint32_t size) {
     if (message && size > 0) *message = 0;
     if (!text || strncmp(text, kHeader, kHeaderLength) != 0)
         return refuse(message, size, "not a nes-session/1 configuration");
-    for (int i = 0; i < s_key_count; ++i) s_keys[i].applied = 0;
+    for (int i = 0; i < s_key_count; ++i)
+        s_keys[i].applied = 0;
 
     const char* p = text + kHeaderLength;
     while (*p) {
@@ -115,7 +117,8 @@ int nes_netplay_session_apply(const char* text, char* message, uint32_t size) {
         key->applied = 1;
     }
     for (int i = 0; i < s_key_count; ++i)
-        if (!s_keys[i].applied) return refuse(message, size, std::string("host did not settle '") + s_keys[i].name + "'");
+        if (!s_keys[i].applied)
+            return refuse(message, size, std::string("host did not settle '") + s_keys[i].name + "'");
     if (s_finalize) s_finalize();
     return 1;
 }

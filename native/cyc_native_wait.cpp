@@ -34,8 +34,9 @@ enum Decline : int {
 
 constexpr const char* kKindNames[kWaitKinds] = {"jump", "poll", "copy"};
 constexpr const char* kDeclineNames[kDeclineCount] = {
-    "session_policy", "pc_bounds",         "intervals_disabled", "isolated", "trace",    "ram_read_policy",
-    "prg_modified",   "interrupt_pending", "exiting",            "mmc1_chr_split", "hook_site"};
+    "session_policy", "pc_bounds",       "intervals_disabled", "isolated",
+    "trace",          "ram_read_policy", "prg_modified",       "interrupt_pending",
+    "exiting",        "mmc1_chr_split",  "hook_site"};
 
 constexpr uint8_t kOpLdaZp = 0xA5;
 constexpr uint8_t kOpBpl = 0x10;
@@ -72,7 +73,8 @@ bool hook_at_any(uint16_t pc, std::initializer_list<uint16_t> offsets) {
     return false;
 }
 
-// The checks on entry. `exiting` says the loop would leave at once; `hook_offsets` are its instruction starts.
+// The checks on entry. `exiting` says the loop would leave at once; `hook_offsets` are its instruction
+// starts.
 bool admitted(WaitKind kind, uint16_t pc, bool exiting, std::initializer_list<uint16_t> hook_offsets) {
     static const bool registered = std::atexit(wait_report) == 0;
     (void)registered;
@@ -255,8 +257,11 @@ uint8_t cyc_native_wait_select(uint8_t on) {
 }
 
 void cyc_native_wait_stats(CycNativeWaitStats* stats) {
-    *stats = {.built = true, .active = native_wait_active != 0, .cycles = wait_cycles,
-              .iterations = wait_iterations, .spans = wait_spans};
+    *stats = {.built = true,
+              .active = native_wait_active != 0,
+              .cycles = wait_cycles,
+              .iterations = wait_iterations,
+              .spans = wait_spans};
     for (int kind = 0; kind < kWaitKinds; ++kind) {
         stats->attempts += wait_attempts[kind];
         stats->entries += wait_entries[kind];

@@ -2,8 +2,8 @@
 //   jump       JMP pc                                   3 cycles an iteration
 //   poll       LDA zp / BPL pc, or LDA zp / BEQ pc      6
 //   copy       TAY / LDA zp / BNE +3 / JMP pc           10
-// 0: declined (or, for the jump wait, cannot skip), and the caller runs the loop itself. Nonzero: the wait ran
-// the loop up to where it had to stop (frame end, interrupt, loop left), with the PC stored there.
+// 0: declined (or, for the jump wait, cannot skip), and the caller runs the loop itself. Nonzero: the wait
+// ran the loop up to where it had to stop (frame end, interrupt, loop left), with the PC stored there.
 #pragma once
 
 #include <cstdint>

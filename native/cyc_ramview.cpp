@@ -1,5 +1,5 @@
-// RAM views: whether a translated view of code in RAM may run, and the capture of the RAM code that ran on the
-// interpreter instead.
+// RAM views: whether a translated view of code in RAM may run, and the capture of the RAM code that ran on
+// the interpreter instead.
 #include "native/cyc_ramview.h"
 
 #include <algorithm>
@@ -35,9 +35,9 @@ constexpr uint32_t kMaxVariants = 32768;
 constexpr uint32_t kMaxSnapshots = 256;
 constexpr uint32_t kFirstVolatileSlots = 1024;
 constexpr uint16_t kCartStart = 0x6000;
-constexpr uint16_t kCartRamEnd = 0x8000;   // exclusive, work RAM of a board that runs code there
-constexpr uint32_t kDiskRamEnd = 0xE000;   // exclusive, the disk system's RAM
-constexpr uint16_t kIndexShift = 0x5800;   // cartridge address - index
+constexpr uint16_t kCartRamEnd = 0x8000; // exclusive, work RAM of a board that runs code there
+constexpr uint32_t kDiskRamEnd = 0xE000; // exclusive, the disk system's RAM
+constexpr uint16_t kIndexShift = 0x5800; // cartridge address - index
 constexpr uint16_t kStackStart = 0x0100, kStackEnd = 0x0200;
 constexpr uint16_t kZeroPageEnd = 0x0100;
 constexpr uint32_t kNoIndex = UINT32_MAX;
@@ -99,7 +99,8 @@ bool range_usable(const CycRamRange& range) {
     if (range.start < kStackEnd && last >= kZeroPageEnd) return false; // the stack page is never view code
     const uint32_t first_index = index_of(range.start), last_index = index_of(last);
     if (first_index == kNoIndex || last_index == kNoIndex) return false;
-    return (first_index < kCpuRamSize) == (last_index < kCpuRamSize) && last_index - first_index == last - range.start;
+    return (first_index < kCpuRamSize) == (last_index < kCpuRamSize) &&
+           last_index - first_index == last - range.start;
 }
 
 bool view_usable(const CycRamView& view) {
@@ -290,7 +291,8 @@ void add_insn(uint32_t index, const uint8_t* bytes, uint8_t length, uint32_t cou
             return;
         }
     }
-    if (list.count >= kMaxVariants || (list.count == list.capacity && !grow(list.items, list.capacity, kMaxVariants))) {
+    if (list.count >= kMaxVariants ||
+        (list.count == list.capacity && !grow(list.items, list.capacity, kMaxVariants))) {
         ++cap_dropped;
         return;
     }
@@ -330,7 +332,8 @@ void add_group_pc(uint32_t chunk, uint32_t index, const uint8_t* source, const u
             return;
         }
     }
-    if (list.count >= kMaxSnapshots || (list.count == list.capacity && !grow(list.items, list.capacity, kMaxSnapshots))) {
+    if (list.count >= kMaxSnapshots ||
+        (list.count == list.capacity && !grow(list.items, list.capacity, kMaxSnapshots))) {
         ++cap_dropped;
         return;
     }
@@ -484,7 +487,8 @@ void merge_file(const char* path) {
         unsigned address = 0, count = 0;
         char hash[16] = {};
         int rest = -1;
-        if (std::sscanf(line.c_str(), "code %x %15s %u %n", &address, hash, &count, &rest) != 3 || rest < 0) continue;
+        if (std::sscanf(line.c_str(), "code %x %15s %u %n", &address, hash, &count, &rest) != 3 || rest < 0)
+            continue;
         const std::string pcs = line.substr(size_t(rest));
         if (!read_line(next)) break;
         if (!next.starts_with("data ")) {
@@ -496,12 +500,13 @@ void merge_file(const char* path) {
 }
 
 bool write_capture(FILE* out, const char* name, int32_t* insn_lines) {
-    std::fprintf(out,
-                 "# RAM code that ran on the interpreter with no compiled view (cycle backend).\n"
-                 "# Written by %s --capture-log (merged across runs); game.toml [game] cycle_capture_file.\n"
-                 "# insn ADDR BYTES COUNT | code ADDR HASH COUNT PCS + data HEX (1026 bytes) | volatile ADDR VALUE "
-                 "IMAGE COUNT\n",
-                 name ? name : "cyc_interp");
+    std::fprintf(
+        out,
+        "# RAM code that ran on the interpreter with no compiled view (cycle backend).\n"
+        "# Written by %s --capture-log (merged across runs); game.toml [game] cycle_capture_file.\n"
+        "# insn ADDR BYTES COUNT | code ADDR HASH COUNT PCS + data HEX (1026 bytes) | volatile ADDR VALUE "
+        "IMAGE COUNT\n",
+        name ? name : "cyc_interp");
     int32_t lines = 0;
     for (uint32_t index = 0; index < kIndexCount; ++index) {
         const VariantList& list = cap_insn[index];
@@ -535,10 +540,11 @@ bool write_capture(FILE* out, const char* name, int32_t* insn_lines) {
     for (uint32_t slot = 0; slot < cap_vol_cap; ++slot) {
         const Volatile& record = cap_vol[slot];
         if (record.used)
-            std::fprintf(out, "volatile %04X %02X %08X %u\n", unsigned(record.address), unsigned(record.value),
-                         unsigned(record.image), unsigned(record.count));
+            std::fprintf(out, "volatile %04X %02X %08X %u\n", unsigned(record.address),
+                         unsigned(record.value), unsigned(record.image), unsigned(record.count));
     }
-    if (cap_dropped != 0) std::fprintf(out, "# %u captures dropped (too many snapshots of one chunk)\n", cap_dropped);
+    if (cap_dropped != 0)
+        std::fprintf(out, "# %u captures dropped (too many snapshots of one chunk)\n", cap_dropped);
     *insn_lines = lines;
     return !std::ferror(out);
 }
@@ -560,7 +566,8 @@ void cyc_ramview_power_on() {
 
     // Without memory for the index the views cannot be told apart: none runs, and the interpreter runs their
     // code.
-    if (!index_failure_reported) std::fputs("RAM views: no memory for the view index; running without views\n", stderr);
+    if (!index_failure_reported)
+        std::fputs("RAM views: no memory for the view index; running without views\n", stderr);
     index_failure_reported = true;
     free_index();
     std::fill(std::begin(hw_code_watch), std::end(hw_code_watch), 0);
@@ -640,8 +647,8 @@ void cyc_ramview_list(FILE* file) {
             folded += view.ranges[range].length;
         const unsigned first = view.entry_count ? view.entries[0] : 0;
         const unsigned last = view.entry_count ? view.entries[view.entry_count - 1] : 0;
-        std::fprintf(file, "view %u %08X %04X-%04X %u %u %u %s\n", unsigned(number), unsigned(view.hash), first,
-                     last, unsigned(view.entry_count), unsigned(folded), unsigned(view.range_count),
+        std::fprintf(file, "view %u %08X %04X-%04X %u %u %u %s\n", unsigned(number), unsigned(view.hash),
+                     first, last, unsigned(view.entry_count), unsigned(folded), unsigned(view.range_count),
                      state && number < view_count ? kStateNames[state[number]] : "-");
     }
 }

@@ -68,7 +68,8 @@ bool guarded_chunk_matches(uint32_t bank, uint32_t offset) {
     if (start >= kNativeImageSize) return hr_prg_guard_end(timer, false, false);
 
     const uint32_t window = start / kWindowSize;
-    if (prg_guard_epoch[window] == hw_prg_guard_epoch) return hr_prg_guard_end(timer, prg_guard_valid[window], false);
+    if (prg_guard_epoch[window] == hw_prg_guard_epoch)
+        return hr_prg_guard_end(timer, prg_guard_valid[window], false);
 
     uint32_t end = start + kWindowSize + kGuardSpill;
     end = std::min({end, bank * kPageSize + kPageSize, kNativeImageSize});

@@ -34,14 +34,14 @@ struct CycRamRange {
     uint16_t length; // bytes
 };
 struct CycRamView {
-    void (*run)(); // runs from the `cpu` state and leaves the next instruction's address in it
-    const uint16_t* entries;  // where the view may be entered
+    void (*run)();             // runs from the `cpu` state and leaves the next instruction's address in it
+    const uint16_t* entries;   // where the view may be entered
     const CycRamRange* ranges; // the RAM the translation depends on
-    const uint8_t* bytes;     // what the ranges held, one after the other
-    uint16_t entry_count;     // at least 1
-    uint16_t range_count;     // 0: valid wherever it is entered
-    uint32_t hash;            // of the view's code, for the view list
-    uint32_t image;           // of the RAM image it was made from, for volatile records
+    const uint8_t* bytes;      // what the ranges held, one after the other
+    uint16_t entry_count;      // at least 1
+    uint16_t range_count;      // 0: valid wherever it is entered
+    uint32_t hash;             // of the view's code, for the view list
+    uint32_t image;            // of the RAM image it was made from, for volatile records
 };
 extern const uint32_t cyc_native_ram_view_count;
 extern const CycRamView* const* const cyc_native_ram_views;

@@ -38,8 +38,13 @@ constexpr size_t kHeaderSize = 6144;
 constexpr const char* kPackage = "neszorvat.developer.replay";
 constexpr const char* kFeature = "replay-capture";
 
-const char* const WHY_NAME[] = {"", "start", "segment length", "frames skipped or machine replaced",
-                                "save state loaded", "settings changed", "recording resumed"};
+const char* const WHY_NAME[] = {"",
+                                "start",
+                                "segment length",
+                                "frames skipped or machine replaced",
+                                "save state loaded",
+                                "settings changed",
+                                "recording resumed"};
 enum Why : int { kWhyStart = 1, kWhyLength, kWhySkipped, kWhyLoaded, kWhySettings, kWhyResumed };
 
 // The capture's state, cleared by cyc_replay_init.
@@ -74,7 +79,7 @@ State S;
 char s_config_path[1100];
 int s_mod_allows = 1;
 int s_plan_has_feature = 0;
-CycReplayHost s_host {};
+CycReplayHost s_host{};
 
 uint64_t ticks() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -95,11 +100,21 @@ void note(const char* text) {
 void report_error(const char* text) {
     if (s_host.error) s_host.error(text);
 }
-bool mods_enabled() { return s_host.mods_enabled && s_host.mods_enabled(); }
-uint32_t mods_revision() { return s_host.mods_revision ? s_host.mods_revision() : 0; }
-uint32_t settings_revision() { return s_host.settings_revision ? s_host.settings_revision() : 0; }
-int32_t video_mode() { return s_host.video_mode ? s_host.video_mode() : 0; }
-int32_t video_width() { return s_host.video_width ? s_host.video_width() : 0; }
+bool mods_enabled() {
+    return s_host.mods_enabled && s_host.mods_enabled();
+}
+uint32_t mods_revision() {
+    return s_host.mods_revision ? s_host.mods_revision() : 0;
+}
+uint32_t settings_revision() {
+    return s_host.settings_revision ? s_host.settings_revision() : 0;
+}
+int32_t video_mode() {
+    return s_host.video_mode ? s_host.video_mode() : 0;
+}
+int32_t video_width() {
+    return s_host.video_width ? s_host.video_width() : 0;
+}
 void drawable_size(int32_t* width, int32_t* height) {
     *width = *height = 0;
     if (s_host.drawable_size) s_host.drawable_size(width, height);
@@ -116,8 +131,12 @@ void drawable_size(int32_t* width, int32_t* height) {
 
 // --- Plug-in
 
-void replay_plan_reset() { s_plan_has_feature = 0; }
-void replay_plan_activate() { s_plan_has_feature = 1; }
+void replay_plan_reset() {
+    s_plan_has_feature = 0;
+}
+void replay_plan_activate() {
+    s_plan_has_feature = 1;
+}
 
 struct RegisterReplayCapture {
     RegisterReplayCapture() {
@@ -153,7 +172,8 @@ bool choose_directory() {
     if (zorvat_diag_getenv("NESZORVAT_DIAGNOSTICS_DIR", variable, sizeof variable) && prepare(variable))
         return true;
     std::string base = executable_folder().string();
-    while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    while (!base.empty() && (base.back() == '/' || base.back() == '\\'))
+        base.pop_back();
     base += "/diagnostics";
     if (base.size() <= 1299 && prepare(base.c_str())) return true;
     if (s_host.user_folder && prepare(s_host.user_folder())) return true;
@@ -191,7 +211,7 @@ bool start_recorder() {
     }
     std::snprintf(S.session_base, sizeof S.session_base, "%s/%s", S.folder, S.session_name);
 
-    ZorvatDiagSessionOptions options {};
+    ZorvatDiagSessionOptions options{};
     zorvat_diag_session_streaming_profile(&options, S.recovery, S.session_name);
     options.extension = ".cycreplay";
     options.frames_per_segment = S.frames_per_segment;
@@ -203,7 +223,8 @@ bool start_recorder() {
     ZorvatDiagSession* session = zorvat_diag_session_create(&options);
     if (!S.events || !session || !zorvat_diag_session_recording(session)) {
         const char* why = !session ? "out of memory" : zorvat_diag_session_error(session);
-        report_error(format("[replay] could not start the replay session: %s", why ? why : "unknown error").c_str());
+        report_error(
+            format("[replay] could not start the replay session: %s", why ? why : "unknown error").c_str());
         std::free(S.events);
         S.events = nullptr;
         zorvat_diag_session_destroy(session);
@@ -234,7 +255,8 @@ bool check_writer() {
         S.stopped = 1;
         S.segment_open = 0;
         const char* why = zorvat_diag_session_error(S.session);
-        const std::string line = format("[replay] recording stopped: %s", why ? why : "the replay session stopped");
+        const std::string line =
+            format("[replay] recording stopped: %s", why ? why : "the replay session stopped");
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
         note(line.c_str());
@@ -296,7 +318,8 @@ bool open_segment_impl(int reason, uint32_t first_frame) {
     }
     const uint32_t number = zorvat_diag_session_next_segment(S.session);
 
-    const char* settings = s_config_path[0] ? s_config_path : (s_host.settings_path ? s_host.settings_path() : nullptr);
+    const char* settings =
+        s_config_path[0] ? s_config_path : (s_host.settings_path ? s_host.settings_path() : nullptr);
     const char* mods_state = mods_enabled() && s_host.mods_state_path ? s_host.mods_state_path() : nullptr;
 
     char* header = static_cast<char*>(std::malloc(kHeaderSize));
@@ -306,12 +329,13 @@ bool open_segment_impl(int reason, uint32_t first_frame) {
         return false;
     }
     Header text(header);
-    text.add("CYCREPLAY 2\nSEGMENT %u\nSESSION %s\nFIRST_FRAME %u\nWHY %s\n", number, S.session_base, first_frame,
-             WHY_NAME[reason]);
+    text.add("CYCREPLAY 2\nSEGMENT %u\nSESSION %s\nFIRST_FRAME %u\nWHY %s\n", number, S.session_base,
+             first_frame, WHY_NAME[reason]);
     text.add("PROGRAM %s prg=%08X cart=%08X\n", cyc_native_program_name ? cyc_native_program_name : "",
              cyc_native_prg_hash, cyc_native_cart_hash);
-    text.add("REGION %s\nFDS %d\nEXTRA_SCANLINES %u\nNATIVE %d\n", cyc_region() == kRegionPal ? "pal" : "ntsc",
-             cyc_is_fds() ? 1 : 0, static_cast<unsigned>(cyc_extra_scanlines()), cyc_run_native ? 1 : 0);
+    text.add("REGION %s\nFDS %d\nEXTRA_SCANLINES %u\nNATIVE %d\n",
+             cyc_region() == kRegionPal ? "pal" : "ntsc", cyc_is_fds() ? 1 : 0,
+             static_cast<unsigned>(cyc_extra_scanlines()), cyc_run_native ? 1 : 0);
     if (cyc_is_fds()) {
         uint8_t auto_swap = 0, fast_load = 0;
         if (s_host.hle_plan) s_host.hle_plan(&auto_swap, &fast_load);
@@ -434,8 +458,8 @@ void frame_begin_impl(const uint8_t first[2], const uint8_t second[4], const uin
         S.blocked_by_mods = 0;
         const bool started = zorvat_diag_session_segment(S.session) == 0;
         reason = started ? kWhyStart : kWhyResumed;
-        const std::string line = format("[replay] recording %s (Mods: Replay capture enabled)",
-                                        started ? "started" : "resumed");
+        const std::string line =
+            format("[replay] recording %s (Mods: Replay capture enabled)", started ? "started" : "resumed");
         std::fprintf(stderr, "%s\n", line.c_str());
         note(line.c_str());
         if (S.suspended) {
@@ -473,12 +497,14 @@ void frame_begin_impl(const uint8_t first[2], const uint8_t second[4], const uin
 
     char lines[512];
     int used = 0;
-    CycZapperState gun {};
+    CycZapperState gun{};
     cyc_zapper_state(&gun);
     if (gun.port != 0) {
         const int32_t trigger = gun.trigger ? 1 : 0;
-        if (S.gun_first_frame || !S.gun_known || gun.x != S.gun_x || gun.y != S.gun_y || trigger != S.gun_trigger) {
-            used += std::snprintf(lines + used, sizeof lines - used, "Z %u %d %d %d\n", frame, gun.x, gun.y, trigger);
+        if (S.gun_first_frame || !S.gun_known || gun.x != S.gun_x || gun.y != S.gun_y ||
+            trigger != S.gun_trigger) {
+            used += std::snprintf(lines + used, sizeof lines - used, "Z %u %d %d %d\n", frame, gun.x, gun.y,
+                                  trigger);
             S.gun_x = gun.x;
             S.gun_y = gun.y;
             S.gun_trigger = trigger;
@@ -503,7 +529,7 @@ void frame_begin_impl(const uint8_t first[2], const uint8_t second[4], const uin
 } // namespace
 
 void cyc_replay_set_host(const CycReplayHost* host) {
-    s_host = host ? *host : CycReplayHost {};
+    s_host = host ? *host : CycReplayHost{};
 }
 
 int cyc_replay_mods_applied() {
@@ -524,7 +550,7 @@ void cyc_replay_init(const char* program_name) {
         note("[replay] recording off (NESZORVAT_REPLAY_RECORD=0)");
         return;
     }
-    S = State {};
+    S = State{};
     S.history_bytes = kDefaultHistoryBytes;
     S.frames_per_segment = cyc_region() == kRegionPal ? 500 : 600;
     uint64_t value = 0;
@@ -575,13 +601,13 @@ void cyc_replay_frame_end() {
     const bool begun = S.frame_begun;
     if (begun && S.segment_open && !S.stopped) {
         S.frame_begun = 0;
-        CycCpuState cpu {};
+        CycCpuState cpu{};
         cyc_cpu_state(&cpu);
         char line[160];
-        std::snprintf(line, sizeof line, "H %u %016llX %016llX %04X %02X %02X %02X %02X %02X %llu\n", S.begun_frame,
-                      static_cast<unsigned long long>(cyc_mem_state_hash()),
-                      static_cast<unsigned long long>(cyc_hw_state_hash()), cpu.pc, cpu.a, cpu.x, cpu.y, cpu.s, cpu.p,
-                      static_cast<unsigned long long>(cyc_cycle_count()));
+        std::snprintf(line, sizeof line, "H %u %016llX %016llX %04X %02X %02X %02X %02X %02X %llu\n",
+                      S.begun_frame, static_cast<unsigned long long>(cyc_mem_state_hash()),
+                      static_cast<unsigned long long>(cyc_hw_state_hash()), cpu.pc, cpu.a, cpu.x, cpu.y,
+                      cpu.s, cpu.p, static_cast<unsigned long long>(cyc_cycle_count()));
         if (zorvat_diag_session_line(S.session, line)) {
             zorvat_diag_session_completed_frame(S.session);
             S.expected_frame = S.begun_frame + 1;
@@ -599,8 +625,9 @@ void cyc_replay_suspend(const char* reason) {
     if (S.segment_open) zorvat_diag_session_end(S.session);
     S.segment_open = 0;
     S.suspended = 1;
-    const std::string line = format("[replay] recording paused: %s (it resumes with a new segment afterwards)",
-                                    reason ? reason : "unsupported mode");
+    const std::string line =
+        format("[replay] recording paused: %s (it resumes with a new segment afterwards)",
+               reason ? reason : "unsupported mode");
     std::fprintf(stderr, "%s\n", line.c_str());
     note(line.c_str());
 }
@@ -646,16 +673,17 @@ void cyc_replay_shutdown() {
     auto per_frame = [&](uint64_t spent) {
         return S.frames_counted ? static_cast<double>(spent) * 1e6 / kTicksPerSecond / frames : 0.0;
     };
-    const double mean_ms =
-        S.openings ? static_cast<double>(S.ticks_open_total) * 1e3 / kTicksPerSecond / static_cast<double>(S.openings)
-                   : 0.0;
-    const std::string cost = format(
-        "[replay] %llu frames in %llu segments (last %u); recording cost per frame: %.1f us total (begin %.1f, "
-        "hashes %.1f; checkpoints are %.1f of begin); %llu checkpoints, mean %.2f ms, worst %.2f ms",
-        static_cast<unsigned long long>(S.frames_counted), static_cast<unsigned long long>(S.openings), last,
-        per_frame(S.ticks_begin + S.ticks_end), per_frame(S.ticks_begin), per_frame(S.ticks_end),
-        per_frame(S.ticks_open_total), static_cast<unsigned long long>(S.openings), mean_ms,
-        static_cast<double>(S.ticks_open_worst) * 1e3 / kTicksPerSecond);
+    const double mean_ms = S.openings ? static_cast<double>(S.ticks_open_total) * 1e3 / kTicksPerSecond /
+                                            static_cast<double>(S.openings)
+                                      : 0.0;
+    const std::string cost =
+        format("[replay] %llu frames in %llu segments (last %u); recording cost per frame: %.1f us total "
+               "(begin %.1f, "
+               "hashes %.1f; checkpoints are %.1f of begin); %llu checkpoints, mean %.2f ms, worst %.2f ms",
+               static_cast<unsigned long long>(S.frames_counted), static_cast<unsigned long long>(S.openings),
+               last, per_frame(S.ticks_begin + S.ticks_end), per_frame(S.ticks_begin), per_frame(S.ticks_end),
+               per_frame(S.ticks_open_total), static_cast<unsigned long long>(S.openings), mean_ms,
+               static_cast<double>(S.ticks_open_worst) * 1e3 / kTicksPerSecond);
     std::printf("%s\n", cost.c_str());
     std::fflush(stdout);
     note(cost.c_str());

@@ -19,7 +19,7 @@ struct CycReplayHost {
     uint32_t (*mods_revision)();
     uint32_t (*settings_revision)();
     size_t (*taken_options)(char* text, size_t capacity); // the game options taken from the command line
-    bool (*view_mode)(int32_t* mode);                      // false without a view-mode query
+    bool (*view_mode)(int32_t* mode);                     // false without a view-mode query
     void (*hle_plan)(uint8_t* auto_swap, uint8_t* fast_load);
     void (*game_input)(uint32_t words[4]);
     int32_t (*video_mode)();

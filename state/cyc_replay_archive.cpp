@@ -92,7 +92,8 @@ void Archive::add(const fs::path& source, const std::string& member_name) {
     struct stat info {};
     if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         throw std::runtime_error("missing replay file");
-    if (static_cast<uint64_t>(info.st_size) > kMaxMemberBytes) throw std::runtime_error("oversized replay file");
+    if (static_cast<uint64_t>(info.st_size) > kMaxMemberBytes)
+        throw std::runtime_error("oversized replay file");
 
     const std::optional<std::vector<uint8_t>> read = file_read_all(source, kMaxMemberBytes);
     if (!read || read->size() < static_cast<uint64_t>(info.st_size))
@@ -110,7 +111,7 @@ void Archive::add(const fs::path& source, const std::string& member_name) {
     if (!data.empty()) {
         member.crc32 = static_cast<uint32_t>(::crc32(0, data.data(), static_cast<uInt>(data.size())));
         deflated.resize(compressBound(static_cast<uLong>(data.size())));
-        z_stream stream {};
+        z_stream stream{};
         if (deflateInit2(&stream, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
             stream.next_in = const_cast<Bytef*>(data.data());
             stream.avail_in = static_cast<uInt>(data.size());
@@ -138,13 +139,15 @@ void Archive::finish() {
     if (position_ > kMaxZipOffset) throw std::runtime_error("ZIP size limit");
     const uint64_t central_start = position_;
     std::vector<uint8_t> central;
-    for (const Member& member : members_) zip_append_central_record(central, record(member));
+    for (const Member& member : members_)
+        zip_append_central_record(central, record(member));
     write(central.data(), central.size());
     if (position_ > kMaxZipOffset) throw std::runtime_error("ZIP size limit");
 
     std::vector<uint8_t> end;
     zip_append_end_record(end, static_cast<uint32_t>(members_.size()),
-                          static_cast<uint32_t>(position_ - central_start), static_cast<uint32_t>(central_start));
+                          static_cast<uint32_t>(position_ - central_start),
+                          static_cast<uint32_t>(central_start));
     write(end.data(), end.size());
     if (::fsync(out_.get()) != 0) fail_errno("cannot flush the archive");
     if (!out_.close()) fail_errno("cannot close the archive");
@@ -163,7 +166,8 @@ bool exists_as_anything(const fs::path& path) {
     fail_errno("cannot look up");
 }
 
-void pack(const fs::path& recovery, const std::string& name, uint32_t first, uint32_t last, const char* log_path) {
+void pack(const fs::path& recovery, const std::string& name, uint32_t first, uint32_t last,
+          const char* log_path) {
     const fs::path temporary = recovery / kTemporaryName;
     Archive archive(temporary);
     for (uint64_t number = first; number <= last; ++number) {
@@ -185,7 +189,8 @@ void pack(const fs::path& recovery, const std::string& name, uint32_t first, uin
         if (errno == EEXIST) throw std::runtime_error("archive already exists");
         fail_errno("cannot move the archive into place");
     }
-    if (!file_sync_folder(parent.empty() ? fs::path(".") : parent)) fail_errno("cannot flush the replay folder");
+    if (!file_sync_folder(parent.empty() ? fs::path(".") : parent))
+        fail_errno("cannot flush the replay folder");
 
     for (const Archive::Member& member : archive.members()) {
         if (member.name == kLogMember) continue;

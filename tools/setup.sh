@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ cc65 # build
+    cmake ninja-build g++ cc65 ccache clang-format # build, the compiler cache and the format check
     libgtest-dev libgmock-dev libbenchmark-dev python3 # tests and benchmarks
     zlib1g-dev libstb-dev zip unzip # independent references for the tests
     libsdl2-dev xvfb xauth # the window's devices, and a display for its tests

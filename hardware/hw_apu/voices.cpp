@@ -80,8 +80,8 @@ void leave(CycApuVoice* voice) {
     voice_busy = false;
 }
 
-// The voice has no bus: its DMC reads through the callback, at no cost in cycles, on the first get cycle after
-// the halt.
+// The voice has no bus: its DMC reads through the callback, at no cost in cycles, on the first get cycle
+// after the halt.
 void voice_dmc(const CycApuVoice* voice) {
     if (!apu.dmc_dma || !(apu.implicit_abort || apu.dmc_playing)) return;
     if (apu.put) {
@@ -101,8 +101,8 @@ bool writes_acceptable(const CycApuVoiceWrite* writes, uint32_t count, uint32_t 
     uint32_t previous = 0;
     for (uint32_t at = 0; at < count; ++at) {
         const CycApuVoiceWrite& write = writes[at];
-        if (write.address < kFirstRegister || write.address > kLastRegister || write.address == kOamDmaRegister ||
-            write.address == kPort1Register)
+        if (write.address < kFirstRegister || write.address > kLastRegister ||
+            write.address == kOamDmaRegister || write.address == kPort1Register)
             return false;
         if (write.cycle < previous || write.cycle > cycles) return false;
         previous = write.cycle;
@@ -121,12 +121,14 @@ void write32(uint8_t* bytes, uint32_t value) {
 
 bool apu_image_valid(const Apu& record) {
     const auto flag = [](uint8_t value) { return value <= 1; };
-    const auto even_within = [](uint16_t value, uint16_t low) { return value >= low && value <= 1022 && value % 2 == 0; };
+    const auto even_within = [](uint16_t value, uint16_t low) {
+        return value >= low && value <= 1022 && value % 2 == 0;
+    };
     if (!flag(record.put) || !flag(record.five_step) || !flag(record.irq_inhibit) || record.counter >= 41567)
         return false;
-    if (record.dmc_bits < 1 || record.dmc_bits > 8 || record.dmc_level >= 128 || !even_within(record.dmc_timer, 1) ||
-        !even_within(record.dmc_rate, 2) || record.dmc_bytes > 4081 || record.dmc_sample_len > 4081 ||
-        record.dmc_addr < 0x8000 || record.dmc_sample_addr < 0xC000)
+    if (record.dmc_bits < 1 || record.dmc_bits > 8 || record.dmc_level >= 128 ||
+        !even_within(record.dmc_timer, 1) || !even_within(record.dmc_rate, 2) || record.dmc_bytes > 4081 ||
+        record.dmc_sample_len > 4081 || record.dmc_addr < 0x8000 || record.dmc_sample_addr < 0xC000)
         return false;
     for (const ApuPulse& pulse : record.pulse) {
         if (pulse.step > 7 || pulse.period > 2047 || pulse.timer > 2047 || pulse.envelope.decay > 15 ||
@@ -134,10 +136,13 @@ bool apu_image_valid(const Apu& record) {
             return false;
     }
     const ApuTriangle& triangle = record.triangle;
-    if (triangle.step >= 32 || triangle.level >= 16 || triangle.period >= 2048 || triangle.timer >= 2048) return false;
+    if (triangle.step >= 32 || triangle.level >= 16 || triangle.period >= 2048 || triangle.timer >= 2048)
+        return false;
     const ApuNoise& noise = record.noise;
-    if (noise.lfsr >= 32768 || noise.period > 4068 || noise.timer > 4068 || noise.envelope.decay >= 16) return false;
-    return record.oam_dma == 0 && record.strobe == 0 && record.shift_delay[0] == 0 && record.shift_delay[1] == 0;
+    if (noise.lfsr >= 32768 || noise.period > 4068 || noise.timer > 4068 || noise.envelope.decay >= 16)
+        return false;
+    return record.oam_dma == 0 && record.strobe == 0 && record.shift_delay[0] == 0 &&
+           record.shift_delay[1] == 0;
 }
 
 // Everything but the audio chain's own validation, which is made inside the voice.
@@ -177,8 +182,8 @@ void cyc_apu_voice_free(CycApuVoice* voice) {
     if (!voice_busy) delete voice;
 }
 
-bool cyc_apu_voice_run(CycApuVoice* voice, const CycApuVoiceWrite* writes, uint32_t write_count, uint32_t cycles,
-                       uint8_t channel_mask) {
+bool cyc_apu_voice_run(CycApuVoice* voice, const CycApuVoiceWrite* writes, uint32_t write_count,
+                       uint32_t cycles, uint8_t channel_mask) {
     if (refused() || !voice || !writes_acceptable(writes, write_count, cycles)) return false;
     enter(voice);
     apu_set_audio_mute(uint8_t(~channel_mask & kAllChannels));
@@ -221,9 +226,11 @@ bool cyc_apu_voice_state_get(CycApuVoice* voice, void* out, size_t size) {
 
 bool cyc_apu_voice_state_valid(CycApuVoice* voice, const void* data, size_t size) {
     Apu record;
-    if (refused() || !image_header_valid(voice, static_cast<const uint8_t*>(data), size, &record)) return false;
+    if (refused() || !image_header_valid(voice, static_cast<const uint8_t*>(data), size, &record))
+        return false;
     enter(voice);
-    const bool valid = apu_output_load(static_cast<const uint8_t*>(data) + kAudioOffset, size - kAudioOffset, false);
+    const bool valid =
+        apu_output_load(static_cast<const uint8_t*>(data) + kAudioOffset, size - kAudioOffset, false);
     leave(voice);
     return valid;
 }

@@ -1,12 +1,12 @@
 // The master clock: cuts every CPU cycle into ticks and runs the PPU, the APU, the board, the interrupt
 // inputs and DMA at theirs.
 #include "hardware/cyc_machine.h"
+#include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
-#include "hardware/hr_profiler.h"
 #include "hardware/hw_ppu.h"
 #include "native/cyc_trace_probe.h"
 

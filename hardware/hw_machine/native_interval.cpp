@@ -100,7 +100,9 @@ bool hw_native_mmc1_chr_split() {
 void hw_native_close_for_cycle(uint32_t kind) {
     constexpr uint32_t kIoReadSite = kAccessIoRead >> 2, kIoWriteSite = kAccessIoWrite >> 2;
     const uint32_t site = kind >> 2;
-    close_interval(site == kIoReadSite ? kHrEndIoRead : site == kIoWriteSite ? kHrEndIoWrite : kHrEndCycleOther);
+    close_interval(site == kIoReadSite    ? kHrEndIoRead
+                   : site == kIoWriteSite ? kHrEndIoWrite
+                                          : kHrEndCycleOther);
 }
 
 void hw_native_begin() {

@@ -8,17 +8,18 @@
 #include "hardware/hw_native.h"
 
 const char* const hr_native_reason_names[kHrNativeReasonCount] = {
-    "disabled",     "int_pending",  "observer",         "tick_not_1",  "board",       "irq_line",
-    "board_deadline", "nmi_edge",   "nmi_input",        "apu_oamdma",  "apu_dmc",     "apu_frameirq",
-    "apu_other",    "ppu_blank",    "ppu_general",      "ppu_unknown", "ppu_idle_end", "ppu_mmc3_a12",
-    "ppu_line_249", "ppu_limit_nonzero", "region",
+    "disabled",       "int_pending",       "observer",    "tick_not_1",  "board",        "irq_line",
+    "board_deadline", "nmi_edge",          "nmi_input",   "apu_oamdma",  "apu_dmc",      "apu_frameirq",
+    "apu_other",      "ppu_blank",         "ppu_general", "ppu_unknown", "ppu_idle_end", "ppu_mmc3_a12",
+    "ppu_line_249",   "ppu_limit_nonzero", "region",
 };
-const char* const hr_s_names[kHrSites] = {"none",      "ram_r", "ram_w",   "rom_fold", "fetch_rom",
-                                          "code_ram",  "io_r",  "io_w",    "watch_w",  "fetch_interp"};
-const char* const hr_ior_names[kHrReadGroups] = {"2002",      "2007",      "ppu_other", "4015",     "4016_7",
-                                                 "apu_io_other", "4020_5fff", "6000_7fff", "rom_8000", "ram"};
+const char* const hr_s_names[kHrSites] = {"none",     "ram_r", "ram_w", "rom_fold", "fetch_rom",
+                                          "code_ram", "io_r",  "io_w",  "watch_w",  "fetch_interp"};
+const char* const hr_ior_names[kHrReadGroups] = {"2002",     "2007",         "ppu_other", "4015",
+                                                 "4016_7",   "apu_io_other", "4020_5fff", "6000_7fff",
+                                                 "rom_8000", "ram"};
 const char* const hr_iow_names[kHrWriteGroups] = {
-    "2000", "2001", "2002", "2003", "2004", "2005", "2006", "2007", "4014", "apu_regs", "4016",
+    "2000",      "2001",      "2002", "2003", "2004", "2005", "2006", "2007", "4014", "apu_regs", "4016",
     "4018_5fff", "6000_7fff", "8000", "8001", "a000", "a001", "c000", "c001", "e000", "e001"};
 const char* const hr_oam_names[kHrOamCauses] = {"start",       "dmc",    "source",   "held_io",
                                                 "board_snoop", "window", "not_built"};

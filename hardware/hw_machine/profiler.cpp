@@ -103,14 +103,15 @@ void report_sums() {
 using Ull = unsigned long long;
 
 void print_machine_lines() {
-    hr_print("HR_frames frames=%llu nmi=%llu irq=%llu\n", Ull(hr_frames), Ull(hr_nmi_count), Ull(hr_irq_count));
+    hr_print("HR_frames frames=%llu nmi=%llu irq=%llu\n", Ull(hr_frames), Ull(hr_nmi_count),
+             Ull(hr_irq_count));
     hr_print("HR_guest instructions=%llu main=%llu nmi=%llu irq=%llu cycles_main=%llu cycles_nmi=%llu "
              "cycles_irq=%llu\n",
              Ull(hr_ins), Ull(hr_ins_ctx[kHrMain]), Ull(hr_ins_ctx[kHrNmi]), Ull(hr_ins_ctx[kHrIrq]),
              Ull(hr_cyc_ctx[kHrMain]), Ull(hr_cyc_ctx[kHrNmi]), Ull(hr_cyc_ctx[kHrIrq]));
     hr_print("HR_full cycles=%llu ctx_main=%llu ctx_nmi=%llu ctx_irq=%llu dma=%llu dma_oam=%llu\n",
-             Ull(hr_full_cycles), Ull(hr_full_ctx[kHrMain]), Ull(hr_full_ctx[kHrNmi]), Ull(hr_full_ctx[kHrIrq]),
-             Ull(hr_dma_cycles), Ull(hr_dma_oam_cycles));
+             Ull(hr_full_cycles), Ull(hr_full_ctx[kHrMain]), Ull(hr_full_ctx[kHrNmi]),
+             Ull(hr_full_ctx[kHrIrq]), Ull(hr_dma_cycles), Ull(hr_dma_oam_cycles));
 
     hr_print("HR_oam_dma native_cycles=%llu native_spans=%llu full_cycles=%llu", 0ULL, 0ULL,
              Ull(hr_dma_oam_cycles));
@@ -129,10 +130,11 @@ void print_machine_lines() {
              pal || decline ? "full_clock" : "deadline", decline ? decline : "none",
              pal ? "pal_no_ppu_dot_schedule" : "ntsc", unsigned(hw_extra_timing.scanlines));
     if (hw_cart.mapper == kMapperDiskSystem)
-        hr_print("HR_fds interval_quiet=%llu interval_events=%llu deadline0_asserted=%llu deadline0_timer=%llu "
-                 "deadline0_drive=%llu\n",
-                 Ull(fds_native_quiet_cycles), Ull(fds_native_event_cycles), Ull(fds_native_refusals[0]),
-                 Ull(fds_native_refusals[1]), Ull(fds_native_refusals[2]));
+        hr_print(
+            "HR_fds interval_quiet=%llu interval_events=%llu deadline0_asserted=%llu deadline0_timer=%llu "
+            "deadline0_drive=%llu\n",
+            Ull(fds_native_quiet_cycles), Ull(fds_native_event_cycles), Ull(fds_native_refusals[0]),
+            Ull(fds_native_refusals[1]), Ull(fds_native_refusals[2]));
 }
 
 void print_cycle_lines() {
@@ -149,18 +151,20 @@ void print_cycle_lines() {
     for (int group = 0; group < kHrWriteGroups; ++group)
         hr_print(" w%s=%llu", hr_iow_names[group], Ull(hr_io_w[group]));
 
-    hr_print("\nHR_interval cycles=%llu ctx_main=%llu ctx_nmi=%llu ctx_irq=%llu end_limit=%llu end_io_read=%llu "
-             "end_io_write=%llu end_cs_other=%llu end_other=%llu\n",
-             Ull(hr_iv_cycles), Ull(hr_iv_ctx[kHrMain]), Ull(hr_iv_ctx[kHrNmi]), Ull(hr_iv_ctx[kHrIrq]),
-             Ull(hr_iv_end[kHrEndLimit]), Ull(hr_iv_end[kHrEndIoRead]), Ull(hr_iv_end[kHrEndIoWrite]),
-             Ull(hr_iv_end[kHrEndCycleOther]), Ull(hr_iv_end[kHrEndOther]));
+    hr_print(
+        "\nHR_interval cycles=%llu ctx_main=%llu ctx_nmi=%llu ctx_irq=%llu end_limit=%llu end_io_read=%llu "
+        "end_io_write=%llu end_cs_other=%llu end_other=%llu\n",
+        Ull(hr_iv_cycles), Ull(hr_iv_ctx[kHrMain]), Ull(hr_iv_ctx[kHrNmi]), Ull(hr_iv_ctx[kHrIrq]),
+        Ull(hr_iv_end[kHrEndLimit]), Ull(hr_iv_end[kHrEndIoRead]), Ull(hr_iv_end[kHrEndIoWrite]),
+        Ull(hr_iv_end[kHrEndCycleOther]), Ull(hr_iv_end[kHrEndOther]));
     hr_print("HR_interval_len_log2");
     for (int bucket = 0; bucket < kHrIntervalBuckets; ++bucket)
         hr_print(" b%u=%llu", unsigned(bucket), Ull(hr_iv_hist[bucket]));
     hr_print("\n");
 
-    hr_print("HR_reason_x_ppu (rows: primary reason; cols: ppu blank general unknown idle_end mmc3_a12 line_249 "
-             "limit_nonzero)\n");
+    hr_print(
+        "HR_reason_x_ppu (rows: primary reason; cols: ppu blank general unknown idle_end mmc3_a12 line_249 "
+        "limit_nonzero)\n");
     for (int reason = 0; reason < kHrNativeReasonCount; ++reason) {
         if (hr_full_reason[reason] == 0) continue;
         hr_print("HR_x %s", hr_r_names[reason]);
@@ -175,7 +179,8 @@ void write_histogram(const char* path) {
     if (!file) return;
     for (uint32_t key = 0; key < kHrPcKeys; ++key) {
         if (hr_pc_ins[key] != 0 || hr_pc_cyc[key] != 0)
-            std::fprintf(file, "%05X %llu %u\n", unsigned(key), Ull(hr_pc_cyc[key]), unsigned(hr_pc_ins[key]));
+            std::fprintf(file, "%05X %llu %u\n", unsigned(key), Ull(hr_pc_cyc[key]),
+                         unsigned(hr_pc_ins[key]));
     }
     std::fclose(file);
 }
@@ -263,7 +268,8 @@ uint32_t hr_pc_key(uint16_t pc) {
 
 void hr_fetch_pc(uint16_t pc) {
     const uint64_t time = now();
-    if (hr_last_valid && time >= hr_last_t && time - hr_last_t <= kHrPcGap) hr_pc_cyc[hr_last_key] += time - hr_last_t;
+    if (hr_last_valid && time >= hr_last_t && time - hr_last_t <= kHrPcGap)
+        hr_pc_cyc[hr_last_key] += time - hr_last_t;
     const uint32_t key = hr_pc_key(pc);
     ++hr_pc_ins[key];
     hr_last_key = key;

@@ -9,7 +9,8 @@
 //   - the CPU, through $2000-$2007, the light gun and cartridge writes: each brings the PPU up to its tick;
 //   - the NMI input, the end of the frame, the line the host watches and the extra lines that stop the APU:
 //     around them the deadline follows every dot (the watched stretches below);
-//   - the board's IRQ output, on boards that count A12 rises: the deadline comes before the first dot on which
+//   - the board's IRQ output, on boards that count A12 rises: the deadline comes before the first dot on
+//   which
 //     enough rises can have been counted, and follows every dot through the lines that may hold them;
 //   - any other board that follows the PPU address bus or the read strobe: it keeps the clocked PPU.
 //
@@ -119,8 +120,9 @@ void learn_grid() {
 // that a catch-up often runs.
 template <typename Op>
 uint64_t by_dot(Op op) {
-    return ticks_per_dot() == kNtsc.ticks_per_dot ? op(std::integral_constant<unsigned, kNtsc.ticks_per_dot>())
-                                                   : op(std::integral_constant<unsigned, kPal.ticks_per_dot>());
+    return ticks_per_dot() == kNtsc.ticks_per_dot
+               ? op(std::integral_constant<unsigned, kNtsc.ticks_per_dot>())
+               : op(std::integral_constant<unsigned, kPal.ticks_per_dot>());
 }
 
 unsigned whole_dots_before(uint64_t first_tick, uint64_t bound) {
@@ -382,8 +384,9 @@ void pn_power_on() {
     if (const char* reason = fallback_reason()) {
         pn_fallback_reason = reason;
         ++pn_hr_fallback_powerons;
-        std::fprintf(stderr, "[ppu native] mapper %u: reference picture for this cartridge (%s); counted on "
-                             "HR_ppu_native\n",
+        std::fprintf(stderr,
+                     "[ppu native] mapper %u: reference picture for this cartridge (%s); counted on "
+                     "HR_ppu_native\n",
                      unsigned(hw_cart.mapper), reason);
         go_clocked(kModeFallback);
         return;
@@ -481,7 +484,8 @@ void ppu_native_cart_write(uint16_t address, bool after) {
 
 void ppu_native_observe() {
     if (pn_mode == kModeNative) {
-        // Inside an access the clock has wrapped to the next cycle's tick 0; between cycles it has run tick 0.
+        // Inside an access the clock has wrapped to the next cycle's tick 0; between cycles it has run tick
+        // 0.
         pn_sync(hw.tick == 0 ? hw_access_time() : present_between_cycles());
         pn_refresh_deadline();
     }

@@ -84,8 +84,8 @@ inline void sprite_unit_dot(int dot) {
 // pairs around the rewinds of secondary OAM and the start of the search take the steps above.
 void sprite_unit_dots(unsigned first, unsigned last) {
     for (unsigned dot = first; dot < last; dot += 2) {
-        const bool special = dot == kRewindForEvaluationDot || dot == kFirstEvaluationDot ||
-                             dot == kRewindForFetchesDot;
+        const bool special =
+            dot == kRewindForEvaluationDot || dot == kFirstEvaluationDot || dot == kRewindForFetchesDot;
         if (special) [[unlikely]] {
             sprite_unit_dot(int(dot));
             sprite_unit_dot(int(dot + 1));
@@ -97,7 +97,8 @@ void sprite_unit_dots(unsigned first, unsigned last) {
             clear_step_read(false);
             ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
             clear_step_write(false);
-        } else if (!ppu.eval_wrapped && !ppu.oam2_full && ppu.eval_tick == kSpriteY && !ppu.eval_odd_corrupt &&
+        } else if (!ppu.eval_wrapped && !ppu.oam2_full && ppu.eval_tick == kSpriteY &&
+                   !ppu.eval_odd_corrupt &&
                    unsigned(ppu.scanline - ppu.oam[ppu.oam_addr]) >= sprite_height()) {
             // Most sprites are not on the line: their Y is written and the search moves on.
             const uint8_t y = ppu.oam[ppu.oam_addr];
@@ -139,7 +140,8 @@ void build_sprite_line(uint8_t (&line)[kMaxTileDots], unsigned dots) {
         if ((lo | hi) == 0) continue;
         const uint8_t attribute = ppu.spr_attr[slot];
         const uint8_t extra = uint8_t((attribute & kSpritePalette) << kLinePaletteShift) |
-                              bit_if(attribute & kSpriteBehind, kLineBehind) | bit_if(slot == 0, kLineSprite0);
+                              bit_if(attribute & kSpriteBehind, kLineBehind) |
+                              bit_if(slot == 0, kLineSprite0);
         const unsigned start = ppu.spr_x[slot];
         for (unsigned i = 0; i < kTileSize && start + i < dots; ++i) {
             const unsigned bit = kTileSize - 1 - i;
@@ -443,9 +445,7 @@ struct LineOutcome {
         std::memcpy(hw_frame_index + pixel_number(0), indices, sizeof indices);
         std::memcpy(hw_frame_bg + pixel_number(0), flags, sizeof flags);
     }
-    bool operator==(const LineOutcome& other) const {
-        return std::memcmp(this, &other, sizeof *this) == 0;
-    }
+    bool operator==(const LineOutcome& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
 
 // Runs the same dots one by one first, from the same state, and compares.

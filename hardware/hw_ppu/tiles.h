@@ -9,8 +9,8 @@ namespace dot_exact {
 constexpr int kFirstTileStartDot = 8;
 constexpr int kLastTileStartDot = 248;
 
-// Up to `most` dots of a render span, in whole tiles from a tile boundary; returns how many (a multiple of 8),
-// 0 where the tile path cannot start. Leaves every record and output exactly as the span's own dots do.
+// Up to `most` dots of a render span, in whole tiles from a tile boundary; returns how many (a multiple of
+// 8), 0 where the tile path cannot start. Leaves every record and output exactly as the span's own dots do.
 unsigned render_tiles(unsigned most);
 
 // How many dots of a render span to run one by one before `render_tiles` can take over, at most `most`.

@@ -16,11 +16,11 @@ SDL_Renderer* s_tex_renderer = nullptr; // the texture went with its renderer wh
 
 constexpr uint32_t kPanelColour = 0x0C0C14; // (12, 12, 20)
 constexpr uint32_t kEffectColour = 0xFFD25A;
-constexpr uint32_t kEffectBox = 0x241A04;   // (36, 26, 4)
+constexpr uint32_t kEffectBox = 0x241A04; // (36, 26, 4)
 constexpr uint32_t kMessageText = 0xF0F0F0;
-constexpr uint32_t kWinnerBar = 0x3C8C3C;   // (60, 140, 60)
-constexpr uint32_t kOtherBar = 0x2A3A6A;    // (42, 58, 106)
-constexpr uint32_t kOptionText = 0xB4B4C8;  // (180, 180, 200)
+constexpr uint32_t kWinnerBar = 0x3C8C3C;  // (60, 140, 60)
+constexpr uint32_t kOtherBar = 0x2A3A6A;   // (42, 58, 106)
+constexpr uint32_t kOptionText = 0xB4B4C8; // (180, 180, 200)
 constexpr int kPanelLines = 8;
 constexpr int kMaxPieces = 40;
 
@@ -58,7 +58,8 @@ void put(int x, int y, uint32_t rgb, int a) {
 
 void fill(int x0, int y0, int x1, int y1, uint32_t rgb, int a) { // inclusive corners
     for (int y = std::max(0, y0); y <= std::min(y1, s_tex_h - 1); ++y)
-        for (int x = std::max(0, x0); x <= std::min(x1, s_tex_w - 1); ++x) put(x, y, rgb, a);
+        for (int x = std::max(0, x0); x <= std::min(x1, s_tex_w - 1); ++x)
+            put(x, y, rgb, a);
 }
 
 const uint8_t* glyph_rows(char c) {
@@ -72,13 +73,16 @@ void glyph(int x, int y, char c, uint32_t rgb, int a, int scale = 1) {
         for (int col = 0; col < 8; ++col)
             if (rows[row] >> col & 1)
                 for (int dy = 0; dy < scale; ++dy)
-                    for (int dx = 0; dx < scale; ++dx) put(x + col * scale + dx, y + row * scale + dy, rgb, a);
+                    for (int dx = 0; dx < scale; ++dx)
+                        put(x + col * scale + dx, y + row * scale + dy, rgb, a);
 }
 
 // Text with its shadow, one pixel right and down.
 void text(int x, int y, const char* s, size_t length, uint32_t rgb, int a) {
-    for (size_t i = 0; i < length; ++i) glyph(x + 8 * static_cast<int>(i) + 1, y + 1, s[i], 0, a * 3 / 4);
-    for (size_t i = 0; i < length; ++i) glyph(x + 8 * static_cast<int>(i), y, s[i], rgb, a);
+    for (size_t i = 0; i < length; ++i)
+        glyph(x + 8 * static_cast<int>(i) + 1, y + 1, s[i], 0, a * 3 / 4);
+    for (size_t i = 0; i < length; ++i)
+        glyph(x + 8 * static_cast<int>(i), y, s[i], rgb, a);
 }
 
 struct Piece {
@@ -106,7 +110,8 @@ int cut(const char* s, int width, Piece* pieces) {
         }
         pieces[count++] = {s + at, piece, 0, -1, 0};
         at += piece;
-        while (at < length && s[at] == ' ') ++at;
+        while (at < length && s[at] == ' ')
+            ++at;
     }
     return count;
 }
@@ -141,12 +146,14 @@ void draw_panel(uint32_t now) {
     for (int j = 0; j < collected; ++j) {
         const Piece& p = lines[j];
         const int band_top = base - 10 * collected - 3 + 10 * j;
-        if (p.alpha * 150 > 255) fill(4, band_top, 8 * p.length + 7, band_top + 9, kPanelColour, p.alpha * 150 / 255);
+        if (p.alpha * 150 > 255)
+            fill(4, band_top, 8 * p.length + 7, band_top + 9, kPanelColour, p.alpha * 150 / 255);
         const int y = base - 10 * collected - 2 + 10 * j;
         if (p.name_length >= 0) {
             const int name = std::min(p.name_length, p.length);
             text(6, y, p.start, static_cast<size_t>(name), p.colour, p.alpha);
-            text(6 + 8 * name, y, p.start + name, static_cast<size_t>(p.length - name), kMessageText, p.alpha);
+            text(6 + 8 * name, y, p.start + name, static_cast<size_t>(p.length - name), kMessageText,
+                 p.alpha);
         } else {
             text(6, y, p.start, static_cast<size_t>(p.length), p.colour, p.alpha);
         }
@@ -223,15 +230,18 @@ void draw_banner(uint32_t now) {
     const int alpha = fade_alpha(now, s_banner.start, s_banner.duration);
     if (alpha == 0) return;
     int scale = 1;
-    if (16 * length < s_tex_w - 7) scale = 2;
-    else if (8 * length >= s_tex_w - 7) length = std::max(0, (s_tex_w - 8) / 8);
+    if (16 * length < s_tex_w - 7)
+        scale = 2;
+    else if (8 * length >= s_tex_w - 7)
+        length = std::max(0, (s_tex_w - 8) / 8);
     const int x0 = (s_tex_w - 8 * scale * length) / 2;
     const int y0 = s_tex_h / 3 - (scale == 2 ? 8 : 4);
     static const int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int i = 0; i < length; ++i)
         for (const auto& o : offsets)
             glyph(x0 + 8 * scale * i + o[0] * scale, y0 + o[1] * scale, banner[i], 0, alpha, scale);
-    for (int i = 0; i < length; ++i) glyph(x0 + 8 * scale * i, y0, banner[i], s_banner.colour & 0xFFFFFF, alpha, scale);
+    for (int i = 0; i < length; ++i)
+        glyph(x0 + 8 * scale * i, y0, banner[i], s_banner.colour & 0xFFFFFF, alpha, scale);
 }
 
 bool anything_visible(uint32_t now) {
@@ -254,7 +264,8 @@ bool surface_ready(SDL_Renderer* renderer, int width, int height) {
         s_tex = nullptr;
     }
     if (!s_tex) {
-        s_tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        s_tex =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!s_tex) return false;
         SDL_SetTextureBlendMode(s_tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(s_tex, SDL_ScaleModeNearest);

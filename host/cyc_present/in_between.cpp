@@ -84,13 +84,14 @@ void ib_present(uint64_t deadline) {
             }
         }
         const uint64_t begun = SDL_GetPerformanceCounter();
-        extras->present_in_between(extras->user, static_cast<double>(n * interval) / static_cast<double>(period));
+        extras->present_in_between(extras->user,
+                                   static_cast<double>(n * interval) / static_cast<double>(period));
         show();
         SDL_RenderPresent(s_ren);
         const uint64_t finished = SDL_GetPerformanceCounter();
         if (cyc_pacing_log_file)
-            std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " at %+.2f shown %+.2f]", n, ms_after(start, begun),
-                         ms_after(start, finished));
+            std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " at %+.2f shown %+.2f]", n,
+                         ms_after(start, begun), ms_after(start, finished));
         const uint64_t spent = std::min(finished - begun, interval / 2);
         s_ib.cost = s_ib.cost == 0 ? spent : (7 * s_ib.cost + spent) / 8;
         s_ib.next = n + 1;

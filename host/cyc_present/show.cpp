@@ -64,9 +64,12 @@ void show_pointer() {
 
 void crosshair(int width, const CycSettings& settings) {
     CycZapperState zapper;
-    if (s_emu_frame_active) zapper = s_present_zapper;
-    else cyc_zapper_state(&zapper);
-    if (zapper.port == 0 || !settings.zapper_crosshair || s_aim_x < 0 || s_aim_x >= width || cyc_ui_menu_open()) {
+    if (s_emu_frame_active)
+        zapper = s_present_zapper;
+    else
+        cyc_zapper_state(&zapper);
+    if (zapper.port == 0 || !settings.zapper_crosshair || s_aim_x < 0 || s_aim_x >= width ||
+        cyc_ui_menu_open()) {
         show_pointer();
         return;
     }
@@ -114,8 +117,8 @@ void show() {
         if (!s_shader) std::fprintf(stderr, "[Video shader] unavailable; using standard SDL output\n");
     }
     SDL_Texture* texture = zp_sdl2_texture(s_pres);
-    const bool drawn = s_shader && cyc_shader_draw(s_shader, s_win, s_ren, texture, &destination,
-                                                   settings.linear_filter);
+    const bool drawn =
+        s_shader && cyc_shader_draw(s_shader, s_win, s_ren, texture, &destination, settings.linear_filter);
     s_shader_drawn = drawn;
     if (!drawn) zp_sdl2_copy(s_pres, texture, nullptr, &destination, width, height, prescale(settings));
     crosshair(width, settings);

@@ -52,12 +52,14 @@ void cyc_present_vsync(bool fast) {
     cyc_interpolation_window(s_win);
     if (cyc_present_has_in_between()) return;
     const bool wanted = cyc_pacing_vsync_wanted(s_show_settings && s_show_settings->vsync, fast);
-    if (wanted != s_vsync_active && s_vsync_supported && s_ren && SDL_RenderSetVSync(s_ren, wanted ? 1 : 0) == 0)
+    if (wanted != s_vsync_active && s_vsync_supported && s_ren &&
+        SDL_RenderSetVSync(s_ren, wanted ? 1 : 0) == 0)
         s_vsync_active = wanted;
 }
 
 bool cyc_present_step(CycPacer* pacer, const CycPassKind& pass, long pass_number, long frames_done) {
-    if (!s_ren || cyc_pacing_skip_present(pacer, pass, s_vsync_active, SDL_GetPerformanceCounter())) return false;
+    if (!s_ren || cyc_pacing_skip_present(pacer, pass, s_vsync_active, SDL_GetPerformanceCounter()))
+        return false;
     show();
     if (!s_present_out.empty() && s_present_every > 0 && pass_number % s_present_every == 0)
         write_present_out(frames_done);
@@ -76,8 +78,7 @@ bool cyc_present_step(CycPacer* pacer, const CycPassKind& pass, long pass_number
     const uint64_t present_start = SDL_GetPerformanceCounter();
     SDL_RenderPresent(s_ren);
     cyc_pacing_presented(pacer, SDL_GetPerformanceCounter());
-    if (cyc_present_has_in_between())
-        s_ib_due = present_start + pacer->period - pacer->frequency / 5000;
+    if (cyc_present_has_in_between()) s_ib_due = present_start + pacer->period - pacer->frequency / 5000;
     cyc_pacing_log_present(pacer, frames_done, {s_pace_frame_start, s_pace_emu_done, s_pace_extras_done},
                            present_start, s_vsync_active);
     cyc_video_apply_pending();
@@ -90,8 +91,12 @@ void cyc_pacing_step(CycPacer* pacer, const CycPassKind& pass, const CycPaceCloc
         const uint64_t deadline = pacer->base + pacer->period;
         if (clock.now(clock.user) < deadline && (s_vsync_active || pacer->last_present >= pacer->base)) {
             const CycHostExtras* extras = cyc_host_extras();
-            s_ib = {true, s_vsync_active ? pacer->base : pacer->last_present,
-                    pacer->frequency / extras->in_between_rate, pacer->period, 1, s_ib.cost};
+            s_ib = {true,
+                    s_vsync_active ? pacer->base : pacer->last_present,
+                    pacer->frequency / extras->in_between_rate,
+                    pacer->period,
+                    1,
+                    s_ib.cost};
             ib_present(deadline);
         }
     }

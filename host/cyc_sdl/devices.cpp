@@ -40,8 +40,8 @@ void cyc_window_fit(int scale, int picture_w, int picture_h, int available_w, in
             h -= picture_h;
         }
         if ((w > available_w || h > available_h) && w > 0 && h > 0) {
-            const double factor = std::min(static_cast<double>(available_w) / w,
-                                           static_cast<double>(available_h) / h);
+            const double factor =
+                std::min(static_cast<double>(available_w) / w, static_cast<double>(available_h) / h);
             w = static_cast<int>(w * factor);
             h = static_cast<int>(h * factor);
         }

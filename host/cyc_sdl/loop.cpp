@@ -94,7 +94,8 @@ SDL_Renderer* create_renderer() {
     if (cyc_shader_available() && s_set.shader[0] && !SDL_getenv("SDL_RENDER_DRIVER")) {
         for (int driver = 0; driver < SDL_GetNumRenderDrivers(); ++driver) {
             SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(driver, &info) != 0 || std::strcmp(info.name, "opengl") != 0) continue;
+            if (SDL_GetRenderDriverInfo(driver, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
+                continue;
             if (SDL_Renderer* renderer = SDL_CreateRenderer(s_win, driver, SDL_RENDERER_ACCELERATED))
                 return renderer;
             break;
@@ -179,7 +180,8 @@ int start_window(int scale) {
     window_size(0, &s_window_w, &s_window_h);
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= s_hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    s_win = SDL_CreateWindow(s_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s_window_w, s_window_h, flags);
+    s_win = SDL_CreateWindow(s_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s_window_w, s_window_h,
+                             flags);
     if (!s_win) return window_failure("Could not create the game window or renderer");
     s_ren = create_renderer();
     if (!s_ren) return window_failure("Could not create the game window or renderer");
@@ -219,7 +221,8 @@ int start_window(int scale) {
     if (!cyc_sdl_audio_open(s_review_paused))
         cyc_diagnostics_note("audio device=0 driver=%s rate=0 device_rate=0 bridge=zorvat-audio-core "
                              "game_controllers=%d",
-                             SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none", SDL_NumJoysticks());
+                             SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",
+                             SDL_NumJoysticks());
     vpad_start();
     open_pads();
     // The mods were committed before the capture could see the catalog: ask it again with the host's facts.
@@ -319,7 +322,8 @@ void handle_events(bool menu_open) {
             s_shader_tried = false;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE ||
+                event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 if (s_pointer_hidden) SDL_ShowCursor(SDL_ENABLE);
                 s_pointer_hidden = false;
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -450,7 +454,8 @@ void run_frame(const CycInputState& input) {
     zapper_from_mouse();
     cyc_cheat_frame(s_frames_done);
 
-    cyc_replay_set_policy(s_extras && s_extras->view_mode ? static_cast<uint32_t>(s_extras->view_mode(s_extras->user)) : 0);
+    cyc_replay_set_policy(
+        s_extras && s_extras->view_mode ? static_cast<uint32_t>(s_extras->view_mode(s_extras->user)) : 0);
     cyc_replay_frame_begin(after_chat, before_chat, pads);
 
     const bool unobserved = s_review_paused || (!s_set.audio_enabled && !cyc_session_audio_consumers());
@@ -541,7 +546,8 @@ void print_benchmark(uint64_t first_base) {
     std::printf("window_backend: video_driver=%s renderer=%s flags=%u window_w=%d window_h=%d drawable_w=%d "
                 "drawable_h=%d audio_driver=%s\n",
                 video ? video : "none", have_info && info.name ? info.name : "unknown",
-                have_info ? info.flags : 0, window_w, window_h, drawable_w, drawable_h, audio ? audio : "none");
+                have_info ? info.flags : 0, window_w, window_h, drawable_w, drawable_h,
+                audio ? audio : "none");
     const double seconds =
         static_cast<double>(counter() - first_base) / static_cast<double>(SDL_GetPerformanceFrequency());
     zab_stats totals;
@@ -551,7 +557,8 @@ void print_benchmark(uint64_t first_base) {
                 cyc_ppu_implementation(), s_frames_run, seconds, seconds > 0 ? s_frames_run / seconds : 0.0,
                 static_cast<unsigned long long>(cyc_cycle_count()),
                 static_cast<unsigned long long>(cyc_run_native_cycles), s_audio_dev ? 1u : 0u,
-                s_set.audio_enabled ? 1u : 0u, static_cast<unsigned long long>(cyc_audio_synthesis_samples() - s_first_samples),
+                s_set.audio_enabled ? 1u : 0u,
+                static_cast<unsigned long long>(cyc_audio_synthesis_samples() - s_first_samples),
                 static_cast<unsigned long long>(totals.pushed));
     CycFastPathCounts fast;
     cyc_fast_path_counts(&fast);

@@ -68,7 +68,8 @@ bool open_mods() {
 CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_bios_path,
                                      int16_t* disk_setting, const char** bios_path) {
     s_extras = cyc_session_extras();
-    if (s_set_path[0] == '\0') std::snprintf(s_set_path, sizeof s_set_path, "%s", cyc_settings_default_path());
+    if (s_set_path[0] == '\0')
+        std::snprintf(s_set_path, sizeof s_set_path, "%s", cyc_settings_default_path());
 
     const CycBindingProfile* profile = s_extras ? s_extras->controller_profile : nullptr;
     cyc_settings_default(&s_set);

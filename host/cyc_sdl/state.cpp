@@ -33,7 +33,6 @@ uint8_t s_zapper_release;
 uint8_t s_have_menu;
 int32_t s_window_w, s_window_h;
 
-
 SDL_GameController* s_pads[kCycMaxPads];
 int32_t s_pad_count;
 char s_pad_guid[kCycMaxPads][kCycDeviceSize];

@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "host/cyc_host_extras.h"
-#include "host/cyc_present.h"
-#include "host/cyc_sdl_audio.h"
 #include "host/cyc_input.h"
+#include "host/cyc_present.h"
 #include "host/cyc_sdl.h"
+#include "host/cyc_sdl_audio.h"
 #include "host/cyc_settings.h"
 #include "host/cyc_ui.h"
-
 
 constexpr size_t kCycSetPathSize = 1024;
 constexpr size_t kCycImagePathSize = 1024;
 constexpr size_t kCycRunNameSize = 256;
-
 
 // --- Options and the run
 

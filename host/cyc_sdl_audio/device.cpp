@@ -27,7 +27,8 @@ constexpr uint64_t kStallMilliseconds = 100;
 void fold(const zab_stats& stats) {
     const uint64_t counts[6] = {stats.pushed,         stats.pulled,    stats.underruns,
                                 stats.overflow_drops, stats.concealed, stats.episodes};
-    for (int k = 0; k < 6; ++k) s_audio_past[k] += counts[k];
+    for (int k = 0; k < 6; ++k)
+        s_audio_past[k] += counts[k];
 }
 
 } // namespace
@@ -50,7 +51,8 @@ void audio_callback(void*, Uint8* stream, int length) {
     zorvat_audio_pull(s_audio_bridge, samples, count);
     const uint64_t stall = SDL_GetPerformanceFrequency() * kStallMilliseconds / 1000;
     if (SDL_GetPerformanceCounter() - s_audio_last_push > stall) {
-        for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(samples[i] * (count - 1 - i) / count);
+        for (int i = 0; i < count; ++i)
+            samples[i] = static_cast<int16_t>(samples[i] * (count - 1 - i) / count);
         audio_reset_locked();
         ++s_audio_stall_silences;
     }
@@ -113,7 +115,8 @@ void cyc_sdl_audio_feed(bool play, int volume) {
         SDL_LockAudioDevice(s_audio_dev);
         if (play) {
             if (volume < 100)
-                for (size_t i = 0; i < count; ++i) block[i] = static_cast<int16_t>(block[i] * volume / 100);
+                for (size_t i = 0; i < count; ++i)
+                    block[i] = static_cast<int16_t>(block[i] * volume / 100);
             zorvat_audio_push(s_audio_bridge, block, static_cast<int64_t>(count));
             s_audio_fed = true;
             s_audio_last_push = SDL_GetPerformanceCounter();
@@ -152,7 +155,8 @@ void cyc_sdl_audio_close() {
     fold(stats);
     SDL_UnlockAudioDevice(s_audio_dev);
     cyc_diagnostics_note("audio bridge: pushed=%" PRIu64 " pulled=%" PRIu64 " underruns=%" PRIu64
-                         " overflow_drops=%" PRIu64 " concealed=%" PRIu64 "/%" PRIu64 " stall_silences=%" PRIu64,
+                         " overflow_drops=%" PRIu64 " concealed=%" PRIu64 "/%" PRIu64
+                         " stall_silences=%" PRIu64,
                          s_audio_past[0], s_audio_past[1], s_audio_past[2], s_audio_past[3], s_audio_past[5],
                          s_audio_past[4], s_audio_stall_silences);
     SDL_CloseAudioDevice(s_audio_dev);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kGameId[] = "lantern-of-moss-usa";
 
-bool s_mods; // a catalog is open
+bool s_mods;              // a catalog is open
 std::string s_state_path; // its selection file
 
 void apply_selection() {

@@ -65,20 +65,27 @@ char* load_preset(const char* path, GLint* filter, GLint* wrap) {
         if (equals == std::string_view::npos) return nullptr;
         const std::string_view key = trim(line.substr(0, equals));
         std::string_view value = trim(line.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         if (key == "shaders") {
             one_pass = value == "1";
         } else if (key == "shader0") {
             if (value.empty()) return nullptr;
             source = value;
         } else if (key == "filter_linear0") {
-            if (value == "true") preset_filter = GL_LINEAR;
-            else if (value == "false") preset_filter = GL_NEAREST;
-            else return nullptr;
+            if (value == "true")
+                preset_filter = GL_LINEAR;
+            else if (value == "false")
+                preset_filter = GL_NEAREST;
+            else
+                return nullptr;
         } else if (key == "wrap_mode0") {
-            if (value == "clamp_to_border") preset_wrap = GL_CLAMP_TO_BORDER;
-            else if (value == "clamp_to_edge") preset_wrap = GL_CLAMP_TO_EDGE;
-            else return nullptr;
+            if (value == "clamp_to_border")
+                preset_wrap = GL_CLAMP_TO_BORDER;
+            else if (value == "clamp_to_edge")
+                preset_wrap = GL_CLAMP_TO_EDGE;
+            else
+                return nullptr;
         } else if (key == "scale_type0") {
             if (value != "viewport") return nullptr;
         } else if (key == "scale0") {

@@ -160,16 +160,22 @@ void restore(const CycShaderGl& gl, const SavedState& saved) {
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindSampler(0, static_cast<GLuint>(saved.sampler));
     gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved.texture));
-    if (saved.texture_2d) gl.Enable(GL_TEXTURE_2D);
-    else gl.Disable(GL_TEXTURE_2D);
+    if (saved.texture_2d)
+        gl.Enable(GL_TEXTURE_2D);
+    else
+        gl.Disable(GL_TEXTURE_2D);
     gl.ActiveTexture(static_cast<GLenum>(saved.active_texture));
     gl.BindVertexArray(static_cast<GLuint>(saved.vertex_array));
     gl.UseProgram(static_cast<GLuint>(saved.program));
     gl.Viewport(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
-    if (saved.scissor) gl.Enable(GL_SCISSOR_TEST);
-    else gl.Disable(GL_SCISSOR_TEST);
-    if (saved.blend) gl.Enable(GL_BLEND);
-    else gl.Disable(GL_BLEND);
+    if (saved.scissor)
+        gl.Enable(GL_SCISSOR_TEST);
+    else
+        gl.Disable(GL_SCISSOR_TEST);
+    if (saved.blend)
+        gl.Enable(GL_BLEND);
+    else
+        gl.Disable(GL_BLEND);
 }
 
 } // namespace
@@ -242,8 +248,8 @@ CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path) {
 int cyc_shader_draw(CycShader* s, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
                     const SDL_Rect* destination, int linear) {
     if (!s || !window || !renderer || !texture || !destination) return 0;
-    if (SDL_GetRenderTarget(renderer) || SDL_RenderIsClipEnabled(renderer) || SDL_RenderFlush(renderer) != 0 ||
-        SDL_GL_GetCurrentContext() != s->context)
+    if (SDL_GetRenderTarget(renderer) || SDL_RenderIsClipEnabled(renderer) ||
+        SDL_RenderFlush(renderer) != 0 || SDL_GL_GetCurrentContext() != s->context)
         return 0;
     int window_width = 0, window_height = 0, output_width = 0, output_height = 0, texture_width = 0,
         texture_height = 0;
@@ -253,8 +259,8 @@ int cyc_shader_draw(CycShader* s, SDL_Window* window, SDL_Renderer* renderer, SD
         SDL_QueryTexture(texture, nullptr, nullptr, &texture_width, &texture_height) != 0)
         return 0;
     int corners[4];
-    SDL_RenderLogicalToWindow(renderer, static_cast<float>(destination->x), static_cast<float>(destination->y),
-                              &corners[0], &corners[1]);
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(destination->x),
+                              static_cast<float>(destination->y), &corners[0], &corners[1]);
     SDL_RenderLogicalToWindow(renderer, static_cast<float>(destination->x + destination->w),
                               static_cast<float>(destination->y + destination->h), &corners[2], &corners[3]);
     const int x0 = static_cast<int>(static_cast<int64_t>(corners[0]) * output_width / window_width);
@@ -278,8 +284,10 @@ int cyc_shader_draw(CycShader* s, SDL_Window* window, SDL_Renderer* renderer, SD
             gl.Viewport(x0, output_height - y1, x1 - x0, y1 - y0);
             gl.UseProgram(s->program);
             gl.Uniform1i(s->u_texture, 0);
-            gl.Uniform2f(s->u_input_size, static_cast<float>(texture_width), static_cast<float>(texture_height));
-            gl.Uniform2f(s->u_texture_size, static_cast<float>(texture_width), static_cast<float>(texture_height));
+            gl.Uniform2f(s->u_input_size, static_cast<float>(texture_width),
+                         static_cast<float>(texture_height));
+            gl.Uniform2f(s->u_texture_size, static_cast<float>(texture_width),
+                         static_cast<float>(texture_height));
             gl.Uniform2f(s->u_output_size, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
             gl.Uniform1i(s->u_frame_count, s->frame_count);
             s->frame_count = s->frame_count == INT32_MAX ? 0 : s->frame_count + 1;

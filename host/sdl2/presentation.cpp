@@ -1,7 +1,7 @@
 // The picture texture and the sharp copy.
 #include <algorithm>
-#include <cstdarg>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +15,8 @@ void apply_linear(zp_sdl2_state* s) {
 }
 
 bool make_texture(zp_sdl2_state* s, int width, int height) {
-    SDL_Texture* texture = SDL_CreateTexture(s->renderer, s->format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(s->renderer, s->format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture) return false;
     if (s->texture) SDL_DestroyTexture(s->texture);
     s->texture = texture;
@@ -104,10 +105,11 @@ int zp_sdl2_copy(zp_sdl2_state* s, SDL_Texture* texture, const SDL_Rect* source,
             return direct(s, texture, source, destination);
         }
         zp_sdl2_reset_sharp(s);
-        SDL_Texture* target = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET,
-                                                target_width, target_height);
+        SDL_Texture* target = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA8888,
+                                                SDL_TEXTUREACCESS_TARGET, target_width, target_height);
         if (!target) {
-            report_fallback(s, "zorvat-presentation: sharp target creation failed: %s; using nearest fallback\n",
+            report_fallback(s,
+                            "zorvat-presentation: sharp target creation failed: %s; using nearest fallback\n",
                             SDL_GetError());
             return direct(s, texture, source, destination);
         }
@@ -119,16 +121,19 @@ int zp_sdl2_copy(zp_sdl2_state* s, SDL_Texture* texture, const SDL_Rect* source,
         s->fallback_reported = 0;
     }
     SDL_Texture* previous = SDL_GetRenderTarget(s->renderer);
-    if (SDL_SetRenderTarget(s->renderer, s->sharp) != 0 || SDL_RenderCopy(s->renderer, texture, source, nullptr) != 0) {
+    if (SDL_SetRenderTarget(s->renderer, s->sharp) != 0 ||
+        SDL_RenderCopy(s->renderer, texture, source, nullptr) != 0) {
         SDL_SetRenderTarget(s->renderer, previous);
         return direct(s, texture, source, destination);
     }
     SDL_SetRenderTarget(s->renderer, previous);
-    if (SDL_RenderCopy(s->renderer, s->sharp, nullptr, destination) != 0) return direct(s, texture, source, destination);
+    if (SDL_RenderCopy(s->renderer, s->sharp, nullptr, destination) != 0)
+        return direct(s, texture, source, destination);
     return 1;
 }
 
-int zp_sdl2_prepare_source(zp_sdl2_state* s, int width, int height, int fit, int* out_width, int* out_height) {
+int zp_sdl2_prepare_source(zp_sdl2_state* s, int width, int height, int fit, int* out_width,
+                           int* out_height) {
     if (!s || width <= 0 || height <= 0) return 0;
     if (s->texture && width == s->source_width && height == s->source_height) {
         if (out_width) *out_width = s->width;

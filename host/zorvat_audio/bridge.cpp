@@ -13,10 +13,10 @@ constexpr double kRampSeconds = 0.003;    // the output fades in and out over 3 
 constexpr double kControlInterval = 12.0; // ms: about one pull of the device, the loop's time step
 
 bool finite_config(const zab_config& c) {
-    const double values[] = {c.input_rate,    c.output_rate,      c.target_fill_ms, c.min_capacity_ms,
-                             c.gain,          c.max_adjustment,   c.smoothing_ms,   c.slew,
-                             c.dead_band_ms,  c.reserved_a,       c.reserved_b,     c.start_threshold_ms,
-                             c.min_period_ms, c.max_period_ms,    c.concealment_limit_ms, c.crossfade_ms};
+    const double values[] = {c.input_rate,    c.output_rate,    c.target_fill_ms,       c.min_capacity_ms,
+                             c.gain,          c.max_adjustment, c.smoothing_ms,         c.slew,
+                             c.dead_band_ms,  c.reserved_a,     c.reserved_b,           c.start_threshold_ms,
+                             c.min_period_ms, c.max_period_ms,  c.concealment_limit_ms, c.crossfade_ms};
     for (double v : values)
         if (!std::isfinite(v)) return false;
     return true;
@@ -38,14 +38,16 @@ void build_table(const zab_config& c, int32_t half, float* table) {
             const double a = (t + 1 - half) - static_cast<double>(j) / c.phases;
             const double u = a / half;
             double w = 0;
-            if (u > -1 && u < 1) w = 0.42 - 0.5 * std::cos(kPi * (u + 1)) + 0.08 * std::cos(2 * kPi * (u + 1));
+            if (u > -1 && u < 1)
+                w = 0.42 - 0.5 * std::cos(kPi * (u + 1)) + 0.08 * std::cos(2 * kPi * (u + 1));
             const double x = a * cutoff;
             const double h = std::fabs(x) < 1e-9 ? cutoff : cutoff * std::sin(kPi * x) / (kPi * x);
             row[t] = static_cast<float>(h * w);
             sum += row[t];
         }
         if (sum > 1e-12)
-            for (int32_t t = 0; t < c.taps; ++t) row[t] = static_cast<float>(row[t] / sum);
+            for (int32_t t = 0; t < c.taps; ++t)
+                row[t] = static_cast<float>(row[t] / sum);
     }
 }
 
@@ -99,9 +101,10 @@ int64_t search_period(const zab_state* s) {
     const int64_t newest = newest_index(s);
     const int64_t window = std::max<int64_t>(1, static_cast<int64_t>(c.min_period_ms * c.input_rate / 1000));
     int64_t longest = std::max<int64_t>(window, static_cast<int64_t>(c.max_period_ms * c.input_rate / 1000));
-    const int64_t oldest = std::max<int64_t>(
-        s->half_taps, static_cast<int64_t>(s->write_position) + s->half_taps + 2 - s->capacity);
-    while (longest > window && newest - window - longest < oldest) --longest;
+    const int64_t oldest = std::max<int64_t>(s->half_taps, static_cast<int64_t>(s->write_position) +
+                                                               s->half_taps + 2 - s->capacity);
+    while (longest > window && newest - window - longest < oldest)
+        --longest;
     if (newest - window - longest < oldest) return window;
 
     int64_t best = window;
@@ -115,14 +118,17 @@ int64_t search_period(const zab_state* s) {
     };
     if (c.mode == 0) {
         const int64_t stride = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(c.input_rate / 24000)));
-        for (int64_t lag = window; lag <= longest; lag += stride) consider(lag, stride);
+        for (int64_t lag = window; lag <= longest; lag += stride)
+            consider(lag, stride);
         const int64_t coarse = best;
         best_score = -1e30;
         best = std::max(window, coarse - stride);
-        for (int64_t lag = std::max(window, coarse - stride); lag <= std::min(longest, coarse + stride); ++lag)
+        for (int64_t lag = std::max(window, coarse - stride); lag <= std::min(longest, coarse + stride);
+             ++lag)
             consider(lag, 1);
     } else {
-        for (int64_t lag = window; lag <= longest; ++lag) consider(lag, 1);
+        for (int64_t lag = window; lag <= longest; ++lag)
+            consider(lag, 1);
     }
     return best;
 }
@@ -199,7 +205,8 @@ int32_t zab_init(zab_state* state, const zab_config* config) {
     if (c.phases < 16) return kZabPhases;
     if (c.input_rate <= 0 || c.output_rate <= 0) return kZabRates;
 
-    const double span = std::max(c.start_threshold_ms + 40, std::max(c.target_fill_ms + 40, c.min_capacity_ms));
+    const double span =
+        std::max(c.start_threshold_ms + 40, std::max(c.target_fill_ms + 40, c.min_capacity_ms));
     const double frames = span * c.input_rate / 1000;
     const double limit = 9223372036854775808.0; // 2^63
     if (!std::isfinite(frames) || frames >= limit - c.taps - 2 ||
@@ -210,11 +217,13 @@ int32_t zab_init(zab_state* state, const zab_config* config) {
     std::memset(state, 0, sizeof *state);
     state->config = c;
     state->half_taps = c.taps / 2;
-    state->coefficients = static_cast<float*>(std::calloc(static_cast<size_t>(c.phases) * c.taps, sizeof(float)));
+    state->coefficients =
+        static_cast<float*>(std::calloc(static_cast<size_t>(c.phases) * c.taps, sizeof(float)));
     if (!state->coefficients) return kZabTableMemory;
     build_table(c, state->half_taps, state->coefficients);
     state->capacity = static_cast<int64_t>(std::floor(frames)) + c.taps + 2;
-    state->ring = static_cast<float*>(std::calloc(static_cast<size_t>(state->capacity) * c.channels, sizeof(float)));
+    state->ring =
+        static_cast<float*>(std::calloc(static_cast<size_t>(state->capacity) * c.channels, sizeof(float)));
     if (!state->ring) {
         std::free(state->coefficients);
         state->coefficients = nullptr;
@@ -234,7 +243,8 @@ void zab_free(zab_state* state) {
 
 void zab_reset(zab_state* s) {
     if (!s) return;
-    if (s->ring) std::memset(s->ring, 0, static_cast<size_t>(s->capacity) * s->config.channels * sizeof(float));
+    if (s->ring)
+        std::memset(s->ring, 0, static_cast<size_t>(s->capacity) * s->config.channels * sizeof(float));
     s->write_position = 0;
     s->read_position = s->half_taps - 1;
     s->step = s->config.input_rate / s->config.output_rate;
@@ -293,7 +303,8 @@ void zab__sample_at(const zab_state* s, double position, float out[2]) {
     float sum[2] = {0, 0};
     for (int32_t t = 0; t < s->config.taps; ++t) {
         const float* frame = s->ring + slot_of(s, first + t) * channels;
-        for (int32_t ch = 0; ch < channels; ++ch) sum[ch] += row[t] * frame[ch];
+        for (int32_t ch = 0; ch < channels; ++ch)
+            sum[ch] += row[t] * frame[ch];
     }
     out[0] = sum[0];
     out[1] = sum[1];
@@ -306,7 +317,8 @@ void zab__filter_window(const zab_state* s, int64_t first, const float* row, flo
     int32_t t = 0;
     // Taps before the ring's first frame read frame 0.
     for (; t < taps && first + t < 0; ++t)
-        for (int32_t ch = 0; ch < channels; ++ch) lanes[ch][t & 3] += row[t] * s->ring[ch];
+        for (int32_t ch = 0; ch < channels; ++ch)
+            lanes[ch][t & 3] += row[t] * s->ring[ch];
     while (t < taps) {
         const int64_t slot = (first + t) % s->capacity;
         const int32_t stretch = static_cast<int32_t>(std::min<int64_t>(taps - t, s->capacity - slot));
@@ -315,7 +327,8 @@ void zab__filter_window(const zab_state* s, int64_t first, const float* row, flo
         int32_t k = 0;
         if (channels == 1) {
             for (; k + 4 <= stretch; k += 4)
-                for (int lane = 0; lane < 4; ++lane) lanes[0][lane] += coefficients[k + lane] * frames[k + lane];
+                for (int lane = 0; lane < 4; ++lane)
+                    lanes[0][lane] += coefficients[k + lane] * frames[k + lane];
         }
         for (; k < stretch; ++k)
             for (int32_t ch = 0; ch < channels; ++ch)
@@ -348,10 +361,9 @@ int64_t zab_pull(zab_state* s, int16_t* out, int64_t count) {
 
     const double gain_step = 1 / (kRampSeconds * c.output_rate);
     const double crossfade = std::max(1.0, c.crossfade_ms * c.input_rate / 1000);
-    const uint64_t episode_limit =
-        (c.mode == 2 && c.concealment_limit_ms > 0)
-            ? static_cast<uint64_t>(c.concealment_limit_ms * c.output_rate / 1000)
-            : UINT64_MAX;
+    const uint64_t episode_limit = (c.mode == 2 && c.concealment_limit_ms > 0)
+                                       ? static_cast<uint64_t>(c.concealment_limit_ms * c.output_rate / 1000)
+                                       : UINT64_MAX;
     const int64_t written = static_cast<int64_t>(s->write_position);
     const int32_t half = s->half_taps;
     for (int64_t k = 0; k < count; ++k) {
@@ -375,7 +387,8 @@ int64_t zab_pull(zab_state* s, int16_t* out, int64_t count) {
         s->last_frame[0] = frame[0];
         s->last_frame[1] = frame[1];
         move_gain(s, goal, gain_step);
-        for (int32_t ch = 0; ch < c.channels; ++ch) out[k * c.channels + ch] = to_sample(frame[ch] * s->gain);
+        for (int32_t ch = 0; ch < c.channels; ++ch)
+            out[k * c.channels + ch] = to_sample(frame[ch] * s->gain);
     }
     return count;
 }

@@ -9,8 +9,9 @@
 
 namespace {
 
-const char* const kViewNames[11] = {"Dashboard", "Settings",     "Controller",  "Netplay", "Mods",          "Assist Tools",
-                                    "Credits",   "Lobby",        "Netplay mode", "Sign in", "Custom Content"};
+const char* const kViewNames[11] = {"Dashboard",    "Settings",     "Controller",    "Netplay",
+                                    "Mods",         "Assist Tools", "Credits",       "Lobby",
+                                    "Netplay mode", "Sign in",      "Custom Content"};
 
 int count_of(const void* list, int count) {
     return list && count > 0 ? count : 0;
@@ -137,12 +138,19 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
         m->texture_filter_count = g->texture_filter_count;
     }
     int rate = g->display_refresh_rate;
-    m->interp_target_count = rate < 1 ? 6 : rate < 90 ? 1 : rate < 120 ? 2 : rate < 144 ? 3 : rate < 165 ? 4
-                             : rate < 240 ? 5 : rate < 360 ? 6 : 7;
+    m->interp_target_count = rate < 1     ? 6
+                             : rate < 90  ? 1
+                             : rate < 120 ? 2
+                             : rate < 144 ? 3
+                             : rate < 165 ? 4
+                             : rate < 240 ? 5
+                             : rate < 360 ? 6
+                                          : 7;
     m->shortcut_labels = g->shortcut_labels;
     m->shortcut_count = lm_clamp(g->shortcut_count, 0, 16);
-    m->highlighted_shortcut =
-        g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->shortcut_count ? g->highlighted_shortcut : 0;
+    m->highlighted_shortcut = g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->shortcut_count
+                                  ? g->highlighted_shortcut
+                                  : 0;
     m->min_players = g->min_players < 1 ? 2 : g->min_players;
     m->max_players = g->max_players < m->min_players ? m->min_players : g->max_players;
     m->player_limit = g->player_limit >= 1 && g->player_limit <= 1000 ? g->player_limit : 1;
@@ -150,7 +158,8 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->netplay_enabled = g->netplay_offered && g->netplay;
     m->netplay_mode = g->netplay_mode;
     m->netplay_list = g->netplay_list;
-    m->netplay_list_count = g->netplay_offered ? lm_clamp(count_of(g->netplay_list, g->netplay_list_count), 0, 16) : 0;
+    m->netplay_list_count =
+        g->netplay_offered ? lm_clamp(count_of(g->netplay_list, g->netplay_list_count), 0, 16) : 0;
     m->netplay = g->netplay;
     m->mod_provider = g->mod_provider;
     m->content_importer = g->content_importer;
@@ -167,7 +176,8 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->media_noun = g->media_noun ? g->media_noun : "ROM";
     m->bios_entry_given = g->bios_entry_given != 0;
     if (g->discs)
-        for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].label); ++i) m->disc_count = i + 1;
+        for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].label); ++i)
+            m->disc_count = i + 1;
     take_user_dir(m, g->config_path);
 }
 
@@ -216,7 +226,8 @@ void start_lobby(LauncherModel* m) {
     LauncherLobbyState& lobby = m->lobby;
     lm_copy(lobby.display_name, s.netplay_name);
     if (np && np->get_lobby_url) lm_copy(lobby.lobby_url, np->get_lobby_url(np->user));
-    if (lobby.display_name[0]) snprintf(lobby.lobby_name, sizeof lobby.lobby_name, "%s's Lobby", lobby.display_name);
+    if (lobby.display_name[0])
+        snprintf(lobby.lobby_name, sizeof lobby.lobby_name, "%s's Lobby", lobby.display_name);
     lm_copy(lobby.status, "Detecting...");
     lm_copy(lobby.address, "127.0.0.1");
     lm_copy(lobby.port_text, "7777");
@@ -261,18 +272,22 @@ void clamp_choices(LauncherModel* m) {
         s.display_aspect = lm_clamp(s.display_aspect, 0, m->view_mode_count - 1);
     else if (m->aspect_bits && !offered_aspect(m, s.display_aspect))
         s.display_aspect = 0;
-    s.display_layout = m->display_layout_count ? lm_clamp(s.display_layout, 0, m->display_layout_count - 1) : 0;
+    s.display_layout =
+        m->display_layout_count ? lm_clamp(s.display_layout, 0, m->display_layout_count - 1) : 0;
     if (m->window_size_offered && s.window_width != 960 && s.window_width != 1280 && s.window_width != 1600 &&
         s.window_width != 1920)
         s.window_width = 960;
     s.supersampling = lm_clamp(s.supersampling, 1, 4);
     if (m->internal_resolution_offered) launcher_model_apply_internal_resolution_settings(m);
-    if (m->screen_kind_offered) s.screen_kind = lm_clamp(s.screen_kind, 0, launcher_model_screen_kind_count(m) - 1);
-    if (m->texture_filter_offered) s.texture_filter = launcher_model_normalize_texture_filter(m, s.texture_filter);
+    if (m->screen_kind_offered)
+        s.screen_kind = lm_clamp(s.screen_kind, 0, launcher_model_screen_kind_count(m) - 1);
+    if (m->texture_filter_offered)
+        s.texture_filter = launcher_model_normalize_texture_filter(m, s.texture_filter);
     if (m->fmv_filter_offered && (s.fmv_filter < 1 || s.fmv_filter > 4)) s.fmv_filter = 4;
     launcher_model_apply_renderer_settings(m);
     bool offered_target = false;
-    for (int i = 0; i < m->interp_target_count; ++i) offered_target |= s.interpolation_target == kInterpFpsTable[i];
+    for (int i = 0; i < m->interp_target_count; ++i)
+        offered_target |= s.interpolation_target == kInterpFpsTable[i];
     if (!offered_target) s.interpolation_target = 0;
     if (m->vsync_offered && (s.vsync < 1 || s.vsync > (m->vrr_offered ? 4 : 3))) s.vsync = 1;
     s.game_language = m->language_count ? lm_clamp(s.game_language, 0, m->language_count - 1) : 0;
@@ -291,11 +306,15 @@ void clamp_choices(LauncherModel* m) {
             s.mouse_last = -1;
             s.input_source[0] = 1;
         } else {
-            s.mouse_sensitivity = s.mouse_sensitivity < 0.01f ? 0.01f : s.mouse_sensitivity > 0.5f ? 0.5f : s.mouse_sensitivity;
+            s.mouse_sensitivity = s.mouse_sensitivity < 0.01f  ? 0.01f
+                                  : s.mouse_sensitivity > 0.5f ? 0.5f
+                                                               : s.mouse_sensitivity;
         }
     }
-    s.gyro_sensitivity = s.gyro_sensitivity <= 0 ? 1.0f : s.gyro_sensitivity < 0.25f ? 0.25f
-                         : s.gyro_sensitivity > 4.0f ? 4.0f : s.gyro_sensitivity;
+    s.gyro_sensitivity = s.gyro_sensitivity <= 0      ? 1.0f
+                         : s.gyro_sensitivity < 0.25f ? 0.25f
+                         : s.gyro_sensitivity > 4.0f  ? 4.0f
+                                                      : s.gyro_sensitivity;
     if (m->profile && m->profile->ws_cells) s.ws_cells = s.ws_cells == 0 ? 8 : lm_clamp(s.ws_cells, 1, 16);
 }
 
@@ -321,9 +340,10 @@ void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char
     }
     char cached[1024] = "";
     const char* name = lm_empty(m->rom_cfg_name) ? "rom.cfg" : m->rom_cfg_name;
-    bool found = lm_try_cached_rom_name(name, cached, sizeof cached) ||
-                 (!lm_same_cache_name(name, "rom.cfg") && lm_try_cached_rom_name("rom.cfg", cached, sizeof cached)) ||
-                 (!lm_same_cache_name(name, "disc.cfg") && lm_try_cached_rom_name("disc.cfg", cached, sizeof cached));
+    bool found =
+        lm_try_cached_rom_name(name, cached, sizeof cached) ||
+        (!lm_same_cache_name(name, "rom.cfg") && lm_try_cached_rom_name("rom.cfg", cached, sizeof cached)) ||
+        (!lm_same_cache_name(name, "disc.cfg") && lm_try_cached_rom_name("disc.cfg", cached, sizeof cached));
     launcher_model_set_rom(m, found ? cached : "");
 }
 
@@ -349,13 +369,18 @@ int lm_normal_rewind_depth(int depth) {
 // 30 is one of the setter's choices, so it survives a restart.
 int lm_normal_rewind_interval(int interval) {
     switch (interval) {
-    case 1: case 4: case 8: case 12: case 15: case 30: return interval;
+    case 1:
+    case 4:
+    case 8:
+    case 12:
+    case 15:
+    case 30: return interval;
     default: return 15;
     }
 }
 
-void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settings, const ZorvatLauncherCGameInfo* g,
-                         const char* content_path) {
+void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settings,
+                         const ZorvatLauncherCGameInfo* g, const char* content_path) {
     if (!m) return;
     memset(static_cast<void*>(m), 0, sizeof *m);
     if (g) {
@@ -474,7 +499,8 @@ void launcher_model_restore_defaults(LauncherModel* m) {
     s.rewind_interval = lm_normal_rewind_interval(s.rewind_interval);
     s.run_ahead = lm_clamp(s.run_ahead, 0, 4);
     if (m->profile && m->profile->card_kind == 3 && m->host_cards)
-        for (int32_t& enabled : s.memcard_enabled) enabled = enabled < 0 ? 0 : 1;
+        for (int32_t& enabled : s.memcard_enabled)
+            enabled = enabled < 0 ? 0 : 1;
     lm_inspect_host_card(m, 0);
     lm_inspect_host_card(m, 1);
     m->restore_confirm = 0;

@@ -33,9 +33,11 @@ void set_status(LauncherModel* m, int ok, const char* fallback) {
 // Blanks and tabs off both ends, then at most capacity - 1 bytes.
 void store_trimmed(char* out, size_t capacity, const char* text) {
     if (!text) text = "";
-    while (*text == ' ' || *text == '\t') ++text;
+    while (*text == ' ' || *text == '\t')
+        ++text;
     size_t length = strlen(text);
-    while (length && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+    while (length && (text[length - 1] == ' ' || text[length - 1] == '\t'))
+        --length;
     if (length > capacity - 1) length = capacity - 1;
     memcpy(out, text, length);
     out[length] = 0;
@@ -95,7 +97,8 @@ int launcher_model_apply_preset(LauncherModel* m, const char* preset_id) {
     return 0;
 }
 
-int launcher_model_store_preset(LauncherModel* m, const char* preset_id, const char* name, int with_settings) {
+int launcher_model_store_preset(LauncherModel* m, const char* preset_id, const char* name,
+                                int with_settings) {
     const ZorvatLauncherCModProvider* p = m ? m->mod_provider : nullptr;
     if (!p || !p->preset_store) return 0;
     int answer = p->preset_store(p->user, preset_id, name, with_settings ? &m->settings : nullptr);
@@ -147,7 +150,8 @@ void launcher_model_set_solar_zip(LauncherModel* m, const char* text) {
 }
 
 void launcher_model_set_solar_country(LauncherModel* m, const char* text) {
-    if (m && m->solar_offered) store_trimmed(m->settings.solar_country, sizeof m->settings.solar_country, text);
+    if (m && m->solar_offered)
+        store_trimmed(m->settings.solar_country, sizeof m->settings.solar_country, text);
 }
 
 void launcher_model_set_solar_source(LauncherModel* m, int value) {
@@ -199,7 +203,8 @@ void launcher_model_toggle_zapper_crosshair(LauncherModel* m) {
 
 uint8_t launcher_password_check_byte(const uint8_t digits[12]) {
     unsigned h = 0x9Au ^ digits[0];
-    for (int i = 1; i < 12; ++i) h = (h * 33u) ^ digits[i];
+    for (int i = 1; i < 12; ++i)
+        h = (h * 33u) ^ digits[i];
     return static_cast<uint8_t>(h);
 }
 
@@ -218,8 +223,8 @@ void launcher_model_password_reload(LauncherModel* m) {
         for (int i = 0; i < 12; ++i)
             if (d[i] < 1 || d[i] > 8) return;
         if (launcher_password_check_byte(d) != record[21]) return;
-        snprintf(m->password, sizeof m->password, "%u%u%u%u-%u%u%u%u-%u%u%u%u", d[0], d[1], d[2], d[3], d[4], d[5],
-                 d[6], d[7], d[8], d[9], d[10], d[11]);
+        snprintf(m->password, sizeof m->password, "%u%u%u%u-%u%u%u%u-%u%u%u%u", d[0], d[1], d[2], d[3], d[4],
+                 d[5], d[6], d[7], d[8], d[9], d[10], d[11]);
         return;
     }
     if (lm_empty(m->password_text_path)) return;
@@ -230,7 +235,8 @@ void launcher_model_password_reload(LauncherModel* m) {
     }
     size_t length = strcspn(m->password, "\n");
     m->password[length] = 0;
-    while (length && m->password[length - 1] == '\r') m->password[--length] = 0;
+    while (length && m->password[length - 1] == '\r')
+        m->password[--length] = 0;
 }
 
 // Both files are replaced whole, so that a crash while writing leaves the battery save as it was.

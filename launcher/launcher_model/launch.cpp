@@ -36,7 +36,8 @@ bool read_first_line(const std::string& path, char* out, size_t capacity) {
     char line[1024];
     if (!file || !fgets(line, sizeof line, file.get())) return false;
     size_t length = strlen(line);
-    while (length && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
+    while (length && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+        line[--length] = 0;
     if (!length || length >= capacity || !opens(line)) return false;
     memcpy(out, line, length + 1);
     return true;

@@ -7,25 +7,45 @@
 #include "launcher/launcher_model.h"
 
 const char* const kHotkeyNames[21] = {
-    "Fullscreen",     "Reset",          "Pause",        "Pause (dimmed)",      "Fast-forward",     "Window bigger",
-    "Window smaller", "Volume up",      "Volume down",  "FPS readout",         "Toggle renderer",  "Solar level up",
-    "Solar level down", "Resume live solar", "Rewind",  "Save states menu",    "Open launcher",    "Fast-forward toggle",
-    "Quick save",     "Quick load",     "Screenshot",
+    "Fullscreen",
+    "Reset",
+    "Pause",
+    "Pause (dimmed)",
+    "Fast-forward",
+    "Window bigger",
+    "Window smaller",
+    "Volume up",
+    "Volume down",
+    "FPS readout",
+    "Toggle renderer",
+    "Solar level up",
+    "Solar level down",
+    "Resume live solar",
+    "Rewind",
+    "Save states menu",
+    "Open launcher",
+    "Fast-forward toggle",
+    "Quick save",
+    "Quick load",
+    "Screenshot",
 };
 const char* const kScreenKindNames[4] = {"Raw", "CRT", "Composite", "Trinitron"};
-const char* const kP1Defaults[12] = {"Up", "Down", "Left", "Right", "X", "Z", "S", "A", "D", "C", "Enter", "RShift"};
+const char* const kP1Defaults[12] = {"Up", "Down", "Left", "Right", "X",     "Z",
+                                     "S",  "A",    "D",    "C",     "Enter", "RShift"};
 const int32_t kInterpFpsTable[7] = {0, 90, 120, 144, 165, 240, 360};
 
 namespace {
 
 constexpr int32_t bits(std::initializer_list<int> hotkeys) {
     int32_t mask = 0;
-    for (int hotkey : hotkeys) mask |= 1 << hotkey;
+    for (int hotkey : hotkeys)
+        mask |= 1 << hotkey;
     return mask;
 }
 constexpr int32_t span(int first, int last) {
     int32_t mask = 0;
-    for (int hotkey = first; hotkey <= last; ++hotkey) mask |= 1 << hotkey;
+    for (int hotkey = first; hotkey <= last; ++hotkey)
+        mask |= 1 << hotkey;
     return mask;
 }
 
@@ -44,7 +64,8 @@ const char* const kNeutralScreenKinds[7] = {"Screen 1", "Screen 2", "Screen 3", 
                                             "Screen 5", "Screen 6", "Screen 7"};
 const char* const kNeutralPadModes[6] = {"Mode 1", "Mode 2", "Mode 3", "Mode 4", "Mode 5", "Mode 6"};
 const int32_t kLockedPadModes[1] = {0};
-const int32_t kBindOrder[24] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+const int32_t kBindOrder[24] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 const char* const kNesRenderers[2] = {"Accelerated", "Software"};
 const char* const kControllerPanels[1] = {"controller_config"};
 
@@ -116,14 +137,31 @@ const Row kRows[24] = {
 // clang-format on
 
 enum : int {
-    kSaturn = 0, kCdi = 3, kVb = 4, kDreamcast = 8, kGameCube = 11, kNds = 12, kGbc = 13, kGb = 14, kGenesis = 15,
-    kNes = 16, kN64 = 17, kGba = 18, kVita = 19, kPsp = 20, kPs2 = 21, kPsx = 22, kSnes = 23, kSegaCd = 24,
+    kSaturn = 0,
+    kCdi = 3,
+    kVb = 4,
+    kDreamcast = 8,
+    kGameCube = 11,
+    kNds = 12,
+    kGbc = 13,
+    kGb = 14,
+    kGenesis = 15,
+    kNes = 16,
+    kN64 = 17,
+    kGba = 18,
+    kVita = 19,
+    kPsp = 20,
+    kPs2 = 21,
+    kPsx = 22,
+    kSnes = 23,
+    kSegaCd = 24,
 };
 
 template <size_t N>
 int32_t used(const char* const (&list)[N]) {
     int32_t count = 0;
-    while (count < int32_t(N) && list[count]) ++count;
+    while (count < int32_t(N) && list[count])
+        ++count;
     return count;
 }
 
@@ -167,7 +205,8 @@ std::array<LauncherSystemProfile, 25> build() {
     p[kPsx].pad_picture_analog = "pad_analog.tga";
     p[kPsx].pad_picture_digital = "pad_digital.tga";
 
-    for (int i : {kGbc, kGb, kGba}) p[i].screen_kinds = kNeutralScreenKinds;
+    for (int i : {kGbc, kGb, kGba})
+        p[i].screen_kinds = kNeutralScreenKinds;
     p[kGbc].screen_kind_count = p[kGb].screen_kind_count = 7;
     p[kGba].screen_kind_count = 5;
 
@@ -179,7 +218,8 @@ std::array<LauncherSystemProfile, 25> build() {
     nes.renderer_label_count = 2;
     nes.audio_panel_switch = 1;
 
-    for (int i : {kGenesis, kPs2, kPsx}) p[i].second_players = 1;
+    for (int i : {kGenesis, kPs2, kPsx})
+        p[i].second_players = 1;
     p[kGenesis].pad_modes = kNeutralPadModes;
     p[kGenesis].pad_mode_count = 6;
     p[kPsx].pad_modes = kNeutralPadModes;
@@ -197,8 +237,10 @@ std::array<LauncherSystemProfile, 25> build() {
         p[i].card_kind = 2;
         p[i].card_slots = 2;
     }
-    for (int i : {kSaturn, kCdi, kDreamcast, kGameCube, kVita, kPsp, kPsx}) p[i].verification_required = 1;
-    for (int i : {kSaturn, kCdi, kGameCube, kVita, kPsp}) p[i].verdict_block = 1;
+    for (int i : {kSaturn, kCdi, kDreamcast, kGameCube, kVita, kPsp, kPsx})
+        p[i].verification_required = 1;
+    for (int i : {kSaturn, kCdi, kGameCube, kVita, kPsp})
+        p[i].verdict_block = 1;
 
     // Sega CD: the Genesis values under its own name and medium.
     LauncherSystemProfile& cd = p[kSegaCd];
@@ -277,7 +319,8 @@ const LauncherSystemProfile* launcher_system_profile_for(const ZorvatLauncherCGa
     if (game->system_name)
         for (const NameRule& rule : kNameRules)
             for (const char* name : rule.names)
-                if (name && same_name(game->system_name, name)) return &profiles()[static_cast<size_t>(rule.profile)];
+                if (name && same_name(game->system_name, name))
+                    return &profiles()[static_cast<size_t>(rule.profile)];
     bool fallback = game->port_types_offered || game->window_size_offered || game->renderer_choice_offered ||
                     game->bios_required;
     if (fallback) return &profiles()[kPsx];

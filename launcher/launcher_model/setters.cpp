@@ -193,7 +193,8 @@ void launcher_model_cycle_display_layout(LauncherModel* m) {
 
 const char* launcher_model_display_layout_label(const LauncherModel* m) {
     if (!m || m->display_layout_count <= 0) return "Default";
-    const char* name = m->display_layouts[lm_clamp(m->settings.display_layout, 0, m->display_layout_count - 1)];
+    const char* name =
+        m->display_layouts[lm_clamp(m->settings.display_layout, 0, m->display_layout_count - 1)];
     return lm_empty(name) ? "Default" : name;
 }
 
@@ -470,7 +471,8 @@ void launcher_model_apply_internal_resolution_settings(LauncherModel* m) {
 
 int launcher_model_each_cycle_label(const LauncherModel* m, void (*cycle)(LauncherModel*),
                                     const char* (*label)(const LauncherModel*),
-                                    void (*report)(void* context, int index, const char* label), void* context) {
+                                    void (*report)(void* context, int index, const char* label),
+                                    void* context) {
     if (!m || !cycle || !label) return 0;
     auto copy = std::make_unique<LauncherModel>(*m);
     char seen[64][64];
@@ -479,7 +481,8 @@ int launcher_model_each_cycle_label(const LauncherModel* m, void (*cycle)(Launch
         char text[64];
         lm_copy(text, label(copy.get()));
         bool repeated = false;
-        for (int i = 0; i < count && !repeated; ++i) repeated = strcmp(seen[i], text) == 0;
+        for (int i = 0; i < count && !repeated; ++i)
+            repeated = strcmp(seen[i], text) == 0;
         if (repeated) break;
         memcpy(seen[count], text, sizeof text);
         if (report) report(context, count, text);
@@ -514,7 +517,8 @@ void launcher_model_toggle_texture_filter(LauncherModel* m) {
     if (!m) return;
     if (m->texture_filter_count > 0) {
         int index = texture_filter_index(m, S(m)->texture_filter);
-        S(m)->texture_filter = m->texture_filter_values[(index < 0 ? 0 : index + 1) % m->texture_filter_count];
+        S(m)->texture_filter =
+            m->texture_filter_values[(index < 0 ? 0 : index + 1) % m->texture_filter_count];
     } else {
         S(m)->texture_filter = !S(m)->texture_filter;
     }
@@ -575,7 +579,8 @@ const char* launcher_model_screen_kind_name(const LauncherModel* m, int index) {
 }
 
 void launcher_model_set_screen_kind(LauncherModel* m, int kind) {
-    if (m && m->screen_kind_offered) S(m)->screen_kind = lm_clamp(kind, 0, launcher_model_screen_kind_count(m) - 1);
+    if (m && m->screen_kind_offered)
+        S(m)->screen_kind = lm_clamp(kind, 0, launcher_model_screen_kind_count(m) - 1);
 }
 
 const char* launcher_model_screen_kind_label(const LauncherModel* m) {

@@ -122,8 +122,8 @@ const char* launcher_model_native_save_path(const LauncherModel* m) {
 void launcher_model_select_start(LauncherModel*, int) {}
 void launcher_model_select_disc(LauncherModel*, int) {}
 
-float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top, float visible_bottom,
-                                      float margin) {
+float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
+                                      float visible_bottom, float margin) {
     if (row_top - margin < visible_top) return row_top - margin - visible_top;
     if (row_bottom + margin > visible_bottom) return row_bottom + margin - visible_bottom;
     return 0;

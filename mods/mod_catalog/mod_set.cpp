@@ -44,9 +44,11 @@ bool parse_set(std::string_view text, std::vector<SetLine>& lines) {
         std::vector<std::string_view> words;
         std::string_view rest = line.substr(slash + 1);
         for (size_t i = 0; i < rest.size();) {
-            while (i < rest.size() && is_space(rest[i])) ++i;
+            while (i < rest.size() && is_space(rest[i]))
+                ++i;
             size_t j = i;
-            while (j < rest.size() && !is_space(rest[j])) ++j;
+            while (j < rest.size() && !is_space(rest[j]))
+                ++j;
             if (j > i) words.push_back(rest.substr(i, j - i));
             i = j;
         }
@@ -55,7 +57,8 @@ bool parse_set(std::string_view text, std::vector<SetLine>& lines) {
         for (size_t w = 1; w < words.size(); ++w) {
             const size_t equals = words[w].find('=');
             if (equals == std::string_view::npos || equals == 0) return false;
-            read.options.emplace_back(std::string(words[w].substr(0, equals)), std::string(words[w].substr(equals + 1)));
+            read.options.emplace_back(std::string(words[w].substr(0, equals)),
+                                      std::string(words[w].substr(equals + 1)));
         }
         lines.push_back(std::move(read));
     }
@@ -269,7 +272,8 @@ int adopt(Runtime& runtime, const char* text, std::string& message) {
         FeatureSelection& chosen = entry.features[line.feature];
         chosen.enabled = true;
         chosen.is_explicit = true;
-        for (const auto& [id, value] : line.options) chosen.values[id] = value;
+        for (const auto& [id, value] : line.options)
+            chosen.values[id] = value;
     }
     const Selection adopted = runtime.selection;
     Validation validation = validate(runtime);
@@ -340,7 +344,8 @@ unsigned nes_mod_runtime_offer_identity_c(char* buffer, unsigned size) {
 size_t nes_mod_runtime_committed_identity_c(char* buffer, size_t size) {
     return hand_out(buffer, size, [] {
         Runtime& runtime = state();
-        return runtime.loaded && runtime.committed ? set_identity(runtime, runtime.committed_set_text) : std::string();
+        return runtime.loaded && runtime.committed ? set_identity(runtime, runtime.committed_set_text)
+                                                   : std::string();
     });
 }
 

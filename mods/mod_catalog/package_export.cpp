@@ -90,7 +90,9 @@ bool pack(const Package& package, std::vector<uint8_t>& archive, std::string& er
         if (!read_file(file, bytes, &error)) return false;
         // The whole archive counts: what is packed, this member, every directory header and the end record.
         directory += kZipCentralRecordSize + name.size();
-        if (archive.size() + kZipLocalHeaderSize + name.size() + bytes.size() + directory + kZipEndRecordSize > kArchiveLimit) {
+        if (archive.size() + kZipLocalHeaderSize + name.size() + bytes.size() + directory +
+                kZipEndRecordSize >
+            kArchiveLimit) {
             error = "package exceeds the archive size limit";
             return false;
         }
@@ -148,7 +150,8 @@ int export_package(const char* id, const char* version, void** archive_out, unsi
 
 std::string lowered(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return out;
 }
 

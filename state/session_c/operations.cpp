@@ -6,8 +6,8 @@
 #include "state/session_c/handle.h"
 
 using zorvat::diagnostics::DiagnosticSession;
-using zorvat::diagnostics::ReplayWriter;
 using zorvat::diagnostics::guarded;
+using zorvat::diagnostics::ReplayWriter;
 
 namespace {
 

@@ -36,8 +36,10 @@ std::vector<int16_t> drain(CycApuVoice* voice) {
 
 // A square wave on pulse 1 of `period`, then `runs` full runs.
 std::vector<int16_t> pulse(CycApuVoice* voice, int period, int runs, uint8_t channel_mask = 0x1F) {
-    const CycApuVoiceWrite writes[] = {
-        {0, 0x4015, 0x01, 0}, {0, 0x4000, 0xBF, 0}, {0, 0x4002, uint8_t(period), 0}, {0, 0x4003, uint8_t(period >> 8), 0}};
+    const CycApuVoiceWrite writes[] = {{0, 0x4015, 0x01, 0},
+                                       {0, 0x4000, 0xBF, 0},
+                                       {0, 0x4002, uint8_t(period), 0},
+                                       {0, 0x4003, uint8_t(period >> 8), 0}};
     EXPECT_TRUE(cyc_apu_voice_run(voice, writes, std::size(writes), kRunCycles, channel_mask));
     for (int run = 1; run < runs; ++run)
         EXPECT_TRUE(cyc_apu_voice_run(voice, nullptr, 0, kRunCycles, channel_mask));
@@ -96,7 +98,8 @@ TEST(ApuVoice, RefusesRunsThatItCannotMakeBeforeRunningAny) {
         {"no cycles", {}, 0},
     };
     for (const Case& row : cases)
-        EXPECT_FALSE(cyc_apu_voice_run(voice.get(), row.writes.data(), uint32_t(row.writes.size()), row.cycles, 0x1F))
+        EXPECT_FALSE(
+            cyc_apu_voice_run(voice.get(), row.writes.data(), uint32_t(row.writes.size()), row.cycles, 0x1F))
             << row.what;
     EXPECT_FALSE(cyc_apu_voice_run(voice.get(), nullptr, 1, 10, 0x1F));
     EXPECT_FALSE(cyc_apu_voice_run(nullptr, nullptr, 0, 10, 0x1F));
@@ -134,8 +137,8 @@ uint8_t sample_byte(void* calls, uint16_t address) {
 TEST(ApuVoice, DmcReadsThroughItsCallback) {
     int calls = 0;
     const Voice voice(cyc_apu_voice_new(kRate, sample_byte, &calls));
-    const CycApuVoiceWrite writes[] = {{0, 0x4010, 0x0F, 0}, {0, 0x4012, 0x00, 0}, {0, 0x4013, 0x01, 0},
-                                       {0, 0x4015, 0x10, 0}};
+    const CycApuVoiceWrite writes[] = {
+        {0, 0x4010, 0x0F, 0}, {0, 0x4012, 0x00, 0}, {0, 0x4013, 0x01, 0}, {0, 0x4015, 0x10, 0}};
     ASSERT_TRUE(cyc_apu_voice_run(voice.get(), writes, std::size(writes), 10000, 0x1F));
     EXPECT_EQ(calls, 17); // a sample of 17 bytes
 }
@@ -163,8 +166,8 @@ TEST(ApuVoice, ImagesRoundTripAtTheirOwnRateOnly) {
         changed[offset] = value;
         return !cyc_apu_voice_state_valid(copy.get(), changed.data(), changed.size());
     };
-    EXPECT_TRUE(refused(0, 2));                               // version
-    EXPECT_TRUE(refused(8, 32));                              // mute mask
+    EXPECT_TRUE(refused(0, 2));  // version
+    EXPECT_TRUE(refused(8, 32)); // mute mask
     EXPECT_TRUE(refused(12 + offsetof(Apu, put), 2));
     EXPECT_TRUE(refused(12 + offsetof(Apu, dmc_bits), 9));
     EXPECT_TRUE(refused(12 + offsetof(Apu, oam_dma), 1));

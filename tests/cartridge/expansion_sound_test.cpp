@@ -168,7 +168,8 @@ TEST(ExpansionSound, Vrc7PowersOnAfresh) {
     for (auto& run : runs) {
         insert(typical_image(85));
         EXPECT_EQ(vrc7_opll->pm_counter, 0u);
-        write({{0x9010, 0x30}, {0x9030, 0x31}, {0x9010, 0x10}, {0x9030, 0x80}, {0x9010, 0x20}, {0x9030, 0x17}});
+        write(
+            {{0x9010, 0x30}, {0x9030, 0x31}, {0x9010, 0x10}, {0x9030, 0x80}, {0x9010, 0x20}, {0x9030, 0x17}});
         run = vrc7_samples(3000);
     }
     EXPECT_EQ(runs[1], runs[0]);

@@ -48,7 +48,8 @@ TEST(NestestTranslated, TraceMatchesTheLogAndTheInterpreter) {
     ASSERT_EQ(expected.size(), kNestestLogLines);
     ASSERT_GE(native.steps.size(), kNestestLogLines);
     for (size_t i = 0; i < kNestestLogLines; ++i)
-        ASSERT_EQ(nestest_describe(native.steps[i], native.steps[0]), nestest_describe(expected[i], expected[0]))
+        ASSERT_EQ(nestest_describe(native.steps[i], native.steps[0]),
+                  nestest_describe(expected[i], expected[0]))
             << "line " << i + 1;
     EXPECT_EQ(native.trace_hash, interpreted.trace_hash);
     EXPECT_EQ(native.cycles, interpreted.cycles);

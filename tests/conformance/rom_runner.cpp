@@ -22,7 +22,8 @@ constexpr char kUsage[] =
     " IMAGE...\n"
     "  MODE: picture-native, dot-exact, per-dot, handover, no-tiles or tile-check\n";
 
-constexpr const char* kPpuModes[] = {"picture-native", "dot-exact", "per-dot", "handover", "no-tiles", "tile-check"};
+constexpr const char* kPpuModes[] = {"picture-native", "dot-exact", "per-dot",
+                                     "handover",       "no-tiles",  "tile-check"};
 
 struct Options {
     int frames = 3600;

@@ -232,7 +232,9 @@ bool fuzz_mod_set(ByteSpan input) {
     require(nes_mod_runtime_initialize_c((folder / "mods").c_str(), "lantern-of-moss-usa", "00000000"),
             "the fixture catalog opens");
     const std::string text(text_of(input));
-    const auto terminated = [](const char* message, size_t size) { return std::memchr(message, 0, size) != nullptr; };
+    const auto terminated = [](const char* message, size_t size) {
+        return std::memchr(message, 0, size) != nullptr;
+    };
 
     char message[96];
     std::memset(message, 'x', sizeof message);

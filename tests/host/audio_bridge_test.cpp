@@ -29,7 +29,9 @@ struct Bridge {
         zorvat_audio_stats(state, &s);
         return s;
     }
-    void push(const std::vector<int16_t>& frames) { zorvat_audio_push(state, frames.data(), int64_t(frames.size())); }
+    void push(const std::vector<int16_t>& frames) {
+        zorvat_audio_push(state, frames.data(), int64_t(frames.size()));
+    }
     std::vector<int16_t> pull(int64_t count) {
         std::vector<int16_t> out(size_t(count) * size_t(state->config.channels));
         zorvat_audio_pull(state, out.data(), count);
@@ -56,7 +58,8 @@ struct Goertzel {
         const size_t n = x.size();
         for (size_t i = 0; i < n; ++i) {
             const double t = 2 * kPi * double(i) / double(n - 1);
-            window[i] = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+            window[i] =
+                0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         }
     }
     double power(double hz, double rate) const {
@@ -105,9 +108,11 @@ TEST(AudioBridge, InitChecksRunInOrder) {
         {"no output rate", [](zab_config& k) { k.output_rate = 0; }, kZabRates},
         {"negative input rate", [](zab_config& k) { k.input_rate = -48000; }, kZabRates},
         {"periods past 2^31 frames", [](zab_config& k) { k.input_rate = 1e11; }, kZabTooLarge},
-        {"a ring past 2^62 bytes", [](zab_config& k) { k.input_rate = 3.1e19, k.max_period_ms = 0, k.min_period_ms = 0; },
+        {"a ring past 2^62 bytes",
+         [](zab_config& k) { k.input_rate = 3.1e19, k.max_period_ms = 0, k.min_period_ms = 0; },
          kZabTooLarge},
-        {"no memory for the ring", [](zab_config& k) { k.input_rate = 1e17, k.max_period_ms = 0, k.min_period_ms = 0; },
+        {"no memory for the ring",
+         [](zab_config& k) { k.input_rate = 1e17, k.max_period_ms = 0, k.min_period_ms = 0; },
          kZabRingMemory},
     };
     for (const Case& test : cases) {
@@ -125,7 +130,8 @@ TEST(AudioBridge, CoefficientRowsSumToOne) {
     Bridge b(mono(48000, 44100));
     for (int j = 0; j < b->config.phases; j += 37) {
         double sum = 0;
-        for (int t = 0; t < b->config.taps; ++t) sum += b->coefficients[j * b->config.taps + t];
+        for (int t = 0; t < b->config.taps; ++t)
+            sum += b->coefficients[j * b->config.taps + t];
         EXPECT_NEAR(sum, 1.0, 1e-5) << "row " << j;
     }
 }
@@ -148,19 +154,23 @@ TEST(AudioBridge, NullBridgeIsHarmless) {
 
 TEST(AudioBridge, SilentUntilTheTargetFillThenRampsIn) {
     Bridge b(mono());
-    for (int16_t v : b.pull(256)) ASSERT_EQ(v, 0);
+    for (int16_t v : b.pull(256))
+        ASSERT_EQ(v, 0);
     EXPECT_EQ(b.stats().underruns, 0u);
 
     // 50 ms is 2,400 frames beyond the read position, which starts at 15.
     b.push(constant(2414, 10000));
-    for (int16_t v : b.pull(64)) ASSERT_EQ(v, 0);
+    for (int16_t v : b.pull(64))
+        ASSERT_EQ(v, 0);
     EXPECT_EQ(b->started, 0u);
     b.push(constant(1, 10000));
     const std::vector<int16_t> out = b.pull(200);
     EXPECT_EQ(b->started, 1u);
     // 3 ms at 48 kHz: 144 frames from silence to full.
-    for (int k = 0; k < 144; ++k) EXPECT_NEAR(out[k], 10000.0 * (k + 1) / 144, 2) << k;
-    for (int k = 144; k < 200; ++k) EXPECT_NEAR(out[k], 10000, 2) << k;
+    for (int k = 0; k < 144; ++k)
+        EXPECT_NEAR(out[k], 10000.0 * (k + 1) / 144, 2) << k;
+    for (int k = 144; k < 200; ++k)
+        EXPECT_NEAR(out[k], 10000, 2) << k;
     EXPECT_EQ(b.stats().underruns, 0u);
 }
 
@@ -202,7 +212,8 @@ std::vector<int16_t> stop_input(Bridge& b, int64_t after) {
 
 double rms(const std::vector<int16_t>& x, size_t from, size_t to) {
     double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(x[i]) * x[i];
+    for (size_t i = from; i < to; ++i)
+        sum += double(x[i]) * x[i];
     return std::sqrt(sum / double(to - from));
 }
 
@@ -218,7 +229,8 @@ TEST(AudioBridge, StoppedInputLoopsTheLastPeriod) {
     EXPECT_NEAR(rms(out, 4800, 9600), 16000 / std::sqrt(2.0), 400);
     // Across the seam, 4 ms of crossfade: no step larger than the sine's own.
     const double largest = 16000 * 2 * kPi * 100 / 48000 * 1.1;
-    for (size_t i = 1; i < out.size(); ++i) ASSERT_LE(std::abs(out[i] - out[i - 1]), largest) << i;
+    for (size_t i = 1; i < out.size(); ++i)
+        ASSERT_LE(std::abs(out[i] - out[i - 1]), largest) << i;
 }
 
 TEST(AudioBridge, WithoutConcealmentTheLastFrameFadesOut) {
@@ -236,7 +248,8 @@ TEST(AudioBridge, WithoutConcealmentTheLastFrameFadesOut) {
         }
     ASSERT_GE(first_silent, 0);
     EXPECT_LE(first_silent, 144 + 20); // the input's last frames, then 3 ms
-    for (int i = first_silent; i < 2000; ++i) ASSERT_EQ(out[i], 0);
+    for (int i = first_silent; i < 2000; ++i)
+        ASSERT_EQ(out[i], 0);
 }
 
 TEST(AudioBridge, ModeTwoEndsConcealmentAfterItsLimit) {
@@ -246,7 +259,8 @@ TEST(AudioBridge, ModeTwoEndsConcealmentAfterItsLimit) {
     const std::vector<int16_t> out = stop_input(b, 9600);
     EXPECT_EQ(b.stats().concealed, 3840u); // 80 ms
     EXPECT_EQ(b.stats().episodes, 1u);
-    for (size_t i = 3840 + 144 + 20; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+    for (size_t i = 3840 + 144 + 20; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0) << i;
     EXPECT_GT(rms(out, 0, 3000), 8000);
 }
 
@@ -316,7 +330,8 @@ TEST(AudioBridge, AClockSkewOfAThousandthHoldsTheFill) {
         Bridge b(mono(48000, 44100));
         const Simulation sim = simulate(b, 60, 48000 * skew, 800, 1024, 15);
         ASSERT_GE(sim.fill_means.size(), 40u);
-        for (double mean : sim.fill_means) EXPECT_NEAR(mean, 50, 5) << skew;
+        for (double mean : sim.fill_means)
+            EXPECT_NEAR(mean, 50, 5) << skew;
         EXPECT_EQ(b.stats().underruns, 0u) << skew;
         EXPECT_EQ(b.stats().overflow_drops, 0u) << skew;
         EXPECT_EQ(b.stats().concealed, 0u) << skew;

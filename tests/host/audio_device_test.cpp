@@ -25,7 +25,8 @@ constexpr int kTonePeriod = 0x0FD; // programs/tone_pulse.s
 std::vector<int16_t> read_samples(const std::filesystem::path& path) {
     const test::Bytes bytes = test::read_bytes(path);
     std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return samples;
 }
 
@@ -37,7 +38,8 @@ void play(int frames, int pause_ms) {
         test::run_frames(1);
         cyc_sdl_audio_feed(true, 100);
         deadline += uint64_t(kFrameSeconds * double(frequency));
-        while (SDL_GetPerformanceCounter() < deadline) SDL_Delay(1);
+        while (SDL_GetPerformanceCounter() < deadline)
+            SDL_Delay(1);
     }
     SDL_Delay(uint32_t(pause_ms));
 }
@@ -73,16 +75,19 @@ TEST(AudioDevice, AToneThroughTheDiskDriverIsGaplessAndAStallFadesOut) {
     EXPECT_EQ(samples[0], 0);
     // The program starts its tone in its third frame; what came before was pushed as silence.
     size_t first = 0;
-    while (first < samples.size() && std::abs(int(samples[first])) < 1000) ++first;
+    while (first < samples.size() && std::abs(int(samples[first])) < 1000)
+        ++first;
     size_t last = samples.size();
-    while (last > first && samples[last - 1] == 0) --last;
+    while (last > first && samples[last - 1] == 0)
+        --last;
     ASSERT_GT(last - first, 48000u) << "first " << first << " last " << last;
 
     // Gapless: no millisecond of near silence between the start and the stall.
     const size_t steady_from = first + 48 * 10, steady_to = last - 1024;
     for (size_t at = steady_from; at + 48 < steady_to; at += 24) {
         int loudest = 0;
-        for (size_t i = at; i < at + 48; ++i) loudest = std::max(loudest, std::abs(int(samples[i])));
+        for (size_t i = at; i < at + 48; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[i])));
         ASSERT_GT(loudest, 1000) << "a gap at sample " << at;
     }
     // The pitch, from the first and last rising edges (interpolated where they pass 1,000: the console's
@@ -91,7 +96,8 @@ TEST(AudioDevice, AToneThroughTheDiskDriverIsGaplessAndAStallFadesOut) {
     int crossings = 0;
     for (size_t i = steady_from + 1; i < steady_to; ++i)
         if (samples[i - 1] < 1000 && samples[i] >= 1000) {
-            const double t = double(i - 1) + double(1000 - samples[i - 1]) / double(samples[i] - samples[i - 1]);
+            const double t =
+                double(i - 1) + double(1000 - samples[i - 1]) / double(samples[i] - samples[i - 1]);
             if (first_crossing < 0) first_crossing = t;
             last_crossing = t;
             ++crossings;
@@ -103,8 +109,10 @@ TEST(AudioDevice, AToneThroughTheDiskDriverIsGaplessAndAStallFadesOut) {
 
     // The stall: the last buffer falls linearly to zero, then silence until the device closed.
     int head = 0, tail = 0;
-    for (size_t i = last - 1024; i < last - 768; ++i) head = std::max(head, std::abs(int(samples[i])));
-    for (size_t i = last - 128; i < last; ++i) tail = std::max(tail, std::abs(int(samples[i])));
+    for (size_t i = last - 1024; i < last - 768; ++i)
+        head = std::max(head, std::abs(int(samples[i])));
+    for (size_t i = last - 128; i < last; ++i)
+        tail = std::max(tail, std::abs(int(samples[i])));
     EXPECT_GT(head, 2000);
     EXPECT_LT(tail, head / 6);
     EXPECT_GT(samples.size() - last, 48u * 60); // at least the 150 ms past the 100 ms, less a buffer
@@ -139,8 +147,10 @@ TEST(NumberedPath, TheExtensionComesFromTheFileName) {
         long frame;
         const char* numbered;
     };
-    for (const Case c : {Case{"shot.png", 60, "shot_00060.png"}, {"out.d/frame", 5, "out.d/frame_00005.png"},
-                         {"a/b.c/pic.bmp", 123456, "a/b.c/pic_123456.bmp"}, {"plain", 0, "plain_00000.png"}})
+    for (const Case c : {Case{"shot.png", 60, "shot_00060.png"},
+                         {"out.d/frame", 5, "out.d/frame_00005.png"},
+                         {"a/b.c/pic.bmp", 123456, "a/b.c/pic_123456.bmp"},
+                         {"plain", 0, "plain_00000.png"}})
         EXPECT_EQ(numbered_path(c.path, c.frame), c.numbered) << c.path;
 }
 

@@ -36,9 +36,10 @@ protected:
 };
 
 TEST_F(CaptureLog, RecordsTheRoutineAndMergesRunAfterRun) {
-    EXPECT_THAT(run_ok("copy.nes --frames 2 --capture-log cap.txt"),
-                HasSubstr("capture-log: 9 RAM instructions ran with no view this run; 3 instruction variants -> "
-                          "cap.txt\n"));
+    EXPECT_THAT(
+        run_ok("copy.nes --frames 2 --capture-log cap.txt"),
+        HasSubstr("capture-log: 9 RAM instructions ran with no view this run; 3 instruction variants -> "
+                  "cap.txt\n"));
     const std::vector<std::string> lines = lines_of("cap.txt");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 3),
@@ -58,16 +59,18 @@ TEST_F(CaptureLog, RecordsTheRoutineAndMergesRunAfterRun) {
             "volatile 0302 07 000000A4 2\ncode 0400 00000000 7 0400\ninsn 0400 EA 2\ncode 0000 0 1 0300\n"
             "data 00\ninsn 0401 EA 1";
     test::write_text(folder / "cap.txt", text);
-    EXPECT_THAT(run_ok("copy.nes --frames 2 --capture-log cap.txt"),
-                HasSubstr("capture-log: 9 RAM instructions ran with no view this run; 5 instruction variants"));
-    EXPECT_THAT(parsed(), ElementsAre("insn 0300 A901 8", "insn 0302 8510 6", "insn 0304 60 6", "insn 0400 EA 2",
-                                      "insn 0401 EA 1", "code 0000 18 0300,0302,0304 hash=ok",
-                                      "volatile 0302 07 000000A4 2"));
+    EXPECT_THAT(
+        run_ok("copy.nes --frames 2 --capture-log cap.txt"),
+        HasSubstr("capture-log: 9 RAM instructions ran with no view this run; 5 instruction variants"));
+    EXPECT_THAT(parsed(), ElementsAre("insn 0300 A901 8", "insn 0302 8510 6", "insn 0304 60 6",
+                                      "insn 0400 EA 2", "insn 0401 EA 1",
+                                      "code 0000 18 0300,0302,0304 hash=ok", "volatile 0302 07 000000A4 2"));
 }
 
 TEST_F(CaptureLog, ListsNoViewsOfABuildWithoutThem) {
     run_ok("copy.nes --frames 1 --ram-view-list views.txt");
-    EXPECT_THAT(lines_of("views.txt"), ElementsAre("# RAM views: index hash first-last entries folded-bytes runs state"));
+    EXPECT_THAT(lines_of("views.txt"),
+                ElementsAre("# RAM views: index hash first-last entries folded-bytes runs state"));
 }
 
 } // namespace

@@ -29,8 +29,15 @@ protected:
     }
     ChatRamEffect& ram(int32_t operation, int32_t value, int32_t frames) {
         s_ram[0] = {};
-        s_ram[0] = {.active = 1, .address = 0x0042, .operation = operation, .value = value, .minimum = 0,
-                    .maximum = 255, .frames_left = frames, .period = 1, .condition_address = -1};
+        s_ram[0] = {.active = 1,
+                    .address = 0x0042,
+                    .operation = operation,
+                    .value = value,
+                    .minimum = 0,
+                    .maximum = 255,
+                    .frames_left = frames,
+                    .period = 1,
+                    .condition_address = -1};
         return s_ram[0];
     }
     static uint8_t peek(uint16_t address) {
@@ -63,7 +70,8 @@ TEST_F(Chat, BeforeActivationThePadPassesAndEffectsAreCleared) {
 TEST_F(Chat, PadEffectsByKind) {
     // Hold: Start on exactly 3 frames.
     pad(0, 0x10, 3);
-    for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(cyc_chat_frame(0x01), frame < 3 ? 0x11 : 0x01) << frame;
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(cyc_chat_frame(0x01), frame < 3 ? 0x11 : 0x01) << frame;
 
     // Pulse of 32 frames: pressed while frames left is 32, 23..16 and 7..1.
     pad(1, 0x80, 32);
@@ -81,8 +89,13 @@ TEST_F(Chat, PadEffectsByKind) {
     struct Case {
         int32_t in, out;
     };
-    for (const Case c : {Case{0x02, 0x01}, {0x01, 0x02}, {0x08, 0x04}, {0x04, 0x08}, {0xF0 | 0x02 | 0x08, 0xF0 | 0x01 | 0x04},
-                         {0x03, 0x03}, {0xF0, 0xF0}}) {
+    for (const Case c : {Case{0x02, 0x01},
+                         {0x01, 0x02},
+                         {0x08, 0x04},
+                         {0x04, 0x08},
+                         {0xF0 | 0x02 | 0x08, 0xF0 | 0x01 | 0x04},
+                         {0x03, 0x03},
+                         {0xF0, 0xF0}}) {
         pad(3, 0x0F, 1);
         EXPECT_EQ(cyc_chat_frame(c.in), c.out) << std::hex << c.in;
     }
@@ -101,7 +114,8 @@ TEST_F(Chat, MemoryEffectsByOperation) {
         int32_t operation, value;
         uint8_t before, after;
     };
-    for (const Case c : {Case{0, 0x37, 0x11, 0x37}, {1, -20, 10, 0}, {2, 0x0F, 0x30, 0x3F}, {7, 0x0F, 0x3C, 0x0C}}) {
+    for (const Case c :
+         {Case{0, 0x37, 0x11, 0x37}, {1, -20, 10, 0}, {2, 0x0F, 0x30, 0x3F}, {7, 0x0F, 0x3C, 0x0C}}) {
         cyc_mod_poke(0x42, c.before);
         ram(c.operation, c.value, 1);
         cyc_chat_frame(0);
@@ -163,7 +177,8 @@ struct Canvas {
     // Pixels of row y that differ from the clear colour.
     int marked(int y) const {
         int count = 0;
-        for (int x = 0; x < surface->w; ++x) count += at(x, y) != at(0, 0);
+        for (int x = 0; x < surface->w; ++x)
+            count += at(x, y) != at(0, 0);
         return count;
     }
     bool blank() const {
@@ -255,14 +270,16 @@ TEST_F(ChatOverlay, PollBarsShareTheirWidth) {
     for (const auto& [option, width] : {std::pair{0, 180}, {1, 60}, {2, 0}}) {
         const int row = 14 + 12 * option; // the bar's first row, above the text
         int bar = 0;
-        for (int x = left; x < left + 248; ++x) bar += canvas.at(x, row) != panel;
+        for (int x = left; x < left + 248; ++x)
+            bar += canvas.at(x, row) != panel;
         EXPECT_EQ(bar, width) << "option " << option;
     }
     // The leader's text is white while undecided, the others grey.
     auto brightest = [&](int option) {
         uint32_t best = 0;
         for (int x = left + 4; x < left + 244; ++x)
-            for (int y = 15 + 12 * option; y < 23 + 12 * option; ++y) best = std::max(best, canvas.at(x, y) & 0xFF);
+            for (int y = 15 + 12 * option; y < 23 + 12 * option; ++y)
+                best = std::max(best, canvas.at(x, y) & 0xFF);
         return best;
     };
     EXPECT_EQ(brightest(0), 255u);
@@ -294,7 +311,8 @@ TEST_F(ChatOverlay, MessagesFadeOverTheirLastSecond) {
     cyc_chat_draw(white.renderer);
     int whitest = 0;
     for (int x = 6; x < 46; ++x)
-        for (int y = 338; y < 346; ++y) whitest += white.at(x, y) == 0xFFFFFF;
+        for (int y = 338; y < 346; ++y)
+            whitest += white.at(x, y) == 0xFFFFFF;
     EXPECT_GT(whitest, 0);
 }
 

@@ -27,8 +27,8 @@ void in_between(void*, double phase) {
     s_while_emulating.push_back(s_emu_frame_active);
 }
 
-CycHostExtras s_extras = {.picture = picture, .in_between_rate = 240, .present_in_between = in_between,
-                          .in_between_enabled = true};
+CycHostExtras s_extras = {
+    .picture = picture, .in_between_rate = 240, .present_in_between = in_between, .in_between_enabled = true};
 
 } // namespace
 

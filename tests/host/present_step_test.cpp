@@ -74,8 +74,10 @@ TEST_F(Present, PictureFilesTakeTheFileNamesExtension) {
     canvas(512, 480);
     cyc_present_set_output((folder / "out.d" / "frame").c_str(), 3);
     CycPacer pacer;
-    cyc_pacing_begin(&pacer, SDL_GetPerformanceFrequency(), 0.016639267339780495, SDL_GetPerformanceCounter());
-    for (long pass = 0; pass < 8; ++pass) EXPECT_TRUE(cyc_present_step(&pacer, {}, pass, pass + 10));
+    cyc_pacing_begin(&pacer, SDL_GetPerformanceFrequency(), 0.016639267339780495,
+                     SDL_GetPerformanceCounter());
+    for (long pass = 0; pass < 8; ++pass)
+        EXPECT_TRUE(cyc_present_step(&pacer, {}, pass, pass + 10));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "out.d"))
         names.insert(entry.path().filename());
@@ -96,7 +98,8 @@ TEST_F(Present, PictureFilesTakeTheFileNamesExtension) {
 TEST_F(Present, FastPassesThroughVsyncAreNotShown) {
     canvas(256, 240);
     CycPacer pacer;
-    cyc_pacing_begin(&pacer, SDL_GetPerformanceFrequency(), 0.016639267339780495, SDL_GetPerformanceCounter());
+    cyc_pacing_begin(&pacer, SDL_GetPerformanceFrequency(), 0.016639267339780495,
+                     SDL_GetPerformanceCounter());
     // Vsync that cannot be switched off stays on: a fast pass is then not presented.
     s_vsync_active = true;
     s_vsync_supported = false;

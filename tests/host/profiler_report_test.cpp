@@ -26,10 +26,10 @@ std::vector<std::string> with_prefix(const std::string& prefix, const std::vecto
 }
 
 const std::vector<std::string> kReasons = {
-    "disabled",     "int_pending",  "observer",         "tick_not_1",  "board",       "irq_line",
-    "board_deadline", "nmi_edge",   "nmi_input",        "apu_oamdma",  "apu_dmc",     "apu_frameirq",
-    "apu_other",    "ppu_blank",    "ppu_general",      "ppu_unknown", "ppu_idle_end", "ppu_mmc3_a12",
-    "ppu_line_249", "ppu_limit_nonzero", "region"};
+    "disabled",       "int_pending",       "observer",    "tick_not_1",  "board",        "irq_line",
+    "board_deadline", "nmi_edge",          "nmi_input",   "apu_oamdma",  "apu_dmc",      "apu_frameirq",
+    "apu_other",      "ppu_blank",         "ppu_general", "ppu_unknown", "ppu_idle_end", "ppu_mmc3_a12",
+    "ppu_line_249",   "ppu_limit_nonzero", "region"};
 
 // Every line of the report until the PPU's, in order. The rows of the reason table are matched apart.
 std::vector<Matcher<std::string>> machine_lines() {
@@ -41,24 +41,25 @@ std::vector<Matcher<std::string>> machine_lines() {
     }();
     return {
         MatchesRegex(keyed("HR_frames", {"frames", "nmi", "irq"})),
-        MatchesRegex(keyed("HR_guest", {"instructions", "main", "nmi", "irq", "cycles_main", "cycles_nmi",
-                                        "cycles_irq"})),
+        MatchesRegex(keyed(
+            "HR_guest", {"instructions", "main", "nmi", "irq", "cycles_main", "cycles_nmi", "cycles_irq"})),
         MatchesRegex(keyed("HR_full", {"cycles", "ctx_main", "ctx_nmi", "ctx_irq", "dma", "dma_oam"})),
-        MatchesRegex(keyed("HR_oam_dma", {"native_cycles", "native_spans", "full_cycles", "full_start", "full_dmc",
-                                          "full_source", "full_held_io", "full_board_snoop", "full_window",
-                                          "full_not_built"})),
+        MatchesRegex(keyed("HR_oam_dma", {"native_cycles", "native_spans", "full_cycles", "full_start",
+                                          "full_dmc", "full_source", "full_held_io", "full_board_snoop",
+                                          "full_window", "full_not_built"})),
         "HR_board mapper=0 name=NROM intervals=deadline decline=none region=ntsc extra_lines=0",
-        MatchesRegex(keyed("HR_full_site", {"none", "ram_r", "ram_w", "rom_fold", "fetch_rom", "code_ram", "io_r",
-                                            "io_w", "watch_w", "fetch_interp"})),
+        MatchesRegex(keyed("HR_full_site", {"none", "ram_r", "ram_w", "rom_fold", "fetch_rom", "code_ram",
+                                            "io_r", "io_w", "watch_w", "fetch_interp"})),
         MatchesRegex(keyed("HR_full_reason", kReasons)),
         MatchesRegex(keyed("HR_io_read", {"2002", "2007", "ppu_other", "4015", "4016_7", "apu_io_other",
                                           "4020_5fff", "6000_7fff", "rom_8000", "ram"})),
-        MatchesRegex(keyed("HR_io_write",
-                           with_prefix("w", {"2000", "2001", "2002", "2003", "2004", "2005", "2006", "2007",
-                                             "4014", "apu_regs", "4016", "4018_5fff", "6000_7fff", "8000",
-                                             "8001", "a000", "a001", "c000", "c001", "e000", "e001"}))),
-        MatchesRegex(keyed("HR_interval", {"cycles", "ctx_main", "ctx_nmi", "ctx_irq", "end_limit", "end_io_read",
-                                           "end_io_write", "end_cs_other", "end_other"})),
+        MatchesRegex(
+            keyed("HR_io_write",
+                  with_prefix("w", {"2000", "2001", "2002",     "2003", "2004",      "2005",      "2006",
+                                    "2007", "4014", "apu_regs", "4016", "4018_5fff", "6000_7fff", "8000",
+                                    "8001", "a000", "a001",     "c000", "c001",      "e000",      "e001"}))),
+        MatchesRegex(keyed("HR_interval", {"cycles", "ctx_main", "ctx_nmi", "ctx_irq", "end_limit",
+                                           "end_io_read", "end_io_write", "end_cs_other", "end_other"})),
         MatchesRegex(keyed("HR_interval_len_log2", buckets)),
         "HR_reason_x_ppu (rows: primary reason; cols: ppu blank general unknown idle_end mmc3_a12 line_249 "
         "limit_nonzero)",
@@ -72,12 +73,26 @@ std::vector<Matcher<std::string>> device_lines() {
                                                      "render_ge253", "tail_calls", "tail_dots"})),
         MatchesRegex(keyed("HR_ppu_interval_dots", {"calls", "idle_bulk", "raster_span", "raster_tiles",
                                                     "sprite_span", "short", "sprite_dots_ctr"})),
-        MatchesRegex("HR_ppu_native on=1 fallback=none" +
-                     keyed("", {"fallback_powerons", "syncs", "spans", "services", "reads", "writes",
-                                "cart_syncs", "lands", "frames_drawn", "frames_undrawn", "lines_drawn",
-                                "a12_offers", "irq_predictions", "interval_cycles", "oam_read_approx",
-                                "hdpack_frames_unserved", "pipe_approx", "a12_prg_edges", "hdpack_switches",
-                                "handovers"})),
+        MatchesRegex("HR_ppu_native on=1 fallback=none" + keyed("", {"fallback_powerons",
+                                                                     "syncs",
+                                                                     "spans",
+                                                                     "services",
+                                                                     "reads",
+                                                                     "writes",
+                                                                     "cart_syncs",
+                                                                     "lands",
+                                                                     "frames_drawn",
+                                                                     "frames_undrawn",
+                                                                     "lines_drawn",
+                                                                     "a12_offers",
+                                                                     "irq_predictions",
+                                                                     "interval_cycles",
+                                                                     "oam_read_approx",
+                                                                     "hdpack_frames_unserved",
+                                                                     "pipe_approx",
+                                                                     "a12_prg_edges",
+                                                                     "hdpack_switches",
+                                                                     "handovers"})),
         StartsWith("HR_apu "),
         StartsWith("HR_apu_operation "),
         StartsWith("HR_unobserved "),
@@ -118,7 +133,8 @@ protected:
 
 TEST_F(ProfilerReport, FollowsTheRunInItsOrderAndAddsUp) {
     const std::vector<std::string> lines = run_lantern();
-    const auto first = std::ranges::find_if(lines, [](const std::string& line) { return line.starts_with("HR_"); });
+    const auto first =
+        std::ranges::find_if(lines, [](const std::string& line) { return line.starts_with("HR_"); });
     ASSERT_NE(first, lines.end());
     EXPECT_EQ(*(first - 1), "[path] fallbacks none"); // the program's own last line
     const std::vector<std::string> report(first, lines.end());
@@ -131,12 +147,13 @@ TEST_F(ProfilerReport, FollowsTheRunInItsOrderAndAddsUp) {
     EXPECT_THAT(std::vector(report.begin(), report.begin() + head.size()), ElementsAreArray(head));
     const std::string number = " [0-9]+";
     for (size_t row = 0; row < rows; ++row)
-        EXPECT_THAT(report[head.size() + row], MatchesRegex("HR_x [a-z0-9_]+" + number + number + number + number +
-                                                            number + number + number));
+        EXPECT_THAT(report[head.size() + row], MatchesRegex("HR_x [a-z0-9_]+" + number + number + number +
+                                                            number + number + number + number));
     EXPECT_THAT(std::vector(report.end() - tail.size(), report.end()), ElementsAreArray(tail));
 
     const std::string frames = line_starting(report, "HR_frames"), guest = line_starting(report, "HR_guest ");
-    const std::string full = line_starting(report, "HR_full "), interval = line_starting(report, "HR_interval ");
+    const std::string full = line_starting(report, "HR_full "),
+                      interval = line_starting(report, "HR_interval ");
     const std::string buckets = line_starting(report, "HR_interval_len_log2");
     const uint64_t cycles = field(line_starting(lines, "mode=native"), "cycles");
     EXPECT_EQ(field(frames, "frames"), uint64_t{kFrames});
@@ -145,7 +162,8 @@ TEST_F(ProfilerReport, FollowsTheRunInItsOrderAndAddsUp) {
     EXPECT_EQ(field(frames, "irq"), 0u);
     EXPECT_EQ(field(guest, "cycles_main") + field(guest, "cycles_nmi") + field(guest, "cycles_irq"), cycles);
     EXPECT_EQ(field(guest, "main") + field(guest, "nmi") + field(guest, "irq"), field(guest, "instructions"));
-    EXPECT_EQ(field(full, "ctx_main") + field(full, "ctx_nmi") + field(full, "ctx_irq"), field(full, "cycles"));
+    EXPECT_EQ(field(full, "ctx_main") + field(full, "ctx_nmi") + field(full, "ctx_irq"),
+              field(full, "cycles"));
     EXPECT_EQ(field(full, "cycles") + field(interval, "cycles") + field(full, "dma"), cycles);
     EXPECT_GT(field(interval, "cycles"), cycles / 2);
 

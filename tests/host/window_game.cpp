@@ -1,7 +1,7 @@
 // A game for window tests: at the start of the frames that NESZORVAT_TEST_WINDOW_ACTIONS names
-// ("120:save,200:load,200:hash"), it works the window through the record the in-game menus keep, and says what
-// it did in "game: " lines. Linked with the program's own main and the real replay capture, with a catalog
-// that suits every image and offers no features.
+// ("120:save,200:load,200:hash"), it works the window through the record the in-game menus keep, and says
+// what it did in "game: " lines. Linked with the program's own main and the real replay capture, with a
+// catalog that suits every image and offers no features.
 #include <SDL.h>
 
 #include <cstdio>
@@ -37,7 +37,8 @@ std::vector<Action>& actions() {
         for (std::string item; std::getline(items, item, ',');) {
             const size_t colon = item.find(':');
             if (colon != std::string::npos)
-                list.push_back({static_cast<uint32_t>(std::stoul(item.substr(0, colon))), item.substr(colon + 1)});
+                list.push_back(
+                    {static_cast<uint32_t>(std::stoul(item.substr(0, colon))), item.substr(colon + 1)});
         }
         return list;
     }();

@@ -44,7 +44,7 @@ TEST(EnterLatch, ReleasingAltFirstNeverHandsTheGameAnEnter) {
         bool enter_seen;
     };
     const Step steps[] = {
-        {.alt = false, .enter = true, .enter_seen = true},  // Enter alone is the game's
+        {.alt = false, .enter = true, .enter_seen = true}, // Enter alone is the game's
         {.alt = false, .enter = false, .enter_seen = false},
         {.alt = true, .enter = false, .enter_seen = false},
         {.alt = true, .enter = true, .enter_seen = true},   // the chord: the evaluation sees both
@@ -89,8 +89,9 @@ TEST(VirtualPadScript, ReadsFramesAndPadCodes) {
 TEST(VirtualPadScript, AnUnknownInputEndsTheScript) {
     std::vector<CycPadStep> steps;
     bool parsed = true;
-    const test::Captured printed =
-        test::captured([&] { parsed = cyc_vpad_parse({"10 a", "20 a jump"}, "pad.txt", &steps); });
+    const test::Captured printed = test::captured([&] {
+        parsed = cyc_vpad_parse({"10 a", "20 a jump"}, "pad.txt", &steps);
+    });
     EXPECT_FALSE(parsed);
     EXPECT_EQ(printed.err, "pad.txt: unknown controller input jump\n");
     EXPECT_TRUE(steps.empty());

@@ -43,14 +43,16 @@ TEST_F(WindowPrelaunch, AFirstRunWritesEverySetting) {
     run("plain.nes --hidden");
     CycSettings defaults;
     cyc_settings_default(&defaults);
-    const std::string golden = test::printed([&](FILE* file) { cyc_settings_write(&defaults, file, &GAME_KEYS); });
+    const std::string golden =
+        test::printed([&](FILE* file) { cyc_settings_write(&defaults, file, &GAME_KEYS); });
     EXPECT_EQ(test::read_text(folder / "bin/config.ini"), golden);
     EXPECT_THAT(golden, HasSubstr("[Zapper]\nMouse = 1\nCrosshair = 1\n"));
 }
 
 TEST_F(WindowPrelaunch, KeybindsBesideTheProgramGiveOnlyTheZapperKeysConfigLacks) {
     fs::create_directory(folder / "x");
-    test::write_text(folder / "bin/keybinds.ini", "[Zapper]\nMouse = 0\nCrosshair = 0\n[Audio]\nVolume = 5\n");
+    test::write_text(folder / "bin/keybinds.ini",
+                     "[Zapper]\nMouse = 0\nCrosshair = 0\n[Audio]\nVolume = 5\n");
     run("plain.nes --hidden --config x/c.ini");
     const std::string written = test::read_text(folder / "x/c.ini");
     EXPECT_THAT(written, HasSubstr("[Zapper]\nMouse = 0\nCrosshair = 0\n"));

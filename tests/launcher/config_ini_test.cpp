@@ -32,9 +32,11 @@ TEST(IniKeyWriter, SetsOneKeyAndKeepsEveryOtherLine) {
         {"new key after the last entry, before the blank line", "[A]\nx = 1\n\n[B]\nz = 3\n", "A", "y",
          "[A]\nx = 1\ny = 9\n\n[B]\nz = 3\n"},
         {"existing key replaced", "[A]\nx = 1\n\n[B]\n", "a", "X", "[A]\nX = 9\n\n[B]\n"},
-        {"a commented-out entry replaced when no live one", "[A]\n# x = 1\nw=2\n", "A", "x", "[A]\nx = 9\nw=2\n"},
+        {"a commented-out entry replaced when no live one", "[A]\n# x = 1\nw=2\n", "A", "x",
+         "[A]\nx = 9\nw=2\n"},
         {"a live entry wins over a commented one", "[A]\n#x=0\nx=1\n", "A", "x", "[A]\n#x=0\nx = 9\n"},
-        {"missing section appended after a blank line", "[B]\nz = 3\n", "A", "x", "[B]\nz = 3\n\n[A]\nx = 9\n"},
+        {"missing section appended after a blank line", "[B]\nz = 3\n", "A", "x",
+         "[B]\nz = 3\n\n[A]\nx = 9\n"},
         {"no blank line added after an empty last line", "[B]\n\n", "A", "x", "[B]\n\n[A]\nx = 9\n"},
         {"empty file", "", "A", "x", "[A]\nx = 9\n"},
         {"CRLF lines become LF, the other section untouched", "[B]\r\nx = 1\r\n[A]\r\n", "A", "x",
@@ -98,7 +100,8 @@ TEST_F(ConfigIni, TheTableHasItsRowsInOrder) {
     EXPECT_EQ(kSettings[449].gate, kSettingWiiOnly);
     std::set<std::string> seen;
     for (const LauncherSettingRow& row : kSettings) {
-        EXPECT_TRUE(seen.insert(std::string(row.section) + "/" + row.key).second) << row.section << "/" << row.key;
+        EXPECT_TRUE(seen.insert(std::string(row.section) + "/" + row.key).second)
+            << row.section << "/" << row.key;
         EXPECT_LE(row.field + static_cast<size_t>(row.width), sizeof(ZorvatLauncherCSettings));
     }
 }
@@ -107,7 +110,8 @@ TEST_F(ConfigIni, OnlyTwoSystemsKeepTheirSettingsInIt) {
     EXPECT_EQ(launcher_settings_supported(&game), 1);
     game.system_name = "nintendo wii";
     EXPECT_EQ(launcher_settings_supported(&game), 1);
-    for (const char* other : {"NINTENDO ENTERTAINMENT SYSTEM", "SUPER NINTENDO ", "", static_cast<const char*>(nullptr)}) {
+    for (const char* other :
+         {"NINTENDO ENTERTAINMENT SYSTEM", "SUPER NINTENDO ", "", static_cast<const char*>(nullptr)}) {
         game.system_name = other;
         EXPECT_EQ(launcher_settings_supported(&game), 0);
     }
@@ -117,7 +121,8 @@ TEST_F(ConfigIni, OnlyTwoSystemsKeepTheirSettingsInIt) {
 TEST_F(ConfigIni, LoadsTheValuesItMayAndSkipsTheRest) {
     std::string shader = "shaders/crt;scan#lines.glsl";
     load("[graphics]\nWindowScale = 3 ; comment\nVSync = Adaptive\nShader = " + shader +
-         "\nFullscreen = 2x\nOutputMethod = opengl\n" + "[Sound]\nVolume=55#loud\nAudioFreq = 96001\nEnableAudio = TRUE\n"
+         "\nFullscreen = 2x\nOutputMethod = opengl\n" +
+         "[Sound]\nVolume=55#loud\nAudioFreq = 96001\nEnableAudio = TRUE\n"
          "[Controller]\nSourceP1 = 2\nSourceP3 = 2\nGuidP1 = abc\n[General]\nSkipLauncher = 1\nnot a line\n");
     EXPECT_EQ(settings.window_scale, 3);
     EXPECT_EQ(settings.vsync, 3);
@@ -137,7 +142,7 @@ TEST_F(ConfigIni, LoadsTheValuesItMayAndSkipsTheRest) {
         int32_t vsync, scale;
     };
     const Case cases[] = {
-        {"VSync = false", 2, 2}, {"VSync = 2", 1, 2},       {"VSync = true", 1, 2},
+        {"VSync = false", 2, 2},   {"VSync = 2", 1, 2},         {"VSync = true", 1, 2},
         {"WindowScale = 9", 1, 2}, {"WindowScale = 0x3", 1, 2}, {"WindowScale = 99999999999999999999", 1, 2},
         {"WindowScale = 8", 1, 8},
     };
@@ -216,7 +221,8 @@ TEST_F(ConfigIni, SavesTheChangesInTableOrderAndReplacesTheFileOnce) {
     ino_t inode = inode_of(path);
     ZorvatLauncherCSettings changed = before;
     game.bindings_in_settings = 1;
-    for (int i = 0; i < 20; ++i) changed.key_bindings[i / 12][i % 12] = 4 + i;
+    for (int i = 0; i < 20; ++i)
+        changed.key_bindings[i / 12][i % 12] = 4 + i;
     launcher_settings_save(&changed, &before, &game);
     EXPECT_NE(inode_of(path), inode);
     for (int i = 0; i < 20; ++i)

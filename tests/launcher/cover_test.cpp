@@ -28,7 +28,8 @@ constexpr const char* kTemplate = "https://covers.example/{serial}.jpg";
 Bytes png(uint32_t width, uint32_t height, size_t size = 1100) {
     Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(static_cast<uint8_t>(v >> shift));
     b.resize(size);
     return b;
 }
@@ -55,8 +56,8 @@ TEST(CoverSerial, NormalisesTheFormsOfOneDisc) {
         ASSERT_EQ(launcher_cover_serial(form, out), 1) << form;
         EXPECT_STREQ(out, "SLUS-01234") << form;
     }
-    for (const char* bad : {"SLU-01234", "SLUS-0123", "SLUS-012345", "SLUS--01234", "SLUS-01.234", "SLUS-01234 ",
-                            "", "1LUS-01234"})
+    for (const char* bad : {"SLU-01234", "SLUS-0123", "SLUS-012345", "SLUS--01234", "SLUS-01.234",
+                            "SLUS-01234 ", "", "1LUS-01234"})
         EXPECT_EQ(launcher_cover_serial(bad, out), 0) << bad;
 }
 
@@ -72,7 +73,8 @@ TEST(CoverTemplate, IsUsableOnlyAsAPlainHttpsAddressWithAPlaceholder) {
     EXPECT_EQ(launcher_cover_fetch_offered(kTemplate, 1), 0);
 
     char url[64];
-    ASSERT_EQ(launcher_cover_url("https://c.example/{serial}/{serial}.png", "abcd_12345", url, sizeof url), 1);
+    ASSERT_EQ(launcher_cover_url("https://c.example/{serial}/{serial}.png", "abcd_12345", url, sizeof url),
+              1);
     EXPECT_STREQ(url, "https://c.example/ABCD-12345/ABCD-12345.png");
     EXPECT_EQ(launcher_cover_url(kTemplate, "ABCD-12345", url, 37), 0);
     EXPECT_STREQ(url, "");
@@ -151,13 +153,17 @@ TEST(CoverFetch, EndsInTheStateOfWhatEverySerialGave) {
         {"a failure then not found", {{address_of("ABCD-00001"), {2, {}}}}, 4, 2},
         {"not a picture", {{address_of("ABCD-00001"), {0, png(300, 300, 900)}}}, 5, 2},
         {"no program", {{address_of("ABCD-00001"), {3, {}}}}, 7, 1},
-        {"failure, then no program", {{address_of("ABCD-00001"), {2, {}}}, {address_of("EFGH-00002"), {3, {}}}}, 4, 2},
+        {"failure, then no program",
+         {{address_of("ABCD-00001"), {2, {}}}, {address_of("EFGH-00002"), {3, {}}}},
+         4,
+         2},
         {"second serial found", {{address_of("EFGH-00002"), {0, png(300, 300)}}}, 2, 2},
     };
     for (const Case& c : cases) {
         FakeSource source{c.answers, {}};
         char serial[16] = {};
-        EXPECT_EQ(launcher_cover_fetch_sync(kTemplate, two, 3, destination.c_str(), FakeSource::fetch, &source, serial),
+        EXPECT_EQ(launcher_cover_fetch_sync(kTemplate, two, 3, destination.c_str(), FakeSource::fetch,
+                                            &source, serial),
                   c.state)
             << c.name;
         EXPECT_EQ(source.asked.size(), c.asked) << c.name;
@@ -165,14 +171,19 @@ TEST(CoverFetch, EndsInTheStateOfWhatEverySerialGave) {
             EXPECT_STREQ(serial, "EFGH-00002");
         }
         std::vector<std::string> left = test::file_names(folder.path());
-        EXPECT_EQ(left, c.state == 2 ? std::vector<std::string>{"launcher-cover.jpg"} : std::vector<std::string>{})
+        EXPECT_EQ(left,
+                  c.state == 2 ? std::vector<std::string>{"launcher-cover.jpg"} : std::vector<std::string>{})
             << c.name;
         std::filesystem::remove(destination);
     }
     FakeSource none;
     const char* bad[] = {"nothing", "SLUS"};
-    EXPECT_EQ(launcher_cover_fetch_sync(kTemplate, bad, 2, destination.c_str(), FakeSource::fetch, &none, nullptr), 6);
-    EXPECT_EQ(launcher_cover_fetch_sync(kTemplate, two, 0, destination.c_str(), FakeSource::fetch, &none, nullptr), 6);
+    EXPECT_EQ(
+        launcher_cover_fetch_sync(kTemplate, bad, 2, destination.c_str(), FakeSource::fetch, &none, nullptr),
+        6);
+    EXPECT_EQ(
+        launcher_cover_fetch_sync(kTemplate, two, 0, destination.c_str(), FakeSource::fetch, &none, nullptr),
+        6);
     EXPECT_EQ(launcher_cover_fetch_sync("https://covers.example/{serial}:1", two, 1, destination.c_str(),
                                         FakeSource::fetch, &none, nullptr),
               9);
@@ -187,7 +198,9 @@ TEST(CoverFetch, KeepsTheOldCoverWhenTheNewOneCannotTakeItsPlace) {
     test::write_text(destination / "inside", "kept");
     FakeSource source{{{address_of("ABCD-00001"), {0, png(300, 300)}}}, {}};
     const char* one[] = {"ABCD-00001"};
-    EXPECT_EQ(launcher_cover_fetch_sync(kTemplate, one, 1, destination.c_str(), FakeSource::fetch, &source, nullptr), 8);
+    EXPECT_EQ(launcher_cover_fetch_sync(kTemplate, one, 1, destination.c_str(), FakeSource::fetch, &source,
+                                        nullptr),
+              8);
     EXPECT_EQ(test::read_text(destination / "inside"), "kept");
     EXPECT_EQ(test::file_names(folder.path()), std::vector<std::string>{"cover"});
 }
@@ -240,19 +253,23 @@ TEST_F(FakeCurl, AnswersByTheStatusItWrote) {
         const char* exit;
         int result;
     };
-    const Case cases[] = {{"200", "0", 0}, {"404", "0", 1}, {"500", "0", 2}, {"200", "6", 2},
+    const Case cases[] = {{"200", "0", 0}, {"404", "0", 1},  {"500", "0", 2}, {"200", "6", 2},
                           {"20", "0", 2},  {"2000", "0", 2}, {"abc", "0", 2}};
     for (const Case& c : cases) {
         test::ScopedVariable code("FAKE_CURL_CODE", c.code);
         test::ScopedVariable exit_code("FAKE_CURL_EXIT", c.exit);
-        EXPECT_EQ(launcher_cover_fetch_curl(nullptr, "https://a.example/x", output.c_str()), c.result) << c.code;
+        EXPECT_EQ(launcher_cover_fetch_curl(nullptr, "https://a.example/x", output.c_str()), c.result)
+            << c.code;
         EXPECT_EQ(std::filesystem::exists(output), c.result == 0) << c.code;
         EXPECT_FALSE(std::filesystem::exists(output + ".code")) << c.code;
         std::filesystem::remove(output);
     }
-    for (const char* bad : {"http://a.example/x", "https://", "https://a.example/x?y", "https://a.example:1/x"})
+    for (const char* bad :
+         {"http://a.example/x", "https://", "https://a.example/x?y", "https://a.example:1/x"})
         EXPECT_EQ(launcher_cover_fetch_curl(nullptr, bad, output.c_str()), 2) << bad;
-    EXPECT_EQ(launcher_cover_fetch_curl(nullptr, ("https://a/" + std::string(440, 'b')).c_str(), output.c_str()), 2);
+    EXPECT_EQ(
+        launcher_cover_fetch_curl(nullptr, ("https://a/" + std::string(440, 'b')).c_str(), output.c_str()),
+        2);
     EXPECT_EQ(launcher_cover_fetch_curl(nullptr, "https://a.example/x", ""), 2);
 
     launcher_cover_set_tool((folder / "missing").c_str());
@@ -269,8 +286,8 @@ TEST_F(FakeCurl, AProgramThatHangsIsKilled) {
     std::string destination = (folder / "cover.jpg").string();
     const char* one[] = {"ABCD-00001"};
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(launcher_cover_fetch_sync("https://a.example/{serial}", one, 1, destination.c_str(), nullptr, nullptr,
-                                        nullptr),
+    EXPECT_EQ(launcher_cover_fetch_sync("https://a.example/{serial}", one, 1, destination.c_str(), nullptr,
+                                        nullptr, nullptr),
               4);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(std::filesystem::exists(destination));
@@ -300,9 +317,12 @@ TEST(CoverJob, RunsOneAtATimeAndIsTakenOnce) {
     EXPECT_EQ(launcher_cover_job_poll(nullptr), 0);
     EXPECT_EQ(launcher_cover_job_take_finished(), 0);
     HeldFetch held;
-    const char* serials[] = {"abcd-00001", "ABCD_00001", "x", "EFGH-00002", "IJKL-00003", "MNOP-00004", "QRST-00005"};
-    ASSERT_EQ(launcher_cover_job_start(kTemplate, serials, 7, destination.c_str(), HeldFetch::fetch, &held), 1);
-    EXPECT_EQ(launcher_cover_job_start(kTemplate, serials, 7, destination.c_str(), HeldFetch::fetch, &held), 0);
+    const char* serials[] = {"abcd-00001", "ABCD_00001", "x",         "EFGH-00002",
+                             "IJKL-00003", "MNOP-00004", "QRST-00005"};
+    ASSERT_EQ(launcher_cover_job_start(kTemplate, serials, 7, destination.c_str(), HeldFetch::fetch, &held),
+              1);
+    EXPECT_EQ(launcher_cover_job_start(kTemplate, serials, 7, destination.c_str(), HeldFetch::fetch, &held),
+              0);
     EXPECT_EQ(launcher_cover_job_poll(nullptr), 1);
     {
         std::lock_guard<std::mutex> hold(held.lock);
@@ -322,7 +342,8 @@ TEST(CoverJob, RunsOneAtATimeAndIsTakenOnce) {
     EXPECT_EQ(launcher_cover_job_take_finished(), 0);
     EXPECT_EQ(launcher_cover_check_file(destination.c_str(), nullptr, nullptr), 1);
     EXPECT_EQ(launcher_cover_job_start(kTemplate, serials, 1, "", HeldFetch::fetch, &held), 0);
-    EXPECT_EQ(launcher_cover_job_start(kTemplate, serials, 1, std::string(1025, 'd').c_str(), HeldFetch::fetch, &held),
+    EXPECT_EQ(launcher_cover_job_start(kTemplate, serials, 1, std::string(1025, 'd').c_str(),
+                                       HeldFetch::fetch, &held),
               0);
 }
 
@@ -330,26 +351,28 @@ TEST(CoverJob, RunsOneAtATimeAndIsTakenOnce) {
 TEST(CoverOverLoopback, RealCurlSavesTheCover) {
     test::TempDir folder;
     auto key = folder / "key.pem", cert = folder / "cert.pem";
-    test::ProcessResult made = test::run_process(
-        {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-         "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key.string(), "-out", cert.string()});
+    test::ProcessResult made =
+        test::run_process({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                           "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout",
+                           key.string(), "-out", cert.string()});
     ASSERT_EQ(made.exit_code, 0) << made.err;
     std::filesystem::create_directory(folder / "site");
     test::write_bytes(folder / "site" / "ABCD-00002.png", png(320, 240));
     auto ready = folder / "ready";
-    std::string script = "import http.server, ssl, functools, sys\n"
-                         "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
-                         "handler.func.log_message = lambda *a: None\n"
-                         "try:\n"
-                         "    server = http.server.HTTPServer(('127.0.0.1', 443), handler)\n"
-                         "except OSError as e:\n"
-                         "    open(sys.argv[4], 'w').write('no ' + str(e))\n"
-                         "    sys.exit(0)\n"
-                         "context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
-                         "context.load_cert_chain(sys.argv[2], sys.argv[3])\n"
-                         "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
-                         "open(sys.argv[4], 'w').write('yes')\n"
-                         "server.serve_forever()\n";
+    std::string script =
+        "import http.server, ssl, functools, sys\n"
+        "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
+        "handler.func.log_message = lambda *a: None\n"
+        "try:\n"
+        "    server = http.server.HTTPServer(('127.0.0.1', 443), handler)\n"
+        "except OSError as e:\n"
+        "    open(sys.argv[4], 'w').write('no ' + str(e))\n"
+        "    sys.exit(0)\n"
+        "context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+        "context.load_cert_chain(sys.argv[2], sys.argv[3])\n"
+        "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
+        "open(sys.argv[4], 'w').write('yes')\n"
+        "server.serve_forever()\n";
     test::write_text(folder / "server.py", script);
     pid_t server = fork();
     ASSERT_GE(server, 0);
@@ -369,13 +392,14 @@ TEST(CoverOverLoopback, RealCurlSavesTheCover) {
         GTEST_SKIP() << "no HTTPS server on 127.0.0.1:443: " << answer;
     }
     test::ScopedVariable bundle("CURL_CA_BUNDLE", cert.c_str());
-    for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(proxy);
+    for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(proxy);
     std::string destination = (folder / "launcher-cover.png").string();
     test::write_text(destination, "the old cover");
     const char* serials[] = {"ABCD-00001", "abcd_00002"};
     char serial[16] = {};
-    int state = launcher_cover_fetch_sync("https://127.0.0.1/{serial}.png", serials, 2, destination.c_str(), nullptr,
-                                          nullptr, serial);
+    int state = launcher_cover_fetch_sync("https://127.0.0.1/{serial}.png", serials, 2, destination.c_str(),
+                                          nullptr, nullptr, serial);
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
     EXPECT_EQ(state, 2);

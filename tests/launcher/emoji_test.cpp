@@ -38,20 +38,22 @@ std::string utf8(uint32_t cp) {
 
 std::string text_of(std::initializer_list<uint32_t> code_points) {
     std::string out;
-    for (uint32_t cp : code_points) out += utf8(cp);
+    for (uint32_t cp : code_points)
+        out += utf8(cp);
     return out;
 }
 
 std::string hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+    for (unsigned char c : bytes)
+        out += {digits[c >> 4], digits[c & 15]};
     return out;
 }
 
 std::string probe_scan(const std::string& bytes) {
-    test::ProcessResult run =
-        test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "emoji-scan", hex(bytes)});
+    test::ProcessResult run = test::run_process(
+        {test::build_path("tests/launcher/launcher_probe").string(), "emoji-scan", hex(bytes)});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return run.out;
 }
@@ -78,10 +80,12 @@ TEST(EmojiScan, FindsTheSequencesOfTheText) {
         {"a digit with a selector only", text_of({'1', FE0F}), ""},
         {"three regional indicators", text_of({RI_A, RI_A + 1, RI_A + 2}), "0 8\n8 4\n"},
         {"a tag flag", text_of({0x1F3F4, 0xE0067, 0xE0062, 0xE0065, 0xE006E, 0xE0067, 0xE007F}), "0 28\n"},
-        {"a tag run without its end", text_of({0x1F3F4, 0xE0067, 0xE0062, 0xE0065, 0xE006E, 0xE0067}), "0 4\n"},
+        {"a tag run without its end", text_of({0x1F3F4, 0xE0067, 0xE0062, 0xE0065, 0xE006E, 0xE0067}),
+         "0 4\n"},
         {"a broken lead byte before a smile", std::string("\xF0\x9F") + text_of({0x1F600}), "2 4\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(probe_scan(c.text), c.found) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(probe_scan(c.text), c.found) << c.what;
 
     std::string smile = text_of({'a', 0x1F600, 'b'});
     size_t offset, length;
@@ -126,7 +130,7 @@ TEST(EmojiScan, DecodesLeniently) {
     };
     const Case cases[] = {
         {"\xC3\xA9", 0xE9, 2},
-        {"\xF7\xBF\xBF\xBF", 0x1FFFFF, 4},  // past U+10FFFF, as the lead allows
+        {"\xF7\xBF\xBF\xBF", 0x1FFFFF, 4},   // past U+10FFFF, as the lead allows
         {"\xC0\x80", 0, 2},                  // overlong, not rejected
         {"\xE2\x82", 0xFFFD, 1},             // cut off
         {"\x80", 0xFFFD, 1},                 // stray continuation
@@ -134,7 +138,8 @@ TEST(EmojiScan, DecodesLeniently) {
     };
     for (const Case& c : cases) {
         size_t length;
-        EXPECT_EQ(utf8_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &length), c.value)
+        EXPECT_EQ(utf8_decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &length),
+                  c.value)
             << hex(c.bytes);
         EXPECT_EQ(length, c.length) << hex(c.bytes);
     }
@@ -231,7 +236,8 @@ struct EmojiText : testing::Test {
         emoji_reset_sprites();
         Sheet sheet(52, 52); // 2 x 2 cells
         for (int row = 0; row < 26; ++row)
-            for (int column = 0; column < 26; ++column) sheet.paint(row, column);
+            for (int column = 0; column < 26; ++column)
+                sheet.paint(row, column);
         ASSERT_EQ(zorvat_emoji_flags_load(sheet.save(folder, "flags.png").c_str()), 1);
     }
     void TearDown() override { emoji_reset_sprites(); }
@@ -258,7 +264,8 @@ TEST_F(EmojiText, FlagsBecomeSpritesAfterTheFirstFontBuild) {
     EXPECT_EQ(g_emoji_sprite_bytes, size_t(16 * 16 * 4));
 
     std::string smile = text_of({0x1F600});
-    EXPECT_EQ(display("a" + smile), "a" + smile); // nothing can draw it: it stays text, and is not tried again
+    EXPECT_EQ(display("a" + smile),
+              "a" + smile); // nothing can draw it: it stays text, and is not tried again
     EXPECT_EQ(g_emoji_sprites.size(), 2u);
     EXPECT_FALSE(g_emoji_sprites[1].rendered);
 
@@ -269,12 +276,12 @@ TEST_F(EmojiText, FlagsBecomeSpritesAfterTheFirstFontBuild) {
 TEST_F(EmojiText, RestoreGivesTheTextBack) {
     emoji_set_pixel_size(16);
     const std::string texts[] = {
-        "plain",
-        "hi" + flag('D', 'E') + " and " + flag('F', 'R') + flag('D', 'E'),
+        "plain", "hi" + flag('D', 'E') + " and " + flag('F', 'R') + flag('D', 'E'),
         "x" + text_of({0x1F600, ZWJ, 0x1F468}) + "y",
         text_of({0xF0005, 0xF03FF}) + "private", // code points past the sprites are kept
     };
-    for (const std::string& text : texts) EXPECT_EQ(restore(display(text)), text) << text;
+    for (const std::string& text : texts)
+        EXPECT_EQ(restore(display(text)), text) << text;
     EXPECT_EQ(restore(text_of({0xF0000})), flag('D', 'E'));
     EXPECT_EQ(restore(text_of({0xF03FF})), text_of({0xF03FF}));
 }
@@ -282,7 +289,8 @@ TEST_F(EmojiText, RestoreGivesTheTextBack) {
 TEST_F(EmojiText, NoSpritePastTheLimit) {
     emoji_set_pixel_size(16);
     std::string text;
-    for (uint32_t cp = 0x1F300; g_emoji_sprites.size() < 1024; ++cp) display(utf8(cp));
+    for (uint32_t cp = 0x1F300; g_emoji_sprites.size() < 1024; ++cp)
+        display(utf8(cp));
     EXPECT_EQ(g_emoji_sprites.size(), 1024u);
     std::string de = flag('D', 'E');
     EXPECT_EQ(display(de), de); // the 1,025th sequence stays bytes though a flag could be drawn

@@ -15,14 +15,17 @@ namespace {
 
 struct Model {
     std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const ZorvatLauncherCGameInfo& game) { launcher_model_init(m.get(), nullptr, &game, nullptr); }
+    explicit Model(const ZorvatLauncherCGameInfo& game) {
+        launcher_model_init(m.get(), nullptr, &game, nullptr);
+    }
     ~Model() { launcher_model_release(m.get()); }
     LauncherModel* get() { return m.get(); }
     LauncherModel* operator->() { return m.get(); }
 };
 
 test::ProcessResult probe_password(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {test::build_path("tests/launcher/launcher_probe").string(), "password"};
+    std::vector<std::string> command = {test::build_path("tests/launcher/launcher_probe").string(),
+                                        "password"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return test::run_process(command);
 }
@@ -61,7 +64,8 @@ TEST(LauncherPassword, RefusedTextsLeaveTheFileAlone) {
     auto save = folder / "game.sav";
     ASSERT_EQ(probe_password({save.string(), "1111-2222-3333"}).exit_code, 0);
     test::Bytes before = test::read_bytes(save);
-    for (const char* text : {"1234-5678-1239", "1234-5678-1230", "1234-5678-123", "1234-5678-12345", "1234x5678-1234"}) {
+    for (const char* text :
+         {"1234-5678-1239", "1234-5678-1230", "1234-5678-123", "1234-5678-12345", "1234x5678-1234"}) {
         SCOPED_TRACE(text);
         test::ProcessResult run = probe_password({save.string(), text});
         EXPECT_EQ(run.exit_code, 1);

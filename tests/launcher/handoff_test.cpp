@@ -22,7 +22,8 @@ struct Handoff : testing::Test {
     std::string record = (folder / "match.rec").string();
     std::string status() { return test::read_text(record + ".status"); }
     test::ProcessResult probe(std::vector<std::string> options) {
-        std::vector<std::string> command = {test::build_path("tests/launcher/launcher_probe").string(), "handoff"};
+        std::vector<std::string> command = {test::build_path("tests/launcher/launcher_probe").string(),
+                                            "handoff"};
         command.insert(command.end(), options.begin(), options.end());
         return test::run_process(command, {{}, {"ZORVAT_NETPLAY_LAUNCH=" + record}});
     }
@@ -44,8 +45,8 @@ TEST_F(Handoff, WithoutATableItRefusesAndClearsTheVariable) {
     const ZorvatLauncherCSettings before = settings;
     int result = -1;
     std::string err = test::captured([&] {
-        EXPECT_EQ(netplay_handoff(&settings, &game, "game.nes", nullptr, 0, &result), 1);
-    }).err;
+                          EXPECT_EQ(netplay_handoff(&settings, &game, "game.nes", nullptr, 0, &result), 1);
+                      }).err;
     EXPECT_EQ(result, 1);
     EXPECT_EQ(err, std::string("netplay handoff: ") + kRefusal + "\n");
     EXPECT_EQ(status(), std::string("{\"ok\":false,\"why\":\"") + kRefusal + "\"}\n");
@@ -86,12 +87,19 @@ TEST_F(Handoff, EveryRefusalIsAnsweredInTheStatusFile) {
     };
     const Case cases[] = {
         {"empty record", "", {}, "the launch record " + record + " is empty or too large"},
-        {"too large", std::string(4194305, 'r'), {}, "the launch record " + record + " is empty or too large"},
+        {"too large",
+         std::string(4194305, 'r'),
+         {},
+         "the launch record " + record + " is empty or too large"},
         {"parse refused silently", "x", {"--parse", "7", ""}, "the game refused the launch record"},
-        {"parse reason escaped", "x", {"--parse", "1", "bad \"seat\"\tor \\path"},
+        {"parse reason escaped",
+         "x",
+         {"--parse", "1", "bad \"seat\"\tor \\path"},
          "bad \\\"seat\\\" or \\\\path"},
         {"not settled", "x", {"--settle", "0"}, "the game could not settle the match"},
-        {"not settled, with the layer's error", "x", {"--settle", "0", "--last-error", "host gone"},
+        {"not settled, with the layer's error",
+         "x",
+         {"--settle", "0", "--last-error", "host gone"},
          "the game could not settle the match: host gone"},
     };
     for (const Case& c : cases) {
@@ -142,7 +150,8 @@ TEST_F(Handoff, TheModsMustBeClearedForTheMatch) {
     EXPECT_STREQ(out, "");
     EXPECT_EQ(settings.netplay_match[0], 1);
     std::vector<std::string> slots = netplay.log.slots();
-    EXPECT_EQ(slots, (std::vector<std::string>{"parse_launch", "settle", "parse_launch", "settle", "match_settled"}));
+    EXPECT_EQ(slots, (std::vector<std::string>{"parse_launch", "settle", "parse_launch", "settle",
+                                               "match_settled"}));
 }
 
 TEST(RelayErrorText, KnowsFourCodes) {
@@ -151,14 +160,17 @@ TEST(RelayErrorText, KnowsFourCodes) {
     EXPECT_EQ(launcher_model_relay_error_text("other", 1), nullptr);
     EXPECT_STREQ(launcher_model_relay_error_text("host_relay_spectators", 0),
                  "A match carried by the host can't include spectators. Remove them and press Play again.");
-    EXPECT_NE(std::string(launcher_model_relay_error_text("ice_not_connected", 0)).find("Spectators can't join"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(launcher_model_relay_error_text("ice_not_connected", 0)).find("Spectators can't join"),
+        std::string::npos);
     EXPECT_NE(std::string(launcher_model_relay_error_text("host_relay_unproven", 0)).find("hasn't proven"),
               std::string::npos);
-    EXPECT_NE(std::string(launcher_model_relay_error_text("relay_unavailable", 1)).find("no connection to you yet"),
-              std::string::npos);
-    EXPECT_NE(std::string(launcher_model_relay_error_text("relay_unavailable", 0)).find("port forwarding/UPnP"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(launcher_model_relay_error_text("relay_unavailable", 1)).find("no connection to you yet"),
+        std::string::npos);
+    EXPECT_NE(
+        std::string(launcher_model_relay_error_text("relay_unavailable", 0)).find("port forwarding/UPnP"),
+        std::string::npos);
 }
 
 } // namespace

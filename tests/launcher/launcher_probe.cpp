@@ -78,17 +78,19 @@ int layout() {
 
 std::string joined(const char* const* list, int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += (i ? "," : "") + std::string(list[i]);
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::string(list[i]);
     return text;
 }
 
 int profiles() {
     for (int i = 0; i < launcher_system_profile_count(); ++i) {
         const LauncherSystemProfile& p = *launcher_system_profile_at(i);
-        printf("%s\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s\t0x%x\n", p.id, p.name, p.media_noun, p.button_count, p.players,
-               p.file_type, joined(p.patterns, p.pattern_count).c_str(),
+        printf("%s\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s\t0x%x\n", p.id, p.name, p.media_noun, p.button_count,
+               p.players, p.file_type, joined(p.patterns, p.pattern_count).c_str(),
                joined(p.home_panels, p.home_panel_count).c_str(),
-               joined(p.settings_panels, p.settings_panel_count).c_str(), static_cast<unsigned>(p.hotkey_mask));
+               joined(p.settings_panels, p.settings_panel_count).c_str(),
+               static_cast<unsigned>(p.hotkey_mask));
     }
     return 0;
 }
@@ -111,7 +113,8 @@ int password(int argc, char** argv) {
 
 int emoji_scan(const char* hex) {
     std::string bytes;
-    for (const char* c = hex; c[0] && c[1]; c += 2) bytes += char(std::stoi(std::string(c, 2), nullptr, 16));
+    for (const char* c = hex; c[0] && c[1]; c += 2)
+        bytes += char(std::stoi(std::string(c, 2), nullptr, 16));
     size_t at = 0, offset, length;
     while (zorvat_emoji_scan(bytes.data(), bytes.size(), at, &offset, &length)) {
         printf("%zu %zu\n", offset, length);
@@ -141,7 +144,8 @@ int handoff(int argc, char** argv) {
         }
     }
     if (i != argc - 1) return 2;
-    for (size_t b = 0; b < sizeof netplay.match; ++b) netplay.match[b] = static_cast<uint8_t>(b * 7 + 3);
+    for (size_t b = 0; b < sizeof netplay.match; ++b)
+        netplay.match[b] = static_cast<uint8_t>(b * 7 + 3);
     const int32_t settled = 1, seat = 2;
     const uint32_t session = 77;
     memcpy(netplay.match, &settled, 4);
@@ -158,10 +162,12 @@ int handoff(int argc, char** argv) {
     int result = -1;
     int named = netplay_handoff(&settings, &game, argv[argc - 1], out, sizeof out, &result);
     const char* variable = getenv("ZORVAT_NETPLAY_LAUNCH");
-    printf("handoff=%d result=%d variable=%s\n", named, result, variable ? (*variable ? variable : "(empty)") : "(unset)");
+    printf("handoff=%d result=%d variable=%s\n", named, result,
+           variable ? (*variable ? variable : "(empty)") : "(unset)");
     printf("out=%s\n", out);
     printf("match=");
-    for (uint8_t byte : settings.netplay_match) printf("%02x", byte);
+    for (uint8_t byte : settings.netplay_match)
+        printf("%02x", byte);
     printf("\n");
     printf("settled=%d\n", memcmp(settings.netplay_match, netplay.match, sizeof netplay.match) == 0);
     return 0;
@@ -180,7 +186,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
-    fprintf(stderr, "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-                    "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | window W H | theme ID | backdrop ID W H T OUT.png\n");
+    fprintf(stderr,
+            "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
+            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | window W H | theme ID | backdrop ID W H T "
+            "OUT.png\n");
     return 2;
 }

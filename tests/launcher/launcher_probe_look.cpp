@@ -1,7 +1,7 @@
 // The launcher's window and look from the shell:
 //   launcher_probe window W H                  opens the launcher window, prints its sizes and scales
-//   launcher_probe theme ID                    the theme for a system id: 16 keyed colours, shadow, kind, scanlines
-//   launcher_probe backdrop ID W H T OUT.png   one frame of the theme's backdrop at ImGui time T
+//   launcher_probe theme ID                    the theme for a system id: 16 keyed colours, shadow, kind,
+//   scanlines launcher_probe backdrop ID W H T OUT.png   one frame of the theme's backdrop at ImGui time T
 #include <SDL_opengl.h>
 #include <stb_image_write.h>
 
@@ -23,10 +23,11 @@ int window(int width, int height) {
     LauncherPlacement placement = launcher_platform_last_placement();
     int w = 0, h = 0;
     SDL_GetWindowSize(platform.window, &w, &h);
-    printf("initial=%dx%d window=%dx%d drawable=%dx%d logical=%dx%d content_scale=%g window_scale=%g maximise=%d\n",
-           placement.initial_width, placement.initial_height, w, h, platform.drawable_width, platform.drawable_height,
-           platform.logical_width, platform.logical_height, double(platform.content_scale),
-           double(platform.window_scale), placement.maximise);
+    printf("initial=%dx%d window=%dx%d drawable=%dx%d logical=%dx%d content_scale=%g window_scale=%g "
+           "maximise=%d\n",
+           placement.initial_width, placement.initial_height, w, h, platform.drawable_width,
+           platform.drawable_height, platform.logical_width, platform.logical_height,
+           double(platform.content_scale), double(platform.window_scale), placement.maximise);
     launcher_platform_close(&platform);
     return 0;
 }
@@ -38,7 +39,8 @@ void print_color(const char* name, const ImVec4& c) {
 int theme(const char* id) {
     LauncherTheme t{};
     launcher_theme_for_game(&t, strcmp(id, "-") == 0 ? nullptr : id);
-    for (int i = 0; i < kLauncherThemeKeyCount; ++i) print_color(kLauncherThemeKeys[i], *launcher_theme_color(&t, i));
+    for (int i = 0; i < kLauncherThemeKeyCount; ++i)
+        print_color(kLauncherThemeKeys[i], *launcher_theme_color(&t, i));
     print_color("shadow", t.shadow);
     printf("background_kind %d\nscanlines %d\n", t.background_kind, t.scanlines);
     return 0;
@@ -62,7 +64,8 @@ int backdrop(const char* id, int width, int height, double time, const char* out
     GImGui->Time = time - double(io.DeltaTime);
     ImGui::NewFrame();
     draw_crt_background(ImVec2(0, 0), ImVec2(float(width), float(height)));
-    int vertices = ImGui::GetBackgroundDrawList()->VtxBuffer.Size + ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+    int vertices =
+        ImGui::GetBackgroundDrawList()->VtxBuffer.Size + ImGui::GetForegroundDrawList()->VtxBuffer.Size;
     ImGui::Render();
     int w = platform.drawable_width, h = platform.drawable_height;
     glViewport(0, 0, w, h);
@@ -73,7 +76,8 @@ int backdrop(const char* id, int width, int height, double time, const char* out
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (int y = 0; y < h; ++y) memcpy(&rows[size_t(y) * size_t(w) * 4], &pixels[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4);
+    for (int y = 0; y < h; ++y)
+        memcpy(&rows[size_t(y) * size_t(w) * 4], &pixels[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4);
     int written = stbi_write_png(out, w, h, 4, rows.data(), w * 4);
     printf("vertices=%d size=%dx%d\n", vertices, w, h);
     ImGui_ImplOpenGL3_Shutdown();

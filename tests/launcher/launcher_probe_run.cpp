@@ -12,10 +12,14 @@ int run_main(int argc, char** argv) {
     bool resume = false;
     std::string provider = "none", config, image;
     for (int i = 2; i < argc; ++i) {
-        if (!strcmp(argv[i], "--resume")) resume = true;
-        else if (!strcmp(argv[i], "--provider") && i + 1 < argc) provider = argv[++i];
-        else if (!strcmp(argv[i], "--image") && i + 1 < argc) image = argv[++i];
-        else config = argv[i];
+        if (!strcmp(argv[i], "--resume"))
+            resume = true;
+        else if (!strcmp(argv[i], "--provider") && i + 1 < argc)
+            provider = argv[++i];
+        else if (!strcmp(argv[i], "--image") && i + 1 < argc)
+            image = argv[++i];
+        else
+            config = argv[i];
     }
     test::FakeModProvider fake;
     if (provider == "fail") {
@@ -31,13 +35,16 @@ int run_main(int argc, char** argv) {
     game.resume_mode = resume;
     if (provider != "none") game.mod_provider = &fake.table;
     char out[1024] = "untouched";
-    int result = zorvat_launcher_run_window("Probe - Launcher", &settings, &game, ".", image.c_str(), out, sizeof out);
+    int result =
+        zorvat_launcher_run_window("Probe - Launcher", &settings, &game, ".", image.c_str(), out, sizeof out);
     bool zero = true;
-    for (uint8_t b : settings.netplay_match) zero &= b == 0;
+    for (uint8_t b : settings.netplay_match)
+        zero &= b == 0;
     printf("result=%d out=[%s] match_zero=%d\n", result, out, zero ? 1 : 0);
     if (provider != "none") {
         printf("provider:");
-        for (const std::string& slot : fake.log.slots()) printf(" %s", slot.c_str());
+        for (const std::string& slot : fake.log.slots())
+            printf(" %s", slot.c_str());
         printf("\n");
     }
     return 0;

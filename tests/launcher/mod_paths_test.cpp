@@ -10,11 +10,13 @@
 
 namespace {
 
-ZorvatLauncherCModBrowseDescriptor descriptor(const char* title, std::vector<const char*> patterns, int count = 99) {
+ZorvatLauncherCModBrowseDescriptor descriptor(const char* title, std::vector<const char*> patterns,
+                                              int count = 99) {
     ZorvatLauncherCModBrowseDescriptor d{};
     strcpy(d.title, title);
     d.pattern_count = count == 99 ? int(patterns.size()) : count; // 99: as many as given
-    for (size_t i = 0; i < patterns.size(); ++i) strcpy(d.patterns[i], patterns[i]);
+    for (size_t i = 0; i < patterns.size(); ++i)
+        strcpy(d.patterns[i], patterns[i]);
     return d;
 }
 
@@ -45,7 +47,9 @@ TEST_F(Registry, RefusesBadKeysAndDescriptors) {
         {"no option", &provider, "pkg", nullptr, &good},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zorvat_launcher_register_mod_text_path_v1(c.provider, c.package, "feat", c.option, c.descriptor), 0)
+        EXPECT_EQ(
+            zorvat_launcher_register_mod_text_path_v1(c.provider, c.package, "feat", c.option, c.descriptor),
+            0)
             << c.what;
     ZorvatLauncherCModBrowseDescriptor out;
     memset(&out, 0x55, sizeof out);
@@ -69,10 +73,12 @@ TEST_F(Registry, ReplacesRemovesAndLimits) {
     EXPECT_EQ(zorvat_launcher_register_mod_text_path_v1(&provider, "pkg", "", "opt", nullptr), 1);
 
     for (int i = 0; i < 128; ++i)
-        ASSERT_EQ(zorvat_launcher_register_mod_text_path_v1(&provider, "pkg", "f", std::to_string(i).c_str(), &first),
+        ASSERT_EQ(zorvat_launcher_register_mod_text_path_v1(&provider, "pkg", "f", std::to_string(i).c_str(),
+                                                            &first),
                   1);
     EXPECT_EQ(zorvat_launcher_register_mod_text_path_v1(&provider, "pkg", "f", "one-more", &first), 0);
-    EXPECT_EQ(zorvat_launcher_register_mod_text_path_v1(&provider, "pkg", "f", "7", &second), 1); // a replacement
+    EXPECT_EQ(zorvat_launcher_register_mod_text_path_v1(&provider, "pkg", "f", "7", &second),
+              1); // a replacement
 }
 
 struct SetCall {
@@ -83,7 +89,8 @@ std::vector<SetCall> g_sets;
 TEST(ModTextPath, SetGoesThroughTheRightSlot) {
     g_sets.clear();
     ZorvatLauncherCModProvider provider{};
-    provider.feature_set_option = [](void*, const char*, const char* feature, const char*, const char* value) {
+    provider.feature_set_option = [](void*, const char*, const char* feature, const char*,
+                                     const char* value) {
         g_sets.push_back({"feature", feature, value});
         return 1;
     };
@@ -123,12 +130,8 @@ ZorvatLauncherCModProvider feature_provider(int conceal) {
 
 TEST(ModVisibility, ListsWhatIsNotConcealed) {
     g_rows = {
-        {"plain", 0, 0},
-        {"hidden", 1, 0},
-        {"shown", 1, 1},
-        {"psx.runtime.settings", 0, 1},
-        {"mixed", 1, 0},
-        {"mixed", 0, 0},
+        {"plain", 0, 0}, {"hidden", 1, 0}, {"shown", 1, 1}, {"psx.runtime.settings", 0, 1},
+        {"mixed", 1, 0}, {"mixed", 0, 0},
     };
     ZorvatLauncherCModProvider off = feature_provider(0);
     ZorvatLauncherCModFeature feature{};

@@ -35,7 +35,8 @@ TEST(LauncherProfiles, PrintedAsTheTablesGiveThem) {
     test::ProcessResult run =
         test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "profiles"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    std::vector<std::string> expected = test::split_lines(test::read_text(test::source_path("tests/launcher/profiles.tsv")));
+    std::vector<std::string> expected =
+        test::split_lines(test::read_text(test::source_path("tests/launcher/profiles.tsv")));
     EXPECT_EQ(test::split_lines(run.out), expected);
 }
 
@@ -99,23 +100,29 @@ TEST(LauncherModelInit, CorrectsTheSettings) {
          [](const LauncherModel& m) { return m.player_count == 4; }},
         {"a player override wins", [](auto& g, auto&) { g.players = 1, g.player_override = 11; },
          [](const LauncherModel& m) { return m.player_count == 8; }},
-        {"an unoffered interpolation target becomes the display's", [](auto& g, auto& s) {
+        {"an unoffered interpolation target becomes the display's",
+         [](auto& g, auto& s) {
              g.display_refresh_rate = 120;
              s.interpolation_target = 144;
          },
-         [](const LauncherModel& m) { return m.settings.interpolation_target == 0 && m.interp_target_count == 3; }},
-        {"an offered interpolation target stays", [](auto& g, auto& s) {
+         [](const LauncherModel& m) {
+             return m.settings.interpolation_target == 0 && m.interp_target_count == 3;
+         }},
+        {"an offered interpolation target stays",
+         [](auto& g, auto& s) {
              g.display_refresh_rate = 144;
              s.interpolation_target = 120;
          },
          [](const LauncherModel& m) { return m.settings.interpolation_target == 120; }},
-        {"the deadzone step rounds player 1 down and copies it", [](auto& g, auto& s) {
+        {"the deadzone step rounds player 1 down and copies it",
+         [](auto& g, auto& s) {
              g.deadzone_step = 1;
              s.deadzone[0] = 37;
              s.deadzone[1] = 90;
          },
          [](const LauncherModel& m) { return m.settings.deadzone[0] == 35 && m.settings.deadzone[1] == 35; }},
-        {"the deadzone step stops at 50", [](auto& g, auto& s) {
+        {"the deadzone step stops at 50",
+         [](auto& g, auto& s) {
              g.deadzone_step = 1;
              s.deadzone[0] = 80;
          },
@@ -127,26 +134,35 @@ TEST(LauncherModelInit, CorrectsTheSettings) {
                     s.mouse_options[1] == 1 && s.mouse_options[2] == 0 && s.mouse_options[3] == 2 &&
                     s.mouse_last == -1 && s.input_source[0] == 1;
          }},
-        {"a mouse sensitivity is clamped", [](auto& g, auto& s) {
+        {"a mouse sensitivity is clamped",
+         [](auto& g, auto& s) {
              g.mouse_offered = 1;
              s.mouse_sensitivity = 3;
          },
-         [](const LauncherModel& m) { return m.settings.mouse_sensitivity == 0.5f && m.settings.mouse_mode == 0; }},
-        {"the match block is cleared", [](auto&, auto& s) { memset(s.netplay_match, 7, sizeof s.netplay_match); },
-         [](const LauncherModel& m) { return m.settings.netplay_match[0] == 0 && m.settings.netplay_match[247] == 0; }},
+         [](const LauncherModel& m) {
+             return m.settings.mouse_sensitivity == 0.5f && m.settings.mouse_mode == 0;
+         }},
+        {"the match block is cleared",
+         [](auto&, auto& s) { memset(s.netplay_match, 7, sizeof s.netplay_match); },
+         [](const LauncherModel& m) {
+             return m.settings.netplay_match[0] == 0 && m.settings.netplay_match[247] == 0;
+         }},
         {"record replay needs the offer", [](auto&, auto& s) { s.record_replay = 1; },
          [](const LauncherModel& m) { return m.settings.record_replay == 0; }},
-        {"vsync outside 1..3 becomes 1", [](auto& g, auto& s) {
+        {"vsync outside 1..3 becomes 1",
+         [](auto& g, auto& s) {
              g.vsync_offered = 1;
              s.vsync = 4;
          },
          [](const LauncherModel& m) { return m.settings.vsync == 1; }},
-        {"the NES renderer labels keep a valid index", [](auto& g, auto& s) {
+        {"the NES renderer labels keep a valid index",
+         [](auto& g, auto& s) {
              g.renderer_choice_offered = 1;
              s.renderer_index = 1;
          },
          [](const LauncherModel& m) { return m.settings.renderer_index == 1; }},
-        {"a missing shortcut takes its default", [](auto& g, auto& s) {
+        {"a missing shortcut takes its default",
+         [](auto& g, auto& s) {
              static const int32_t keys[2] = {41, 42}, pads[2] = {5, 6};
              g.shortcut_count = 2;
              g.shortcut_default_keys = keys;
@@ -348,7 +364,9 @@ TEST(LauncherModelSetters, GatesLabelsAndCycles) {
     std::vector<std::string> labels;
     int count = launcher_model_each_cycle_label(
         model.get(), launcher_model_cycle_fullscreen, launcher_model_fullscreen_label,
-        [](void* context, int, const char* label) { static_cast<std::vector<std::string>*>(context)->push_back(label); },
+        [](void* context, int, const char* label) {
+            static_cast<std::vector<std::string>*>(context)->push_back(label);
+        },
         &labels);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(labels, (std::vector<std::string>{"Borderless", "Exclusive", "Off"}));

@@ -8,20 +8,19 @@
 
 namespace {
 
-const char* const kHeader =
-    "# Players you have chosen not to hear from, or not to meet.\n"
-    "#\n"
-    "# The key on the left is an opaque account id from the lobby server.\n"
-    "# The name on the right is only a LABEL, so this file is readable --\n"
-    "# it is never matched on, and it is whatever the player was last\n"
-    "# called. Renaming does not escape this list, and nobody inherits an\n"
-    "# entry by taking a name.\n"
-    "#\n"
-    "#   [ignored]  their chat is hidden\n"
-    "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
-    "#              pair you\n"
-    "#\n"
-    "# Written by the launcher; safe to edit by hand while it is closed.\n";
+const char* const kHeader = "# Players you have chosen not to hear from, or not to meet.\n"
+                            "#\n"
+                            "# The key on the left is an opaque account id from the lobby server.\n"
+                            "# The name on the right is only a LABEL, so this file is readable --\n"
+                            "# it is never matched on, and it is whatever the player was last\n"
+                            "# called. Renaming does not escape this list, and nobody inherits an\n"
+                            "# entry by taking a name.\n"
+                            "#\n"
+                            "#   [ignored]  their chat is hidden\n"
+                            "#   [blocked]  hidden everywhere, and the matchmaker is asked not to\n"
+                            "#              pair you\n"
+                            "#\n"
+                            "# Written by the launcher; safe to edit by hand while it is closed.\n";
 
 struct Moderation : testing::Test {
     test::TempDir folder;
@@ -30,7 +29,8 @@ struct Moderation : testing::Test {
     std::string entry(int index) {
         char account[40], name[64];
         int level = -1;
-        if (!zorvat_moderation_get(index, account, sizeof account, name, sizeof name, &level)) return "(none)";
+        if (!zorvat_moderation_get(index, account, sizeof account, name, sizeof name, &level))
+            return "(none)";
         return std::string(account) + "|" + name + "|" + std::to_string(level);
     }
 };
@@ -54,10 +54,14 @@ TEST_F(Moderation, WritesTheFileByteForByte) {
 }
 
 TEST_F(Moderation, ReadsWhatTheRulesAccept) {
-    std::string lines = "; a comment\nbefore = section\n[Ignored]\nwrong = capitals\n[ignored] extra\nalso = dropped\n"
-                        "[ignored]\n  spaced  =  Name With Spaces \t\r\nno-equals-line\nx = a=b\n"
-                        "=no id\n" + std::string(40, 'i') + " = too long\n[friends]\nf = ignored\n[blocked]\n"
-                        "long-name = " + std::string(80, 'n') + "\n";
+    std::string lines =
+        "; a comment\nbefore = section\n[Ignored]\nwrong = capitals\n[ignored] extra\nalso = dropped\n"
+        "[ignored]\n  spaced  =  Name With Spaces \t\r\nno-equals-line\nx = a=b\n"
+        "=no id\n" +
+        std::string(40, 'i') +
+        " = too long\n[friends]\nf = ignored\n[blocked]\n"
+        "long-name = " +
+        std::string(80, 'n') + "\n";
     test::write_text(file(), lines);
     load();
     ASSERT_EQ(zorvat_moderation_count(), 4);
@@ -70,7 +74,8 @@ TEST_F(Moderation, ReadsWhatTheRulesAccept) {
 
 TEST_F(Moderation, StopsAtThe513thEntry) {
     std::string lines = "[blocked]\n";
-    for (int i = 0; i < 600; ++i) lines += "id" + std::to_string(i) + " = n\n";
+    for (int i = 0; i < 600; ++i)
+        lines += "id" + std::to_string(i) + " = n\n";
     test::write_text(file(), lines);
     load();
     EXPECT_EQ(zorvat_moderation_count(), 512);

@@ -374,7 +374,8 @@ struct Printed {
 };
 
 std::map<std::string, std::vector<Printed>> print_layout() {
-    test::ProcessResult run = test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "layout"});
+    test::ProcessResult run =
+        test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "layout"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     std::map<std::string, std::vector<Printed>> records;
     std::istringstream lines(run.out);
@@ -426,24 +427,27 @@ TEST(LauncherRecords, FieldsSitWhereTheirWidthsPutThem) {
     expect_layout(records["NetplayLobbyRow"], lobby); // 240 bytes
     const Field choice[] = {{"id", 4, 4}, {"enabled", 4, 4}, {"label", 128, 1}, {"note", 256, 1}};
     expect_layout(records["SaveImportChoice"], choice);
-    const Field entry[] = {{"valid", 4, 4}, {"state", 4, 4},        {"reserved", 4, 4}, {"source", 1024, 1},
+    const Field entry[] = {{"valid", 4, 4},  {"state", 4, 4},        {"reserved", 4, 4}, {"source", 1024, 1},
                            {"note", 512, 1}, {"choice_count", 4, 4}, {"choices", 8, 8}};
     expect_layout(records["SaveImportEntry"], entry);
     ASSERT_EQ(records["sizes"].size(), 1u);
-    EXPECT_NE(records["sizes"][0].field.find("status=648 netplay=1008"), std::string::npos) << records["sizes"][0].field;
+    EXPECT_NE(records["sizes"][0].field.find("status=648 netplay=1008"), std::string::npos)
+        << records["sizes"][0].field;
 }
 
 TEST(LauncherRecords, NetplaySlotsAtTheirBytes) {
     auto records = print_layout();
     std::map<size_t, std::string> at;
-    for (const Printed& slot : records["ZorvatLauncherCNetplayCallbacks"]) at[slot.offset] = slot.field;
+    for (const Printed& slot : records["ZorvatLauncherCNetplayCallbacks"])
+        at[slot.offset] = slot.field;
     const std::pair<size_t, const char*> fixed[] = {
-        {8, "get_lobby_url"},  {16, "set_lobby_url"}, {56, "display_name"}, {80, "lobby_get"},
-        {112, "join_lobby"},   {128, "lobby_active"}, {208, "match_settled"},
-        {216, "settle"},       {240, "last_error"},  {256, "input_delay"},  {312, "relay"},
-        {928, "room_players"}, {936, "room_size"},   {944, "parse_launch"},
+        {8, "get_lobby_url"}, {16, "set_lobby_url"}, {56, "display_name"},   {80, "lobby_get"},
+        {112, "join_lobby"},  {128, "lobby_active"}, {208, "match_settled"}, {216, "settle"},
+        {240, "last_error"},  {256, "input_delay"},  {312, "relay"},         {928, "room_players"},
+        {936, "room_size"},   {944, "parse_launch"},
     };
-    for (auto [byte, name] : fixed) EXPECT_EQ(at[byte], name) << byte;
+    for (auto [byte, name] : fixed)
+        EXPECT_EQ(at[byte], name) << byte;
     const Printed& last = records["ZorvatLauncherCNetplayCallbacks"].back();
     EXPECT_EQ(last.offset + last.size, 126u * 8); // the user word and 125 slots up to byte 1000
 }

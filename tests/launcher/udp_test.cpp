@@ -41,7 +41,8 @@ struct Held {
 
 std::vector<Held> hold(int first, int last) {
     std::vector<Held> held;
-    for (int port = first; port <= last; ++port) held.emplace_back(port);
+    for (int port = first; port <= last; ++port)
+        held.emplace_back(port);
     return held;
 }
 
@@ -69,7 +70,8 @@ struct Probes : testing::Test {
         Held loopback(7801);
         if (loopback.fd < 0) GTEST_SKIP() << "port 7801 is taken on this machine";
         if (launcher_udp_port_available(7801))
-            GTEST_SKIP() << "this system binds 0.0.0.0 beside 127.0.0.1; the probes cannot be tested by holding ports";
+            GTEST_SKIP()
+                << "this system binds 0.0.0.0 beside 127.0.0.1; the probes cannot be tested by holding ports";
     }
 };
 
@@ -110,10 +112,11 @@ TEST(Endpoints, PortsAndRewrites) {
         int port;
     };
     const Port ports[] = {
-        {":9000", 9000},       {"host:0", 7777}, {"host:70000", 7777}, {"host:", 7777},
-        {"example.invalid", 7777}, {"", 7777},   {"a:b:1234", 1234},   {nullptr, 7777},
+        {":9000", 9000},           {"host:0", 7777}, {"host:70000", 7777}, {"host:", 7777},
+        {"example.invalid", 7777}, {"", 7777},       {"a:b:1234", 1234},   {nullptr, 7777},
     };
-    for (const Port& p : ports) EXPECT_EQ(launcher_endpoint_port(p.text), p.port) << (p.text ? p.text : "(null)");
+    for (const Port& p : ports)
+        EXPECT_EQ(launcher_endpoint_port(p.text), p.port) << (p.text ? p.text : "(null)");
 
     struct Rewrite {
         const char* text;

@@ -34,7 +34,8 @@ TEST_F(Offscreen, AutoHeightChildKeepsThePreviousFramesContent) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(300, 230));
         ImGui::Begin("Host");
-        ImGuiCompat::BeginChild("rows", ImVec2(0, 0), ImGuiChildFlags_AutoResizeY | ImGuiChildFlags_AlwaysUseWindowPadding);
+        ImGuiCompat::BeginChild("rows", ImVec2(0, 0),
+                                ImGuiChildFlags_AutoResizeY | ImGuiChildFlags_AlwaysUseWindowPadding);
         for (const char* row : {"Alpha", "Beta", "Gamma"}) {
             ImGui::Dummy(ImVec2(100, 30));
             (void)row;
@@ -196,7 +197,8 @@ TEST(UiFakes, ModProviderLogsTheCallingThread) {
     std::thread::id worker;
     std::thread thread([&] {
         worker = std::this_thread::get_id();
-        p.commit_async(p.user, "/game.nes", [](void*, float, const char*) { return 1; }, nullptr);
+        p.commit_async(
+            p.user, "/game.nes", [](void*, float, const char*) { return 1; }, nullptr);
     });
     thread.join();
     p.commit(p.user, "/game.nes");

@@ -1,4 +1,5 @@
-// The launcher's own dialog window in a real GL window (through tools/with_xvfb.sh), driven by its frame hook.
+// The launcher's own dialog window in a real GL window (through tools/with_xvfb.sh), driven by its frame
+// hook.
 #include <gtest/gtest.h>
 
 #include <SDL_opengl.h>
@@ -60,7 +61,8 @@ TEST(DialogWindow, ListsFiltersEntersAndChooses) {
     REQUIRE_DISPLAY();
     test::TempDir dir;
     std::filesystem::create_directory(dir / "games");
-    for (const char* name : {"a.nes", "b.txt", "games/c.nes"}) std::ofstream(dir / name) << "x";
+    for (const char* name : {"a.nes", "b.txt", "games/c.nes"})
+        std::ofstream(dir / name) << "x";
     g_shot = (dir / "dialog.png").string();
     launcher_dialog_set_frame_hook(choose);
     LauncherDialogRequest request;

@@ -134,7 +134,8 @@ TEST_F(Dialogs, JoinLobbyJoinsTheSelectedRowOrSaysWhyNot) {
         }
         EXPECT_FALSE(open("Join Lobby"));
         auto calls = netplay.log.calls();
-        auto join = std::find_if(calls.begin(), calls.end(), [](const test::FakeCall& k) { return k.slot == "join_lobby"; });
+        auto join = std::find_if(calls.begin(), calls.end(),
+                                 [](const test::FakeCall& k) { return k.slot == "join_lobby"; });
         ASSERT_NE(join, calls.end());
         const std::string id = netplay.lobbies[size_t(c.selected)].id;
         EXPECT_EQ(join->arguments.substr(0, id.size() + 4), id + "|pw|");
@@ -196,7 +197,8 @@ TEST_F(Dialogs, NetworkSettingsSavesThroughTheTableAndCancelReloadsFromIt) {
     EXPECT_FALSE(open("Network Settings"));
     EXPECT_EQ(netplay.lobby_url_text, "play.example:70001");
     auto calls = netplay.log.calls();
-    ASSERT_EQ(std::count_if(calls.begin(), calls.end(), [](auto& k) { return k.slot == "set_lobby_url"; }), 2);
+    ASSERT_EQ(std::count_if(calls.begin(), calls.end(), [](auto& k) { return k.slot == "set_lobby_url"; }),
+              2);
 
     // Without the table's URL query, Cancel empties the field.
     netplay.set_slot(8, false);

@@ -34,7 +34,8 @@ TEST(EmojiInput, TypedFlagBecomesItsSpriteAndTheCursorStaysAfterIt) {
     data.BufTextLen = int(typed.size());
     data.CursorPos = int(2 + flag.size()); // just after the flag
     EXPECT_EQ(emoji_input_callback(&data), 0);
-    EXPECT_STREQ(buffer, "ab\xF3\xB0\x80\x80" "cd");
+    EXPECT_STREQ(buffer, "ab\xF3\xB0\x80\x80"
+                         "cd");
     EXPECT_EQ(data.CursorPos, 6);
     EXPECT_EQ(data.SelectionStart, 6);
     EXPECT_EQ(data.SelectionEnd, 6);

@@ -40,7 +40,8 @@ struct VirtualPads : testing::Test {
 };
 
 TEST_F(VirtualPads, NinePadsListEight) {
-    for (int i = 0; i < 9; ++i) attach();
+    for (int i = 0; i < 9; ++i)
+        attach();
     LauncherGamepadInfo pads[kLauncherMaxPads + 2];
     EXPECT_EQ(launcher_input_poll(pads, 10, 0), 8);
     for (int i = 0; i < 8; ++i) {
@@ -91,8 +92,8 @@ TEST_F(VirtualPads, TheButtonMaskAndTheRestLimit) {
 TEST(LauncherGamepadIdentity, IsTheShaOfGuidZeroMarkerAndKey) {
     const char* guid = "03000000de2800000112000001000000";
     const char* path = "/dev/input/by-id/usb-Pad-event-joystick";
-    test::ProcessResult r =
-        test::run_process({"/bin/sh", "-c", std::string("printf '%s\\0p%s' ") + guid + " " + path + " | sha256sum"});
+    test::ProcessResult r = test::run_process(
+        {"/bin/sh", "-c", std::string("printf '%s\\0p%s' ") + guid + " " + path + " | sha256sum"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     char id[65];
     launcher_input_identity(id, guid, path, "ignored-serial");

@@ -10,10 +10,10 @@
 #include "launcher/launcher_backdrop.h"
 #include "launcher/launcher_boot.h"
 #include "launcher/launcher_platform.h"
-#include "launcher/zorvat_emoji_text.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_ui_scale.h"
 #include "launcher/launcher_widgets.h"
+#include "launcher/zorvat_emoji_text.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -27,7 +27,8 @@ namespace {
 std::vector<float> floats(const std::string& text) {
     std::istringstream in(text);
     std::vector<float> values;
-    for (float v; in >> v;) values.push_back(v);
+    for (float v; in >> v;)
+        values.push_back(v);
     return values;
 }
 
@@ -46,32 +47,38 @@ struct Overrides : testing::Test {
 
 TEST_F(Overrides, EveryPaletteHoldsItsTable) {
     // One line per palette: name, the 16 keyed colours, shadow, kind, scanlines.
-    std::vector<std::string> rows = test::split_lines(test::read_text(test::source_path("tests/launcher_ui/palettes.tsv")));
+    std::vector<std::string> rows =
+        test::split_lines(test::read_text(test::source_path("tests/launcher_ui/palettes.tsv")));
     ASSERT_EQ(rows.size(), size_t(kLauncherPaletteCount));
     for (const std::string& row : rows) {
         std::vector<std::string> cells;
         std::istringstream in(row);
-        for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(cell);
         ASSERT_EQ(cells.size(), 20u) << row;
         const LauncherTheme* theme = launcher_theme_palette(cells[0].c_str());
         ASSERT_NE(theme, nullptr) << cells[0];
         for (int i = 0; i < kLauncherThemeKeyCount; ++i)
-            expect_color(*launcher_theme_color(theme, i), floats(cells[1 + i]), cells[0] + " " + kLauncherThemeKeys[i]);
+            expect_color(*launcher_theme_color(theme, i), floats(cells[1 + i]),
+                         cells[0] + " " + kLauncherThemeKeys[i]);
         expect_color(theme->shadow, floats(cells[17]), cells[0] + " shadow");
         EXPECT_EQ(theme->background_kind, std::stoi(cells[18])) << cells[0];
         EXPECT_EQ(theme->scanlines, std::stoi(cells[19])) << cells[0];
         bool round = cells[0] == "psp" || cells[0] == "dreamcast";
         EXPECT_EQ(theme->radius_panel, round ? 16 : 14) << cells[0];
-        float sizes[] = {theme->space_xs, theme->space_s, theme->space_m, theme->space_l, theme->radius_control,
-                         theme->row_height, theme->font_size, theme->size_unused_1, theme->size_unused_2,
+        float sizes[] = {theme->space_xs,        theme->space_s,        theme->space_m,
+                         theme->space_l,         theme->radius_control, theme->row_height,
+                         theme->font_size,       theme->size_unused_1,  theme->size_unused_2,
                          theme->focus_ring_width};
         float want[] = {4, 8, 16, 24, 6, 44, 18, 34, 13, 2.5f};
-        for (size_t i = 0; i < std::size(sizes); ++i) EXPECT_EQ(sizes[i], want[i]) << cells[0] << " size " << i;
+        for (size_t i = 0; i < std::size(sizes); ++i)
+            EXPECT_EQ(sizes[i], want[i]) << cells[0] << " size " << i;
     }
 }
 
 TEST_F(Overrides, TheProbePrintsTheTheme) {
-    test::ProcessResult run = test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "theme", "nes"});
+    test::ProcessResult run =
+        test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "theme", "nes"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::vector<std::string> lines = test::split_lines(run.out);
     ASSERT_EQ(lines.size(), 19u) << run.out;
@@ -87,17 +94,48 @@ TEST_F(Overrides, SystemIdsChooseTheirPalettes) {
         const char* id;
         const char* palette;
     } cases[] = {
-        {nullptr, "default"},    {"", "default"},        {"snes", "default"},     {"wii", "default"},
-        {"3ds", "default"},      {"GameCube", "default"}, {"gamecubex", "default"}, {"Dreamcast", "default"},
-        {"xbox360", "xbox360"},  {"XBOX 360", "xbox360"}, {"x360", "xbox360"},     {"xbox", "xbox"},
-        {"XBOX", "xbox"},        {"ogxbox", "xbox"},      {"Xbox", "default"},     {"gamecube", "gamecube"},
-        {"saturn", "saturn"},    {"VB", "vb"},            {"vbx", "default"},      {"PsP", "psp"},
-        {"ps2", "ps2"},          {"PS2", "psx"},          {"CDi", "cdi"},          {"dreamcast", "dreamcast"},
-        {"DREAMCAST", "dreamcast"}, {"dc", "dreamcast"},  {"psx", "psx"},          {"ps1", "psx"},
-        {"Ps", "psx"},           {"GBA", "gba"},          {"gbc2", "gbc"},         {"gb", "gb"},
-        {"gbx", "gb"},           {"genesis2", "genesis"}, {"GE", "genesis"},       {"n64", "n64"},
-        {"N64x", "n64"},         {"nds", "nds"},          {"NES", "nes"},          {"nesx", "nes"},
-        {"ne", "default"},       {"n6", "default"},
+        {nullptr, "default"},
+        {"", "default"},
+        {"snes", "default"},
+        {"wii", "default"},
+        {"3ds", "default"},
+        {"GameCube", "default"},
+        {"gamecubex", "default"},
+        {"Dreamcast", "default"},
+        {"xbox360", "xbox360"},
+        {"XBOX 360", "xbox360"},
+        {"x360", "xbox360"},
+        {"xbox", "xbox"},
+        {"XBOX", "xbox"},
+        {"ogxbox", "xbox"},
+        {"Xbox", "default"},
+        {"gamecube", "gamecube"},
+        {"saturn", "saturn"},
+        {"VB", "vb"},
+        {"vbx", "default"},
+        {"PsP", "psp"},
+        {"ps2", "ps2"},
+        {"PS2", "psx"},
+        {"CDi", "cdi"},
+        {"dreamcast", "dreamcast"},
+        {"DREAMCAST", "dreamcast"},
+        {"dc", "dreamcast"},
+        {"psx", "psx"},
+        {"ps1", "psx"},
+        {"Ps", "psx"},
+        {"GBA", "gba"},
+        {"gbc2", "gbc"},
+        {"gb", "gb"},
+        {"gbx", "gb"},
+        {"genesis2", "genesis"},
+        {"GE", "genesis"},
+        {"n64", "n64"},
+        {"N64x", "n64"},
+        {"nds", "nds"},
+        {"NES", "nes"},
+        {"nesx", "nes"},
+        {"ne", "default"},
+        {"n6", "default"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(launcher_theme_palette_name_for(c.id), c.palette) << (c.id ? c.id : "(null)");
@@ -116,7 +154,9 @@ struct Parsed {
 
 Parsed parse(const std::string& text) {
     Parsed parsed{};
-    parsed.err = test::captured([&] { parsed.count = launcher_theme_overrides_parse(text.c_str(), &parsed.overrides); }).err;
+    parsed.err = test::captured([&] {
+                     parsed.count = launcher_theme_overrides_parse(text.c_str(), &parsed.overrides);
+                 }).err;
     return parsed;
 }
 
@@ -129,7 +169,8 @@ TEST_F(Overrides, TheColourFileKeepsItsRules) {
     } cases[] = {
         {"[colors]\naccent = #FF000080\n", 1, 1u << 7, ""},
         {"[colors]\naccent=#ff0000", 1, 1u << 7, ""},
-        {"[colors]\r\n; a note\r\n\r\nbackground = #102030\r\nfocus_ring = #FFFFFF\r\n", 2, 1u | 1u << 15, ""},
+        {"[colors]\r\n; a note\r\n\r\nbackground = #102030\r\nfocus_ring = #FFFFFF\r\n", 2, 1u | 1u << 15,
+         ""},
         {"[colors]\nAccent = #FF0000\n", 0, 0, "Accent = #FF0000"},
         {"[colors]\naccent = FF0000\n", 0, 0, "accent = FF0000"},
         {"[colors]\naccent = #FFFF\n", 0, 0, "accent = #FFFF"},
@@ -151,7 +192,8 @@ TEST_F(Overrides, TheColourFileKeepsItsRules) {
         Parsed parsed = parse(c.text);
         EXPECT_EQ(parsed.count, c.count) << c.text;
         EXPECT_EQ(parsed.overrides.mask, c.mask) << c.text;
-        std::string want = *c.skipped ? std::string("zorvat-ui: theme_game.ini: skipped \"") + c.skipped + "\"\n" : "";
+        std::string want =
+            *c.skipped ? std::string("zorvat-ui: theme_game.ini: skipped \"") + c.skipped + "\"\n" : "";
         EXPECT_EQ(parsed.err, want) << c.text;
     }
     Parsed half = parse("[colors]\naccent = #FF000080\n");
@@ -262,7 +304,8 @@ TEST(FolderUrl, PathsBecomeTheUrlsOfTheStandardLibrary) {
     std::vector<std::string> arguments = {"-c",
                                           "import sys,pathlib\n"
                                           "for p in sys.argv[1:]: print(pathlib.PurePosixPath(p).as_uri())"};
-    for (const char* p : paths) arguments.push_back(p);
+    for (const char* p : paths)
+        arguments.push_back(p);
     arguments.insert(arguments.begin(), PYTHON_FOR_TESTS);
     test::ProcessResult python = test::run_process(arguments);
     ASSERT_EQ(python.exit_code, 0) << python.err;
@@ -357,7 +400,8 @@ TEST_F(Widgets, TabRowsShowEightAndClampAndWrap) {
     auto row = [&](int count, int selected, int per_row, float width, int move) {
         host([&] {
             ImVec2 start = ImGui::GetCursorScreenPos();
-            result = zui_tab_rows("tabs", count, selected, kLabels, nullptr, width, look, per_row, move, nullptr, nullptr);
+            result = zui_tab_rows("tabs", count, selected, kLabels, nullptr, width, look, per_row, move,
+                                  nullptr, nullptr);
             last = ImRect(sub(ImGui::GetItemRectMin(), start), sub(ImGui::GetItemRectMax(), start));
         });
     };
@@ -395,9 +439,11 @@ TEST_F(Widgets, TabPressesAndFocus) {
     ImGuiID other = 0;
     auto draw = [&] {
         host([&] {
-            if (ImGui::Button("Other")) {}
+            if (ImGui::Button("Other")) {
+            }
             other = ImGui::GetItemID();
-            result = zui_tab_rows("tabs", 4, selected, kLabels, nullptr, 400, look, 4, move, nullptr, nullptr);
+            result =
+                zui_tab_rows("tabs", 4, selected, kLabels, nullptr, 400, look, 4, move, nullptr, nullptr);
         });
     };
     ui.frame(draw);
@@ -411,7 +457,8 @@ TEST_F(Widgets, TabPressesAndFocus) {
             tab2 = ImGui::GetID("##tab");
             ImGui::PopID();
             ImGui::PopID();
-            result = zui_tab_rows("tabs", 4, selected, kLabels, nullptr, 400, look, 4, move, nullptr, nullptr);
+            result =
+                zui_tab_rows("tabs", 4, selected, kLabels, nullptr, 400, look, 4, move, nullptr, nullptr);
         });
     });
     ImVec2 at(GImGui->Style.WindowPadding.x + 2 * 101 + 40, 0);
@@ -419,7 +466,8 @@ TEST_F(Widgets, TabPressesAndFocus) {
         host([&] {
             ImGui::Button("Other");
             at.y = ImGui::GetCursorScreenPos().y + 17;
-            result = zui_tab_rows("tabs", 4, selected, kLabels, nullptr, 400, look, 4, move, nullptr, nullptr);
+            result =
+                zui_tab_rows("tabs", 4, selected, kLabels, nullptr, 400, look, 4, move, nullptr, nullptr);
         });
     });
     ui.click(at.x, at.y);
@@ -457,13 +505,15 @@ TEST_F(Widgets, ADisabledCallToActionNeverPresses) {
     ui.frame(draw);
     test::UiCapture off = ui.frame_and_capture(draw);
     ui.click(min.x + 80, min.y + 24);
-    for (int i = 0; i < 4; ++i) ui.frame(draw);
+    for (int i = 0; i < 4; ++i)
+        ui.frame(draw);
     EXPECT_FALSE(pressed);
     enabled = true;
     ui.frame(draw);
     test::UiCapture on = ui.frame_and_capture(draw);
     ui.click(min.x + 80, min.y + 24);
-    for (int i = 0; i < 4; ++i) ui.frame(draw);
+    for (int i = 0; i < 4; ++i)
+        ui.frame(draw);
     EXPECT_TRUE(pressed);
 
     // No glow around a disabled button: the window's own background 6 pixels outside it.
@@ -522,10 +572,8 @@ TEST(PictureFit, PicturesFitTheirBox) {
         float box_w, box_h, available;
         float want_w, want_h, want_x;
     } cases[] = {
-        {{0, 64, 64}, 100, 50, 300, 100, 50, 100},
-        {{1, 200, 100}, 100, 100, 300, 100, 50, 100},
-        {{1, 10, 20}, 100, 100, 300, 50, 100, 125},
-        {{1, 10, 0}, 80, 40, 300, 80, 40, 110},
+        {{0, 64, 64}, 100, 50, 300, 100, 50, 100},  {{1, 200, 100}, 100, 100, 300, 100, 50, 100},
+        {{1, 10, 20}, 100, 100, 300, 50, 100, 125}, {{1, 10, 0}, 80, 40, 300, 80, 40, 110},
         {{0, 0, 0}, 80, 40, 50, 80, 40, 0},
     };
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -660,7 +708,8 @@ TEST_F(Backdrop, TheStartUpFieldIsFixedStorageAndFiniteAlways) {
     }
     EXPECT_EQ(cells.size(), 90u);
     // The published hash, as Python computes it.
-    EXPECT_EQ(ps2_background_detail::lowbias32(1), 0x688990C0u) << std::hex << ps2_background_detail::lowbias32(1);
+    EXPECT_EQ(ps2_background_detail::lowbias32(1), 0x688990C0u)
+        << std::hex << ps2_background_detail::lowbias32(1);
 }
 
 TEST_F(Backdrop, GlassFillsRunFromOneColourToTheOther) {
@@ -686,7 +735,8 @@ TEST_F(Backdrop, GlassFillsRunFromOneColourToTheOther) {
     ImVec2 flat[8] = {{5, 5}, {60, 0}, {100, 20}, {100, 80}, {5, 5}, {50, 100}, {0, 80}, {0, 20}};
     first = list->VtxBuffer.Size;
     gamecube_background::glass(list, flat, IM_COL32(200, 0, 0, 100), IM_COL32(0, 0, 200, 100));
-    for (int i = first; i < list->VtxBuffer.Size; ++i) EXPECT_EQ(list->VtxBuffer[i].col & 0xFFFFFF, 200u);
+    for (int i = first; i < list->VtxBuffer.Size; ++i)
+        EXPECT_EQ(list->VtxBuffer[i].col & 0xFFFFFF, 200u);
     ImGui::EndFrame();
 }
 

@@ -13,11 +13,11 @@
 #include <memory>
 #include <regex>
 
+#include "launcher/imgui_compat.h"
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_platform.h"
-#include "launcher/launcher_ui_scale.h"
-#include "launcher/imgui_compat.h"
 #include "launcher/launcher_texture.h"
+#include "launcher/launcher_ui_scale.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
@@ -40,35 +40,48 @@ TEST(LookWindow, TheWindowFitsTheUsableArea) {
         const char* want;
     } cases[] = {
         {"1024x600", nullptr, 1100, 880,
-         "initial=820x536 window=992x568 drawable=992x568 logical=992x568 content_scale=1 window_scale=1 maximise=1"},
+         "initial=820x536 window=992x568 drawable=992x568 logical=992x568 content_scale=1 window_scale=1 "
+         "maximise=1"},
         {"1280x800", nullptr, 2000, 900,
-         "initial=1216x600 window=1248x768 drawable=1248x768 logical=1248x768 content_scale=1 window_scale=1 maximise=1"},
+         "initial=1216x600 window=1248x768 drawable=1248x768 logical=1248x768 content_scale=1 window_scale=1 "
+         "maximise=1"},
         {"1280x720", nullptr, 1100, 880,
-         "initial=820x656 window=1100x688 drawable=1100x688 logical=1100x688 content_scale=1 window_scale=1 maximise=1"},
+         "initial=820x656 window=1100x688 drawable=1100x688 logical=1100x688 content_scale=1 window_scale=1 "
+         "maximise=1"},
         {nullptr, nullptr, 800, 600,
-         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 maximise=0"},
+         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 "
+         "maximise=0"},
         {"0x900", nullptr, 800, 600,
-         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 maximise=0"},
+         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 "
+         "maximise=0"},
         {"abc", nullptr, 2400, 600,
-         "initial=1856x600 window=1888x600 drawable=1888x600 logical=1888x600 content_scale=1 window_scale=1 maximise=1"},
+         "initial=1856x600 window=1888x600 drawable=1888x600 logical=1888x600 content_scale=1 window_scale=1 "
+         "maximise=1"},
         {nullptr, "1.5", 800, 600,
-         "initial=1200x900 window=1200x900 drawable=1200x900 logical=800x600 content_scale=1.5 window_scale=1.5 maximise=0"},
+         "initial=1200x900 window=1200x900 drawable=1200x900 logical=800x600 content_scale=1.5 "
+         "window_scale=1.5 maximise=0"},
         {nullptr, "4", 300, 200,
-         "initial=1200x800 window=1200x800 drawable=1200x800 logical=300x200 content_scale=4 window_scale=4 maximise=0"},
+         "initial=1200x800 window=1200x800 drawable=1200x800 logical=300x200 content_scale=4 window_scale=4 "
+         "maximise=0"},
         {nullptr, "1", 800, 600,
-         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 maximise=0"},
+         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 "
+         "maximise=0"},
         {nullptr, "4.5", 800, 600,
-         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 maximise=0"},
+         "initial=800x600 window=800x600 drawable=800x600 logical=800x600 content_scale=1 window_scale=1 "
+         "maximise=0"},
     };
     for (const Case& c : cases) {
         test::ProcessOptions options;
-        options.environment = {c.bounds ? std::string("LNG_FORCE_USABLE_BOUNDS=") + c.bounds : "LNG_FORCE_USABLE_BOUNDS",
+        options.environment = {c.bounds ? std::string("LNG_FORCE_USABLE_BOUNDS=") + c.bounds
+                                        : "LNG_FORCE_USABLE_BOUNDS",
                                c.scale ? std::string("LNG_FORCE_SCALE=") + c.scale : "LNG_FORCE_SCALE"};
-        test::ProcessResult run =
-            test::run_process({probe(), "window", std::to_string(c.width), std::to_string(c.height)}, options);
+        test::ProcessResult run = test::run_process(
+            {probe(), "window", std::to_string(c.width), std::to_string(c.height)}, options);
         ASSERT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.out, std::string(c.want) + "\n") << (c.bounds ? c.bounds : "") << " " << (c.scale ? c.scale : "");
-        EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(\[launcher\] SDL runtime \d+\.\d+\.\d+ \()"))) << run.err;
+        EXPECT_EQ(run.out, std::string(c.want) + "\n")
+            << (c.bounds ? c.bounds : "") << " " << (c.scale ? c.scale : "");
+        EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(\[launcher\] SDL runtime \d+\.\d+\.\d+ \()")))
+            << run.err;
     }
 }
 
@@ -179,7 +192,8 @@ TEST_F(Window, AttachingBorrowsThePortsWindow) {
     EXPECT_EQ(platform.previous_context, port_context);
     EXPECT_NE(platform.gl_context, port_context);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), platform.gl_context);
-    EXPECT_EQ(platform.started_subsystems, uint32_t(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) & ~uint32_t(SDL_INIT_VIDEO));
+    EXPECT_EQ(platform.started_subsystems,
+              uint32_t(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) & ~uint32_t(SDL_INIT_VIDEO));
     EXPECT_EQ(platform.logical_width, 320);
     EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 
@@ -188,7 +202,7 @@ TEST_F(Window, AttachingBorrowsThePortsWindow) {
     EXPECT_EQ(memcmp(&platform, &zero, sizeof platform), 0);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), port_context);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u); // what it started, it stopped
-    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);           // the port's SDL stays
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);          // the port's SDL stays
     EXPECT_EQ(SDL_GetWindowID(port) != 0, true);
     SDL_GL_DeleteContext(port_context);
     SDL_DestroyWindow(port);
@@ -253,12 +267,14 @@ void write_png_header_only(const std::filesystem::path& path, uint32_t width, ui
     bytes[24] = 8; // depth
     bytes[25] = 6; // RGBA
     uLong crc = crc32(0, bytes + 12, 17);
-    for (int i = 0; i < 4; ++i) bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
     test::write_bytes(path, bytes);
 }
 
 // An uncompressed TGA stored from the top row; `pixels` are RGB or RGBA.
-void write_tga(const std::filesystem::path& path, int width, int height, int depth, const std::vector<uint8_t>& pixels) {
+void write_tga(const std::filesystem::path& path, int width, int height, int depth,
+               const std::vector<uint8_t>& pixels) {
     std::vector<uint8_t> bytes(18, 0);
     bytes[2] = 2;
     bytes[12] = uint8_t(width), bytes[13] = uint8_t(width >> 8);
@@ -304,12 +320,14 @@ TEST_F(Textures, TheSizeLimitComesBeforeAnyDecode) {
         write_png_header_only(path("head.png"), 4096, 4096);
         std::vector<uint8_t> file = test::read_bytes(path("head.png"));
         auto chunk = [&](const char* type, const uint8_t* data, size_t size) {
-            for (int i = 0; i < 4; ++i) file.push_back(uint8_t(size >> (24 - 8 * i)));
+            for (int i = 0; i < 4; ++i)
+                file.push_back(uint8_t(size >> (24 - 8 * i)));
             size_t start = file.size();
             file.insert(file.end(), type, type + 4);
             file.insert(file.end(), data, data + size);
             uLong crc = crc32(0, file.data() + start, uInt(size + 4));
-            for (int i = 0; i < 4; ++i) file.push_back(uint8_t(crc >> (24 - 8 * i)));
+            for (int i = 0; i < 4; ++i)
+                file.push_back(uint8_t(crc >> (24 - 8 * i)));
         };
         chunk("IDAT", packed.data(), packed_size);
         chunk("IEND", nullptr, 0);
@@ -361,11 +379,13 @@ TEST_F(Textures, TheColourKeyClearsThePixelsNearTheCorner) {
         {1, {0, 255, 255, 255, 0, 255}},
     };
     for (const Case& c : cases) {
-        LauncherTexture texture = launcher_texture_load_colorkey(nullptr, path("keyed.tga").c_str(), c.tolerance);
+        LauncherTexture texture =
+            launcher_texture_load_colorkey(nullptr, path("keyed.tga").c_str(), c.tolerance);
         ASSERT_NE(texture.name, 0u);
         std::vector<uint8_t> pixels = texture_pixels(texture);
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(pixels[size_t(i) * 4 + 3], c.alpha[size_t(i)]) << "tolerance " << c.tolerance << " pixel " << i;
+            EXPECT_EQ(pixels[size_t(i) * 4 + 3], c.alpha[size_t(i)])
+                << "tolerance " << c.tolerance << " pixel " << i;
             EXPECT_EQ(pixels[size_t(i) * 4], rgb[size_t(i) * 3]); // colours stay
         }
         launcher_texture_free(&texture);
@@ -412,7 +432,8 @@ TEST_F(Textures, APadPictureKeepsItsAlphaOnlyWhenItHasOne) {
 TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
     REQUIRE_DISPLAY();
     std::filesystem::create_directories(folder / "assets" / "img");
-    write_tga(folder / "assets" / "img" / "pad_nes.tga", 2, 1, 24, {255, 0, 255, 10, 20, 30}); // the profile's
+    write_tga(folder / "assets" / "img" / "pad_nes.tga", 2, 1, 24,
+              {255, 0, 255, 10, 20, 30}); // the profile's
     write_tga(folder / "assets" / "img" / "brand_nes.tga", 3, 2, 24, std::vector<uint8_t>(18, 40));
     write_tga(folder / "assets" / "img" / "verdict_ok.tga", 1, 1, 32, {1, 2, 3, 4});
     write_tga(folder / "assets" / "img" / "cover.tga", 5, 4, 24, std::vector<uint8_t>(60, 90));
@@ -430,7 +451,8 @@ TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
     EXPECT_EQ(texture_pixels(g_pad)[3], 0); // a 24-bit pad picture is keyed
     EXPECT_EQ(g_brand.width, 3);
     EXPECT_NE(g_verdict_ok.name, 0u);
-    for (const LauncherTexture* missing : {&g_verdict_bad, &g_memcard, &g_wordmark, &g_fixed_controller, &g_cart[0]})
+    for (const LauncherTexture* missing :
+         {&g_verdict_bad, &g_memcard, &g_wordmark, &g_fixed_controller, &g_cart[0]})
         EXPECT_EQ(missing->name, 0u);
     launcher_pictures_free();
     for (const LauncherTexture* texture : {&g_boxart, &g_pad, &g_brand, &g_verdict_ok}) {
@@ -457,9 +479,11 @@ struct Png {
     }
 };
 
-Png draw_backdrop(const test::TempDir& folder, const char* id, int w, int h, const char* time, const char* name) {
+Png draw_backdrop(const test::TempDir& folder, const char* id, int w, int h, const char* time,
+                  const char* name) {
     std::string out = (folder / name).string();
-    test::ProcessResult run = test::run_process({probe(), "backdrop", id, std::to_string(w), std::to_string(h), time, out});
+    test::ProcessResult run =
+        test::run_process({probe(), "backdrop", id, std::to_string(w), std::to_string(h), time, out});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     Png png;
     int channels;
@@ -486,7 +510,8 @@ TEST(LookBackdrop, TheNesGradientBandAndScanlines) {
         if (sum(320, y) + 4 < above && sum(320, y) + 4 < below) dark.push_back(y);
     }
     std::vector<int> want;
-    for (int y = 0; y < 300; y += 3) want.push_back(y);
+    for (int y = 0; y < 300; y += 3)
+        want.push_back(y);
     EXPECT_EQ(dark, want);
     // The same rows across the whole width.
     for (int x : {0, 1, 639})
@@ -494,7 +519,8 @@ TEST(LookBackdrop, TheNesGradientBandAndScanlines) {
     // Below 42 % of the height: background2 (0.086 0.094 0.106) on the first row that is no scanline.
     std::array<int, 3> inner = png.at(320, 127);
     std::array<int, 3> want_inner = {22, 24, 27};
-    for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(inner[i] - want_inner[i]), 1) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(std::abs(inner[i] - want_inner[i]), 1) << i;
     // The top rows carry the red accent over the grey background; the band is gone by row 92.
     std::array<int, 3> top = png.at(320, 1);
     EXPECT_GT(top[0], top[1] + 10);
@@ -512,7 +538,8 @@ TEST(LookBackdrop, StartUpAndGlassFramesRepeatExactly) {
         EXPECT_EQ(test::read_bytes(folder / "a.png"), test::read_bytes(folder / "b.png")) << id;
         // No scanlines: rows 0 to 8 at the left edge change smoothly.
         for (int y = 1; y < 9; ++y)
-            for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(first.at(2, y)[i] - first.at(2, y - 1)[i]), 2) << id << y;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_LE(std::abs(first.at(2, y)[i] - first.at(2, y - 1)[i]), 2) << id << y;
         Png later = draw_backdrop(folder, id, 480, 300, "9.5", "c.png");
         EXPECT_NE(later.rgba, first.rgba) << id << " does not move";
     }
@@ -521,7 +548,8 @@ TEST(LookBackdrop, StartUpAndGlassFramesRepeatExactly) {
     EXPECT_LT(field.at(1, 1)[0], 20);
     int bright = 0;
     for (int y = 100; y < 200; ++y)
-        for (int x = 140; x < 340; ++x) bright += field.at(x, y)[0] > 120;
+        for (int x = 140; x < 340; ++x)
+            bright += field.at(x, y)[0] > 120;
     EXPECT_GT(bright, 2000);
     // The glass: the opaque corner colour of the four-colour background at the top left.
     Png glass = draw_backdrop(folder, "gamecube", 480, 300, "7.25", "glass.png");

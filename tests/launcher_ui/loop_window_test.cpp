@@ -1,6 +1,7 @@
 // The frame loop in a real window, driven from the port's frame hook: pointer scaling, the home buttons,
-// the dialogs' order, a launch commit held by a latch, a save import, the jobs' worker on its own, and the mod
-// binding capture.
+// the dialogs' order, a launch commit held by a latch, a save import, the jobs' worker on its own, and the
+// mod binding capture.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <algorithm>
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -154,7 +154,8 @@ TEST(LauncherLoop, SwitchBiosComesBeforeTheSkipDialog) {
         ImGuiContext& g = *ImGui::GetCurrentContext();
         std::string names;
         for (int i = 0; i < g.OpenPopupStack.Size; ++i)
-            names += std::string(i ? "|" : "") + (g.OpenPopupStack[i].Window ? g.OpenPopupStack[i].Window->Name : "?");
+            names += std::string(i ? "|" : "") +
+                     (g.OpenPopupStack[i].Window ? g.OpenPopupStack[i].Window->Name : "?");
         return names;
     };
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
@@ -180,8 +181,10 @@ struct Latch {
     std::atomic<int> answer{1};
     static int run(LauncherModCommitJob* job, void* context, const char*) {
         auto* self = static_cast<Latch*>(context);
-        while (!self->open && !job->cancel) SDL_Delay(1);
-        while (!self->open) SDL_Delay(1);
+        while (!self->open && !job->cancel)
+            SDL_Delay(1);
+        while (!self->open)
+            SDL_Delay(1);
         return self->answer;
     }
     static int cancel(LauncherModCommitJob*, void*) { return 1; }
@@ -343,7 +346,8 @@ TEST(LauncherLoop, ASaveImportRunsOnAWorkerAndReportsBack) {
         calls.push_back(call.slot + ":" + call.arguments);
         EXPECT_NE(call.thread, loop_thread) << call.slot;
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"import_file:2|/saves/old.srm", "error:", "import_choice:2|7"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"import_file:2|/saves/old.srm", "error:", "import_choice:2|7"}));
 }
 
 TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {

@@ -24,15 +24,18 @@ TEST(LauncherRun, WindowDimensionsAcceptOnlySizesFrom200To16384) {
     struct Case {
         const char* text;
         int want;
-    } cases[] = {{"1100", 1100}, {"  880 \r\n", 880}, {"1100abc", 0}, {"199", 0},     {"200", 200},
-                 {"16384", 16384}, {"16385", 0},     {"", 0},        {"+300\t", 300}, {"99999999999999999999", 0}};
-    for (const Case& c : cases) EXPECT_EQ(launcher_window_dimension(c.text), c.want) << c.text;
+    } cases[] = {{"1100", 1100},  {"  880 \r\n", 880},        {"1100abc", 0}, {"199", 0},
+                 {"200", 200},    {"16384", 16384},           {"16385", 0},   {"", 0},
+                 {"+300\t", 300}, {"99999999999999999999", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(launcher_window_dimension(c.text), c.want) << c.text;
 }
 
 TEST(LauncherRun, CommandLineSwitchesAreTakenOutAndTheLastWins) {
     std::vector<std::string> args = {"prog", "--launcher", "a", "--", "--no-launcher"};
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     int argc = 5;
     EXPECT_EQ(zorvat_launcher_parse_cli_args(&argc, argv.data()), 1);
@@ -44,7 +47,8 @@ TEST(LauncherRun, CommandLineSwitchesAreTakenOutAndTheLastWins) {
 
     std::vector<std::string> more = {"prog", "--launcher", "x", "--skip-launcher"};
     std::vector<char*> v2;
-    for (auto& a : more) v2.push_back(a.data());
+    for (auto& a : more)
+        v2.push_back(a.data());
     v2.push_back(nullptr);
     int c2 = 4;
     EXPECT_EQ(zorvat_launcher_parse_cli_args(&c2, v2.data()), 2);
@@ -66,13 +70,15 @@ TEST(LauncherRun, VersionLanguageAndRelaunchPath) {
     EXPECT_STREQ(launcher_i18n_text("Play"), "Play");
     char out[8];
     EXPECT_EQ(zorvat_launcher_relaunch_exe(out, sizeof out), 0);
-    EXPECT_EQ(zorvat_launcher_run_on_window(nullptr, "t", nullptr, nullptr, nullptr, nullptr, out, sizeof out), 2);
+    EXPECT_EQ(
+        zorvat_launcher_run_on_window(nullptr, "t", nullptr, nullptr, nullptr, nullptr, out, sizeof out), 2);
     EXPECT_STREQ(launcher_backend_name(), "Dear ImGui");
 }
 
 TEST(LauncherScript, SplitKeepsSixtyFourCommandsAndDropsEmptyPieces) {
     std::string script;
-    for (int i = 0; i < 70; ++i) script += "wait:1; ";
+    for (int i = 0; i < 70; ++i)
+        script += "wait:1; ";
     test::Captured got = test::captured([&] { launcher_debug_init_script(script.c_str()); });
     EXPECT_EQ(got.err, "[dbg] script: 64 commands\n");
     EXPECT_TRUE(launcher_debug_active());
@@ -147,8 +153,9 @@ TEST_F(FakeDialog, FilterTextsAndTheExtensionCheck) {
     EXPECT_EQ(requests[0].patterns, (std::vector<std::string>{"*.nes", "*.NES", "*.zip"}));
     EXPECT_EQ(requests[2].kind, LauncherDialogKind::Message);
     EXPECT_EQ(requests[2].title, "Open");
-    EXPECT_EQ(requests[2].message,
-              "This file type is not supported here.\nChoose a file with one of these extensions: .nes, .zip");
+    EXPECT_EQ(
+        requests[2].message,
+        "This file type is not supported here.\nChoose a file with one of these extensions: .nes, .zip");
     EXPECT_EQ(requests[3].title, "Select file");
     EXPECT_EQ(requests[3].filter, ".cue (other filenames also shown)");
     EXPECT_EQ(requests[4].filter, "Stuff (Any file)");
@@ -189,12 +196,14 @@ TEST(DialogEntries, FoldersFirstThenTheFilesThePatternsAllow) {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "saves");
     std::filesystem::create_directory(dir / ".hidden");
-    for (const char* name : {"b.NES", "a.nes", "c.zip", "d.txt", ".e.nes"}) std::ofstream(dir / name) << "x";
+    for (const char* name : {"b.NES", "a.nes", "c.zip", "d.txt", ".e.nes"})
+        std::ofstream(dir / name) << "x";
     EXPECT_EQ(launcher_dialog_entries(dir.path(), {"*.nes", "*.zip"}, false),
               (std::vector<std::string>{"saves/", "a.nes", "b.NES", "c.zip"}));
     EXPECT_EQ(launcher_dialog_entries(dir.path(), {}, false),
               (std::vector<std::string>{"saves/", "a.nes", "b.NES", "c.zip", "d.txt"}));
-    EXPECT_EQ(launcher_dialog_entries(dir.path(), {"*.cue", "*"}, true), (std::vector<std::string>{"saves/"}));
+    EXPECT_EQ(launcher_dialog_entries(dir.path(), {"*.cue", "*"}, true),
+              (std::vector<std::string>{"saves/"}));
     EXPECT_TRUE(launcher_dialog_matches("x.Nes", {"*.nes"}));
     EXPECT_FALSE(launcher_dialog_matches("nes", {"*.nes"}));
     EXPECT_TRUE(launcher_dialog_matches("nes", {"*.*"}));

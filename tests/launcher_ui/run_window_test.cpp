@@ -91,12 +91,14 @@ TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("result=0 out=[" + game + "] ", 0), 0u) << r.out;
     EXPECT_EQ(read_text(dir / "rom.cfg"), game + "\n"); // the image is remembered for the next start
-    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] Play requested through the normal button action\n"), std::string::npos)
+        << r.err;
 
     r = run({"--provider", "fail", "--image", game}, {"LNG_SCRIPT=play"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("[dbg] Play preparation refused: the fake provider refuses\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[dbg] Play preparation refused: the fake provider refuses\n"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
@@ -104,9 +106,8 @@ TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
     // The dummy video driver has no GL, so the dialog cannot open and answers as a cancel.
     test::ProcessResult r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=1", "SDL_VIDEODRIVER=dummy", "LNG_SCRIPT"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "[picker-selftest] native_available=1\n[picker-selftest] result=0 path=[]\n"
-              "[picker-selftest] builtin_fallback=no\nresult=2 out=[untouched] match_zero=0\n");
+    EXPECT_EQ(r.out, "[picker-selftest] native_available=1\n[picker-selftest] result=0 path=[]\n"
+                     "[picker-selftest] builtin_fallback=no\nresult=2 out=[untouched] match_zero=0\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "launcher-window.ini"));
     r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=false", "LNG_SMOKE_FRAMES=1", "LNG_SCRIPT"});
     EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");

@@ -20,7 +20,8 @@ struct Demo {
     void draw() {
         ImGui::SetNextWindowPos(ImVec2(20, 20));
         ImGui::SetNextWindowSize(ImVec2(320, 200));
-        ImGui::Begin("Demo", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+        ImGui::Begin("Demo", nullptr,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
         if (ImGui::Button("Go", ImVec2(120, 40))) ++clicks;
         ImGui::Checkbox("Sound", &sound);
         ImGui::InputText("Name", name, sizeof name);
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     test::UiCapture capture = ui.frame_and_capture(draw);
 
     printf("clicks=%d sound=%d name=%s escape=%d\n", demo.clicks, int(demo.sound), demo.name, demo.escape);
-    printf("go=%d,%d,%d,%d\n", int(go.rect.Min.x), int(go.rect.Min.y), int(go.rect.GetWidth()), int(go.rect.GetHeight()));
+    printf("go=%d,%d,%d,%d\n", int(go.rect.Min.x), int(go.rect.Min.y), int(go.rect.GetWidth()),
+           int(go.rect.GetHeight()));
     ImVec2 size = ui.drawable_size();
     printf("drawable=%dx%d\n", int(size.x), int(size.y));
     std::string png = std::string(argv[1]) + "/demo.png";

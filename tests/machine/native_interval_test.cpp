@@ -120,7 +120,8 @@ TEST(NativeInterval, OpensOnlyWhereNothingCouldObserveIt) {
         set_up();
         EXPECT_FALSE(hw_native_prepare()) << name;
         EXPECT_EQ(hr_native_reason, reason) << name;
-        EXPECT_EQ(hw_native_interval_limit() == 0, reason != kHrNativeIntPending && reason != kHrNativeObserver)
+        EXPECT_EQ(hw_native_interval_limit() == 0,
+                  reason != kHrNativeIntPending && reason != kHrNativeObserver)
             << name;
         const char* text = hw_native_interval_block_reason();
         EXPECT_EQ(std::string(text ? text : "-"), block_reason ? block_reason : "-") << name;
@@ -175,9 +176,10 @@ TEST(PrgGuard, TheEpochStopsAtItsEnd) {
 // --- The idle-loop waits ---
 
 uint64_t poll_declines(const char* reason) {
-    static const char* const kReasons[] = {"session_policy", "pc_bounds", "intervals_disabled", "isolated",
-                                           "trace", "ram_read_policy", "prg_modified", "interrupt_pending",
-                                           "exiting", "mmc1_chr_split", "hook_site"};
+    static const char* const kReasons[] = {
+        "session_policy", "pc_bounds",       "intervals_disabled", "isolated",
+        "trace",          "ram_read_policy", "prg_modified",       "interrupt_pending",
+        "exiting",        "mmc1_chr_split",  "hook_site"};
     for (int index = 0; index < 11; ++index)
         if (std::string(kReasons[index]) == reason) return cyc_native_wait_declines(1, index);
     return UINT64_MAX;

@@ -139,13 +139,13 @@ struct SavedCounters {
 TEST(Profiler, ClockReasonsComeLargestFirstAndTiesInListOrder) {
     const SavedCounters saved;
     hr_full_joint[1][kHrNativeIrqLine][0] = 5;
-    hr_full_joint[4][kHrNativeIrqLine][6] = 15;         // 20 in all
-    hr_full_joint[5][kHrNativePpu + 5][5] = 20;         // ppu_line_249, listed later: after irq_line
+    hr_full_joint[4][kHrNativeIrqLine][6] = 15; // 20 in all
+    hr_full_joint[5][kHrNativePpu + 5][5] = 20; // ppu_line_249, listed later: after irq_line
     hr_full_joint[2][kHrNativeTickNot1][1] = 7;
     hr_io_r[hr_io_read_group(0x2002)] = 3;
-    hr_io_w[hr_io_write_group(0xE001)] = 4;              // device_io 7, after tick_not_1
-    hr_full_site[9] = 30;                                // interpreter_fetch
-    hr_full_site[0] = 1;                                 // unannotated
+    hr_io_w[hr_io_write_group(0xE001)] = 4; // device_io 7, after tick_not_1
+    hr_full_site[9] = 30;                   // interpreter_fetch
+    hr_full_site[0] = 1;                    // unannotated
 
     HrClockReason reasons[kHrClockCategories];
     uint64_t total = 0, dma = 0;
@@ -153,8 +153,9 @@ TEST(Profiler, ClockReasonsComeLargestFirstAndTiesInListOrder) {
     std::vector<std::pair<std::string, uint64_t>> listed;
     for (size_t at = 0; at < count; ++at)
         listed.emplace_back(reasons[at].name, reasons[at].cycles);
-    EXPECT_THAT(listed, ElementsAre(Pair("interpreter_fetch", 30), Pair("irq_line", 20), Pair("ppu_line_249", 20),
-                                    Pair("tick_not_1", 7), Pair("device_io", 7), Pair("unannotated", 1)));
+    EXPECT_THAT(listed,
+                ElementsAre(Pair("interpreter_fetch", 30), Pair("irq_line", 20), Pair("ppu_line_249", 20),
+                            Pair("tick_not_1", 7), Pair("device_io", 7), Pair("unannotated", 1)));
     EXPECT_EQ(total, 85u);
     EXPECT_EQ(dma, hr_dma_cycles);
     EXPECT_EQ(hr_clock_reasons(reasons, 2, nullptr, nullptr), 2u);
@@ -171,9 +172,20 @@ TEST(Profiler, AddressClassesOfDeviceAccesses) {
     EXPECT_EQ(hr_io_read_group(0x7FFF), 7u);
     EXPECT_EQ(hr_io_read_group(0xFFFE), 8u);
     EXPECT_EQ(hr_io_read_group(0x07FF), 9u);
-    for (const auto& [address, group] : {std::pair{0x2000, 0u}, {0x3FFF, 7u}, {0x4014, 8u}, {0x4003, 9u},
-                                        {0x4017, 9u}, {0x4016, 10u}, {0x4018, 11u}, {0x6000, 12u}, {0x8000, 13u},
-                                        {0x9FFF, 14u}, {0xA000, 15u}, {0xC001, 18u}, {0xE000, 19u}, {0xFFFF, 20u}})
+    for (const auto& [address, group] : {std::pair{0x2000, 0u},
+                                         {0x3FFF, 7u},
+                                         {0x4014, 8u},
+                                         {0x4003, 9u},
+                                         {0x4017, 9u},
+                                         {0x4016, 10u},
+                                         {0x4018, 11u},
+                                         {0x6000, 12u},
+                                         {0x8000, 13u},
+                                         {0x9FFF, 14u},
+                                         {0xA000, 15u},
+                                         {0xC001, 18u},
+                                         {0xE000, 19u},
+                                         {0xFFFF, 20u}})
         EXPECT_EQ(hr_io_write_group(address), group) << std::hex << address;
 }
 

@@ -69,11 +69,12 @@ std::vector<FixturePackage> fixture(std::string_view name) {
                        feature("two", "default_enabled = true\nexclusive_groups = [\"look\", \"sound\"]\n") +
                        plugin_table("two", "test.b"));
     if (name == "modset") {
-        const std::string options = "\n[[option]]\nfeature = \"f\"\nid = \"b\"\nlabel = \"B\"\ntype = \"choice\"\n"
-                                    "default = \"x\"\n\n[[option.choice]]\nvalue = \"x\"\nlabel = \"X\"\n\n"
-                                    "[[option.choice]]\nvalue = \"y\"\nlabel = \"Y\"\n\n"
-                                    "[[option]]\nfeature = \"f\"\nid = \"a\"\nlabel = \"A\"\ntype = \"integer\"\n"
-                                    "default = 1\nmin = 0\nmax = 9\n";
+        const std::string options =
+            "\n[[option]]\nfeature = \"f\"\nid = \"b\"\nlabel = \"B\"\ntype = \"choice\"\n"
+            "default = \"x\"\n\n[[option.choice]]\nvalue = \"x\"\nlabel = \"X\"\n\n"
+            "[[option.choice]]\nvalue = \"y\"\nlabel = \"Y\"\n\n"
+            "[[option]]\nfeature = \"f\"\nid = \"a\"\nlabel = \"A\"\ntype = \"integer\"\n"
+            "default = 1\nmin = 0\nmax = 9\n";
         return {{"p", "2", manifest_text("p", "2", feature("f") + options)},
                 {"q", "1.0", manifest_text("q", "1.0", feature("g"))},
                 {"q", "1.1", manifest_text("q", "1.1", feature("g"))},
@@ -104,7 +105,8 @@ void install_fixture(const std::filesystem::path& root, std::string_view name) {
         install_fixture(root, package);
     if (name == "modset") {
         std::filesystem::create_directories(root / "packages" / "files" / "1.0" / "data");
-        write_text(root / "packages" / "files" / "1.0" / "data" / "a.bin", std::string("\x00\x01\x02payload", 10));
+        write_text(root / "packages" / "files" / "1.0" / "data" / "a.bin",
+                   std::string("\x00\x01\x02payload", 10));
     }
 }
 

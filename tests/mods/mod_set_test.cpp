@@ -64,7 +64,9 @@ struct ModSet : testing::Test {
         test::install_fixture(root, "modset");
         state() = Runtime(); // as in a fresh process
     }
-    void open() { ASSERT_TRUE(nes_mod_runtime_initialize_c(root.c_str(), "lantern-of-moss-usa", "00000000")); }
+    void open() {
+        ASSERT_TRUE(nes_mod_runtime_initialize_c(root.c_str(), "lantern-of-moss-usa", "00000000"));
+    }
     void enable(const char* package, const char* feature, bool on = true) {
         ASSERT_TRUE(provider.feature_enable(nullptr, package, feature, on)) << provider.error(nullptr);
     }
@@ -76,7 +78,8 @@ struct ModSet : testing::Test {
     }
     std::string python_identity(const std::string& text) {
         test::write_text(folder / "text", text);
-        std::string out = test::run_script("tests/mods/set_identity.py", {root.string(), (folder / "text").string()});
+        std::string out =
+            test::run_script("tests/mods/set_identity.py", {root.string(), (folder / "text").string()});
         return out.substr(0, 64);
     }
 };
@@ -120,9 +123,10 @@ TEST_F(ModSet, ReadsOnlyWellFormedLines) {
         bool readable;
     };
     const Case cases[] = {
-        {"p@2/", false},       {"@2/f", false},          {"p2/f", false},          {"p@2/f =1", false},
-        {"p@2/f a", false},    {"p@2/f a=", true},       {"p@/f", true},           {"(none)\n", true},
-        {"\n\n", true},        {"p@2/f\r\n", true},      {"p@2/f\tb=x  a=1", true}, {"p@2", false},
+        {"p@2/", false},          {"@2/f", false},           {"p2/f", false},
+        {"p@2/f =1", false},      {"p@2/f a", false},        {"p@2/f a=", true},
+        {"p@/f", true},           {"(none)\n", true},        {"\n\n", true},
+        {"p@2/f\r\n", true},      {"p@2/f\tb=x  a=1", true}, {"p@2", false},
         {"p@2/f\nq@1.0/", false},
     };
     for (const Case& c : cases) {
@@ -151,8 +155,9 @@ TEST_F(ModSet, ChecksAHostsSet) {
 }
 
 TEST_F(ModSet, AdoptsForTheMatchAndGivesThePlayersSetBack) {
-    add_package("needs", "1.0", "\n[[feature]]\nid = \"a\"\nname = \"A\"\nrequires = [\"needs/b\"]\n"
-                                "\n[[feature]]\nid = \"b\"\nname = \"B\"\n");
+    add_package("needs", "1.0",
+                "\n[[feature]]\nid = \"a\"\nname = \"A\"\nrequires = [\"needs/b\"]\n"
+                "\n[[feature]]\nid = \"b\"\nname = \"B\"\n");
     add_package("res", "1.0", "\n[[feature]]\nid = \"r\"\nname = \"R\"\n");
     EXPECT_EQ(adopt("p@2/f a=1 b=x\n"), (Answer{1, "the mod catalog is not loaded"}));
     open();
@@ -163,13 +168,15 @@ TEST_F(ModSet, AdoptsForTheMatchAndGivesThePlayersSetBack) {
     EXPECT_EQ(adopt("zz@1/f\n"), (Answer{1, "missing mod: zz"}));
     EXPECT_EQ(adopt("q@3/g\n"), (Answer{2, "q needs version 3"}));
     EXPECT_EQ(adopt("p@2/f a=99\n"), (Answer{3, "a=99 is not available here"}));
-    EXPECT_EQ(adopt("p@2/f\n"), (Answer{3, "the host's mod set could not be reproduced here"})); // options missing
+    EXPECT_EQ(adopt("p@2/f\n"),
+              (Answer{3, "the host's mod set could not be reproduced here"})); // options missing
     EXPECT_EQ(adopt("needs@1.0/a\n"), (Answer{3, "the host's mod set could not be reproduced here"}));
     EXPECT_EQ(set_text(), own);
     EXPECT_FALSE(state().temporary_active);
 
     nes_mod_lock_feature("q", "g");
-    EXPECT_EQ(adopt("p@2/f a=2 b=y\n"), (Answer{3, "match the host's mods in the launcher, then restart the game"}));
+    EXPECT_EQ(adopt("p@2/f a=2 b=y\n"),
+              (Answer{3, "match the host's mods in the launcher, then restart the game"}));
     EXPECT_EQ(set_text(), own);
     state().locked_features.clear();
 
@@ -199,7 +206,8 @@ TEST_F(ModSet, RowsAndPresence) {
     EXPECT_EQ(rows[1].name[sizeof rows[1].name - 1], 0); // zero-filled
     EXPECT_EQ(nes_mod_runtime_plan_rows_c(rows, 1), 1);
     ASSERT_EQ(nes_mod_runtime_installed_rows_c(rows, 8), 4);
-    EXPECT_EQ(std::string(rows[0].id) + rows[1].id + rows[2].id + rows[2].version + rows[3].version, "filespq1.01.1");
+    EXPECT_EQ(std::string(rows[0].id) + rows[1].id + rows[2].id + rows[2].version + rows[3].version,
+              "filespq1.01.1");
     EXPECT_STREQ(rows[3].features, "");
 
     char name[6];

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
+#include "mods/mod_catalog.h"
 #include "mods/mod_provider.h"
 #include "mods/mod_runtime.h"
-#include "mods/mod_catalog.h"
 #include "tests/mods/fixtures.h"
 
 namespace {
@@ -69,7 +69,8 @@ int host(const char* port_file) {
     nes_mod_runtime_offer_identity_c(identity, sizeof identity);
     void* archive = nullptr;
     unsigned length = 0;
-    if (!nes_mod_runtime_export_package_c("p", "2", &archive, &length, digest, sizeof digest, error, sizeof error)) {
+    if (!nes_mod_runtime_export_package_c("p", "2", &archive, &length, digest, sizeof digest, error,
+                                          sizeof error)) {
         printf("export: %s\n", error);
         return 3;
     }
@@ -88,7 +89,8 @@ int host(const char* port_file) {
     fclose(port);
     const int peer = accept(listener, nullptr, nullptr);
     const bool sent = peer >= 0 && send_frame(peer, text) && send_frame(peer, identity) &&
-                      send_frame(peer, std::string(static_cast<char*>(archive), length)) && send_frame(peer, digest);
+                      send_frame(peer, std::string(static_cast<char*>(archive), length)) &&
+                      send_frame(peer, digest);
     nes_mod_runtime_free_blob_c(archive);
     if (peer >= 0) close(peer);
     close(listener);
@@ -110,9 +112,9 @@ int guest(int port_number) {
     close(peer);
     char message[256], id[96], version[32];
     printf("check\t%u\t%s\n", nes_mod_runtime_check_set_c(text.c_str(), message, sizeof message), message);
-    const int installed = nes_mod_runtime_install_blob_c(archive.data(), static_cast<unsigned>(archive.size()),
-                                                         digest.c_str(), id, sizeof id, version, sizeof version,
-                                                         message, sizeof message);
+    const int installed =
+        nes_mod_runtime_install_blob_c(archive.data(), static_cast<unsigned>(archive.size()), digest.c_str(),
+                                       id, sizeof id, version, sizeof version, message, sizeof message);
     printf("install\t%d\t%s\t%s\t%s\n", installed, id, version, message);
     printf("check\t%u\t%s\n", nes_mod_runtime_check_set_c(text.c_str(), message, sizeof message), message);
     printf("adopt\t%d\t%s\n", nes_mod_runtime_adopt_set_c(text.c_str(), message, sizeof message), message);

@@ -185,8 +185,9 @@ bool check_or_adopt(const Arguments& arguments, bool adopt) {
     std::string text;
     if (!read_whole(arguments[0], text)) return false;
     char message[512];
-    const int code = adopt ? nes_mod_runtime_adopt_set_c(text.c_str(), message, sizeof message)
-                           : static_cast<int>(nes_mod_runtime_check_set_c(text.c_str(), message, sizeof message));
+    const int code =
+        adopt ? nes_mod_runtime_adopt_set_c(text.c_str(), message, sizeof message)
+              : static_cast<int>(nes_mod_runtime_check_set_c(text.c_str(), message, sizeof message));
     std::printf("%s\t%d\t%s\n", adopt ? "adopt" : "check", code, message);
     return code == 0 || fail(message);
 }
@@ -194,7 +195,8 @@ bool check_or_adopt(const Arguments& arguments, bool adopt) {
 bool print_set_rows(const Arguments& arguments, bool plan) {
     if (!arguments.empty()) return fail("rows take no arguments");
     NesModSetRow rows[64];
-    const int count = plan ? nes_mod_runtime_plan_rows_c(rows, 64) : nes_mod_runtime_installed_rows_c(rows, 64);
+    const int count =
+        plan ? nes_mod_runtime_plan_rows_c(rows, 64) : nes_mod_runtime_installed_rows_c(rows, 64);
     for (int i = 0; i < count; ++i)
         std::printf("row\t%s\t%s\t%s\t%s\n", rows[i].id, rows[i].version, rows[i].name, rows[i].features);
     return true;
@@ -203,9 +205,8 @@ bool print_set_rows(const Arguments& arguments, bool plan) {
 bool print_have(const Arguments& arguments) {
     if (arguments.empty() || arguments.size() > 2) return fail("have ID [VER]");
     char name[64];
-    const int have = nes_mod_runtime_have_package_c(arguments[0].c_str(),
-                                                    arguments.size() == 2 ? arguments[1].c_str() : nullptr, name,
-                                                    sizeof name);
+    const int have = nes_mod_runtime_have_package_c(
+        arguments[0].c_str(), arguments.size() == 2 ? arguments[1].c_str() : nullptr, name, sizeof name);
     std::printf("have\t%d\t%s\n", have, name);
     return true;
 }
@@ -215,8 +216,8 @@ bool export_package(const Arguments& arguments) {
     void* archive = nullptr;
     unsigned length = 0;
     char digest[65], error[512];
-    if (!nes_mod_runtime_export_package_c(arguments[0].c_str(), arguments[1].c_str(), &archive, &length, digest,
-                                          sizeof digest, error, sizeof error))
+    if (!nes_mod_runtime_export_package_c(arguments[0].c_str(), arguments[1].c_str(), &archive, &length,
+                                          digest, sizeof digest, error, sizeof error))
         return fail(error);
     FILE* out = std::fopen(arguments[2].c_str(), "wb");
     const bool written = out && std::fwrite(archive, 1, length, out) == length;
@@ -232,8 +233,9 @@ bool install_blob(const Arguments& arguments) {
     std::string bytes;
     if (!read_whole(arguments[0], bytes)) return false;
     char id[96], version[32], error[512];
-    if (!nes_mod_runtime_install_blob_c(bytes.data(), static_cast<unsigned>(bytes.size()), arguments[1].c_str(), id,
-                                        sizeof id, version, sizeof version, error, sizeof error))
+    if (!nes_mod_runtime_install_blob_c(bytes.data(), static_cast<unsigned>(bytes.size()),
+                                        arguments[1].c_str(), id, sizeof id, version, sizeof version, error,
+                                        sizeof error))
         return fail(error);
     std::printf("installed\t%s\t%s\n", id, version);
     return true;

@@ -41,7 +41,8 @@ struct Export : testing::Test {
     fs::path many(const std::string& id, int files) {
         fs::path folder_path = test::install_fixture(
             host, {id, "1", test::manifest_text(id, "1", "\n[[feature]]\nid = \"m\"\nname = \"M\"\n")});
-        for (int i = 1; i < files; ++i) test::write_text(folder_path / ("f" + std::to_string(i)), "x");
+        for (int i = 1; i < files; ++i)
+            test::write_text(folder_path / ("f" + std::to_string(i)), "x");
         return folder_path;
     }
     std::string error_of(const std::string& id, const std::string& version) {
@@ -56,23 +57,27 @@ TEST_F(Export, PacksStoredMembersThatOtherToolsRead) {
     const std::string info = test::run_process({"zipinfo", "-v", archive}).out;
     EXPECT_THAT(info, testing::HasSubstr("compression method:                             none (stored)"));
     EXPECT_THAT(info, testing::HasSubstr("minimum software version required to extract:   2.0"));
-    EXPECT_THAT(info, testing::Not(testing::HasSubstr("extra field length:                             [1-9]")));
+    EXPECT_THAT(info,
+                testing::Not(testing::HasSubstr("extra field length:                             [1-9]")));
     const std::string listing =
-        test::run_process({"python3", "-c",
-                           "import sys, zipfile\n"
-                           "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-                           "    print(i.filename, i.date_time, i.compress_type, len(i.extra), i.external_attr)\n",
-                           archive})
+        test::run_process(
+            {"python3", "-c",
+             "import sys, zipfile\n"
+             "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+             "    print(i.filename, i.date_time, i.compress_type, len(i.extra), i.external_attr)\n",
+             archive})
             .out;
     EXPECT_EQ(listing, "data/a.bin (1980, 0, 0, 0, 0, 0) 0 0 0\nmanifest.toml (1980, 0, 0, 0, 0, 0) 0 0 0\n");
     EXPECT_EQ(test::run_process({"sha256sum", archive}).out.substr(0, 64), digest);
 
     // The guest installs the bytes, with the digest in either case.
     std::string upper = digest;
-    for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     test::ProcessResult install = modtool(guest, {"install-blob", archive, upper});
     EXPECT_EQ(install.out, "installed\tfiles\t1.0\n");
-    EXPECT_EQ(test::run_process({"diff", "-r", host / "packages/files", guest / "packages/files"}).exit_code, 0);
+    EXPECT_EQ(test::run_process({"diff", "-r", host / "packages/files", guest / "packages/files"}).exit_code,
+              0);
     EXPECT_EQ(test::file_names(guest), (std::vector<std::string>{"packages"}));
 
     // A second copy of the same version leaves the player's alone.
@@ -97,17 +102,17 @@ TEST_F(Export, RefusesDamagedOrUncheckedBytes) {
     ASSERT_TRUE(nes_mod_runtime_initialize_c(guest.c_str(), "lantern-of-moss-usa", "00000000"));
     const test::Bytes good = test::read_bytes(archive);
     char id[8] = "x", version[8] = "x", error[128];
-    EXPECT_EQ(nes_mod_runtime_install_blob_c(good.data(), static_cast<unsigned>(good.size()), "", id, sizeof id,
-                                             version, sizeof version, error, sizeof error),
+    EXPECT_EQ(nes_mod_runtime_install_blob_c(good.data(), static_cast<unsigned>(good.size()), "", id,
+                                             sizeof id, version, sizeof version, error, sizeof error),
               0);
     EXPECT_STREQ(error, "refusing to install without a digest to check against");
     EXPECT_STREQ(id, "");
-    EXPECT_EQ(nes_mod_runtime_install_blob_c(good.data(), 0, digest.c_str(), id, sizeof id, version, sizeof version,
-                                             error, sizeof error),
+    EXPECT_EQ(nes_mod_runtime_install_blob_c(good.data(), 0, digest.c_str(), id, sizeof id, version,
+                                             sizeof version, error, sizeof error),
               0);
     EXPECT_STREQ(error, "nothing was received");
-    ASSERT_EQ(nes_mod_runtime_install_blob_c(good.data(), static_cast<unsigned>(good.size()), digest.c_str(), id,
-                                             sizeof id, version, sizeof version, error, sizeof error),
+    ASSERT_EQ(nes_mod_runtime_install_blob_c(good.data(), static_cast<unsigned>(good.size()), digest.c_str(),
+                                             id, sizeof id, version, sizeof version, error, sizeof error),
               1)
         << error;
     EXPECT_STREQ(id, "p");
@@ -144,12 +149,13 @@ TEST_F(Export, ChecksItsArguments) {
               0);
     EXPECT_STREQ(error, "bad arguments");
     char short_digest[64];
-    EXPECT_EQ(nes_mod_runtime_export_package_c("p", "2", &archive, &length, short_digest, sizeof short_digest, error,
-                                               sizeof error),
+    EXPECT_EQ(nes_mod_runtime_export_package_c("p", "2", &archive, &length, short_digest, sizeof short_digest,
+                                               error, sizeof error),
               0);
     EXPECT_STREQ(error, "digest buffer too small");
     EXPECT_EQ(length, 0u);
-    ASSERT_EQ(nes_mod_runtime_export_package_c("p", "2", &archive, &length, nullptr, 0, error, sizeof error), 1);
+    ASSERT_EQ(nes_mod_runtime_export_package_c("p", "2", &archive, &length, nullptr, 0, error, sizeof error),
+              1);
     EXPECT_GT(length, 100u);
     EXPECT_STREQ(error, "");
     nes_mod_runtime_free_blob_c(archive);
@@ -163,7 +169,8 @@ namespace {
 // A host process and a guest process on 127.0.0.1, each with its own mods root.
 TEST_F(Export, TwoPlayersAgreeOverLoopback) {
     fs::remove_all(guest);
-    test::install_fixture(guest, {"q", "1.0", test::manifest_text("q", "1.0", "\n[[feature]]\nid = \"g\"\nname = \"G\"\n")});
+    test::install_fixture(
+        guest, {"q", "1.0", test::manifest_text("q", "1.0", "\n[[feature]]\nid = \"g\"\nname = \"G\"\n")});
     ASSERT_EQ(modtool(guest, {"feature-enable", "q", "g", "1", "--", "write-state"}).exit_code, 0);
     const std::string state_before = test::read_text(guest / "state.toml");
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-std::map<std::string, std::string> g_values;    // what each key describes
-std::map<std::string, std::string> g_applied;   // what each key was given
+std::map<std::string, std::string> g_values;  // what each key describes
+std::map<std::string, std::string> g_applied; // what each key was given
 std::vector<std::string> g_events;
 
 template <int N>
@@ -93,7 +93,8 @@ TEST_F(SessionText, DescribesAndAppliesItsKeys) {
         {"nes-session/1\nc=1\n", "unknown session key 'c'"},
         {"nes-session/1\na=1\nb=refused\n", "cannot apply b=refused"},
     };
-    for (const Case& c : cases) EXPECT_EQ(apply_text(c.text, 0), c.message) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(apply_text(c.text, 0), c.message) << c.text;
     EXPECT_EQ(apply_text(nullptr, 0), "not a nes-session/1 configuration");
     EXPECT_EQ(nes_netplay_session_apply("nes-session/1\nc=1\n", nullptr, 0), 0);
 
@@ -112,7 +113,8 @@ TEST_F(SessionText, LongLinesAreRefusedNotCut) {
     EXPECT_EQ(apply_text(("nes-session/1\n" + line + "\n").c_str(), 1), "");
     EXPECT_EQ(g_applied["k1"].size(), 157u);
     line += "w";
-    EXPECT_EQ(apply_text(("nes-session/1\n" + line + "\n").c_str(), 0), "malformed line '" + line.substr(0, 111));
+    EXPECT_EQ(apply_text(("nes-session/1\n" + line + "\n").c_str(), 0),
+              "malformed line '" + line.substr(0, 111));
 }
 
 TEST_F(SessionText, RegistersTwelveKeysOfAtMostThirtyOneCharacters) {
@@ -122,7 +124,9 @@ TEST_F(SessionText, RegistersTwelveKeysOfAtMostThirtyOneCharacters) {
     EXPECT_EQ(nes_netplay_session_register(std::string(32, 'n').c_str(), describe<1>, apply<1>, nullptr), 0);
     EXPECT_EQ(nes_netplay_session_register(std::string(31, 'n').c_str(), describe<1>, apply<1>, nullptr), 1);
     for (int i = 1; i < 12; ++i)
-        EXPECT_EQ(nes_netplay_session_register(("k" + std::to_string(i)).c_str(), describe<1>, apply<1>, nullptr), 1);
+        EXPECT_EQ(
+            nes_netplay_session_register(("k" + std::to_string(i)).c_str(), describe<1>, apply<1>, nullptr),
+            1);
     EXPECT_EQ(nes_netplay_session_register("k12", describe<1>, apply<1>, nullptr), 0);
     EXPECT_EQ(nes_netplay_session_has("k12"), 0);
     EXPECT_EQ(nes_netplay_session_has(nullptr), 0);

@@ -68,15 +68,15 @@ using testing::HasSubstr;
 // Copies the routine to $0300, then calls it and counts in $11 for ever.
 test::Bytes copying_program() {
     test::Bytes code = {
-        0xA2, 0x00,             // ldx #0
-        0xBD, 0x20, 0xF0,       // copy: lda routine,x
-        0x9D, 0x00, 0x03,       // sta $0300,x
-        0xE8,                   // inx
-        0xE0, 0x05,             // cpx #5
-        0xD0, 0xF5,             // bne copy
-        0x20, 0x00, 0x03,       // loop: jsr $0300
-        0xE6, 0x11,             // inc $11
-        0x4C, 0x0D, 0xF0,       // jmp loop
+        0xA2, 0x00,       // ldx #0
+        0xBD, 0x20, 0xF0, // copy: lda routine,x
+        0x9D, 0x00, 0x03, // sta $0300,x
+        0xE8,             // inx
+        0xE0, 0x05,       // cpx #5
+        0xD0, 0xF5,       // bne copy
+        0x20, 0x00, 0x03, // loop: jsr $0300
+        0xE6, 0x11,       // inc $11
+        0x4C, 0x0D, 0xF0, // jmp loop
     };
     code.resize(0x20, 0xEA);
     code.insert(code.end(), std::begin(kRoutine), std::end(kRoutine));
@@ -113,12 +113,13 @@ protected:
 
 TEST_F(RamViews, RangesNearTheStackOrAcrossTheEndOfRamAreUnusable) {
     EXPECT_EQ(cyc_ramview_count(), 4u);
-    EXPECT_THAT(view_list(),
-                ElementsAre("# RAM views: index hash first-last entries folded-bytes runs state",
-                            "view 0 11111111 0150-0150 1 2 1 unknown", "view 1 22222222 0340-0340 1 32 1 unusable",
-                            "view 2 33333333 0340-0340 1 3 2 unusable", "view 3 44444444 0340-0340 1 32 1 unusable",
-                            "view 4 55555555 0300-0300 1 5 1 unknown", "view 5 66666666 0300-0300 1 5 1 unknown",
-                            "view 6 77777777 0400-0400 1 0 0 unknown"));
+    EXPECT_THAT(
+        view_list(),
+        ElementsAre("# RAM views: index hash first-last entries folded-bytes runs state",
+                    "view 0 11111111 0150-0150 1 2 1 unknown", "view 1 22222222 0340-0340 1 32 1 unusable",
+                    "view 2 33333333 0340-0340 1 3 2 unusable", "view 3 44444444 0340-0340 1 32 1 unusable",
+                    "view 4 55555555 0300-0300 1 5 1 unknown", "view 5 66666666 0300-0300 1 5 1 unknown",
+                    "view 6 77777777 0400-0400 1 0 0 unknown"));
     // Unusable views are never indexed: their bytes are not watched.
     EXPECT_EQ(hw_code_watch[0x00F0], 0);
     EXPECT_EQ(hw_code_watch[0x07F5], 0);

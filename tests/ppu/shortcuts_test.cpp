@@ -126,7 +126,6 @@ INSTANTIATE_TEST_SUITE_P(, PpuShortcuts,
                                                 instance.param.alignment);
                          });
 
-
 std::vector<uint64_t> machine_by_frame(const std::string& rom, bool shortcuts) {
     constexpr int kFrames = 600;
     ppu_shortcuts_enabled = shortcuts;

@@ -39,7 +39,8 @@ Begun begin(const fs::path& folder, const std::string& wanted, size_t name_capac
     std::memcpy(name.data(), wanted.c_str(), wanted.size() + 1);
     std::vector<char> partial(partial_capacity, '\0');
     Begun result;
-    result.ok = cyc_archive_begin(folder.c_str(), name.data(), name_capacity, partial.data(), partial_capacity);
+    result.ok =
+        cyc_archive_begin(folder.c_str(), name.data(), name_capacity, partial.data(), partial_capacity);
     result.name = name.data();
     result.partial = partial.data();
     return result;
@@ -77,7 +78,8 @@ ReadBack read_back(const fs::path& archive) {
 
 std::vector<std::string> names_of(const ReadBack& back) {
     std::vector<std::string> names;
-    for (const auto& entry : back.entries) names.push_back(entry.name);
+    for (const auto& entry : back.entries)
+        names.push_back(entry.name);
     return names;
 }
 
@@ -132,7 +134,8 @@ TEST(ReplayArchiveFinish, NoSegmentRemovesTheEmptyFolder) {
     fs::create_directory(begun.partial);
     write_text(fs::path(begun.partial) / "left", "x");
     bool ok = true;
-    const auto printed = captured([&] { ok = cyc_archive_finish(begun.partial.c_str(), "s", 0, 0, nullptr); });
+    const auto printed =
+        captured([&] { ok = cyc_archive_finish(begun.partial.c_str(), "s", 0, 0, nullptr); });
     EXPECT_FALSE(ok);
     EXPECT_THAT(printed.err, HasSubstr("[replay] archive failed: "));
     EXPECT_TRUE(fs::exists(fs::path(begun.partial) / "left"));
@@ -148,7 +151,8 @@ TEST(ReplayArchiveFinish, RangesNoSessionGivesTouchNothingQuietly) {
     };
     for (const Range range : {Range{0, 3}, Range{4, 3}, Range{3, 363}, Range{3, 0xFFFFFFFF}}) {
         bool ok = true;
-        const auto printed = captured([&] { ok = cyc_archive_finish(begun.partial.c_str(), "s", range.first, range.last, nullptr); });
+        const auto printed = captured(
+            [&] { ok = cyc_archive_finish(begun.partial.c_str(), "s", range.first, range.last, nullptr); });
         EXPECT_FALSE(ok) << range.first << ".." << range.last;
         EXPECT_EQ(printed.err, "");
     }
@@ -159,7 +163,8 @@ TEST(ReplayArchiveFinish, PacksThreeHundredSixtySegmentsInOrderWithTheLogLast) {
     TempDir folder;
     const Begun begun = begin(folder.path(), "game");
     const fs::path recovery = begun.partial;
-    for (uint32_t number = 3; number <= 362; ++number) write_segment(recovery, "game", number, number != 4);
+    for (uint32_t number = 3; number <= 362; ++number)
+        write_segment(recovery, "game", number, number != 4);
     write_text(recovery / (stem("game", 3) + ".mods.toml"), "[mods]\n");
     write_text(recovery / "unrelated", "stays");
     const fs::path log = folder / "session.log";
@@ -189,7 +194,8 @@ TEST(ReplayArchiveFinish, RecordsAreUtf8FlaggedDatedAndDeflatedOnlyWhenSmaller) 
     const Begun begun = begin(folder.path(), "s");
     const fs::path recovery = begun.partial;
     std::string text;
-    for (int line = 0; line < 200; ++line) text += "I " + std::to_string(line) + " 00 00 00 00 00 00 00 00\n";
+    for (int line = 0; line < 200; ++line)
+        text += "I " + std::to_string(line) + " 00 00 00 00 00 00 00 00\n";
     write_text(recovery / stem("s", 1), text);
     write_bytes(recovery / (stem("s", 1) + ".state"), test::Random(9).bytes(4096));
     write_text(recovery / stem("s", 2), "");
@@ -235,9 +241,11 @@ TEST(ReplayArchiveFinish, FailuresKeepEveryRecoveryFile) {
              fs::create_symlink(recovery / "elsewhere", state);
          },
          nullptr},
-        {"log named but absent", "missing replay file", [](const fs::path&, const fs::path&) {}, "/nonexistent/log"},
+        {"log named but absent", "missing replay file", [](const fs::path&, const fs::path&) {},
+         "/nonexistent/log"},
         {"archive already there", "archive already exists",
-         [](const fs::path& folder, const fs::path&) { write_text(folder / "s.zip", "an older archive"); }, nullptr},
+         [](const fs::path& folder, const fs::path&) { write_text(folder / "s.zip", "an older archive"); },
+         nullptr},
     };
     for (const Case& test_case : cases) {
         SCOPED_TRACE(test_case.what);
@@ -252,7 +260,8 @@ TEST(ReplayArchiveFinish, FailuresKeepEveryRecoveryFile) {
         const std::string old_zip = had_zip ? test::read_text(folder / "s.zip") : "";
 
         bool ok = true;
-        const auto printed = captured([&] { ok = cyc_archive_finish(begun.partial.c_str(), "s", 1, 2, test_case.log); });
+        const auto printed =
+            captured([&] { ok = cyc_archive_finish(begun.partial.c_str(), "s", 1, 2, test_case.log); });
         EXPECT_FALSE(ok);
         EXPECT_EQ(printed.err, std::string("[replay] archive failed: ") + test_case.expected + "\n");
         auto after = test::read_tree(recovery);

@@ -66,7 +66,8 @@ const CycReplayHost kHost = {
 
 // The buttons of frame `f`: they change several times in every segment.
 uint8_t pad_of(uint32_t f) {
-    return static_cast<uint8_t>(((f / 37) % 3 == 0 ? 0x01 : 0) | ((f / 53) % 2 ? 0x80 : 0) | ((f / 71) % 2 ? 0x08 : 0));
+    return static_cast<uint8_t>(((f / 37) % 3 == 0 ? 0x01 : 0) | ((f / 53) % 2 ? 0x80 : 0) |
+                                ((f / 71) % 2 ? 0x08 : 0));
 }
 
 class ReplayCapture : public testing::Test {
@@ -114,13 +115,14 @@ protected:
         TempDir staging;
         EXPECT_TRUE(zorvat::mods::extract_zip(bytes, entries, staging.path(), &error)) << error;
         std::vector<std::pair<std::string, std::string>> members;
-        for (const auto& entry : entries) members.emplace_back(entry.name, test::read_text(staging / entry.name));
+        for (const auto& entry : entries)
+            members.emplace_back(entry.name, test::read_text(staging / entry.name));
         return members;
     }
 
     TempDir folder_, settings_folder_;
     FakeHost host_;
-    ScopedVariable replay_dir_ {"NESZORVAT_REPLAY_DIR", folder_.path().c_str()};
+    ScopedVariable replay_dir_{"NESZORVAT_REPLAY_DIR", folder_.path().c_str()};
 };
 
 std::string header_value(const std::string& text, const std::string& key) {
@@ -133,19 +135,22 @@ std::string header_value(const std::string& text, const std::string& key) {
 TEST_F(ReplayCapture, RecordsSegmentsPacksThemAndTheRunRepeatsFrameForFrame) {
     ScopedVariable length("NESZORVAT_REPLAY_SEGMENT_FRAMES", "200");
     const auto started = captured([] { cyc_replay_init("lantern"); });
-    EXPECT_THAT(started.out, testing::MatchesRegex("\\[replay\\] recording to .*/lantern-replay-[0-9]{8}-[0-9]{6}-[0-9]+"
-                                                   "\\.zip \\(up to one hour or 256 MiB of checkpoints, finalized on "
-                                                   "quit\\)\n"));
+    EXPECT_THAT(started.out,
+                testing::MatchesRegex("\\[replay\\] recording to .*/lantern-replay-[0-9]{8}-[0-9]{6}-[0-9]+"
+                                      "\\.zip \\(up to one hour or 256 MiB of checkpoints, finalized on "
+                                      "quit\\)\n"));
     frames(600);
     const auto ended = captured([] { cyc_replay_shutdown(); });
-    EXPECT_THAT(ended.out, HasSubstr("[replay] 600 frames in 3 segments (last 3); recording cost per frame: "));
+    EXPECT_THAT(ended.out,
+                HasSubstr("[replay] 600 frames in 3 segments (last 3); recording cost per frame: "));
     EXPECT_EQ(ended.err, "");
 
     const fs::path archive = only_archive();
     EXPECT_THAT(test::file_names(folder_.path()), ElementsAre(archive.filename().string())); // no .partial
     const auto members = unpack(archive);
     std::vector<std::string> names;
-    for (const auto& [name, _] : members) names.push_back(name);
+    for (const auto& [name, _] : members)
+        names.push_back(name);
     const std::string stem = archive.stem().string();
     ASSERT_THAT(names, ElementsAre(stem + "-000001.cycreplay", stem + "-000001.cycreplay.state",
                                    stem + "-000001.cycreplay.config.ini", stem + "-000002.cycreplay",
@@ -172,8 +177,8 @@ TEST_F(ReplayCapture, RecordsSegmentsPacksThemAndTheRunRepeatsFrameForFrame) {
         std::vector<std::string> hashes;
         for (const std::string& line : test::split_lines(text)) {
             unsigned frame, bytes[8];
-            if (std::sscanf(line.c_str(), "I %u %X %X %X %X %X %X %X %X", &frame, &bytes[0], &bytes[1], &bytes[2],
-                            &bytes[3], &bytes[4], &bytes[5], &bytes[6], &bytes[7]) == 9)
+            if (std::sscanf(line.c_str(), "I %u %X %X %X %X %X %X %X %X", &frame, &bytes[0], &bytes[1],
+                            &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6], &bytes[7]) == 9)
                 pads[frame] = static_cast<uint8_t>(bytes[6]);
             if (line.rfind("H ", 0) == 0) hashes.push_back(line);
         }
@@ -182,7 +187,7 @@ TEST_F(ReplayCapture, RecordsSegmentsPacksThemAndTheRunRepeatsFrameForFrame) {
             const uint32_t frame = cyc_ring_frame;
             cyc_set_controller(0, pads.at(frame));
             cyc_run_frame();
-            CycCpuState cpu {};
+            CycCpuState cpu{};
             cyc_cpu_state(&cpu);
             char line[160];
             std::snprintf(line, sizeof line, "H %u %016llX %016llX %04X %02X %02X %02X %02X %02X %llu", frame,
@@ -229,9 +234,10 @@ TEST_F(ReplayCapture, LoadsResizesAndCheatsOpenSegmentsOrAddLines) {
 TEST_F(ReplayCapture, NoFrameRunNoArchiveAndNoFolder) {
     captured([] { cyc_replay_init("game"); });
     const auto ended = captured([] { cyc_replay_shutdown(); });
-    EXPECT_THAT(ended.out, HasSubstr("[replay] 0 frames in 0 segments (last 0); recording cost per frame: 0.0 us "
-                                     "total (begin 0.0, hashes 0.0; checkpoints are 0.0 of begin); 0 checkpoints, "
-                                     "mean 0.00 ms, worst 0.00 ms"));
+    EXPECT_THAT(ended.out,
+                HasSubstr("[replay] 0 frames in 0 segments (last 0); recording cost per frame: 0.0 us "
+                          "total (begin 0.0, hashes 0.0; checkpoints are 0.0 of begin); 0 checkpoints, "
+                          "mean 0.00 ms, worst 0.00 ms"));
     EXPECT_TRUE(test::file_names(folder_.path()).empty());
 }
 
@@ -296,7 +302,8 @@ TEST_F(ReplayCapture, ASlowWriterLosesNoFrame) {
     int hash_lines = 0;
     for (const auto& [name, text] : unpack(only_archive()))
         if (name.ends_with(".cycreplay"))
-            for (const std::string& line : test::split_lines(text)) hash_lines += line.rfind("H ", 0) == 0;
+            for (const std::string& line : test::split_lines(text))
+                hash_lines += line.rfind("H ", 0) == 0;
     EXPECT_EQ(hash_lines, 300);
 }
 

@@ -48,8 +48,8 @@ std::vector<std::pair<std::string, std::string>> members(const fs::path& file) {
     for (const mods::ZipEntry& entry : entries) {
         EXPECT_EQ(entry.method, mods::kZipStored) << entry.name;
         const uint8_t* local = bytes.data() + entry.local_header_offset;
-        const size_t data = entry.local_header_offset + 30 + load_le<uint16_t>(local + 26) +
-                            load_le<uint16_t>(local + 28);
+        const size_t data =
+            entry.local_header_offset + 30 + load_le<uint16_t>(local + 26) + load_le<uint16_t>(local + 28);
         found.emplace_back(entry.name, archive.substr(data, entry.uncompressed_size));
     }
     return found;

@@ -22,7 +22,8 @@ std::vector<FakeCall> FakeCallLog::calls() const {
 
 std::vector<std::string> FakeCallLog::slots() const {
     std::vector<std::string> names;
-    for (const FakeCall& call : calls()) names.push_back(call.slot);
+    for (const FakeCall& call : calls())
+        names.push_back(call.slot);
     return names;
 }
 
@@ -39,7 +40,8 @@ std::string s(const char* text) {
 
 std::string join(std::initializer_list<std::string> parts) {
     std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : "|") + part;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "|") + part;
     return text;
 }
 
@@ -128,7 +130,8 @@ int feature_get(void* user, int index, ZorvatLauncherCModFeature* out) {
     *out = p.features[size_t(index)];
     return 1;
 }
-int feature_option_get(void* user, const char* package, const char* feature, int index, ZorvatLauncherCModOption*) {
+int feature_option_get(void* user, const char* package, const char* feature, int index,
+                       ZorvatLauncherCModOption*) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), std::to_string(index));
     return p.answer("feature_option_get");
@@ -144,7 +147,8 @@ int feature_enable(void* user, const char* package, const char* feature, int on)
     LOG(s(package), s(feature), std::to_string(on));
     return p.answer("feature_enable");
 }
-int feature_set_option(void* user, const char* package, const char* feature, const char* option, const char* value) {
+int feature_set_option(void* user, const char* package, const char* feature, const char* option,
+                       const char* value) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), s(option), s(value));
     return p.answer("feature_set_option");
@@ -154,7 +158,8 @@ int diagnostic_count(void* user, const char* package, const char* feature) {
     LOG(s(package), s(feature));
     return p.answer("diagnostic_count");
 }
-int diagnostic_get(void* user, const char* package, const char* feature, int index, ZorvatLauncherCModDiagnostic*) {
+int diagnostic_get(void* user, const char* package, const char* feature, int index,
+                   ZorvatLauncherCModDiagnostic*) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), std::to_string(index));
     return p.answer("diagnostic_get");
@@ -169,7 +174,8 @@ int feature_resource_count(void* user, const char* package, const char* feature)
     LOG(s(package), s(feature));
     return p.answer("feature_resource_count");
 }
-int feature_resource_get(void* user, const char* package, const char* feature, int index, ZorvatLauncherCModResource*) {
+int feature_resource_get(void* user, const char* package, const char* feature, int index,
+                         ZorvatLauncherCModResource*) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), std::to_string(index));
     return p.answer("feature_resource_get");
@@ -211,9 +217,9 @@ int commit_async(void* user, const char* image, ZorvatLauncherCModProgress progr
     if (progress && !progress(context, 0.5f, "Committing")) return 0;
     return p.answer("commit_async");
 }
-int import_resource(void* user, const char* package, const char* feature, const char* resource, const char* source,
-                    const char* image, ZorvatLauncherCModReport report, void* context, char* error_out,
-                    size_t error_size) {
+int import_resource(void* user, const char* package, const char* feature, const char* resource,
+                    const char* source, const char* image, ZorvatLauncherCModReport report, void* context,
+                    char* error_out, size_t error_size) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), s(resource), s(source), s(image));
     if (report) report(context, 0.5f, "Importing");
@@ -263,21 +269,56 @@ int preset_delete(void* user, const char* preset) {
 #undef LOG
 
 // Word offsets by name, for switching slots off.
-#define WORD(name) {#name, offsetof(ZorvatLauncherCModProvider, name), sizeof(ZorvatLauncherCModProvider::name)}
+#define WORD(name)                                                                                           \
+    { #name, offsetof(ZorvatLauncherCModProvider, name), sizeof(ZorvatLauncherCModProvider::name) }
 struct Word {
     const char* name;
     size_t offset, size;
 };
 const Word kProviderWords[] = {
-    WORD(package_count), WORD(package_get), WORD(option_get), WORD(choice_get), WORD(version_count),
-    WORD(version_get), WORD(install), WORD(remove), WORD(enable), WORD(select), WORD(set_option), WORD(commit),
-    WORD(error), WORD(feature_count), WORD(feature_get), WORD(feature_option_get), WORD(feature_choice_get),
-    WORD(feature_enable), WORD(feature_set_option), WORD(diagnostic_count), WORD(diagnostic_get),
-    WORD(archive_extension), WORD(archive_label), WORD(commit_netplay), WORD(feature_resource_count),
-    WORD(feature_resource_get), WORD(feature_resource_set_path), WORD(catalog_diagnostic_count),
-    WORD(catalog_diagnostic_get), WORD(conceal_features), WORD(prepare_supported), WORD(prepare), WORD(revision),
-    WORD(feature_set_quick), WORD(commit_async), WORD(import_resource), WORD(prepare_async), WORD(preset_count),
-    WORD(preset_get), WORD(preset_current), WORD(preset_apply), WORD(preset_store), WORD(preset_delete),
+    WORD(package_count),
+    WORD(package_get),
+    WORD(option_get),
+    WORD(choice_get),
+    WORD(version_count),
+    WORD(version_get),
+    WORD(install),
+    WORD(remove),
+    WORD(enable),
+    WORD(select),
+    WORD(set_option),
+    WORD(commit),
+    WORD(error),
+    WORD(feature_count),
+    WORD(feature_get),
+    WORD(feature_option_get),
+    WORD(feature_choice_get),
+    WORD(feature_enable),
+    WORD(feature_set_option),
+    WORD(diagnostic_count),
+    WORD(diagnostic_get),
+    WORD(archive_extension),
+    WORD(archive_label),
+    WORD(commit_netplay),
+    WORD(feature_resource_count),
+    WORD(feature_resource_get),
+    WORD(feature_resource_set_path),
+    WORD(catalog_diagnostic_count),
+    WORD(catalog_diagnostic_get),
+    WORD(conceal_features),
+    WORD(prepare_supported),
+    WORD(prepare),
+    WORD(revision),
+    WORD(feature_set_quick),
+    WORD(commit_async),
+    WORD(import_resource),
+    WORD(prepare_async),
+    WORD(preset_count),
+    WORD(preset_get),
+    WORD(preset_current),
+    WORD(preset_apply),
+    WORD(preset_store),
+    WORD(preset_delete),
 };
 #undef WORD
 
@@ -359,7 +400,8 @@ void present_only() {}
 FakeNetplay::FakeNetplay() {
     ZorvatLauncherCNetplayCallbacks& t = table;
     void** words = reinterpret_cast<void**>(&t);
-    for (size_t i = 1; i < sizeof t / sizeof(void*); ++i) words[i] = reinterpret_cast<void*>(&present_only);
+    for (size_t i = 1; i < sizeof t / sizeof(void*); ++i)
+        words[i] = reinterpret_cast<void*>(&present_only);
     t.user = this;
     t.get_lobby_url = [](void* user) {
         N(user).log.add("get_lobby_url", "");

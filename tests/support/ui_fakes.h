@@ -1,5 +1,5 @@
-// Port tables for launcher tests: a mod provider, a netplay table and a save importer whose every slot can be switched off,
-// whose answers are scripted and whose calls are logged, and a recording opener of addresses.
+// Port tables for launcher tests: a mod provider, a netplay table and a save importer whose every slot can be
+// switched off, whose answers are scripted and whose calls are logged, and a recording opener of addresses.
 #pragma once
 
 #include <atomic>
@@ -62,9 +62,9 @@ public:
     uint8_t match[248] = {}; // what settle writes
     std::string last_error_text;
     std::string display_name_text = "Player";
-    std::string lobby_url_text;               // get_lobby_url answers it; set_lobby_url replaces it
-    std::vector<NetplayLobbyRow> lobbies;     // lobby_get fills from here; an index outside fails
-    int join_answer = 0;                      // what join_lobby answers
+    std::string lobby_url_text;           // get_lobby_url answers it; set_lobby_url replaces it
+    std::vector<NetplayLobbyRow> lobbies; // lobby_get fills from here; an index outside fails
+    int join_answer = 0;                  // what join_lobby answers
     int lobby_active_answer = 0;
     int input_delay_answer = 3;
     int relay_answer = 0;

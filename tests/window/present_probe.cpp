@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
         return 2;
     }
-    for (uint32_t& pixel : s_picture) pixel |= 0xFF000000u;
+    for (uint32_t& pixel : s_picture)
+        pixel |= 0xFF000000u;
 
     // The window run asks for SDL's OpenGL renderer when a shader is set, unless told otherwise.
     if (with_shader && !std::getenv("SDL_RENDER_DRIVER")) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> pixels(static_cast<size_t>(out_width) * out_height);
     SDL_RenderSetLogicalSize(s_ren, 0, 0);
     SDL_RenderSetViewport(s_ren, nullptr);
-    const bool read = SDL_RenderReadPixels(s_ren, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), out_width * 4) == 0;
+    const bool read =
+        SDL_RenderReadPixels(s_ren, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), out_width * 4) == 0;
     SDL_RenderPresent(s_ren);
     if (!read || zp_png_write_argb(argv[4], pixels.data(), out_width, out_height, out_width) != 0) {
         std::fprintf(stderr, "cannot write %s\n", argv[4]);
@@ -109,7 +111,9 @@ int main(int argc, char** argv) {
             if (const unsigned char* text = get(GL_VERSION)) version = reinterpret_cast<const char*>(text);
     }
     std::printf("renderer=%s gl=%s shader=%s\n", info.name, version,
-                !with_shader ? "none" : s_shader_drawn ? "drawn" : "unavailable");
+                !with_shader     ? "none"
+                : s_shader_drawn ? "drawn"
+                                 : "unavailable");
     cyc_shader_destroy(s_shader, 0);
     zp_sdl2_destroy(s_pres);
     SDL_DestroyRenderer(s_ren);

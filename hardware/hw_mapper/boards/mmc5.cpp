@@ -10,7 +10,7 @@ namespace {
 
 HwMmc5& mmc5 = hw_cart.mmc5;
 
-constexpr uint8_t kRomBank = 0x80; // of a PRG register; clear: a work RAM page
+constexpr uint8_t kRomBank = 0x80;       // of a PRG register; clear: a work RAM page
 constexpr uint8_t kRenderingBits = 0x18; // of $2001
 
 bool is_rom(uint8_t value) {
