@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "launcher/launcher_input.h"
+#include "launcher/run/launcher_input.h"
 #include "tests/support/process.h"
 
 namespace {
