@@ -121,27 +121,46 @@ struct LauncherModalRequests {
     char save_import_status[256];
 };
 
+// The game description's fields that the model keeps as the port gave them, and its switches, kept as 0 or
+// 1; copy_game copies both, and the rest of the description it reads one by one.
+// clang-format off
+#define LAUNCHER_MODEL_GAME_COPIES(X) \
+    X(system_name) X(msu1_patch_prompt) X(msu1_packs) X(msu1_pack_switch) X(msu1_patch) X(music) \
+    X(native_save_path) X(save_path) X(save_path_context) X(play_check) X(password_text_path) X(save_row_text) \
+    X(password_save_path) X(save_row_pointer) X(password_save_size) X(password_record_offset) X(card_service) \
+    X(host_cards) X(bios_prepare_callback) X(rebuild_callback) X(pgo_callback) X(video_timing_callback) \
+    X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
+    X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(shortcut_labels) \
+    X(netplay_mode) X(netplay_list) X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) \
+    X(sha256_digests) X(sha1_texts)
+#define LAUNCHER_MODEL_GAME_SWITCHES(X) \
+    X(widescreen_offered) X(msu1_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) \
+    X(hdpack_offered) X(light_gun_offered) X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) \
+    X(affine_filter_offered) X(frame_blend_offered) X(run_ahead_offered) X(record_replay_offered) \
+    X(shader_offered) X(fmv_filter_offered) X(vsync_offered) X(vrr_offered) X(rewind_offered) X(solar_offered) \
+    X(mouse_offered) X(adaptive_view_offered) X(scanlines_offered) X(automatic_quality_offered) \
+    X(screen_kind_offered) X(texture_filter_offered) X(interpolation_offered) X(window_size_offered) \
+    X(renderer_choice_offered) X(internal_resolution_offered) X(image_patch_offered) X(virtual_stylus_offered) \
+    X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) X(bindings_in_settings) \
+    X(crc32_given) X(bios_entry_given)
+// clang-format on
+#define LAUNCHER_MODEL_COPIED_FIELD(name) decltype(ZorvatLauncherCGameInfo::name) name;
+#define LAUNCHER_MODEL_SWITCH_FIELD(name) uint8_t name;
+
 struct LauncherModel {
+    // From the game description, as the lists above say.
+    LAUNCHER_MODEL_GAME_COPIES(LAUNCHER_MODEL_COPIED_FIELD)
+    LAUNCHER_MODEL_GAME_SWITCHES(LAUNCHER_MODEL_SWITCH_FIELD)
+
     // Game texts.
     const char* title;
     const char* second_text;
-    const char* system_name;
     const char* rom_cfg_name;
 
     // Game switches and port pointers.
-    uint8_t widescreen_offered, msu1_offered;
-    const char* msu1_patch_prompt;
-    const void* msu1_packs;
     int32_t msu1_pack_count;
-    int32_t msu1_pack_switch;
-    const char* msu1_patch;
     int32_t msu1_patch_state; // 0 offered, 1 applied, 2 skipped
-    const ZorvatLauncherCMusicProvider* music;
-    const char* native_save_path;
-    const char* (*save_path)(void* context, const char* image_path);
-    void* save_path_context;
     uint8_t save_known;
-    const char* (*play_check)(const char* save_path, int flags);
     // The port's save importer, and the import the pages ask the frame loop to run: 1 check a chosen file,
     // 2 import the chosen save of a source.
     const ZorvatLauncherCSaveImportProvider* save_import_provider;
@@ -149,27 +168,12 @@ struct LauncherModel {
     int32_t save_import_request_source;
     int32_t save_import_request_choice;
     char save_import_file[1024];
-    uint8_t resume_mode, capture_switch, open_launcher_hotkey, screenshot_hotkey;
-    uint8_t integer_scale_offered, hdpack_offered;
+    uint8_t open_launcher_hotkey, screenshot_hotkey;
 
     // Password.
-    const char* password_text_path;
-    const char* save_row_text;
-    const char* password_save_path;
-    const void* save_row_pointer;
-    int32_t password_save_size;
-    int32_t password_record_offset;
-    uint8_t light_gun_offered;
     char password[128];
 
-    const ZorvatCardServiceApi* card_service;
-    const ZorvatLauncherCHostCards* host_cards;
-
     // Preparation.
-    const void* bios_prepare_callback;
-    const void* rebuild_callback;
-    const void* pgo_callback;
-    const void* video_timing_callback;
     uint8_t dlc_import_running, dlc_import_done;
     float progress; // -1 idle
     char relaunch_path[512];
@@ -177,34 +181,17 @@ struct LauncherModel {
     char user_dir[512];
 
     // Offered features.
-    uint8_t pipeline_offered, gyro_offered, sharp_fractional_offered, affine_filter_offered;
-    uint8_t frame_blend_offered, run_ahead_offered, start_from_offered, record_replay_offered;
-    uint8_t shader_offered, fmv_filter_offered, vsync_offered, vrr_offered, rewind_offered;
-    uint8_t solar_offered, mouse_offered, adaptive_view_offered, scanlines_offered;
-    uint8_t automatic_quality_offered, screen_kind_offered, texture_filter_offered, interpolation_offered;
-    uint8_t window_size_offered, renderer_choice_offered, internal_resolution_offered, image_patch_offered;
-    uint8_t virtual_stylus_offered, display_aspect_key, deadzone_step, bios_required, port_types_offered;
-    int32_t aspect_bits;
-    const char* record_replay_tooltip;
-    const char* const* view_modes;
+    uint8_t start_from_offered;
     int32_t view_mode_count;
-    const char* const* display_layouts;
     int32_t display_layout_count;
-    const char* const* languages;
     int32_t language_count;
-    const char* const* renderer_labels;
-    const char* const* renderer_ids;
-    int32_t renderer_count;
-    const char* renderer_note;
     const char* const* internal_resolution_labels;
     const int32_t* internal_resolution_values;
     int32_t internal_resolution_count;
-    const char* internal_resolution_note;
     const int32_t* texture_filter_values;
     const char* const* texture_filter_names;
     int32_t texture_filter_count;
     int32_t interp_target_count; // offered entries of kInterpFpsTable
-    const char* const* shortcut_labels;
     int32_t shortcut_count;
     int32_t highlighted_shortcut; // 0 none
     int32_t shortcut_default_keys[16];
@@ -214,32 +201,20 @@ struct LauncherModel {
 
     // Online.
     uint8_t netplay_enabled, online_mode;
-    void (*netplay_mode)(int entered);
-    const void* netplay_list;
     int32_t netplay_list_count;
-    const ZorvatLauncherCNetplayCallbacks* netplay;
-    const ZorvatLauncherCModProvider* mod_provider;
-
-    const ZorvatLauncherCCustomContentImporter* content_importer;
 
     // Players and ports.
     int32_t player_count; // 1..8
-    uint8_t bindings_in_settings;
-    int32_t action_rows; // pad rows plus the port's extra rows, at most 24
+    int32_t action_rows;  // pad rows plus the port's extra rows, at most 24
     uint8_t zapper_mouse, zapper_crosshair;
     uint8_t capture_armed, capture_pad, capture_wait_release, automap_running;
     int32_t capture_action;
 
     // Identification.
-    uint32_t expected_crc32;
-    uint8_t crc32_given;
-    const uint8_t (*sha256_digests)[32];
     uint64_t sha256_count;
-    const char* const* sha1_texts;
     uint64_t sha1_count;
     const char* media_noun;
     const LauncherSystemProfile* profile;
-    uint8_t bios_entry_given;
     int32_t disc_count;
     int32_t selected_disc; // -1 without discs
     uint8_t rom_verified;
