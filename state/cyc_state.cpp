@@ -51,7 +51,7 @@ constexpr size_t kFirstBlockSize = 1 << 20;
 constexpr uint32_t kZapperLightLimit = 6820; // dots ahead of the clock that the sensor can stay lit
 constexpr int16_t kAimOffScreen = -1;
 
-// The Part's step-11 limits, which hold for any region.
+// The limits on the clock and the PPU's position that hold for any region.
 constexpr uint8_t kPhaseLimit = 4;
 constexpr uint8_t kTickLimit = 16;
 constexpr uint8_t kAlignLimit = 3;
@@ -390,7 +390,7 @@ void copy_out(const Sections& sections, uint32_t tag, Record* record) {
     std::memcpy(record, sections.find(tag)->data, sizeof(Record));
 }
 
-// Header, steps 2 to 6.
+// The header: what it is, its version, the program and the build it belongs to.
 bool check_header(std::span<const uint8_t> block, uint32_t* version, char* error, size_t error_size) {
     if (block.size() < kStateHeaderSize || std::memcmp(block.data(), kStateMagic, kStateMagicSize) != 0)
         return fail(error, error_size, kNotAState);
@@ -407,7 +407,7 @@ bool check_header(std::span<const uint8_t> block, uint32_t* version, char* error
     return true;
 }
 
-// Step 7: records every section up to and including "END ", which must end the block.
+// Records every section up to and including "END ", which must end the block.
 bool walk_sections(std::span<const uint8_t> block, Section* table, size_t* count, char* error,
                    size_t error_size) {
     size_t offset = kStateHeaderSize;
@@ -450,7 +450,7 @@ void copy_machine_sections(const Sections& sections) {
     scratch.trace_cycle = load_le<uint32_t>(trace + sizeof scratch.trace_hash);
 }
 
-// Step 9.
+// The CPU budget enhancement: absent from the oldest version, in every later one, within its limits.
 bool check_extra_timing(const Sections& sections, uint32_t version) {
     const Section* section = sections.find(kTagExtraTiming);
     scratch.extra_timing = {};
@@ -464,7 +464,8 @@ bool check_extra_timing(const Sections& sections, uint32_t version) {
            (timing.active == 1) == (timing.line != 0) && reserved_clear;
 }
 
-// Step 10. A block without a gun detaches the one that this run may have.
+// The light gun: absent up to version 2, there in version 3 (written for a gun), either in version 4, and
+// within its limits. A block without a gun detaches the one that this run may have.
 bool check_zapper(const Sections& sections, uint32_t version) {
     const Section* section = sections.find(kTagZapper);
     scratch.zapper = {.aim_x = kAimOffScreen, .aim_y = kAimOffScreen};
@@ -482,8 +483,8 @@ bool check_zapper(const Sections& sections, uint32_t version) {
            gun.reserved[0] == 0 && gun.reserved[1] == 0 && lit_briefly;
 }
 
-// Step 11. The limits on the clock hold for every version; each region has stricter ones, checked with the
-// other records.
+// The region: absent before version 4, PAL from there on, and this machine's region. The limits on the clock
+// hold for every version; each region has stricter ones, checked with the other records.
 bool check_region(const Sections& sections, uint32_t version) {
     const Section* section = sections.find(kTagRegion);
     scratch.region = {};
@@ -509,7 +510,7 @@ bool check_records(const Sections& sections) {
     });
 }
 
-// Step 14.
+// Every mod's state, as its own validator judges it.
 bool check_mods(const Sections& sections, char* error, size_t error_size) {
     for (uint32_t index = 0; index < nes_mod_savestate_hook_count(); ++index) {
         const NesModSavestateValidate validate = nes_mod_savestate_hook_validate_at(index);
@@ -554,7 +555,7 @@ void load_mods(const Sections& sections) {
     }
 }
 
-// Step 15: nothing can fail from here on.
+// Puts the block in place: nothing can fail from here on.
 void apply_block(const Sections& sections) {
     hr_clock_cut();
     hw_native_drop();
