@@ -25,11 +25,10 @@ void capture_cost(const fs::path& folder) {
     for (uint32_t frame = 0; frame < 3600; ++frame) {
         const uint8_t pad = static_cast<uint8_t>((frame / 40) % 2 ? 0x01 : 0x80);
         const uint8_t first[2] = {pad, 0}, second[4] = {pad, 0, 0, 0}, third[2] = {pad, 0};
-        cyc_replay_set_policy(0);
-        cyc_replay_frame_begin(first, second, third);
-        cyc_set_controller(0, pad);
-        cyc_run_frame();
-        cyc_replay_frame_end();
+        cyc_replay_frame(0, first, second, third, [&] {
+            cyc_set_controller(0, pad);
+            cyc_run_frame();
+        });
     }
     cyc_replay_shutdown(); // prints the cost line
 }

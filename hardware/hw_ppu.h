@@ -1,5 +1,15 @@
 // The picture processor. The `ppu_` functions are what the machine calls; behind them stands the dot-exact
 // model of the 2C02's internal signals (hw_ppu/dot_exact.h). Everything belongs to the emulation thread.
+//
+// One PPU with two ways of driving its dots; the names say which part a thing belongs to:
+//
+//     ppu_              the entry points below, whichever way drives the dots
+//     reference_ppu_    the dot-exact model, clocked dot by dot from the machine's clock (hw_ppu/dot_exact.h)
+//     dot_exact::       the model's units that both ways step: fetches, shifters, the data port (hw_ppu/*.h)
+//     ppu_native_       the picture-native renderer's entry points: it runs the same dot-exact dots later, in
+//                       bulk, up to whatever could observe them (`ppu_native_on` says which way drives)
+//     pn_               that renderer's inside (hw_ppu/picture_native.h)
+//     nat_              fields of `ppu.nat`, the renderer's stored times, in dots of `nat_clock`
 #pragma once
 
 #include <cstdint>

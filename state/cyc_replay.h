@@ -46,6 +46,17 @@ void cyc_replay_set_policy(uint32_t policy);
 // handed to the machine.
 void cyc_replay_frame_begin(const uint8_t first[2], const uint8_t second[4], const uint8_t third[2]);
 void cyc_replay_frame_end();
+
+// One captured frame: the policy, the frame begin with those bytes, `run` (the frame and whatever belongs
+// inside it), the frame end.
+template <typename Run>
+void cyc_replay_frame(uint32_t policy, const uint8_t first[2], const uint8_t second[4],
+                      const uint8_t third[2], Run&& run) {
+    cyc_replay_set_policy(policy);
+    cyc_replay_frame_begin(first, second, third);
+    run();
+    cyc_replay_frame_end();
+}
 // Pauses until the next frame begin, which opens a new segment. Null reason: "unsupported mode".
 void cyc_replay_suspend(const char* reason);
 bool cyc_replay_active();

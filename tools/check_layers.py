@@ -10,6 +10,10 @@ import sys
 # Each layer includes only itself and the layers before it.
 LAYERS = ["util", "hardware", "mods", "native", "state", "host", "launcher", "ui"]
 
+# Layers that use only some of the layers before them. The launcher library is built apart from the console
+# and the program: it sees what mods offer and the utilities, and the program hands it everything else.
+ONLY = {"launcher": {"util", "mods", "launcher"}}
+
 # The one arrow against the order: the chips feed the trace and fold their hashes with its steps.
 BACKWARD = {("hardware", "native/cyc_trace_probe.h")}
 
@@ -40,6 +44,8 @@ def problems(root):
                 where = f"{source.relative_to(root)}:{line}"
                 if rank[other] > rank[layer] and (layer, target) not in BACKWARD:
                     yield f"{where}: {layer}/ may not include {target}"
+                elif layer in ONLY and other not in ONLY[layer]:
+                    yield f"{where}: {layer}/ uses only {' and '.join(f'{used}/' for used in sorted(ONLY[layer] - {layer}))}, not {target}"
                 elif layer in FACADE_USERS and other == "hardware" and not FACADE.search(target):
                     yield f"{where}: {layer}/ sees the console through its cyc_ headers, not {target}"
 

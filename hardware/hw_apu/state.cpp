@@ -73,13 +73,17 @@ constexpr StoredField kFields[] = {
 
 } // namespace
 
-void apu_power_on() {
+void apu_units_power_on() {
     apu = {};
     apu.put = 1;
     apu.reset_delay = kFrameResetIdle;
     tones_power_on();
     dmc_power_on();
     audio_power_on();
+}
+
+void apu_power_on() {
+    apu_units_power_on();
     apu_operation_power_on();
 }
 

@@ -29,6 +29,12 @@ inline uint32_t apu_get_cycles(uint32_t cycles) {
     return (cycles + !apu.put) / 2;
 }
 
+// --- state.cpp ---
+
+// The records and units as power-on leaves them: apu_power_on without the batched mode's start, which an
+// APU voice (voices.cpp) does not run.
+void apu_units_power_on();
+
 // --- step.cpp ---
 
 // The units that run with audio on or off, together; skipping them also keeps `put` in step.

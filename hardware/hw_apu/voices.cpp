@@ -154,7 +154,7 @@ bool image_header_valid(const CycApuVoice* voice, const uint8_t* data, size_t si
     if (!apu_image_valid(*record)) return false;
     apu_output_image output;
     std::memcpy(&output, data + kAudioOffset, sizeof output);
-    return output.on == 1 && output.cycles_per_sample == cyc_cpu_hz() / voice->rate;
+    return output.on == 1 && output.cycles_per_sample == hw_region_clock().cpu_hz / voice->rate;
 }
 
 } // namespace
@@ -167,12 +167,7 @@ CycApuVoice* cyc_apu_voice_new(uint32_t rate, CycApuVoiceRead read_callback, voi
     voice->read = read_callback;
     voice->user_data = user_data;
     enter(voice);
-    apu = {};
-    apu.put = 1;
-    apu.reset_delay = kFrameResetIdle;
-    tones_power_on();
-    dmc_power_on();
-    audio_power_on();
+    apu_units_power_on();
     apu_audio_enable(true, int32_t(rate));
     leave(voice);
     return voice;

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "hardware/hw_timing.h"
+
 enum CycVideoMode : int32_t { kVideoStock, kVideo16By9, kVideo21By9, kVideo32By9, kVideoFit };
 
-constexpr int32_t kVideoMinWidth = 256;
+constexpr int32_t kVideoMinWidth = kScreenWidth;
 constexpr int32_t kVideoMaxWidth = 864;
 
 // --- cyc_video/width.cpp ---

@@ -40,28 +40,6 @@ uint32_t window_id(const LauncherPlatform* p) {
     return p && p->window ? SDL_GetWindowID(p->window) : 0;
 }
 
-void push_click(LauncherPlatform* p, float x, float y, int button) {
-    if (p && p->window && !(SDL_GetWindowFlags(p->window) & SDL_WINDOW_HIDDEN))
-        SDL_WarpMouseInWindow(p->window, static_cast<int>(x), static_cast<int>(y));
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window_id(p);
-    e.motion.x = static_cast<int>(x);
-    e.motion.y = static_cast<int>(y);
-    SDL_PushEvent(&e);
-    for (int down = 1; down >= 0; --down) {
-        SDL_Event b{};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.windowID = window_id(p);
-        b.button.button = static_cast<uint8_t>(button);
-        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        b.button.clicks = 1;
-        b.button.x = static_cast<int>(x);
-        b.button.y = static_cast<int>(y);
-        SDL_PushEvent(&b);
-    }
-}
-
 void push_pad_button(int button) {
     for (int down = 1; down >= 0; --down) {
         SDL_Event e{};
@@ -96,7 +74,7 @@ int window_command(LauncherPlatform* p, const char* c) {
         float x = 0, y = 0;
         int b = 1;
         int n = sscanf(c + 6, "%f,%f,%d", &x, &y, &b);
-        if (n >= 2 && b >= 1 && b <= 5) push_click(p, x, y, b);
+        if (n >= 2 && b >= 1 && b <= 5) launcher_debug_push_click(p, x, y, b);
         return 0;
     }
     if (starts(c, "key:")) {
@@ -433,6 +411,28 @@ int launcher_capture_png(const char* path, int width, int height) {
                 rgb[(static_cast<size_t>(y) * width + x) * 3 + k] =
                     rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4 + k];
     return stbi_write_png(path, width, height, 3, rgb.data(), width * 3) ? 1 : 0;
+}
+
+void launcher_debug_push_click(LauncherPlatform* p, float x, float y, int button) {
+    if (p && p->window && !(SDL_GetWindowFlags(p->window) & SDL_WINDOW_HIDDEN))
+        SDL_WarpMouseInWindow(p->window, static_cast<int>(x), static_cast<int>(y));
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window_id(p);
+    e.motion.x = static_cast<int>(x);
+    e.motion.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+    for (int down = 1; down >= 0; --down) {
+        SDL_Event b{};
+        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.windowID = window_id(p);
+        b.button.button = static_cast<uint8_t>(button);
+        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = static_cast<int>(x);
+        b.button.y = static_cast<int>(y);
+        SDL_PushEvent(&b);
+    }
 }
 
 void synth_key(LauncherPlatform* platform, SDL_Keycode key) {

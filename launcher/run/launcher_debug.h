@@ -24,5 +24,7 @@ void launcher_debug_step(LauncherPlatform* platform, LauncherModel* model);
 int launcher_debug_step_pending(LauncherPlatform* platform);
 int launcher_capture_png(const char* path, int width, int height);
 void synth_key(LauncherPlatform* platform, SDL_Keycode key);
+// A click as the mouse makes it: the pointer moved to `x`, `y` (window coordinates), `button` down and up.
+void launcher_debug_push_click(LauncherPlatform* platform, float x, float y, int button);
 
 extern bool g_resume_after_launch;

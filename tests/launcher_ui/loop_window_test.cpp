@@ -18,6 +18,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/run/launcher_debug.h"
 #include "launcher/run/launcher_jobs.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -71,24 +72,6 @@ struct LoopRun {
     }
 };
 
-void push_click(float x, float y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = static_cast<int>(x);
-    e.motion.y = static_cast<int>(y);
-    SDL_PushEvent(&e);
-    for (int down = 1; down >= 0; --down) {
-        SDL_Event b{};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        b.button.clicks = 1;
-        b.button.x = static_cast<int>(x);
-        b.button.y = static_cast<int>(y);
-        SDL_PushEvent(&b);
-    }
-}
-
 void push_key(SDL_Scancode scancode, SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -107,7 +90,7 @@ TEST(LauncherLoop, AtWindowScaleOneAndAHalfAClickReachesImGuiInLogicalUnits) {
         if (pass == 0) {
             EXPECT_FLOAT_EQ(p->window_scale, 1.5f);
         }
-        if (pass == 2) push_click(300, 150);
+        if (pass == 2) launcher_debug_push_click(p, 300, 150, SDL_BUTTON_LEFT);
         if (pass > 2 && ImGui::GetIO().MouseDown[0]) {
             pressed = true;
             seen = ImGui::GetIO().MousePos;
@@ -136,9 +119,12 @@ TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
         const ImGuiStyle& style = ImGui::GetStyle();
         right = static_cast<float>(p->logical_width) - style.WindowPadding.x;
         row = style.WindowPadding.y + 6 + 17;
-        if (pass == 2) push_click(right - 619 - 2, row); // just left of the row: nothing
+        if (pass == 2)
+            launcher_debug_push_click(p, right - 619 - 2, row,
+                                      SDL_BUTTON_LEFT); // just left of the row: nothing
         if (pass == 6) view_before = m->view;
-        if (pass == 7) push_click(right - 619 + 2, row); // the first button, Settings
+        if (pass == 7)
+            launcher_debug_push_click(p, right - 619 + 2, row, SDL_BUTTON_LEFT); // the first button, Settings
         if (pass == 12) p->close_requested = 1;
     };
     run.run();
@@ -437,7 +423,7 @@ struct Loading {
         if (self->answer_at >= 0 && self->calls >= self->answer_at) return self->answer;
         return 0;
     }
-    static void hook(void* context, LauncherModel* model, LauncherPlatform*, int phase) {
+    static void hook(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
         auto* self = static_cast<Loading*>(context);
         EXPECT_EQ(model, nullptr);
         EXPECT_EQ(phase, 1);
@@ -458,7 +444,8 @@ struct Loading {
         }
         if (self->frames == 4 && !self->cancel_clicked) {
             // Cancel is the window's last item, at its bottom left.
-            push_click(w->Pos.x + ImGui::GetStyle().WindowPadding.x + 6, w->DC.CursorMaxPos.y - 6);
+            launcher_debug_push_click(platform, w->Pos.x + ImGui::GetStyle().WindowPadding.x + 6,
+                                      w->DC.CursorMaxPos.y - 6, SDL_BUTTON_LEFT);
             self->cancel_clicked = true;
         }
         if (self->cancelled_calls >= 3 && self->answer_at < 0) self->answer_at = self->calls + 1;

@@ -90,11 +90,10 @@ protected:
         for (; count > 0; --count) {
             const uint8_t pad = pad_of(cyc_ring_frame);
             const uint8_t first[2] = {pad, 0}, second[4] = {pad, 0, 0, 0}, third[2] = {pad, 0};
-            cyc_replay_set_policy(0);
-            cyc_replay_frame_begin(first, second, third);
-            cyc_set_controller(0, pad);
-            cyc_run_frame();
-            cyc_replay_frame_end();
+            cyc_replay_frame(0, first, second, third, [&] {
+                cyc_set_controller(0, pad);
+                cyc_run_frame();
+            });
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "hardware/hw_timing.h"
 #include "host/window/cyc_interpolation/state.h"
 #include "host/window/cyc_render.h"
 
@@ -13,7 +14,7 @@ using namespace interpolation;
 namespace {
 
 constexpr int32_t kMaxStep = 48; // farther than this in one frame is a jump, not a motion
-constexpr int kBlackWidth = 256;
+constexpr int kBlackWidth = kScreenWidth;
 constexpr uint32_t kDivider = 0xFF000000;
 
 const uint32_t kBlackPicture[kBlackWidth * kLines] = {};

@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hardware/hw_timing.h"
 #include "host/game/cyc_host_extras.h"
 #include "host/window/cyc_interpolation.h"
 
 namespace interpolation {
 
-constexpr int kLines = 240;
+constexpr int kLines = kScreenHeight;
 constexpr int kMinRate = 60, kMaxRate = 360, kDefaultRate = 120;
 
 inline int32_t s_enabled = 0;

@@ -25,7 +25,7 @@ int32_t cyc_render_line_scroll_x(int line) {
 
 int32_t cyc_render_line_scroll_y(int line) {
     const CycLineRegisters r = cyc_frame_line(line);
-    return ((r.v >> 5) & 0x1F) * 8 + ((r.v >> 12) & 7) + (r.v & 0x800 ? 240 : 0);
+    return ((r.v >> 5) & 0x1F) * 8 + ((r.v >> 12) & 7) + (r.v & 0x800 ? kScreenHeight : 0);
 }
 
 uint16_t cyc_render_line_bg_table(int line) {

@@ -7,6 +7,7 @@
 
 #include "hardware/cyc_cartridge.h"
 #include "hardware/cyc_machine.h"
+#include "hardware/hw_timing.h"
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/diagnostics/cyc_replay_host.h"
 #include "host/game/cyc_host_disk.h"
@@ -197,7 +198,7 @@ int start_window(int scale) {
     const bool windowed = !(SDL_GetWindowFlags(s_win) & SDL_WINDOW_FULLSCREEN);
     if (windowed && cyc_video_mode() == kVideoFit && s_extras && s_extras->requested_width > 0) {
         const int width = std::clamp(s_extras->requested_width, kVideoMinWidth, kVideoMaxWidth) & ~1;
-        const int picture_w = static_cast<int>(std::lround(width * s_tex_h / 240.0));
+        const int picture_w = static_cast<int>(std::lround(width * s_tex_h / double(kScreenHeight)));
         s_window_w = s_set.window_scale * picture_w;
         s_window_h = s_set.window_scale * s_tex_h;
         SDL_SetWindowSize(s_win, s_window_w, s_window_h);
@@ -416,9 +417,9 @@ void zapper_from_mouse() {
     s_aim_y = on_picture ? static_cast<int32_t>(ly) : -1;
 
     float x = lx;
-    if (picture.width > 256)
-        x -= picture.rendered ? cyc_render_native_origin(picture.width) : picture.width / 2 - 128;
-    if (x < 0 || x >= 256 || ly < 0 || ly >= 240) {
+    if (picture.width > kScreenWidth)
+        x -= picture.rendered ? cyc_render_native_origin(picture.width) : (picture.width - kScreenWidth) / 2;
+    if (x < 0 || x >= kScreenWidth || ly < 0 || ly >= kScreenHeight) {
         cyc_set_zapper(off, off, trigger);
         return;
     }
@@ -454,22 +455,21 @@ void run_frame(const CycInputState& input) {
     zapper_from_mouse();
     cyc_cheat_frame(s_frames_done);
 
-    cyc_replay_set_policy(
-        s_extras && s_extras->view_mode ? static_cast<uint32_t>(s_extras->view_mode(s_extras->user)) : 0);
-    cyc_replay_frame_begin(after_chat, before_chat, pads);
+    const uint32_t policy =
+        s_extras && s_extras->view_mode ? static_cast<uint32_t>(s_extras->view_mode(s_extras->user)) : 0;
+    cyc_replay_frame(policy, after_chat, before_chat, pads, [&] {
+        const bool unobserved = s_review_paused || (!s_set.audio_enabled && !cyc_session_audio_consumers());
+        cyc_audio_output_unobserved(kWindowAudioReason, unobserved);
+        s_pace_frame_start = counter();
+        cyc_picture_unobserved(kWindowPictureReason, false);
+        cyc_session_frame_begin();
 
-    const bool unobserved = s_review_paused || (!s_set.audio_enabled && !cyc_session_audio_consumers());
-    cyc_audio_output_unobserved(kWindowAudioReason, unobserved);
-    s_pace_frame_start = counter();
-    cyc_picture_unobserved(kWindowPictureReason, false);
-    cyc_session_frame_begin();
+        cyc_present_run_frame(fast_forward, s_uncapped);
 
-    cyc_present_run_frame(fast_forward, s_uncapped);
-
-    s_pace_emu_done = counter();
-    cyc_session_frame_end();
-    s_pace_extras_done = counter();
-    cyc_replay_frame_end();
+        s_pace_emu_done = counter();
+        cyc_session_frame_end();
+        s_pace_extras_done = counter();
+    });
     ++s_frames_done;
     ++s_frames_run;
     cyc_host_frame_done();

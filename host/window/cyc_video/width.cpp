@@ -26,7 +26,8 @@ int32_t fitted_width() {
     if (s_draw_w <= 0 || s_draw_h <= 0) return kVideoMinWidth;
     const double aspect = static_cast<double>(s_draw_w) / s_draw_h;
     if (aspect < kConsoleAspect) return kVideoMinWidth;
-    return usable(2 * static_cast<int32_t>(std::floor(std::min(aspect, kWidestAspect) * 240 * 0.5 + 0.5)));
+    return usable(
+        2 * static_cast<int32_t>(std::floor(std::min(aspect, kWidestAspect) * kScreenHeight * 0.5 + 0.5)));
 }
 
 int32_t mode_width() {
