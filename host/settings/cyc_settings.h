@@ -39,6 +39,11 @@ struct CycSettings {
     int32_t synthesis;               // 0 legacy, 1 band-limited
 };
 
+// The picture is filtered linearly when LinearFilter is on, unless SharpFilter, which wins, is on too.
+inline bool cyc_settings_linear(const CycSettings& settings) {
+    return settings.linear_filter && !settings.sharp_filter;
+}
+
 // The game's share of the file: its "[Game]" keys and lines. Either hook may be null.
 struct CycSettingsHooks {
     void* user;

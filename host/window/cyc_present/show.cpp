@@ -43,7 +43,7 @@ const uint32_t* picture(int* width, int* height) {
 
 bool texture_ready(int width, int height, const CycSettings& settings) {
     if (s_pres) return zp_sdl2_resize(s_pres, width, height) != 0;
-    const int linear = settings.linear_filter && !settings.sharp_filter;
+    const int linear = cyc_settings_linear(settings);
     s_pres = zp_sdl2_create(s_ren, SDL_PIXELFORMAT_ARGB8888, width, height, linear);
     return s_pres != nullptr;
 }

@@ -24,7 +24,7 @@ bool exclusive_fullscreen(uint32_t flags) {
 }
 
 int linear_mode() {
-    return s_set.linear_filter && !s_set.sharp_filter ? 1 : 0;
+    return cyc_settings_linear(s_set) ? 1 : 0;
 }
 
 } // namespace
