@@ -13,6 +13,7 @@
 #include "mods/cyc_mod.h"
 #include "native/cyc_native_wait.h"
 #include "native/cyc_ramview.h"
+#include "native/cyc_trace_probe.h"
 #include "native/game_cyc.h"
 
 #include <cinttypes>
@@ -180,6 +181,7 @@ void end_frame() {
 
 void cyc_run_power_on() {
     cyc_ring_frame = 0;
+    cyc_trace_reset();
     hr_wait_report = hr_wait_print;
     cpu_power_on();
     cyc_ramview_power_on();

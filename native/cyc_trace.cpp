@@ -7,6 +7,11 @@ uint32_t cyc_trace_cycle;
 FILE* cyc_trace_file;
 void (*cyc_trace_cycle_hook)(const CycTraceCycleRecord*);
 
+void cyc_trace_reset() {
+    cyc_trace_hash = 0;
+    cyc_trace_cycle = 0;
+}
+
 namespace {
 
 // Tags from bit 48 up keep the kinds of record apart in the hash.

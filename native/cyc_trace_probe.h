@@ -40,6 +40,10 @@ extern bool cyc_trace_enabled; // callers of the four functions below test it fi
 extern uint64_t cyc_trace_hash;
 extern uint32_t cyc_trace_cycle;
 
+// Starts the hash and the cycle count from 0. The run's power-on (cyc_run_power_on) does it; the console's
+// own power-on leaves the trace alone.
+void cyc_trace_reset();
+
 void cyc_trace_instruction(uint16_t pc, uint8_t a, uint8_t x, uint8_t y, uint8_t s, uint8_t p);
 // Only the first access of a cycle is traced.
 void cyc_trace_access(uint16_t address, uint8_t value, bool write);

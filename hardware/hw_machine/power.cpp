@@ -7,7 +7,6 @@
 #include "hardware/hw_native.h"
 #include "hardware/hw_palette.h"
 #include "hardware/hw_ppu.h"
-#include "native/cyc_trace_probe.h"
 
 #include <utility>
 
@@ -36,8 +35,6 @@ void clear_records(uint32_t alignment) {
 
     hw_native_interval = {};
     hw_native_interval_spans = hw_native_interval_cycles = hw_native_oam_spans = hw_native_oam_cycles = 0;
-    cyc_trace_hash = 0;
-    cyc_trace_cycle = 0;
 }
 
 } // namespace

@@ -59,6 +59,7 @@ void Spine::power_on(uint32_t alignment, CycRegion region) {
     cyc_ram_init = kRamInitZeros;
     cyc_set_region(region);
     cyc_power_on(alignment);
+    cyc_trace_reset();
     cpu = {.pc = kCode, .s = 0xFD};
     fake.take_events();
 }
