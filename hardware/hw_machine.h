@@ -31,6 +31,9 @@ constexpr bool hw_is_cpu_ram(uint16_t address) {
 
 // --- hw_machine/records.cpp ---
 
+// The four records below are stored formats. Their sizes are pinned here; the offsets of the fields that the
+// state hash and dump cover, where the tables of hw_machine/fingerprint.cpp list them.
+
 // Save-state section "HW  ".
 struct HwMachine {
     uint8_t tick;  // next master tick to run within the CPU cycle
@@ -47,14 +50,6 @@ struct HwMachine {
     uint8_t reserved_2071;
 };
 ASSERT_STORED_SIZE(HwMachine, 2072);
-ASSERT_STORED_OFFSET(HwMachine, align, 1);
-ASSERT_STORED_OFFSET(HwMachine, cycles, 8);
-ASSERT_STORED_OFFSET(HwMachine, cpu_addr, 16);
-ASSERT_STORED_OFFSET(HwMachine, cpu_reading, 18);
-ASSERT_STORED_OFFSET(HwMachine, data_bus, 19);
-ASSERT_STORED_OFFSET(HwMachine, internal_bus, 20);
-ASSERT_STORED_OFFSET(HwMachine, data_driven, 21);
-ASSERT_STORED_OFFSET(HwMachine, irq_line, 22);
 ASSERT_STORED_OFFSET(HwMachine, ram, 23);
 
 // Save-state section "TIME": idle lines inserted before vertical blanking to give the CPU more time.
@@ -65,8 +60,6 @@ struct HwExtraTiming {
     uint8_t reserved[3];
 };
 ASSERT_STORED_SIZE(HwExtraTiming, 8);
-ASSERT_STORED_OFFSET(HwExtraTiming, line, 2);
-ASSERT_STORED_OFFSET(HwExtraTiming, active, 4);
 
 // Save-state section "REGN" (PAL only).
 struct HwRegionTiming {
@@ -75,7 +68,6 @@ struct HwRegionTiming {
     uint8_t reserved[6];
 };
 ASSERT_STORED_SIZE(HwRegionTiming, 8);
-ASSERT_STORED_OFFSET(HwRegionTiming, phase, 1);
 
 // Save-state section "ZAPP" (only while a light gun is attached).
 struct HwZapper {
@@ -87,11 +79,6 @@ struct HwZapper {
     uint8_t reserved[2];
 };
 ASSERT_STORED_SIZE(HwZapper, 24);
-ASSERT_STORED_OFFSET(HwZapper, light_until, 8);
-ASSERT_STORED_OFFSET(HwZapper, aim_x, 16);
-ASSERT_STORED_OFFSET(HwZapper, aim_y, 18);
-ASSERT_STORED_OFFSET(HwZapper, port, 20);
-ASSERT_STORED_OFFSET(HwZapper, trigger, 21);
 
 extern HwMachine hw;
 extern HwExtraTiming hw_extra_timing;

@@ -5,13 +5,91 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
+#include "hardware/stored_fields.h"
 #include "native/cyc_trace_probe.h"
 
 #include <cinttypes>
+#include <cstring>
+#include <span>
 
 namespace {
 
 constexpr size_t kExramBytesPerRow = 32;
+constexpr int kDecimal = 0;
+
+// A field of the machine's records: where it is stored, and how the dump shows it (hex with `digits` digits,
+// or kDecimal).
+struct MachineField {
+    StoredField stored;
+    int digits;
+};
+
+#define FIELD(Record, name, offset, digits)                                                                  \
+    MachineField {                                                                                           \
+        STORED_FIELD(Record, name, offset), digits                                                           \
+    }
+
+// The clock, then the bus latches that the hash folds.
+constexpr MachineField kClockFields[] = {
+    FIELD(HwMachine, tick, 0, 2),
+    FIELD(HwMachine, align, 1, 2),
+    FIELD(HwMachine, cycles, 8, kDecimal),
+};
+constexpr MachineField kBusFields[] = {
+    FIELD(HwMachine, cpu_addr, 16, 4),    FIELD(HwMachine, cpu_reading, 18, 2),
+    FIELD(HwMachine, data_bus, 19, 2),    FIELD(HwMachine, internal_bus, 20, 2),
+    FIELD(HwMachine, data_driven, 21, 2), FIELD(HwMachine, irq_line, 22, 2),
+};
+constexpr MachineField kRegionFields[] = {
+    FIELD(HwRegionTiming, pal, 0, kDecimal),
+    FIELD(HwRegionTiming, phase, 1, kDecimal),
+};
+constexpr MachineField kExtraFields[] = {
+    FIELD(HwExtraTiming, scanlines, 0, kDecimal),
+    FIELD(HwExtraTiming, line, 2, kDecimal),
+    FIELD(HwExtraTiming, active, 4, kDecimal),
+};
+// The two clocks are mixed one by one, the aim with the port and the trigger as one word.
+constexpr MachineField kZapperClocks[] = {
+    FIELD(HwZapper, dot_clock, 0, kDecimal),
+    FIELD(HwZapper, light_until, 8, kDecimal),
+};
+constexpr MachineField kZapperAim[] = {
+    FIELD(HwZapper, aim_x, 16, kDecimal),
+    FIELD(HwZapper, aim_y, 18, kDecimal),
+    FIELD(HwZapper, port, 20, kDecimal),
+    FIELD(HwZapper, trigger, 21, kDecimal),
+};
+
+#undef FIELD
+
+// The field's bytes as an unsigned number; a signed one keeps its bits (-1 in 16 bits is FFFF).
+uint64_t value_of(const void* record, const MachineField& field) {
+    uint64_t value = 0;
+    std::memcpy(&value, static_cast<const uint8_t*>(record) + field.stored.offset, field.stored.size);
+    return value;
+}
+
+// The fields in one word, the first lowest, each as wide as it is stored.
+uint64_t packed(const void* record, std::span<const MachineField> fields) {
+    uint64_t word = 0;
+    unsigned shift = 0;
+    for (const MachineField& field : fields) {
+        word |= value_of(record, field) << shift;
+        shift += 8 * field.stored.size;
+    }
+    return word;
+}
+
+void dump(FILE* file, const char* prefix, const void* record, std::span<const MachineField> fields) {
+    for (const MachineField& field : fields) {
+        const uint64_t value = value_of(record, field);
+        if (field.digits == kDecimal)
+            std::fprintf(file, "%s%s %" PRIu64 "\n", prefix, field.stored.name, value);
+        else
+            std::fprintf(file, "%s%s %0*" PRIX64 "\n", prefix, field.stored.name, field.digits, value);
+    }
+}
 
 // Up to four fields in one word, the first lowest.
 constexpr uint64_t pack(uint16_t first, uint16_t second, uint8_t third, uint8_t fourth = 0) {
@@ -19,15 +97,16 @@ constexpr uint64_t pack(uint16_t first, uint16_t second, uint8_t third, uint8_t 
 }
 
 uint64_t bus_hash() {
-    const uint16_t latches[] = {hw.cpu_addr,     hw.cpu_reading, hw.data_bus,
-                                hw.internal_bus, hw.data_driven, hw.irq_line};
-    return cyc_trace_mix(pack(ppu.scanline, ppu.dot, hw.tick, hw.align), cyc_hash_fold_all(0, latches));
+    uint64_t latches = 0;
+    for (const MachineField& field : kBusFields)
+        latches = cyc_hash_fold(latches, value_of(&hw, field));
+    return cyc_trace_mix(pack(ppu.scanline, ppu.dot, hw.tick, hw.align), latches);
 }
 
 uint64_t zapper_hash(uint64_t hash) {
-    hash = cyc_trace_mix(hash, hw_zapper.dot_clock);
-    hash = cyc_trace_mix(hash, hw_zapper.light_until);
-    return cyc_trace_mix(hash, pack(hw_zapper.aim_x, hw_zapper.aim_y, hw_zapper.port, hw_zapper.trigger));
+    for (const MachineField& field : kZapperClocks)
+        hash = cyc_trace_mix(hash, value_of(&hw_zapper, field));
+    return cyc_trace_mix(hash, packed(&hw_zapper, kZapperAim));
 }
 
 std::span<const uint8_t> memory_of(uint8_t* (*accessor)(size_t*)) {
@@ -69,24 +148,19 @@ uint64_t cyc_hw_state_hash() {
     ppu_native_observe();
     uint64_t hash = bus_hash();
     if (hw_extra_timing.scanlines || hw_extra_timing.active)
-        hash = cyc_trace_mix(hash,
-                             pack(hw_extra_timing.scanlines, hw_extra_timing.line, hw_extra_timing.active));
+        hash = cyc_trace_mix(hash, packed(&hw_extra_timing, kExtraFields));
     if (hw_zapper.port) hash = zapper_hash(hash);
-    if (hw_region_timing.pal) hash = cyc_trace_mix(hash, hw_region_timing.phase << 8 | 1);
+    if (hw_region_timing.pal) hash = cyc_trace_mix(hash, packed(&hw_region_timing, kRegionFields));
     return apu_state_hash(ppu_state_hash(hw_cart_state_hash(hash)));
 }
 
 void cyc_hw_state_dump(FILE* file) {
     ppu_native_observe();
-    std::fprintf(file,
-                 "hw.tick %02X\nhw.align %02X\nhw.cycles %" PRIu64 "\nhw.cpu_addr %04X\nhw.cpu_reading %02X\n"
-                 "hw.data_bus %02X\nhw.internal_bus %02X\nhw.data_driven %02X\nhw.irq_line %02X\n",
-                 hw.tick, hw.align, hw.cycles, hw.cpu_addr, hw.cpu_reading, hw.data_bus, hw.internal_bus,
-                 hw.data_driven, hw.irq_line);
-    if (hw_region_timing.pal) std::fprintf(file, "region.pal 1\nregion.phase %u\n", hw_region_timing.phase);
+    dump(file, "hw.", &hw, kClockFields);
+    dump(file, "hw.", &hw, kBusFields);
+    if (hw_region_timing.pal) dump(file, "region.", &hw_region_timing, kRegionFields);
     hw_cart_state_dump(file);
-    std::fprintf(file, "extra.scanlines %u\nextra.line %u\nextra.active %u\n", hw_extra_timing.scanlines,
-                 hw_extra_timing.line, hw_extra_timing.active);
+    dump(file, "extra.", &hw_extra_timing, kExtraFields);
     ppu_state_dump(file);
     apu_state_dump(file);
 }
