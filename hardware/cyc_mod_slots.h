@@ -1,5 +1,6 @@
 // The slots through which the mod services reach into the console. The console defines them and reads them
-// on its hot paths; the mod services (mods/) fill them and answer the two calls.
+// on its hot paths; the mod services (mods/) fill them. The console calls nothing of the mod services but
+// what they put here.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,13 @@ struct CycRomReadOverride {
     uint32_t prg_offset;
 };
 extern const CycRomReadOverride* cyc_mod_rom_read_overrides; // null: none installed
-// Defined by the mod services.
-uint32_t cyc_mod_rom_read_override_count();
+extern uint32_t cyc_mod_rom_read_override_entries;           // of the table above
 
-// The mod services' RTS observer: it catches the machine up before it calls a plug-in, so native intervals
-// may stay in use while it is the CPU's observer.
-void cyc_mod_return_observer();
+// --- hw_machine/native_interval.cpp ---
+
+// The mod services' RTS observer, once they have installed one: it catches the machine up before it calls a
+// plug-in, so native intervals may stay in use while it is the CPU's observer.
+extern void (*cyc_mod_catching_observer)();
 
 // Sees the sound-register writes of an isolated call, with the cycles that call has spent.
 extern void (*cyc_mod_apu_write_hook)(uint16_t address, uint8_t value, uint64_t isolated_cycles);
@@ -31,4 +33,5 @@ extern void (*cyc_mod_apu_write_hook)(uint16_t address, uint8_t value, uint64_t 
 // (in at byte 0, out at byte 3) and reports every output pixel to the mod services' handler.
 extern bool cyc_background_enabled;
 extern uint8_t cyc_background_pipe[4];
-void cyc_render_background_output(unsigned pixel, unsigned emphasis, bool greyscale);
+// Takes each output pixel while the capture is enabled; null: nobody takes them.
+extern void (*cyc_background_output)(unsigned pixel, unsigned emphasis, bool greyscale);

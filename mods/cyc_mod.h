@@ -146,6 +146,8 @@ constexpr const char* kBackgroundStateId = "cyc.background";
 
 // The first switch on registers the save-state section; on or off clears the captured frame.
 void cyc_render_capture_background(bool on);
+// Takes one output pixel of the capture; cyc_render_capture_background puts it in cyc_background_output.
+void cyc_render_background_output(unsigned pixel, unsigned emphasis, bool greyscale);
 // 0xAARRGGBB pixels of the last whole captured frame; false while none is.
 bool cyc_render_background(uint32_t* argb);
 // The section's callbacks.

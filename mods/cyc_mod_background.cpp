@@ -50,6 +50,7 @@ void cyc_render_capture_background(bool on) {
         }
         background_registered = true;
     }
+    cyc_background_output = on ? cyc_render_background_output : nullptr;
     cyc_background_enabled = on;
     background_valid = false;
     std::memset(cyc_background_pipe, 0, sizeof cyc_background_pipe);

@@ -13,6 +13,7 @@ CycModReturnHook s_return_hook;
 
 void cyc_mod_set_return_hook(CycModReturnHook hook) {
     s_return_hook = hook;
+    cyc_mod_catching_observer = cyc_mod_return_observer;
     cyc_cpu_rts_observer = hook ? cyc_mod_return_observer : nullptr;
 }
 

@@ -11,6 +11,7 @@ uint32_t read_override_count;
 
 void publish() {
     cyc_mod_rom_read_overrides = read_override_count ? read_overrides : nullptr;
+    cyc_mod_rom_read_override_entries = read_override_count;
     hw_rom_reads_refresh();
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 
 const CycRomReadOverride* cyc_mod_rom_read_overrides;
+uint32_t cyc_mod_rom_read_override_entries;
 void (*cyc_mod_apu_write_hook)(uint16_t, uint8_t, uint64_t);
 
 namespace {
@@ -46,7 +47,7 @@ uint8_t hw_apply_rom_overrides(uint16_t address, uint8_t value) {
     // The flags of a slot that shows no ROM put its offset beyond any image.
     const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] + address % kPrgSlotSize;
     for (const CycRomReadOverride& rule :
-         std::span(cyc_mod_rom_read_overrides, cyc_mod_rom_read_override_count())) {
+         std::span(cyc_mod_rom_read_overrides, cyc_mod_rom_read_override_entries)) {
         const bool matches =
             rule.by_offset ? offset < hw_cart.prg_size && offset == rule.prg_offset && value == rule.expected
                            : address == rule.address;

@@ -25,7 +25,8 @@ constexpr uint8_t kMmc1ChrHighBits = 0x1C; // CHR bank bits that may reach PRG a
 char s_decline_text[96];
 
 bool native_observer_allowed() {
-    return cyc_cpu_rts_observer == nullptr || cyc_cpu_rts_observer == cyc_mod_return_observer;
+    return cyc_cpu_rts_observer == nullptr ||
+           (cyc_mod_catching_observer && cyc_cpu_rts_observer == cyc_mod_catching_observer);
 }
 
 bool timing_excluded() {

@@ -112,8 +112,8 @@ inline void output_pixel() {
     const uint16_t index = apply_greyscale(ppu.color[kColourDelayDots]) | emphasis << kIndexEmphasisShift;
     if (!ppu_picture_skipped) [[likely]] {
         hw_frame_index[pixel_number(x)] = index;
-        if (cyc_background_enabled) [[unlikely]]
-            cyc_render_background_output(pixel_number(x), emphasis, ppu.greyscale);
+        if (cyc_background_enabled && cyc_background_output) [[unlikely]]
+            cyc_background_output(pixel_number(x), emphasis, ppu.greyscale);
     }
     if (hw_zapper.port != 0) [[unlikely]]
         hw_zapper_pixel(x, ppu.scanline, index);

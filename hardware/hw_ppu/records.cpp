@@ -11,3 +11,4 @@ HwFrameLine hw_frame_lines[kScreenHeight];
 
 bool cyc_background_enabled;
 uint8_t cyc_background_pipe[4];
+void (*cyc_background_output)(unsigned pixel, unsigned emphasis, bool greyscale);

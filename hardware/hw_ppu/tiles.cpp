@@ -285,8 +285,9 @@ void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
             // The pipe as it stands at the output: the newest colour first.
             for (unsigned stage = 0; stage <= kColourDelayDots; ++stage)
                 cyc_background_pipe[stage] = run.backgrounds[i + kColourDelayDots - stage];
-            cyc_render_background_output(pixel_number(first_out + i), emphasis >> kIndexEmphasisShift,
-                                         ppu.greyscale);
+            if (cyc_background_output)
+                cyc_background_output(pixel_number(first_out + i), emphasis >> kIndexEmphasisShift,
+                                      ppu.greyscale);
         }
     }
     if (hw_zapper.port != 0) [[unlikely]] {

@@ -102,7 +102,7 @@ TEST_F(Bus, RomOverridesMatchByAddressOrByOffsetAndByte) {
         {.value = 0x44, .expected = 9, .by_offset = true, .prg_offset = 0x1235},
     };
     cyc_mod_rom_read_overrides = overrides;
-    fake.rom_override_count = std::size(overrides);
+    cyc_mod_rom_read_override_entries = std::size(overrides);
     hw_cart.prg_off[4] = 0x1000;
     EXPECT_EQ(cpu_read(0x8000), 0x11);
     EXPECT_EQ(cpu_read(0x9234), 0x33);

@@ -102,7 +102,6 @@ bool cyc_native_prg_guard_available() { return false; }
 bool cyc_hooks_armed, cyc_hook_hit;
 uint32_t cyc_hook_passed;
 
-uint32_t cyc_mod_rom_read_override_count() { return fake.rom_override_count; }
 void cyc_mod_frame_end() {}
 bool cyc_hooks_due(uint16_t pc) { return pc == fake.hook_site && pc != cyc_hook_passed; }
 void cyc_hooks_fire(uint16_t) { fake.hook(); }

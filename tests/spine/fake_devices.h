@@ -30,7 +30,6 @@ struct FakeDevices {
     uint8_t ppu_value = 0, apu_status = 0, pad_bit = 0;
     int pad_reads[2] = {};
 
-    uint32_t rom_override_count = 0;
     int native_entry = -1; // the one address with a translated routine
     int hook_site = -1;
     std::function<void()> hook;

@@ -32,6 +32,7 @@ void remove_hooks() {
     cyc_cpu_ram_write_policy = nullptr;
     cyc_cpu_rts_observer = nullptr;
     cyc_mod_rom_read_overrides = nullptr;
+    cyc_mod_rom_read_override_entries = 0;
     cyc_mod_apu_write_hook = nullptr;
     cyc_hooks_armed = hw_isolated = false;
     cyc_hook_passed = kNoHookPassed;
