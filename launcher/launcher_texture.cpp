@@ -9,6 +9,7 @@
 
 #include "launcher/launcher_model.h"
 #include "launcher/launcher_pages.h"
+#include "launcher/launcher_seats.h"
 #include "launcher/launcher_ui_scale.h"
 
 namespace {
@@ -218,8 +219,11 @@ void launcher_pictures_load(LauncherModel* model) {
     launcher_texture_load(&g_boxart, asset(boxart).c_str());
     if (game && game->fixed_controller && named(game->fixed_controller->picture))
         launcher_texture_load(&g_fixed_controller, asset(game->fixed_controller->picture).c_str());
-    // The port-type list's entries belong to the controller pages; a port that gives none leaves the slots
-    // empty.
+    // One picture per controller-type row that names one; the others keep their slot empty.
+    for (int i = 0; model && model->port_types && i < model->port_type_count && i < kLauncherTypeArtSlots;
+         ++i)
+        if (named(model->port_types[i].art))
+            launcher_texture_load(&g_type_art[i], asset(model->port_types[i].art).c_str());
 
     if (profile && profile->id && strcmp(profile->id, "psx") == 0) cover_show(model);
     launcher_texture_load_pad(
