@@ -166,6 +166,10 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         return 0;
     }
     if (starts(c, "media-key:")) return launcher_model_set_system_media_key_path(m, c + 10), 0;
+    if (starts(c, "media-options:")) {
+        if (m->game && m->game->media_options) m->game->media_options(atoi(c + 14) != 0 ? 1 : 0);
+        return 0;
+    }
     if (starts(c, "dlcs:")) {
         std::vector<std::string> parts;
         std::string all = c + 5;

@@ -1,5 +1,6 @@
 // The launcher's main loop: one ImGui frame a pass, routed to the views or to a job's progress, events
 // waited for at most 16 ms, and the decision of the run handed back when a page or a close ends it.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,6 @@
 #include "launcher/launcher_texture.h"
 #include "launcher/launcher_theme.h"
 #include "launcher/launcher_ui_scale.h"
-#include "launcher/zorvat_emoji.h"
 #include "launcher/zorvat_emoji_text.h"
 #include "launcher/zorvat_moderation.h"
 
@@ -93,15 +93,43 @@ void poll_gamepads(LauncherModel* model) {
     // nothing to relabel.
 }
 
-// Step 10: the PS1 profile captures D-pad directions from the pad's button mask.
-void psx_dpad_capture(LauncherModel* model) {
+bool ends_with_save_extension(const std::string& path) {
+    if (path.size() <= 3) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return tail == ".sav" || tail == ".srm";
+}
+
+// A save file dropped on the lobby goes to the room's cartridge library while the room is connected and the
+// library is neither busy nor showing an entry of its own.
+bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
+    const ZorvatLauncherCRoomCartridges* library = model->game ? model->game->cartridge_library : nullptr;
+    const ZorvatLauncherCNetplayCallbacks* netplay = model->netplay;
+    if (model->view != 7 || !library || !library->cart_set_save_path) return false;
+    if (library->cart_summary) {
+        const char* pending = library->cart_summary(library->user);
+        if (pending && pending[0]) return false;
+    }
+    if (!netplay || !netplay->lobby_active || !netplay->lobby_active(netplay->user)) return false;
+    if (library->cart_busy && library->cart_busy(library->user)) return false;
+    if (!ends_with_save_extension(path)) return false;
+    library->cart_set_save_path(library->user, path.c_str());
+    return true;
+}
+
+} // namespace
+
+// The PS1 profile captures D-pad directions from the pad's button mask. `pad_slot` is the capture's pad as
+// instance + 1, 0 when no particular pad is known.
+void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot) {
     const char* id = model->profile && model->profile->id ? model->profile->id : "";
     if (!model->capture_armed || !model->capture_pad || model->capture_action < 0 ||
-        model->capture_action > 3 || strcmp(id, "psx") != 0)
+        model->capture_action > 3 || strcmp(id, "psx") != 0 || pad_slot <= 0)
         return;
-    int pad = selected_capture_pad_instance(model);
+    const int32_t pad = pad_slot - 1;
     if (model->capture_wait_release && launcher_input_gamepad_at_rest(pad)) model->capture_wait_release = 0;
-    if (model->capture_wait_release || pad < 0) return;
+    if (model->capture_wait_release) return;
     int button = 11 + model->capture_action;
     if (!(launcher_input_gamepad_button_mask(pad) & (1u << button))) return;
     launcher_binds_set_pad_button(model, model->controller_player + 1, model->capture_action, 1, button, 0);
@@ -110,6 +138,8 @@ void psx_dpad_capture(LauncherModel* model) {
     else
         launcher_model_cancel_capture(model);
 }
+
+namespace {
 
 // Step 13: a fixed controller's device test stops unless its panel is on screen.
 void stop_fixed_controller_test(LauncherModel* model) {
@@ -197,6 +227,7 @@ struct Loop {
                 return;
             }
         }
+        if (!dropped.empty() && drop_save_on_lobby(model, dropped)) return;
         if (try_capture(model, &e)) return;
         if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) s_pad_nav_armed = 1;
         imgui_compat_process_event(&e);
@@ -246,7 +277,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_boot_timing_mark("zui:imgui_gl_ready");
 
     launcher_pictures_load(model);
-    zorvat_emoji_flags_load(asset("assets/img/flags.png").c_str());
+    launcher_flag_sheet_load();
     launcher_boot_timing_mark("zui:textures_loaded");
 
     const std::string fonts[4] = {asset(kLauncherUiFont), asset(kLauncherJapaneseFont),
@@ -291,6 +322,10 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             while (SDL_PollEvent(&e))
                 loop.handle_event(e);
         }
+        // SDL's polling hands out only its own range of event types, so the port's close event is fetched by
+        // its type.
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, kPortCloseEvent, kPortCloseEvent) == 1)
+            loop.handle_event(e);
         // A job or another view takes the page that armed a mod binding capture away.
         if (s_mod_binding_capture.armed &&
             (loop.any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
@@ -321,7 +356,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // 9, 10. Gamepads, and what the binding layer does with them.
         if (!loop.any_job()) {
             poll_gamepads(model);
-            psx_dpad_capture(model);
+            launcher_loop_psx_dpad_capture(model, selected_capture_pad_instance(model));
         }
         // 11. The host hook, before the frame.
         if (s_host_frame && !loop.any_job() && !model->job_running)

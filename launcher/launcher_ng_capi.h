@@ -147,6 +147,35 @@ struct ZorvatLauncherCFixedControllerStatus {
     char status[128];
 };
 
+// One row of the port's own controller-type table.
+struct PortTypeRow {
+    int32_t id;
+    uint32_t player_mask; // bit n: player n may use it
+    int32_t player_limit; // chosen on seat 1: at most this many seats show; 0 no limit
+    const char* label;
+    const char* description;
+    const char* art; // its picture under the assets folder, or null
+};
+
+// The cartridges a port passes around an online room. Every function slot may be null.
+struct ZorvatLauncherCRoomCartridges {
+    void* user;
+    int32_t cart_count;
+    int (*cart_get)(void* user, int index, char* name, int name_size, char* path, int path_size,
+                    int* verified);
+    void (*cart_set_path)(void* user, int index, const char* path);
+    int (*cart_selected)(void* user); // 0 none, n: cartridge n - 1
+    void (*cart_select)(void* user, int n);
+    const char* (*cart_save_path)(void* user);
+    void (*cart_set_save_path)(void* user, const char* path); // 56: where a dropped save goes
+    int (*cart_ready)(void* user);
+    const char* (*cart_footer)(void* user);
+    int (*cart_busy)(void* user); // 80
+    const char* cart_note;
+    int32_t cart_transfer_pak;
+    const char* (*cart_summary)(void* user); // 104
+};
+
 // A controller device built into one port, such as a microphone.
 struct ZorvatLauncherCFixedController {
     int32_t port;      // 0-based
@@ -370,7 +399,7 @@ struct ZorvatLauncherCGameInfo {
     uint8_t tab_port_mask;
     const ZorvatLauncherCFixedController* fixed_controller;
     int32_t fixed_shortcut_mask;
-    const void* cartridge_library;
+    const ZorvatLauncherCRoomCartridges* cartridge_library;
     const void* battery_import;
     const ZorvatLauncherCHostCards* host_cards;
     const void* dlc_import[2];
@@ -414,7 +443,7 @@ struct ZorvatLauncherCGameInfo {
     const void* game_panel_pointer;
     const ZorvatLauncherCSystemFileProvider* system_files;
     int32_t analog_hold_offered;
-    const void* port_type_table;
+    const PortTypeRow* port_type_table;
     int32_t port_type_count; // 1..12
     const char* (*play_check)(const char* save_path, int flags);
     const void* player_tables[3];
@@ -528,6 +557,9 @@ struct ZorvatLauncherCNetplayCallbacks {
 // --- Layouts
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
+static_assert(offsetof(ZorvatLauncherCRoomCartridges, cart_set_save_path) == 56 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_busy) == 80 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_summary) == 104);
 static_assert(sizeof(ZorvatLauncherCNetplayCallbacks) == 126 * 8);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, get_lobby_url) == 8);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, set_lobby_url) == 16);
