@@ -77,5 +77,14 @@ bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, co
 
 // The file's text.
 bool cyc_settings_write(const CycSettings* settings, FILE* file, const CycSettingsHooks* hooks);
-// Replaces the file in one step; on failure the old file stays as it was.
-bool cyc_settings_save(const CycSettings* settings, const char* path, const CycSettingsHooks* hooks);
+// Puts the settings that changed since the file was read (or last saved) into the file as it stands now, in
+// one step, keeping every other line; writes nothing when none changed, and the whole text where there is no
+// file. On failure the old file stays as it was, and `*why`, when given, says why where errno does not (a
+// file that holds no settings is never written over).
+bool cyc_settings_save(const CycSettings* settings, const char* path, const CycSettingsHooks* hooks,
+                       const char** why = nullptr);
+// What the next save compares against: called by the reader for the file it read.
+void cyc_settings_remember(const CycSettings* settings, const char* path, const CycSettingsHooks* hooks);
+// A number for each section the reader knows, the same for every way of writing its name; 0 for one it
+// ignores.
+int cyc_settings_section_code(const char* name);

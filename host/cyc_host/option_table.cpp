@@ -125,6 +125,10 @@ std::vector<Option> option_table(RunOptions& run) {
         run.mods_root = values[0];
         run.window_options.push_back({"--mods-root", values[0]});
     };
+    const auto set_config = [&run](Values values) {
+        run.config = values[0];
+        run.window_options.push_back({"--config", values[0]});
+    };
     const auto is_frame_range = [](const char* value) { return parse_frame_range(value).has_value(); };
 
     return {
@@ -201,7 +205,7 @@ std::vector<Option> option_table(RunOptions& run) {
 
         for_window("--virtual-pad", 1, run),
         for_window("--exit-after", 1, run),
-        for_window("--config", 1, run),
+        action("--config", 1, set_config),
         for_window("--hidden", 0, run),
         for_window("--uncapped", 0, run),
         for_window("--pause-unfocused", 0, run),

@@ -63,7 +63,7 @@ bool refuse(const Output& output, const char* reason = nullptr) {
 // The image and the script are read; no output may take their place, nor that of another output.
 bool is_distinct(const Output& output, const std::vector<Output>& earlier, const RunOptions& run) {
     // The saves' own check has named the image already.
-    if (!is_save(output) && file_same(output.path, run.image_path))
+    if (!is_save(output) && run.image_path && file_same(output.path, run.image_path))
         return refuse(output, "it is the game image");
     if (run.input_script && file_same(output.path, run.input_script)) {
         std::fprintf(stderr, "cannot write %s: it is the input script\n", output.path);
@@ -129,8 +129,14 @@ bool check_script_file(const char* option, const char* path) {
     return false;
 }
 
+bool check_settings_file(const RunOptions& run, const BatterySaves& saves) {
+    if (!run.config || run.headless) return true;
+    if (!check_script_file("--config", run.config)) return false;
+    return is_distinct({run.config, "--config"}, outputs_of(run, saves), run);
+}
+
 bool check_run_files(const RunOptions& run, const BatterySaves& saves) {
-    if (!has_both_halves(run.outputs)) return false;
+    if (!has_both_halves(run.outputs) || !check_settings_file(run, saves)) return false;
     if (run.input_script && !check_script_file("--input", run.input_script)) return false;
     const std::vector<Output> outputs = outputs_of(run, saves);
     for (auto output = outputs.begin(); output != outputs.end(); ++output) {

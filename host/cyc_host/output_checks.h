@@ -9,5 +9,9 @@
 // an output is due at a frame after the run's last, or a frame is given without its file or the reverse.
 bool check_run_files(const RunOptions& run, const BatterySaves& saves);
 
+// False for a --config that is not a regular file, or that is the image, the input script or an output, which
+// the settings would be written over. Done before the settings are read, and again once the image is known.
+bool check_settings_file(const RunOptions& run, const BatterySaves& saves = {});
+
 // False for a script that is a pipe or a device. `option` names it in the message.
 bool check_script_file(const char* option, const char* path);

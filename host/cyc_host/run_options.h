@@ -111,6 +111,7 @@ struct RunOptions {
     MachineOptions machine;
     SaveOptions saves;
     const char* mods_root = nullptr;
+    const char* config = nullptr; // the window's settings file, when not the default
     CycFdsOptions disk{};
     const char* disk_bios = nullptr;
 

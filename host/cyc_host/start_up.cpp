@@ -115,6 +115,8 @@ int host_main(int argc, const char* const* argv) {
 
     if (run->headless) {
         if (!open_headless_mod_catalog(run->mods_root)) return kExitError;
+    } else if (!check_settings_file(*run)) {
+        return kExitError;
     } else if (const CycPrelaunchResult result = prepare_window(*run); result != kPrelaunchPlay) {
         return result == kPrelaunchClosed ? kExitOk : kExitError;
     }

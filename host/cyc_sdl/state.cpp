@@ -108,7 +108,11 @@ void note(const char* title, const char* body) {
 
 void save_settings() {
     if (s_set_path[0] == '\0') return;
-    if (!cyc_settings_save(&s_set, s_set_path, &GAME_KEYS))
+    const char* why = nullptr;
+    if (cyc_settings_save(&s_set, s_set_path, &GAME_KEYS, &why)) return;
+    if (why)
+        std::fprintf(stderr, "cannot write the settings file %s: %s\n", s_set_path, why);
+    else
         std::fprintf(stderr, "cannot write the settings file %s\n", s_set_path);
 }
 

@@ -239,6 +239,12 @@ bool read_line(FILE* file, char (&line)[kLineSize], bool* too_long) {
 
 } // namespace
 
+int cyc_settings_section_code(const char* name) {
+    const OpenSection open = section_named(name);
+    if (open.section == Section::kNone) return 0;
+    return static_cast<int>(open.section) * kCycPlayers + open.player;
+}
+
 bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, const CycSettingsHooks* hooks) {
     FileHandle file = file_open(path, "r");
     if (!file) return false;
@@ -302,5 +308,6 @@ bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, co
         }
         if (open.section == Section::kGame && hooks && hooks->read) hooks->read(hooks->user, key, value);
     }
+    cyc_settings_remember(settings, path, hooks);
     return true;
 }
