@@ -9,9 +9,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "launcher/launcher_input.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_run.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/run/launcher_input.h"
+#include "launcher/run/launcher_run.h"
 #include "tests/support/process.h"
 
 namespace {

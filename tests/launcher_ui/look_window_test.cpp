@@ -13,12 +13,12 @@
 #include <memory>
 #include <regex>
 
-#include "launcher/imgui_compat.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_platform.h"
-#include "launcher/launcher_texture.h"
-#include "launcher/launcher_ui_scale.h"
-#include "launcher/zorvat_emoji.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/services/zorvat_emoji.h"
+#include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_platform.h"
+#include "launcher/window/launcher_texture.h"
+#include "launcher/window/launcher_ui_scale.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -17,14 +17,14 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include "launcher/imgui_compat.h"
-#include "launcher/launcher_jobs.h"
-#include "launcher/launcher_loading.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/launcher_platform.h"
-#include "launcher/launcher_run.h"
-#include "launcher/launcher_theme.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
+#include "launcher/run/launcher_jobs.h"
+#include "launcher/run/launcher_run.h"
+#include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_loading.h"
+#include "launcher/window/launcher_platform.h"
+#include "launcher/window/launcher_theme.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"

@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "launcher/launcher_debug.h"
-#include "launcher/launcher_dialog_window.h"
-#include "launcher/launcher_file_dialog.h"
-#include "launcher/launcher_input.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_run.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/run/launcher_debug.h"
+#include "launcher/run/launcher_input.h"
+#include "launcher/run/launcher_run.h"
+#include "launcher/window/launcher_dialog_window.h"
+#include "launcher/window/launcher_file_dialog.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 
