@@ -3,7 +3,7 @@
 // path; a store that arrives replaces its lines in the table below.
 #include <cstdio>
 
-#include "launcher/launcher_binding_stores.h"
+#include "launcher/bindings/launcher_binding_stores.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_binding_stores.h"
-#include "launcher/launcher_binds.h"
-#include "launcher/launcher_seats.h"
+#include "launcher/bindings/launcher_binding_stores.h"
+#include "launcher/bindings/launcher_binds.h"
+#include "launcher/model/launcher_seats.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"

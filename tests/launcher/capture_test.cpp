@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "launcher/launcher_seats.h"
+#include "launcher/model/launcher_seats.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_binds.h"
-#include "launcher/launcher_ini.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_netplay_handoff.h"
-#include "launcher/zorvat_emoji.h"
+#include "launcher/bindings/launcher_binds.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/services/launcher_ini.h"
+#include "launcher/services/launcher_netplay_handoff.h"
+#include "launcher/services/zorvat_emoji.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {

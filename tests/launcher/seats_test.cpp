@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_input.h"
-#include "launcher/launcher_seats.h"
+#include "launcher/model/launcher_seats.h"
+#include "launcher/run/launcher_input.h"
 
 namespace {
 
