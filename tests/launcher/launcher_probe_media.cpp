@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_model/media.h"
-#include "launcher/launcher_run.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/media.h"
+#include "launcher/run/launcher_run.h"
 #include "tests/support/fake_port.h"
 #include "util/file.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_model/media.h"
-#include "launcher/launcher_pages.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/media.h"
+#include "launcher/pages/launcher_pages.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_ng_capi.h"
+#include "launcher/model/launcher_ng_capi.h"
 #include "tests/support/ui_fakes.h"
 
 namespace test {
