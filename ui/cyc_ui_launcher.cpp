@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/cyc_diagnostics.h"
-#include "host/cyc_host_extras.h"
-#include "host/cyc_input.h"
-#include "host/cyc_settings.h"
-#include "host/cyc_shader.h"
-#include "host/cyc_ui.h"
-#include "launcher/launcher_ng_capi.h"
-#include "launcher/launcher_run.h"
+#include "host/diagnostics/cyc_diagnostics.h"
+#include "host/game/cyc_host_extras.h"
+#include "host/input/cyc_input.h"
+#include "host/settings/cyc_settings.h"
+#include "host/window/cyc_shader.h"
+#include "host/window/cyc_ui.h"
+#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/run/launcher_run.h"
 #include "native/game_cyc.h"
 
 namespace {

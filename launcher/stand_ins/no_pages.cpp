@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/launcher_model/internal.h"
-#include "launcher/launcher_pages.h"
+#include "launcher/model/launcher_model/internal.h"
+#include "launcher/pages/launcher_pages.h"
 
 // --- Game setup and media
 

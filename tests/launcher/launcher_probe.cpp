@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_netplay_handoff.h"
-#include "launcher/zorvat_emoji.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/services/launcher_netplay_handoff.h"
+#include "launcher/services/zorvat_emoji.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_modals.h"
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
-#include "launcher/launcher_theme.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
+#include "launcher/run/launcher_modals.h"
+#include "launcher/window/launcher_theme.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_settings.h"
-#include "host/cyc_ui.h"
-#include "launcher/launcher_run.h"
+#include "host/settings/cyc_settings.h"
+#include "host/window/cyc_ui.h"
+#include "launcher/run/launcher_run.h"
 
 using testing::ElementsAre;
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "hardware/cyc_cartridge.h"
-#include "host/cyc_host/image_check.h"
+#include "host/run/cyc_host/image_check.h"
 #include "util/crc32.h"
 #include "util/file.h"
 #include "util/fnv1a.h"
