@@ -15,28 +15,10 @@
 namespace ZorvatMod {
 namespace {
 
+using zorvat::toml::cut_comment;
+using zorvat::toml::is_lower_hex;
+
 constexpr size_t kMaxIdLength = 96;
-
-bool lower_hex_digits(std::string_view text, size_t count) {
-    return text.size() == count &&
-           std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-// Everything from an unquoted "#" on. A backslash inside a string hides the byte after it, so an escaped
-// quote keeps the string open.
-std::string_view cut_comment(std::string_view line) {
-    bool in_string = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (in_string && line[i] == '\\') {
-            ++i;
-        } else if (line[i] == '"') {
-            in_string = !in_string;
-        } else if (line[i] == '#' && !in_string) {
-            return line.substr(0, i);
-        }
-    }
-    return line;
-}
 
 // "a/b, c/d": pieces cut at every ",", blanks and tabs off their ends, each one "/" neither first nor last.
 bool parse_requirements(std::string_view value, std::vector<std::string>& list) {
@@ -274,7 +256,7 @@ private:
             package_.name.empty() || package_.targets.empty() || package_.features.empty())
             return fail("manifest is missing required package fields");
         for (const Target& target : package_.targets)
-            if (target.game_id.empty() || !lower_hex_digits(target.rom_sha256, 64))
+            if (target.game_id.empty() || !is_lower_hex(target.rom_sha256, 64))
                 return fail("manifest has an invalid target");
 
         std::set<std::string_view> features;
@@ -301,7 +283,7 @@ private:
             if (!find_feature(package_, resource.feature) || !valid_id(resource.id) ||
                 resource.label.empty() || !resources.emplace(resource.feature, resource.id).second)
                 return fail("manifest has an invalid resource");
-            if (!resource.sha256.empty() && !lower_hex_digits(resource.sha256, 64))
+            if (!resource.sha256.empty() && !is_lower_hex(resource.sha256, 64))
                 return fail("manifest has an invalid resource sha256");
             const bool file = resource.format.empty() || resource.format == "file";
             if (!file && !resource_is_directory(resource))
@@ -335,80 +317,6 @@ bool read_manifest(const std::filesystem::path& path, Package& package, std::str
         return false;
     }
     return read_manifest_text({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, package, error);
-}
-
-std::string trim(std::string_view text) {
-    // The C locale's white space, whatever locale the host set.
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
-bool parse_string(std::string_view value, std::string& out) {
-    const std::string text = trim(value);
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-    std::string result;
-    const size_t end = text.size() - 1;
-    for (size_t i = 1; i < end; ++i) {
-        if (text[i] != '\\') {
-            result += text[i];
-            continue;
-        }
-        if (++i == end) return false; // would escape the closing quote
-        switch (text[i]) {
-        case '"': result += '"'; break;
-        case '\\': result += '\\'; break;
-        case 'n': result += '\n'; break;
-        case 'r': result += '\r'; break;
-        case 't': result += '\t'; break;
-        default: return false;
-        }
-    }
-    out = std::move(result);
-    return true;
-}
-
-bool parse_int(std::string_view value, int64_t& out) {
-    const std::string text = trim(value);
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
-    if (i == text.size()) return false;
-    const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
-    uint64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        const unsigned digit = text[i] - '0';
-        if (magnitude > (limit - digit) / 10) return false;
-        magnitude = magnitude * 10 + digit;
-    }
-    out = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
-    return true;
-}
-
-bool parse_bool(std::string_view value, bool& out) {
-    const std::string text = trim(value);
-    if (text != "true" && text != "false") return false;
-    out = text == "true";
-    return true;
-}
-
-std::string quote_toml(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '\t': quoted += "\\t"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        default: quoted += c;
-        }
-    }
-    return quoted + '"';
 }
 
 bool valid_id(std::string_view text) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mods/generic/zmod.h"
+#include "util/toml_values.h"
 
 namespace ZorvatMod {
 
@@ -207,14 +208,13 @@ bool read_manifest(const std::filesystem::path& path, Package& package, std::str
 // The same over text that is already in memory.
 bool read_manifest_text(std::string_view text, Package& package, std::string* error);
 
-// C-locale white space off both ends.
-std::string trim(std::string_view text);
-// A double-quoted basic string with the escapes \" \\ \n \r \t.
-bool parse_string(std::string_view value, std::string& out);
-bool parse_int(std::string_view value, int64_t& out);
-bool parse_bool(std::string_view value, bool& out);
-// The string that parse_string reads back as `text`.
-std::string quote_toml(std::string_view text);
+// The value parsers shared with "state.toml" and its writer: trim, parse_string, parse_int, parse_bool and
+// quote_toml (util/toml_values.h).
+using zorvat::toml::parse_bool;
+using zorvat::toml::parse_int;
+using zorvat::toml::parse_string;
+using zorvat::toml::quote_toml;
+using zorvat::toml::trim;
 
 // Ids and versions: 1 to 96 bytes of a-z, 0-9, "-", "." and "_", neither first nor last byte a ".", and no
 // device name of Windows before the first ".".
