@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_settings.h"
+#include "host/settings/cyc_settings.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/cyc_settings.h"
+#include "host/settings/cyc_settings.h"
 #include "tests/host/program_fixture.h"
 
 using testing::HasSubstr;
