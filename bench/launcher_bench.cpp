@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/zorvat_emoji.h"
-#include "launcher/zorvat_emoji_text.h"
+#include "launcher/services/zorvat_emoji.h"
+#include "launcher/services/zorvat_emoji_text.h"
 
 namespace {
 

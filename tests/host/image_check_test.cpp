@@ -1,7 +1,7 @@
 // The image check, against made-up descriptions of a translated build.
-#include "host/cyc_host/image_check.h"
+#include "host/run/cyc_host/image_check.h"
 
-#include "host/cyc_host_extras.h"
+#include "host/game/cyc_host_extras.h"
 #include "native/cyc_run.h"
 #include "tests/host/program_fixture.h"
 #include "tests/support/captured.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_overlay.h"
+#include "host/window/cyc_overlay.h"
 #include "tests/support/files.h"
 #include "tests/support/png_image.h"
 #include "tests/support/process.h"

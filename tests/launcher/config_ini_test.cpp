@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "launcher/launcher_config_ini.h"
-#include "launcher/launcher_ini.h"
-#include "launcher/launcher_pages.h"
+#include "launcher/pages/launcher_pages.h"
+#include "launcher/services/launcher_config_ini.h"
+#include "launcher/services/launcher_ini.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "launcher/zorvat_emoji.h"
-#include "launcher/zorvat_emoji_text.h"
+#include "launcher/services/zorvat_emoji.h"
+#include "launcher/services/zorvat_emoji_text.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"

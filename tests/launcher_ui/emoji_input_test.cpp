@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/imgui_compat.h"
-#include "launcher/zorvat_emoji.h"
-#include "launcher/zorvat_emoji_text.h"
+#include "launcher/services/zorvat_emoji.h"
+#include "launcher/services/zorvat_emoji_text.h"
+#include "launcher/window/imgui_compat.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -103,11 +103,11 @@ TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
 
 TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
     REQUIRE_DISPLAY();
-    // The dummy video driver has no GL, so the dialog cannot open and answers as a cancel.
+    // The dummy video driver has no GL, so the dialog cannot open and hands over to the built-in browser.
     test::ProcessResult r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=1", "SDL_VIDEODRIVER=dummy", "LNG_SCRIPT"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "[picker-selftest] native_available=1\n[picker-selftest] result=0 path=[]\n"
-                     "[picker-selftest] builtin_fallback=no\nresult=2 out=[untouched] match_zero=0\n");
+    EXPECT_EQ(r.out, "[picker-selftest] native_available=1\n[picker-selftest] result=-1 path=[]\n"
+                     "[picker-selftest] builtin_fallback=yes\nresult=2 out=[untouched] match_zero=0\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "launcher-window.ini"));
     r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=false", "LNG_SMOKE_FRAMES=1", "LNG_SCRIPT"});
     EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");

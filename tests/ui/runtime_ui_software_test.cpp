@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/output/png_writer.h"
-#include "launcher/launcher_theme.h"
+#include "host/run/output/png_writer.h"
+#include "launcher/window/launcher_theme.h"
 #include "tests/support/files.h"
 #include "tests/support/png_image.h"
 #include "tests/support/process.h"

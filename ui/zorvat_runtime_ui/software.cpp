@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "launcher/launcher_theme.h"
+#include "launcher/window/launcher_theme.h"
 #include "ui/zorvat_runtime_ui.h"
 
 namespace zorvat_runtime_ui {

@@ -1,0 +1,21 @@
+// The files that stand in for a cartridge's battery: raw memory, without a header. Every failure is explained
+// on standard error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hardware/cyc_cartridge.h"
+#include "host/run/cyc_host/run_options.h"
+
+struct BatterySave {
+    std::string path;
+    CycNvram region;
+};
+using BatterySaves = std::vector<BatterySave>;
+
+// Between loading the image and power-on: chooses the run's save files and loads those that exist.
+std::optional<BatterySaves> load_battery_saves(const RunOptions& run);
+// Stops at the first failure, which leaves the previous file as it was.
+bool write_battery_saves(const BatterySaves& saves);
