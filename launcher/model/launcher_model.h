@@ -129,13 +129,12 @@ struct LauncherModel {
     const char* rom_cfg_name;
 
     // Game switches and port pointers.
-    uint8_t widescreen_offered, msu1_offered;
+    uint8_t widescreen_offered;
+    uint8_t msu1_offered; // the game panel offers the MSU-1 patch of the chosen image
     const char* msu1_patch_prompt;
     const void* msu1_packs;
     int32_t msu1_pack_count;
     int32_t msu1_pack_switch;
-    const char* msu1_patch;
-    int32_t msu1_patch_state; // 0 offered, 1 applied, 2 skipped
     const ZorvatLauncherCMusicProvider* music;
     const char* native_save_path;
     const char* (*save_path)(void* context, const char* image_path);
@@ -182,7 +181,7 @@ struct LauncherModel {
     uint8_t shader_offered, fmv_filter_offered, vsync_offered, vrr_offered, rewind_offered;
     uint8_t solar_offered, mouse_offered, adaptive_view_offered, scanlines_offered;
     uint8_t automatic_quality_offered, screen_kind_offered, texture_filter_offered, interpolation_offered;
-    uint8_t window_size_offered, renderer_choice_offered, internal_resolution_offered, image_patch_offered;
+    uint8_t window_size_offered, renderer_choice_offered, internal_resolution_offered;
     uint8_t virtual_stylus_offered, display_aspect_key, deadzone_step, bios_required, port_types_offered;
     int32_t aspect_bits;
     const char* record_replay_tooltip;
@@ -230,21 +229,92 @@ struct LauncherModel {
     uint8_t capture_armed, capture_pad, capture_wait_release, automap_running;
     int32_t capture_action;
 
-    // Identification.
+    // Identification (launcher_model/identity.cpp): what the game description says the image must be, its
+    // optional callbacks, then the chosen image and its verdict.
     uint32_t expected_crc32;
-    uint8_t crc32_given;
-    const uint8_t (*sha256_digests)[32];
-    uint64_t sha256_count;
-    const char* const* sha1_texts;
-    uint64_t sha1_count;
+    uint8_t has_expected_crc32;
+    const uint8_t (*expected_sha256)[32];
+    uint64_t expected_sha256_count;
+    const char* const* expected_sha1; // 40 hex digits each, any case
+    uint64_t expected_sha1_count;
+    const KnownDumpRow* known_dumps;
+    int32_t known_dump_count;
+    const char* identity_note; // appended to the report of a wrong or unknown image
+    int (*identify_unknown_cb)(void* user, const uint8_t* data, size_t size, char* name, int capacity);
+    void* identify_unknown_user;
+    int (*load_image_cb)(void* user, const char* path, void** data, size_t* size, char* error, int capacity);
+    void (*free_image_cb)(void* user, void* data);
+    void* image_cb_user;
+    int (*image_accepted_cb)(const char* path);
+    // A disc's subchannel companion: writes the image to choose into `out` (1,024 bytes).
+    int (*sbi_apply)(const char* image, const char* sbi, char* out, int out_size, char* notice, int capacity);
+    int (*disc_check_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
     const char* media_noun;
     const LauncherSystemProfile* profile;
     uint8_t bios_entry_given;
+    uint8_t image_pinned; // only a re-selection of the current image is taken
+    uint8_t rom_selected;
+    char rom_path[1024];
+    char rom_sha1_hex[41];
+    char rom_file_name[128]; // "(none)" without an image
+    char rom_size_text[48];  // "--" when no size was read
+    uint8_t rom_crc32_match, rom_sha256_match, rom_sha1_match;
+    int32_t rom_verdict; // RomVerdict
+    char rom_sha256_hex[65];
+    char rom_crc32_hex[9];
+    char rom_dump_label[128];
+    char rom_report[1024];
+    char media_notice[640]; // the one line about the media that several pages show
+    // An image the host prepares first waits here (the preparation job).
+    uint8_t host_prepares_image, rom_pending;
+    char rom_pending_path[1024];
+    char prep_label[256];
+
+    // Discs: the game's set, the per-disc paths chosen in this run, and the selected disc's identity.
+    const ZorvatLauncherCDisc* disc_set;
     int32_t disc_count;
     int32_t selected_disc; // -1 without discs
-    uint8_t rom_verified;
-    char rom_path[1024];
-    char prepared_rom_path[1024];
+    int32_t disc_number;   // of the selection, from 1; 0 without discs
+    char disc_paths[8][1024];
+    char disc_serial[16];
+    char disc_region[8];
+    uint8_t disc_region_ok;
+    int32_t disc_verdict; // 0 not recognised, 1 verified, 2 with warnings, 3 failed
+    int32_t disc_track_count;
+    int32_t disc_tracks_ok;
+    char disc_layout_id[65];
+    char disc_layout_note[160];
+    int32_t disc_sbi_state;
+    int32_t disc_serial_state;
+    char disc_expected_serial[96];
+    uint8_t disc_refused; // the last disc choice was one the disc check calls wrong
+    const char* region;   // of the game description, or ""
+
+    // Sidecars (launcher_model/launch.cpp).
+    uint8_t host_owns_setup_files;
+    void (*store_setup_cb)(void* user, const char* image_path, const char* bios_path);
+    void (*store_disc_setup_cb)(void* user, const char* const* disc_paths, int count, const char* bios_path);
+    void* setup_cb_user;
+    uint8_t setup_wizard_enabled, setup_open, setup_step_reset, setup_needs_prepare, setup_prepared;
+    uint8_t bios_applies; // BIOS selection applies to this game
+    char notice_seen[640];
+    int32_t notice_reveal;
+
+    // ROM patch and MSU-1 (launcher_model/rom_patch.cpp). The chosen patch and the prepared image reach the
+    // port through the settings record at the end of the run.
+    uint8_t msu1_available, msu1_applied;
+    const char* msu1_patch_path;
+    uint8_t rom_patch_offered;
+    const char* rom_patch_cache_dir;
+    const char* rom_patch_expected_sha1;
+    char rom_patch_status[256];
+    char rom_patch_output[512];
+    char rom_patch_output_sha1[41];
+    int32_t rom_patch_enabled;
+    char rom_patch_path[512];
+    char rom_patch_source[512];
+    char rom_patch_result_sha1[41];
+    char rom_patch_result_crc32[9];
 
     ZorvatLauncherCSettings settings;
     ZorvatLauncherCSettings defaults;
@@ -263,8 +333,8 @@ struct LauncherModel {
     int32_t disc_entry_count;
     char* scratch;
 
-    int32_t launch_state; // 0 idle, 1 announced, 2 waiting, 3 launched
-    uint8_t job_running;
+    int32_t launch_state; // 0 idle, 1 requested, 2 announced, 3 launching
+    uint8_t job_running;  // the one background preparation job runs
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];

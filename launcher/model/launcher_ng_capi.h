@@ -23,6 +23,34 @@ struct ZorvatLauncherCTpakCatalog;
 struct ZorvatLauncherCNetplayCallbacks;
 struct ZorvatLauncherCSaveImportProvider;
 
+// One dump of the game that the port knows by its digests: texts of hexadecimal digits in any case, null or
+// empty where not given. `accepted` is non-zero when the game runs on this dump; `note` (or null) is one more
+// sentence for the image report.
+struct KnownDumpRow {
+    const char* label;
+    const char* sha256; // 64 digits
+    const char* sha1;   // 40 digits
+    const char* crc32;  // 8 digits
+    int32_t accepted;
+    const char* note;
+};
+
+// What the port's disc check says of a disc image; zeroed before the call. Texts are cut to their fields.
+struct ZorvatLauncherCDiscCheckResult {
+    char serial[16];
+    char region[8];
+    int32_t region_ok;
+    int32_t verdict; // 0 not recognised, 1 verified, 2 verified with warnings, 3 failed
+    int32_t track_count;
+    int32_t tracks_ok;
+    char layout_id[65];
+    char layout_note[160];
+    int32_t sbi_state;      // 1 the SBI file is missing, 2 present
+    int32_t close_launcher; // non-zero: the launcher closes at once
+    int32_t serial_state;   // 2: the serial is not this build's
+    char expected_serial[96];
+};
+
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
     int32_t number;
@@ -237,7 +265,7 @@ struct ZorvatLauncherCGameInfo {
     const char* media_noun;
     const char* const* languages;
     int32_t language_count;
-    int (*image_verify)(const char* path, void* verdict); // verdict: 376 zeroed bytes
+    int (*image_verify)(const char* path, ZorvatLauncherCDiscCheckResult* result); // the disc check
     int (*card_check)(void* context, const char* path);
     const char* box_art;
     const char* const* view_modes;
@@ -274,8 +302,9 @@ struct ZorvatLauncherCGameInfo {
     const void* setup_pointer_b;
     const void* setup_pointer_c;
     const char* rom_cfg_path; // default "rom.cfg"
-    const void* sidecar_pointer;
-    const void* sidecar_callback;
+    void* sidecar_pointer;    // the user word of the two setup callbacks
+    // Told the chosen image and BIOS when setup completes (a missing path is ""); the result is not used.
+    void (*sidecar_callback)(void* user, const char* image_path, const char* bios_path);
     const ZorvatLauncherCModProvider* mod_provider;
     int32_t gyro_offered;
     int32_t sharp_fractional_offered;
@@ -320,13 +349,14 @@ struct ZorvatLauncherCGameInfo {
     int32_t min_players; // below 1 means 2
     int32_t max_players; // not below the minimum
     int32_t image_patch_offered;
-    const void* image_patch_1;
-    const void* image_patch_2;
+    const char* image_patch_1; // the folder of the patched-image cache
+    const char* image_patch_2; // the SHA-1 a patched image must have for this build, or empty
     const void* image_patch_3;
     const ZorvatLauncherCDisc* discs;
     int32_t disc_count; // discs with non-empty names count, at most 8
     const char* icon;
-    const void* sidecar_pointer_2;
+    // Told the disc paths (2 to 8) and BIOS when setup of a game of several discs completes.
+    void (*sidecar_pointer_2)(void* user, const char* const* disc_paths, int count, const char* bios_path);
     int32_t virtual_stylus_offered;
     const void* image_path_callback;
     int32_t frame_blend_offered;
@@ -363,10 +393,11 @@ struct ZorvatLauncherCGameInfo {
     const int32_t* texture_filter_values;
     const char* const* texture_filter_names;
     int32_t texture_filter_count;
-    const void* known_dumps;
+    const KnownDumpRow* known_dumps;
     int32_t known_dump_count;
-    const char* identify_text;
-    const void* identify_callback;
+    const char* identify_text; // one more sentence for the report of an image that is wrong or unknown
+    // Names an image that matched nothing: writes a sentence into `name` and answers non-zero, or 0.
+    int (*identify_callback)(void* user, const uint8_t* data, size_t size, char* name, int capacity);
     void* identify_context;
     int32_t player_limit; // 1..1000
     int32_t external_image;
@@ -392,7 +423,8 @@ struct ZorvatLauncherCGameInfo {
     const void* cover_buttons;
     int32_t shortcut_keys_fixed;
     int32_t screenshot_hotkey_offered;
-    const void* image_adopt_callback;
+    // Told a verified image when it is chosen (answering 0 when it cannot read it again), else null.
+    int (*image_adopt_callback)(const char* path);
     int32_t capture_switch;
     int32_t display_refresh_rate; // in Hz
     int32_t tpak_offered;
@@ -557,6 +589,10 @@ struct ZorvatLauncherCNetplayCallbacks {
 // --- Layouts
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
+static_assert(sizeof(KnownDumpRow) == 48 && offsetof(KnownDumpRow, accepted) == 32);
+static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);
+static_assert(offsetof(ZorvatLauncherCDiscCheckResult, layout_note) == 105 &&
+              offsetof(ZorvatLauncherCDiscCheckResult, sbi_state) == 268);
 static_assert(offsetof(ZorvatLauncherCRoomCartridges, cart_set_save_path) == 56 &&
               offsetof(ZorvatLauncherCRoomCartridges, cart_busy) == 80 &&
               offsetof(ZorvatLauncherCRoomCartridges, cart_summary) == 104);

@@ -1,7 +1,7 @@
 // What the launcher core asks of its pages: the game-setup and media pages, the input pages, the settings
 // pages and the mods and online pages. Until a page exists, launcher/stand_ins/no_pages.cpp answers for it
-// with the least its caller accepts (nothing to show, nothing ready, nothing done); the launch state, the
-// image path and the rom.cfg sidecar are complete (launcher_model/launch.cpp).
+// with the least its caller accepts (nothing to show, nothing ready, nothing done). The image, its identity,
+// the sidecars, the launch gate and the patches are complete (model/launcher_model/media.h).
 #pragma once
 
 #include <atomic>
@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/gate_queries.h"
+#include "launcher/model/launcher_model/media.h"
 
 struct LauncherTheme;
 struct LauncherGamepadInfo;
@@ -24,14 +26,6 @@ void draw_footer(LauncherModel* model, const LauncherTheme* theme);
 void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme* theme);
 void draw_builtin_rom_picker_contents(const LauncherTheme* theme, int modal);
 void cover_show(LauncherModel* model);
-
-void launcher_model_launch_request(LauncherModel* model);
-bool launcher_model_launch_announced(const LauncherModel* model);
-bool launcher_model_launch_due(LauncherModel* model);
-void launcher_model_launch_finish(LauncherModel* model, bool ok);
-bool launcher_model_can_open_mods(const LauncherModel* model);
-const char* launcher_model_effective_rom_path(const LauncherModel* model);
-void launcher_model_set_rom(LauncherModel* model, const char* path);
 
 void launcher_model_cancel_prepare(LauncherModel* model);
 void launcher_model_start_pending_prepare(LauncherModel* model);
@@ -110,12 +104,6 @@ void launcher_model_select_start(LauncherModel* model, int index);
 void launcher_model_select_disc(LauncherModel* model, int index);
 float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
                                       float visible_bottom, float margin);
-
-void lm_persist_cart_rom(LauncherModel* model);
-// `path` receives up to 1,024 bytes.
-bool lm_try_cached_rom_name(const char* sidecar_name, char* path, size_t capacity);
-bool lm_same_cache_name(const char* a, const char* b);
-void run_verify(LauncherModel* model);
 
 // --- Input ports and bindings
 

@@ -11,8 +11,36 @@
 
 void cover_show(LauncherModel*) {}
 
-bool launcher_model_can_open_mods(const LauncherModel*) {
+// The gate's questions to the features this build lacks: nothing is offered, so nothing blocks.
+bool launcher_model_media_key_missing(const LauncherModel*) {
     return false;
+}
+bool launcher_model_rom_sources_ready(const LauncherModel*) {
+    return true;
+}
+bool launcher_model_system_files_ready(const LauncherModel*) {
+    return true;
+}
+int launcher_model_custom_content_state(const LauncherModel*) {
+    return 0;
+}
+bool launcher_model_bios_ready(const LauncherModel*) {
+    return true;
+}
+bool launcher_model_bios_needs_build(const LauncherModel*) {
+    return false;
+}
+bool launcher_model_image_prepare_offered(const LauncherModel*) {
+    return false;
+}
+bool launcher_model_peripherals_allow_play(const LauncherModel*) {
+    return true;
+}
+bool launcher_model_host_cards_allow_play(const LauncherModel*) {
+    return true;
+}
+bool launcher_model_peripherals_attached(const LauncherModel*) {
+    return true;
 }
 void launcher_model_cancel_prepare(LauncherModel*) {}
 void launcher_model_start_pending_prepare(LauncherModel*) {}
@@ -128,8 +156,6 @@ float launcher_model_scroll_into_view(float row_top, float row_bottom, float vis
     if (row_bottom + margin > visible_bottom) return row_bottom + margin - visible_bottom;
     return 0;
 }
-
-void run_verify(LauncherModel*) {}
 
 // --- Input ports and bindings
 

@@ -9,6 +9,8 @@
 //                                                  and the match block in hexadecimal
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
+//   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
+//                                                  (launcher_probe_media.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,9 +179,11 @@ int handoff(int argc, char** argv) {
 
 int look_main(int argc, char** argv);
 int run_main(int argc, char** argv);
+int media_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (int look = look_main(argc, argv); look >= 0) return look;
+    if (int media = media_main(argc, argv); media >= 0) return media;
     if (argc >= 2 && !strcmp(argv[1], "layout")) return layout();
     if (argc >= 2 && !strcmp(argv[1], "profiles")) return profiles();
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);

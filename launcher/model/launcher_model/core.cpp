@@ -50,12 +50,12 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->rom_cfg_name = g->rom_cfg_path;
 
     m->widescreen_offered = g->widescreen_offered != 0;
-    m->msu1_offered = g->msu1_offered != 0;
+    m->msu1_available = g->msu1_offered != 0;
     m->msu1_patch_prompt = g->msu1_patch_prompt;
     m->msu1_packs = g->msu1_packs;
     m->msu1_pack_count = count_of(g->msu1_packs, g->msu1_pack_count);
     m->msu1_pack_switch = g->msu1_pack_switch;
-    m->msu1_patch = g->msu1_patch;
+    m->msu1_patch_path = g->msu1_patch;
     m->music = g->music;
     m->native_save_path = g->native_save_path;
     m->save_path = g->save_path;
@@ -108,7 +108,9 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->window_size_offered = g->window_size_offered != 0;
     m->renderer_choice_offered = g->renderer_choice_offered != 0;
     m->internal_resolution_offered = g->internal_resolution_offered != 0;
-    m->image_patch_offered = g->image_patch_offered != 0;
+    m->rom_patch_offered = g->image_patch_offered != 0;
+    m->rom_patch_cache_dir = g->image_patch_1;
+    m->rom_patch_expected_sha1 = g->image_patch_2;
     m->virtual_stylus_offered = g->virtual_stylus_offered != 0;
     m->display_aspect_key = g->display_aspect_key != 0;
     m->deadzone_step = g->deadzone_step != 0;
@@ -168,16 +170,35 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->bindings_in_settings = g->bindings_in_settings != 0;
 
     m->expected_crc32 = g->expected_crc32;
-    m->crc32_given = g->crc32_given != 0;
-    m->sha256_digests = g->sha256_digests;
-    m->sha256_count = g->sha256_digests ? g->sha256_count : 0;
-    m->sha1_texts = g->sha1_texts;
-    m->sha1_count = g->sha1_texts ? g->sha1_count : 0;
-    m->media_noun = g->media_noun ? g->media_noun : "ROM";
+    m->has_expected_crc32 = g->crc32_given != 0;
+    m->expected_sha256 = g->sha256_digests;
+    m->expected_sha256_count = g->sha256_digests ? g->sha256_count : 0;
+    m->expected_sha1 = g->sha1_texts;
+    m->expected_sha1_count = g->sha1_texts ? g->sha1_count : 0;
+    m->known_dumps = g->known_dumps;
+    m->known_dump_count = g->known_dumps && g->known_dump_count > 0 ? g->known_dump_count : 0;
+    m->identity_note = g->identify_text;
+    m->identify_unknown_cb = g->identify_callback;
+    m->identify_unknown_user = g->identify_context;
+    if (g->image_read && g->image_release) {
+        m->load_image_cb = g->image_read;
+        m->free_image_cb = g->image_release;
+        m->image_cb_user = g->image_reader_context;
+    }
+    m->image_accepted_cb = g->image_adopt_callback;
+    m->disc_check_cb = g->image_verify;
+    m->media_noun = g->media_noun && g->media_noun[0] ? g->media_noun : "ROM";
+    m->image_pinned = g->external_image != 0;
     m->bios_entry_given = g->bios_entry_given != 0;
+    m->region = "";
+    m->disc_set = g->discs;
     if (g->discs)
-        for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].label); ++i)
+        for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].path); ++i)
             m->disc_count = i + 1;
+    m->store_setup_cb = g->sidecar_callback;
+    m->store_disc_setup_cb = g->sidecar_pointer_2;
+    m->setup_cb_user = g->sidecar_pointer;
+    m->setup_wizard_enabled = g->setup_wizard_switch != 0;
     take_user_dir(m, g->config_path);
 }
 
@@ -188,13 +209,15 @@ void normalise_settings(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->selected_disc = m->disc_count ? lm_clamp(s.selected_disc - 1, 0, m->disc_count - 1) : -1;
     s.rewind_depth = lm_normal_rewind_depth(s.rewind_depth);
     s.rewind_interval = lm_normal_rewind_interval(s.rewind_interval);
-    if (!m->image_patch_offered) {
+    if (!m->rom_patch_offered) {
         s.image_patch_enabled = 0;
         s.image_patch_path[0] = 0;
     } else if (!s.image_patch_path[0]) {
         s.image_patch_enabled = 0;
     }
     s.prepared_patch_path[0] = s.prepared_patch_digest[0] = s.prepared_patch_note[0] = 0;
+    m->rom_patch_enabled = s.image_patch_enabled;
+    lm_copy(m->rom_patch_path, s.image_patch_path);
     s.controller_view = s.controller_view != 0;
     if (s.player_count <= 0) s.player_count = m->min_players;
     s.player_count = lm_clamp(s.player_count, m->min_players, m->max_players);
@@ -439,6 +462,11 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
 
 void launcher_model_commit(LauncherModel* m, ZorvatLauncherCSettings* settings) {
     if (!m) return;
+    ZorvatLauncherCSettings& s = m->settings;
+    s.image_patch_enabled = m->rom_patch_enabled;
+    lm_copy(s.image_patch_path, m->rom_patch_path);
+    lm_copy(s.prepared_patch_path, m->rom_patch_output);
+    lm_copy(s.prepared_patch_digest, m->rom_patch_output_sha1);
     if (settings) memcpy(settings, &m->settings, sizeof *settings);
     lm_persist_cart_rom(m);
 }

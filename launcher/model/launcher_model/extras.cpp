@@ -117,7 +117,7 @@ int launcher_model_delete_preset(LauncherModel* m, const char* preset_id) {
 // --- MSU-1 packs
 
 int launcher_model_set_msu1_pack(LauncherModel* m, const char* name) {
-    if (!m || !m->msu1_offered || !m->msu1_packs) return 0;
+    if (!m || !m->msu1_available || !m->msu1_packs) return 0;
     if (lm_empty(name)) {
         m->settings.msu1_pack[0] = 0;
         return 1;
@@ -136,7 +136,7 @@ int launcher_model_set_msu1_pack(LauncherModel* m, const char* name) {
 }
 
 void launcher_model_toggle_msu1(LauncherModel* m) {
-    if (m && m->msu1_offered) m->settings.msu1_enabled = !m->settings.msu1_enabled;
+    if (m && m->msu1_available) m->settings.msu1_enabled = !m->settings.msu1_enabled;
 }
 
 void launcher_model_set_msu1_dir(LauncherModel* m, const char* folder) {
