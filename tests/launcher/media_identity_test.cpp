@@ -294,6 +294,22 @@ TEST(MediaIdentity, APathThatDoesNotFitIsRefusedWhole) {
     EXPECT_EQ(model->rom_verdict, 6);
 }
 
+TEST(MediaIdentity, TheProbeIdentifiesAsTheModelDoes) {
+    test::TempDir dir;
+    const fs::path image = dir / "game.nes";
+    test::write_bytes(image, ines(4096, 12));
+    const Digests d = digests_of(image);
+    test::ProcessResult r =
+        test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "identify", "--title",
+                           "Lantern", "--row", "Lantern (Beta) | | | " + d.crc32 + " | 1", image.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "verdict=1\nheadline=ROM verified\nsha256=" + d.sha256 + "\nsha1=" + d.sha1 +
+                         "\ncrc32=" + d.crc32 + "\nLantern: ROM verified\nFile: " + image.string() +
+                         "\nSHA-256: " + d.sha256 + "\nSHA-1: " + d.sha1 + "\nCRC32: " + d.crc32 +
+                         "\nIdentified as: Lantern (Beta)\nRequired: Lantern (Beta) (CRC32 " + d.crc32 +
+                         ")\n");
+}
+
 // --- Sidecars, from a copy of this program in a folder of its own, so that "beside the executable" is a
 // folder the test owns. The child runs one of the DISABLED_ tests below.
 
