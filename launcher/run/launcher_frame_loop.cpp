@@ -91,17 +91,7 @@ void poll_gamepads(LauncherModel* model) {
         launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
     launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
     launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
-    // The Saturn profile's seats follow the pad they remember by instance, or show that it is gone.
-    if (!strcasecmp(id, "saturn") || !strcasecmp(id, "sega saturn"))
-        for (int seat = 0; seat < 8; ++seat) {
-            if (model->settings.input_source[seat] != 2) continue;
-            const LauncherGamepadInfo* pad = nullptr;
-            for (int i = 0; i < g_pad_count && !pad; ++i)
-                if (g_pads[i].instance_id + 1 == model->settings.pad_slot[seat]) pad = &g_pads[i];
-            model->seat_pad_instance[seat] = pad ? pad->instance_id : -1;
-            snprintf(model->seat_labels[seat], sizeof model->seat_labels[seat], "%s",
-                     pad ? pad->name : launcher_i18n_text("Gamepad disconnected"));
-        }
+    launcher_loop_saturn_seats(model, g_pads, g_pad_count);
 }
 
 bool ends_with_save_extension(const std::string& path) {
@@ -130,6 +120,21 @@ bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
 }
 
 } // namespace
+
+// The Saturn profile's gamepad seats follow the pad they remember by instance + 1, or say that it is gone.
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
+    const char* id = model->profile && model->profile->id ? model->profile->id : "";
+    if (strcasecmp(id, "saturn") != 0 && strcasecmp(id, "sega saturn") != 0) return;
+    for (int seat = 0; seat < 8; ++seat) {
+        if (model->settings.input_source[seat] != 2) continue;
+        const LauncherGamepadInfo* pad = nullptr;
+        for (int i = 0; i < count && !pad; ++i)
+            if (pads[i].instance_id + 1 == model->settings.pad_slot[seat]) pad = &pads[i];
+        model->seat_pad_instance[seat] = pad ? pad->instance_id : -1;
+        snprintf(model->seat_labels[seat], sizeof model->seat_labels[seat], "%s",
+                 pad ? pad->name : launcher_i18n_text("Gamepad disconnected"));
+    }
+}
 
 // The PS1 profile captures D-pad directions from the pad's button mask. `pad_slot` is the capture's pad as
 // instance + 1, 0 when no particular pad is known.

@@ -12,6 +12,8 @@
 
 #include "launcher/model/launcher_seats.h"
 #include "launcher/run/launcher_input.h"
+#include "launcher/run/launcher_run.h"
+#include "tests/support/fake_port.h"
 
 namespace {
 
@@ -174,6 +176,20 @@ TEST(LauncherSeatSync, TheFirstVirtualPadIsMatchedAndCounted) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+TEST(LauncherSeatSync, SaturnSeatsFollowTheirRememberedInstance) {
+    test::FakePort port("system = saturn\nplayers = 2");
+    Model model(port.game);
+    model->settings.input_source[0] = model->settings.input_source[1] = 2;
+    model->settings.pad_slot[0] = 1; // instance 0
+    model->settings.pad_slot[1] = 6;
+    const LauncherGamepadInfo pads[] = {pad(0, "Zero", "A"), pad(2, "Two", "B")};
+    launcher_loop_saturn_seats(model.get(), pads, 2);
+    EXPECT_EQ(model->seat_pad_instance[0], 0);
+    EXPECT_STREQ(model->seat_labels[0], "Zero");
+    EXPECT_EQ(model->seat_pad_instance[1], -1);
+    EXPECT_STREQ(model->seat_labels[1], "Gamepad disconnected");
+}
+
 int no_players(void*) {
     return 0;
 }
@@ -185,12 +201,10 @@ TEST(LauncherSeats, RulesOfSeatsSourcesAndTypes) {
         std::function<void(LauncherModel*)> run;
         std::function<bool(LauncherModel*)> holds;
     };
-    ZorvatLauncherCGameInfo modes = game_of(kNes);
-    modes.pad_mode_offered = 1;
-    modes.port_types_offered = 1;
-    ZorvatLauncherCGameInfo ps1 = game_of("PLAYSTATION");
-    ps1.mouse_pair_offered = 1;
-    ps1.gun_source_offered = 1;
+    test::FakePort modes_port("system = nes\nplayers = 4\npad_modes_offered = 1\npad_mode_selectable = 1");
+    test::FakePort ps1_port("system = psx\nplayers = 4\nmouse_port_offered = 1\nguncon_offered = 1");
+    const ZorvatLauncherCGameInfo& modes = modes_port.game;
+    const ZorvatLauncherCGameInfo& ps1 = ps1_port.game;
     ZorvatLauncherCGameInfo ps1_one = ps1;
     ps1_one.players = 1;
     static const PortTypeRow kTypes[2] = {
@@ -200,8 +214,8 @@ TEST(LauncherSeats, RulesOfSeatsSourcesAndTypes) {
     ZorvatLauncherCGameInfo typed = game_of(kNes);
     typed.port_type_table = kTypes;
     typed.port_type_count = 2;
-    ZorvatLauncherCGameInfo tabs = game_of(kNes);
-    tabs.tab_port_mask = 0b1010;
+    test::FakePort tabs_port("system = nes\nplayers = 4\nport_mask = 10");
+    const ZorvatLauncherCGameInfo& tabs = tabs_port.game;
 
     const Case cases[] = {
         {"a keyboard seat without profile modes refuses mode 1 and takes 2", modes,
