@@ -205,6 +205,10 @@ const char* zorvat_emoji_backend_name() {
     return g_backend ? zorvat_emoji_freetype_name() : "none";
 }
 
+void zorvat_emoji_forget_probe() {
+    g_probed = g_backend = 0;
+}
+
 int zorvat_emoji_backend_available() {
     probe();
     return g_backend;

@@ -1,6 +1,6 @@
 // Colour emoji: finding emoji sequences in UTF-8 text, and turning one sequence into a colour bitmap, from
-// the flag sheet for country flags and from a system rasteriser for the rest. This build has no colour-emoji
-// rasteriser, so only flags become bitmaps; launcher text keeps other emoji as their bytes.
+// the flag sheet for country flags and from the colour-emoji font through FreeType for the rest. Where the
+// font is missing only flags become bitmaps; launcher text keeps other emoji as their bytes.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +30,17 @@ void zorvat_emoji_free(ZorvatEmojiBitmap* bitmap);
 // Both run the one-time probe: U+1F600 at 16 pixels through the rasteriser.
 const char* zorvat_emoji_backend_name();
 int zorvat_emoji_backend_available();
+// The next call probes again (after the rasteriser's font changed).
+void zorvat_emoji_forget_probe();
 
-// --- The rasteriser slot (stand_ins/zorvat_emoji_none.cpp)
+// --- The rasteriser (zorvat_emoji_freetype.cpp): Debian's Noto Color Emoji through FreeType
 
+// One code point (U+FE0F aside) at `pixel_size` pixels high; 0 for longer sequences or without the font.
 int zorvat_emoji_render_freetype(const char* sequence, size_t length, int pixel_size, ZorvatEmojiBitmap* out);
+// "freetype" when the font opened, else "none".
 const char* zorvat_emoji_freetype_name();
+// Another font file (null: the system's), for tests; the back end is probed again.
+void zorvat_emoji_freetype_use_font(const char* path);
 
 // --- The flag sheet (zorvat_emoji_flags.cpp): a 26 x 26 grid, rows by the first letter, columns by the
 // second

@@ -209,7 +209,9 @@ TEST_F(WindowGame, TheQuickSlotSavesAndLoadsTheWholeMachine) {
     EXPECT_EQ(lines[6], "game: f=60 ring=60" + saved);
     EXPECT_NE(lines[3].substr(lines[3].find(" hash=")), saved);
     EXPECT_THAT(lines[7], testing::StartsWith("game: f=110 ring=110 "));
-    EXPECT_TRUE(fs::is_regular_file(folder / "bin/saves/lantern.cycstate"));
+    const std::vector<std::string> slots_left = test::file_names(folder / "bin/saves");
+    ASSERT_EQ(slots_left.size(), 1u);
+    EXPECT_THAT(slots_left[0], testing::MatchesRegex("lantern-[0-9A-F]{8}\\.cycstate"));
     // Frames run: 100 before the load, and 70 from frame 60 to the limit.
     EXPECT_THAT(slots.out, HasSubstr(" frames=170 "));
 }
