@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool fail(std::string message, std::string* error) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
 bool valid_target(std::string_view game_id, std::string_view rom_sha256) {
     return !game_id.empty() && zorvat::toml::is_lower_hex(rom_sha256, 64);
 }
@@ -27,10 +22,10 @@ bool list_folders(const fs::path& folder, const char* link_message, std::vector<
     std::error_code code;
     for (fs::directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code)) {
         const fs::file_status status = fs::symlink_status(entry->path());
-        if (fs::is_symlink(status)) return fail(link_message, error);
+        if (fs::is_symlink(status)) return refuse_with(link_message, error);
         if (fs::is_directory(status)) folders.push_back(entry->path());
     }
-    if (code) return fail("cannot scan mods directory: " + code.message(), error);
+    if (code) return refuse_with("cannot scan mods directory: " + code.message(), error);
     return true;
 }
 
@@ -38,13 +33,13 @@ bool read_version(Runtime& runtime, const fs::path& package_folder, const fs::pa
                   std::string* error) {
     const fs::path manifest = version_folder / "manifest.toml";
     const fs::file_status status = fs::symlink_status(manifest);
-    if (fs::is_symlink(status)) return fail("manifest cannot be a link", error);
+    if (fs::is_symlink(status)) return refuse_with("manifest cannot be a link", error);
     if (!fs::is_regular_file(status)) return true; // not a version folder
     Package package;
     if (!read_manifest(manifest, package, error)) return false;
     if (package.id != package_folder.filename().string() ||
         package.version != version_folder.filename().string())
-        return fail("package directory does not match manifest: " + manifest.string(), error);
+        return refuse_with("package directory does not match manifest: " + manifest.string(), error);
     package.directory = version_folder;
     const std::string id = package.id, version = package.version;
     runtime.catalog[id].insert_or_assign(version, std::move(package));
@@ -80,11 +75,11 @@ bool scan(Runtime& runtime, std::string* error) {
     const fs::path packages = runtime.root / kPackagesFolder;
     std::error_code code;
     fs::create_directories(runtime.root, code);
-    if (code) return fail("cannot create mods root: " + code.message(), error);
+    if (code) return refuse_with("cannot create mods root: " + code.message(), error);
     if (fs::is_symlink(fs::symlink_status(packages)) || !inside(runtime.root, packages))
-        return fail("package catalog must be inside the mods directory", error);
+        return refuse_with("package catalog must be inside the mods directory", error);
     fs::create_directory(packages, code);
-    if (code) return fail("cannot create mods directory: " + code.message(), error);
+    if (code) return refuse_with("cannot create mods directory: " + code.message(), error);
 
     std::vector<fs::path> package_folders;
     if (!list_folders(packages, "package directories cannot be links", package_folders, error)) return false;
@@ -102,7 +97,7 @@ bool mod_runtime_initialize(const fs::path& root, std::string_view game_id, std:
                             std::string* error) {
     Runtime& runtime = state();
     // Activation walks the plan that a reset would free.
-    if (refuse_while_activating(runtime)) return fail(runtime.last_error, error);
+    if (refuse_while_activating(runtime)) return refuse_with(runtime.last_error, error);
     internal_mod_runtime_deactivate();
     auto plugins = std::move(runtime.registered_plugins);
     auto resets = std::move(runtime.reset_callbacks);
@@ -126,7 +121,7 @@ bool mod_runtime_initialize(const fs::path& root, std::string_view game_id, std:
         return true;
     }
     runtime.last_error = message;
-    return fail(std::move(message), error);
+    return refuse_with(std::move(message), error);
 }
 
 } // namespace ZorvatMod

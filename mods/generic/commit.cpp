@@ -24,11 +24,6 @@ constexpr uint64_t kMaxContentBytes = 256u << 20;
 constexpr const char* kContentRefused =
     "Active mod contents are linked, unsupported, unreadable or exceed package limits";
 
-bool fail(std::string message, std::string* error) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
 // The files of a folder by their "/"-separated path below it, within the package limits.
 bool folder_files(const fs::path& folder, std::map<std::string, fs::path>& files) {
     std::error_code code;
@@ -110,15 +105,15 @@ bool write_state(const Runtime& runtime, std::string* error) {
     const fs::path target = runtime.root / kStateFile;
     if (fs::is_symlink(fs::symlink_status(temporary, code)) ||
         fs::is_symlink(fs::symlink_status(target, code)))
-        return fail("Mod state paths cannot be links", error);
+        return refuse_with("Mod state paths cannot be links", error);
     FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                              kFileDefaultPermissions));
-    if (!file) return fail("cannot write mod state", error);
+    if (!file) return refuse_with("cannot write mod state", error);
     const std::string text = state_text(runtime.selection);
     if (!file_write_all(file.get(), text.data(), text.size()) || fsync(file.get()) != 0 || !file.close())
-        return fail("cannot finish writing mod state", error);
+        return refuse_with("cannot finish writing mod state", error);
     if (!file_move_over(temporary, target) || !file_sync_folder(runtime.root))
-        return fail(std::string("cannot publish mod state: ") + std::strerror(errno), error);
+        return refuse_with(std::string("cannot publish mod state: ") + std::strerror(errno), error);
     return true;
 }
 
@@ -134,7 +129,7 @@ void identity_text(std::vector<uint8_t>& bytes, std::string_view text) {
 bool identity_content(const fs::path& path, std::vector<uint8_t>& bytes, std::string* error) {
     std::error_code code;
     const fs::file_status status = path.empty() ? fs::file_status() : fs::symlink_status(path, code);
-    if (code || fs::is_symlink(status)) return fail(kContentRefused, error);
+    if (code || fs::is_symlink(status)) return refuse_with(kContentRefused, error);
     std::string hex;
     if (fs::is_regular_file(status)) {
         if (!sha256_file(path, hex, error)) return false;
@@ -142,11 +137,11 @@ bool identity_content(const fs::path& path, std::vector<uint8_t>& bytes, std::st
         identity_text(bytes, hex);
         return true;
     }
-    if (!fs::is_directory(status)) return fail(kContentRefused, error);
+    if (!fs::is_directory(status)) return refuse_with(kContentRefused, error);
     const fs::path absolute = fs::absolute(path, code).lexically_normal();
     std::map<std::string, fs::path> files;
     if (code || absolute == absolute.root_path() || !folder_files(path, files))
-        return fail(kContentRefused, error);
+        return refuse_with(kContentRefused, error);
     identity_text(bytes, "directory");
     identity_text(bytes, std::to_string(files.size()));
     for (const auto& [relative, file] : files) {
@@ -162,10 +157,10 @@ bool mod_runtime_commit(const fs::path& rom_path, std::string* error) {
     std::string message;
     const auto refuse = [&](std::string reason) {
         runtime.last_error = reason;
-        return fail(std::move(reason), error);
+        return refuse_with(std::move(reason), error);
     };
     // Activation walks the committed plan that a commit would replace.
-    if (refuse_while_activating(runtime)) return fail(runtime.last_error, error);
+    if (refuse_while_activating(runtime)) return refuse_with(runtime.last_error, error);
     if (!runtime.initialized || rom_path.empty())
         return refuse("A verified original ROM is required before activating mods.");
     std::string digest;

@@ -18,26 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool fail(std::string message, std::string* error) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
 // The whole archive. Only a regular file is opened: a pipe or a device could block or never end.
 bool read_archive(const fs::path& path, std::vector<uint8_t>& bytes, std::string* error) {
     std::error_code code;
-    if (!fs::is_regular_file(path, code)) return fail("cannot open " + path.string(), error);
+    if (!fs::is_regular_file(path, code)) return refuse_with("cannot open " + path.string(), error);
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat facts {};
     if (!file || fstat(file.get(), &facts) != 0 || !S_ISREG(facts.st_mode))
-        return fail("cannot open " + path.string(), error);
-    if (uint64_t(facts.st_size) > kMaxArchiveSize) return fail("archive is too large", error);
+        return refuse_with("cannot open " + path.string(), error);
+    if (uint64_t(facts.st_size) > kMaxArchiveSize) return refuse_with("archive is too large", error);
     bytes.resize(size_t(facts.st_size));
     size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t count =
             TEMP_FAILURE_RETRY(read(file.get(), bytes.data() + filled, bytes.size() - filled));
-        if (count <= 0) return fail("cannot read " + path.string(), error);
+        if (count <= 0) return refuse_with("cannot read " + path.string(), error);
         filled += size_t(count);
     }
     return true;
@@ -59,25 +54,26 @@ public:
 
     bool run(const fs::path& archive, std::string& id, std::string& version, std::string* error) {
         if (archive.extension().string() != ".zmod")
-            return fail("Zorvat mod archives must use the .zmod extension", error);
+            return refuse_with("Zorvat mod archives must use the .zmod extension", error);
         std::vector<uint8_t> bytes;
         if (!read_archive(archive, bytes, error)) return false;
         std::vector<zorvat::mods::ZipEntry> entries;
         std::string message;
-        if (!zorvat::mods::parse_zip(bytes, entries, &message)) return fail(message, error);
+        if (!zorvat::mods::parse_zip(bytes, entries, &message)) return refuse_with(message, error);
         const bool has_manifest = std::ranges::any_of(entries, [](const zorvat::mods::ZipEntry& entry) {
             return entry.name == "manifest.toml" && !entry.directory;
         });
-        if (!has_manifest) return fail("archive has no root manifest.toml", error);
+        if (!has_manifest) return refuse_with("archive has no root manifest.toml", error);
 
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         const fs::path staging =
             root_ / (std::string(kStagingPrefix) + std::to_string(std::chrono::nanoseconds(now).count()));
         std::error_code code;
         if (!inside(root_, staging) || !fs::create_directory(staging, code))
-            return fail("cannot create a private staging directory", error);
+            return refuse_with("cannot create a private staging directory", error);
         staging_ = staging;
-        if (!zorvat::mods::extract_zip(bytes, entries, staging_, &message)) return fail(message, error);
+        if (!zorvat::mods::extract_zip(bytes, entries, staging_, &message))
+            return refuse_with(message, error);
         bytes = {};
         Package package;
         if (!read_manifest(staging_ / "manifest.toml", package, error)) return false;
@@ -86,13 +82,13 @@ public:
         const fs::path destination = packages / package.id / package.version;
         if (fs::is_symlink(fs::symlink_status(packages)) ||
             fs::is_symlink(fs::symlink_status(packages / package.id)) || !inside(packages, destination))
-            return fail("package destination escapes the catalog", error);
+            return refuse_with("package destination escapes the catalog", error);
         if (fs::exists(fs::symlink_status(destination)))
-            return fail(package.id + " " + package.version + " is already installed", error);
+            return refuse_with(package.id + " " + package.version + " is already installed", error);
         fs::create_directories(destination.parent_path(), code);
         if (code || !file_move_new(staging_, destination)) {
             if (!code) code.assign(errno, std::generic_category());
-            return fail("cannot publish installed package: " + code.message(), error);
+            return refuse_with("cannot publish installed package: " + code.message(), error);
         }
         staging_.clear();
         id = package.id;

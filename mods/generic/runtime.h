@@ -195,6 +195,9 @@ Runtime& state();
 // The refusal of initialise and commit while `runtime` activates its plug-ins, as last_error says it.
 bool refuse_while_activating(Runtime& runtime);
 
+// False, with the message in `*error` unless it is null.
+bool refuse_with(std::string message, std::string* error);
+
 // A UTF-8 path; throws std::runtime_error when the text is not UTF-8, so the call frame reports it.
 std::filesystem::path path_from_utf8(std::string_view text);
 
