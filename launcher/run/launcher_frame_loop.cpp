@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <strings.h>
 
 #include <GL/gl.h>
 
@@ -90,8 +91,7 @@ void poll_gamepads(LauncherModel* model) {
         launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
     launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
     launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
-    // The Saturn profile's seats follow their pads here; this port's model keeps no seats, so there is
-    // nothing to relabel.
+    launcher_loop_saturn_seats(model, g_pads, g_pad_count);
 }
 
 bool ends_with_save_extension(const std::string& path) {
@@ -121,20 +121,35 @@ bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
 
 } // namespace
 
+// The Saturn profile's gamepad seats follow the pad they remember by instance + 1, or say that it is gone.
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
+    const char* id = model->profile && model->profile->id ? model->profile->id : "";
+    if (strcasecmp(id, "saturn") != 0 && strcasecmp(id, "sega saturn") != 0) return;
+    for (int seat = 0; seat < 8; ++seat) {
+        if (model->settings.input_source[seat] != 2) continue;
+        const LauncherGamepadInfo* pad = nullptr;
+        for (int i = 0; i < count && !pad; ++i)
+            if (pads[i].instance_id + 1 == model->settings.pad_slot[seat]) pad = &pads[i];
+        model->seat_pad_instance[seat] = pad ? pad->instance_id : -1;
+        snprintf(model->seat_labels[seat], sizeof model->seat_labels[seat], "%s",
+                 pad ? pad->name : launcher_i18n_text("Gamepad disconnected"));
+    }
+}
+
 // The PS1 profile captures D-pad directions from the pad's button mask. `pad_slot` is the capture's pad as
 // instance + 1, 0 when no particular pad is known.
 void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot) {
     const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (!model->capture_armed || !model->capture_pad || model->capture_action < 0 ||
-        model->capture_action > 3 || strcmp(id, "psx") != 0 || pad_slot <= 0)
+    if (!model->capturing || !model->capture_pad || model->capture_row < 0 || model->capture_row > 3 ||
+        strcmp(id, "psx") != 0 || pad_slot <= 0)
         return;
     const int32_t pad = pad_slot - 1;
-    if (model->capture_wait_release && launcher_input_gamepad_at_rest(pad)) model->capture_wait_release = 0;
-    if (model->capture_wait_release) return;
-    int button = 11 + model->capture_action;
+    if (model->wait_release && launcher_input_gamepad_at_rest(pad)) model->wait_release = 0;
+    if (model->wait_release) return;
+    int button = 11 + model->capture_row;
     if (!(launcher_input_gamepad_button_mask(pad) & (1u << button))) return;
-    launcher_binds_set_pad_button(model, model->controller_player + 1, model->capture_action, 1, button, 0);
-    if (s_automap_i >= 0)
+    launcher_binds_set_pad_button(model, model->config_player + 1, model->capture_row, 1, button, 0);
+    if (model->map_all)
         launcher_model_map_all_advance(model);
     else
         launcher_model_cancel_capture(model);
@@ -364,7 +379,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             s_host_frame(s_host_frame_context, model, platform, 0);
         // 12. The ImGui frame.
         ImGui_ImplOpenGL3_NewFrame();
-        bool pad_nav = !loop.any_job() && !model->capture_armed && s_automap_i < 0 && s_pad_nav_armed;
+        bool pad_nav = !loop.any_job() && !model->capturing && !model->map_all && s_pad_nav_armed;
         if (pad_nav)
             io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
         else

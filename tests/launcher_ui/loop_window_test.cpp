@@ -709,8 +709,8 @@ ScriptSeen run_script(const std::string& script) {
     ScriptSeen seen;
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         seen.view = m->view;
-        seen.player = m->controller_player;
-        seen.wait_release = m->capture_wait_release;
+        seen.player = m->config_player;
+        seen.wait_release = m->wait_release;
         seen.passes = pass + 1;
         SDL_GetWindowSize(p->window, &seen.window_width, &seen.window_height);
     };
