@@ -13,6 +13,9 @@
 //   prepare_output = same|other|fail:TEXT, prepare_steps = 0.25|0.5|1.0 (each labelled "Step N")
 //   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
+//   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
+//   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
+//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none)
 #pragma once
 
 #include <array>
