@@ -137,6 +137,8 @@ struct LauncherModel {
     int32_t msu1_pack_switch;
     const ZorvatLauncherCMusicProvider* music;
     const char* native_save_path;
+    uint64_t native_save_size;    // what a native save must hold, 0 any
+    char save_import_status[256]; // the last native-save import's result
     const char* (*save_path)(void* context, const char* image_path);
     void* save_path_context;
     uint8_t save_known;

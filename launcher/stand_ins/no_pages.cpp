@@ -123,11 +123,7 @@ bool launcher_model_save_import_confirm(LauncherModel*, int) {
     return false;
 }
 void launcher_model_save_import_cancel(LauncherModel*) {}
-void launcher_model_import_sram(LauncherModel*, const char*, const char*) {}
 void launcher_model_save_import_finished(LauncherModel*, int, int) {}
-const char* launcher_model_native_save_path(const LauncherModel* m) {
-    return m && m->native_save_path ? m->native_save_path : "";
-}
 void launcher_model_select_start(LauncherModel*, int) {}
 void launcher_model_select_disc(LauncherModel*, int) {}
 
