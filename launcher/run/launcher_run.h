@@ -39,6 +39,10 @@ int launcher_window_dimension(const char* text);
 // 1 play, 2 closed, 3 relaunch, 0 when a setup job still ran at the end.
 int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme);
 const char* launcher_backend_name();
+// One pass's D-pad capture of the "psx" profile from the pad `pad_slot` - 1 (0: no pad known).
+void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot);
+struct LauncherGamepadInfo;
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_backend_set_assets_directory(const char* path);
 
 struct ZorvatLauncherCHostControls;

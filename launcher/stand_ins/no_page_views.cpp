@@ -31,12 +31,12 @@ void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}
 
 void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
-    const bool image = launcher_model_effective_rom_path(m)[0] != 0;
+    const bool ready = launcher_model_can_launch(m);
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(theme->text_muted, "%s", m->mod_status);
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 180);
     if (neon_cta("##play", launcher_i18n_text("Play"), ImVec2(180, 48),
-                 image && !launcher_model_launch_announced(m), true))
+                 ready && !launcher_model_launch_announced(m), true))
         press_play(m);
 }
 
@@ -67,7 +67,7 @@ void draw_provider_job_progress(const LauncherTheme* theme, const char* title, c
 }
 
 int press_play(LauncherModel* m) {
-    if (!m || launcher_model_launch_announced(m) || !launcher_model_effective_rom_path(m)[0]) return 0;
+    if (!m || launcher_model_launch_announced(m) || !launcher_model_can_launch(m)) return 0;
     // The port may warn that its save will change; "Confirm save change" then asks, and goes on from there.
     if (!m->resume_mode && m->play_check) {
         const char* warning = m->play_check(launcher_model_native_save_path(m), 0);
@@ -92,6 +92,10 @@ bool mod_commit_launch(LauncherModel* m) {
 }
 
 bool launch_play_now(LauncherModel* m) {
+    if (!launcher_model_prepare_rom_patch(m)) {
+        snprintf(m->mod_status, sizeof m->mod_status, "%s", m->rom_patch_status);
+        return false;
+    }
     if (!mod_commit_launch(m)) return false;
     m->mod_status[0] = 0;
     m->exit_request = 1;

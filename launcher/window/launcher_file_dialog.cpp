@@ -70,18 +70,19 @@ std::vector<std::string> pattern_list(const char* const* patterns, int count) {
     return list;
 }
 
-// The dialog's answer; empty for a cancel or a dialog that could not be shown.
-std::string show(LauncherDialogKind kind, const char* title, const char* start, const char* const* patterns,
-                 int count, const std::string& filter) {
+// False when the dialog window could not open; otherwise the answer, empty for a cancel.
+bool show(LauncherDialogKind kind, const char* title, const char* start, const char* const* patterns,
+          int count, const std::string& filter, std::string* answer) {
     LauncherDialogRequest request;
     request.kind = kind;
     request.title = title;
     request.start = start ? start : "";
     request.patterns = pattern_list(patterns, count);
     request.filter = filter;
-    std::string answer;
-    if (!launcher_dialog_show(request, &answer)) answer.clear();
-    return answer;
+    answer->clear();
+    if (launcher_dialog_show(request, answer)) return true;
+    answer->clear();
+    return false;
 }
 
 void warn(const char* title, const std::string& text) {
@@ -102,8 +103,10 @@ int launcher_try_pick_file(const char* title, const char* const* patterns, int c
     std::string list = list_text(patterns, count);
     std::string filter = description && description[0] ? std::string(description) + " (" + list + ")" : list;
     if (filter.size() > 767) filter.resize(767);
-    const std::string answer = show(LauncherDialogKind::Open, title ? title : "Select file", nullptr,
-                                    count > 0 ? patterns : nullptr, count > 0 ? count : 0, filter);
+    std::string answer;
+    if (!show(LauncherDialogKind::Open, title ? title : "Select file", nullptr,
+              count > 0 ? patterns : nullptr, count > 0 ? count : 0, filter, &answer))
+        return -1;
     if (answer.empty()) return 0;
     copy_out(out, size, answer);
     if (!patterns || count <= 0) return 1;
@@ -125,9 +128,10 @@ int launcher_try_pick_save_file(const char* title, const char* const* patterns, 
                                 const char* description, char* out, size_t size) {
     if (!out || !size) return -1;
     out[0] = 0;
-    const std::string answer =
-        show(LauncherDialogKind::Save, title ? title : "Save file", nullptr, count > 0 ? patterns : nullptr,
-             count > 0 ? count : 0, description ? description : "");
+    std::string answer;
+    if (!show(LauncherDialogKind::Save, title ? title : "Save file", nullptr, count > 0 ? patterns : nullptr,
+              count > 0 ? count : 0, description ? description : "", &answer))
+        return -1;
     if (answer.empty()) return 0;
     copy_out(out, size, answer);
     return 1;
@@ -141,8 +145,9 @@ int launcher_pick_save_file(const char* title, const char* const* patterns, int 
 int launcher_try_pick_folder_in(const char* title, const char* start, char* out, size_t size) {
     if (!out || !size) return -1;
     out[0] = 0;
-    const std::string answer =
-        show(LauncherDialogKind::Folder, title ? title : "Select folder", start, nullptr, 0, "");
+    std::string answer;
+    if (!show(LauncherDialogKind::Folder, title ? title : "Select folder", start, nullptr, 0, "", &answer))
+        return -1;
     if (answer.empty()) return 0;
     copy_out(out, size, answer);
     return 1;
@@ -172,7 +177,7 @@ int launcher_file_picker_selftest() {
     char path[4096];
     int result = launcher_try_pick_file("Select game file", nullptr, 0, nullptr, path, sizeof path);
     printf("[picker-selftest] result=%d path=[%s]\n", result, path);
-    printf("[picker-selftest] builtin_fallback=%s\n", "no");
+    printf("[picker-selftest] builtin_fallback=%s\n", result < 0 ? "yes" : "no");
     fflush(stdout);
     return 1;
 }

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-// 1 chosen, 0 cancelled, refused or not shown, -1 unusable (no buffer: the caller then opens the built-in
-// browser).
+// 1 chosen, 0 cancelled or refused, -1 unusable (no buffer, or the dialog window could not open: the caller
+// then opens the built-in browser).
 int launcher_try_pick_file(const char* title, const char* const* patterns, int count, const char* description,
                            char* out, size_t size);
 int launcher_pick_file(const char* title, const char* const* patterns, int count, const char* description,
