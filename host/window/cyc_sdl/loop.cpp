@@ -12,7 +12,7 @@
 #include "host/game/cyc_host_disk.h"
 #include "host/game/cyc_session.h"
 #include "host/input/cyc_input_script.h"
-#include "host/run/cyc_exit_code.h"
+#include "host/run/cyc_host.h"
 #include "host/run/output/png_writer.h"
 #include "host/window/cyc_chat.h"
 #include "host/window/cyc_pacing.h"
