@@ -1,7 +1,7 @@
 // The save-state panel over the running game: twelve slot files with thumbnails beside them, and the rewind
-// history, whole machine states taken every few frames and kept in a snapshot ring. It saves and loads through
-// the host's callbacks, keeps a small live picture for thumbnails, and reports every outcome on its message
-// line and on standard output.
+// history, whole machine states taken every few frames and kept in a snapshot ring. It saves and loads
+// through the host's callbacks, keeps a small live picture for thumbnails, and reports every outcome on its
+// message line and on standard output.
 #include <sys/stat.h>
 
 #include <SDL.h>
@@ -128,9 +128,9 @@ void scan_slot(int i) {
     if (!cyc_state_slot_path(slot_base, i + 1, path, sizeof path)) return;
     if (file_kind(path) != FileKind::kRegular) return;
     slot.exists = true;
-    struct stat info{};
+    struct stat info {};
     if (stat(path, &info) == 0) {
-        struct tm local{};
+        struct tm local {};
         const time_t when = info.st_mtime;
         if (localtime_r(&when, &local)) std::strftime(slot.time, sizeof slot.time, "%Y-%m-%d %H:%M", &local);
     }
@@ -142,10 +142,10 @@ void scan_slot(int i) {
     if (std::memcmp(digest, thumb->data(), kSha1Size) != 0) return; // a picture of an older state
     const uint8_t* bytes = thumb->data() + kSha1Size;
     for (int p = 0; p < kThumbPixels; ++p)
-        slot.thumb.pixels[p] = (static_cast<uint32_t>(bytes[4 * p]) | static_cast<uint32_t>(bytes[4 * p + 1]) << 8 |
-                                static_cast<uint32_t>(bytes[4 * p + 2]) << 16 |
-                                static_cast<uint32_t>(bytes[4 * p + 3]) << 24) |
-                               0xFF000000u;
+        slot.thumb.pixels[p] =
+            (static_cast<uint32_t>(bytes[4 * p]) | static_cast<uint32_t>(bytes[4 * p + 1]) << 8 |
+             static_cast<uint32_t>(bytes[4 * p + 2]) << 16 | static_cast<uint32_t>(bytes[4 * p + 3]) << 24) |
+            0xFF000000u;
     slot.thumb.valid = true;
 }
 
@@ -159,7 +159,8 @@ bool make_folder_for(const char* path) {
 
 void save_slot() {
     if (!usable()) {
-        std::printf("[cyc states] f=%ld %s\n", frames_done(), "Save states are unavailable during online play");
+        std::printf("[cyc states] f=%ld %s\n", frames_done(),
+                    "Save states are unavailable during online play");
         return;
     }
     uint8_t* block = nullptr;
@@ -170,7 +171,8 @@ void save_slot() {
         return;
     }
     char path[1200];
-    const bool ok = size >= 1 && size <= kCycStateMaxBytes && cyc_state_slot_path(slot_base, selected + 1, path, sizeof path) &&
+    const bool ok = size >= 1 && size <= kCycStateMaxBytes &&
+                    cyc_state_slot_path(slot_base, selected + 1, path, sizeof path) &&
                     make_folder_for(path) && zorvat_atomic_file_store(path, block, size);
     if (ok && live.valid) {
         std::vector<uint8_t> file(kCycThumbFileSize);
@@ -178,7 +180,8 @@ void save_slot() {
         for (int p = 0; p < kThumbPixels; ++p)
             for (int b = 0; b < 4; ++b)
                 file[kSha1Size + 4 * p + b] = static_cast<uint8_t>(live.pixels[p] >> (8 * b));
-        zorvat_atomic_file_store(thumb_path(path).c_str(), file.data(), file.size()); // a missing picture only
+        zorvat_atomic_file_store(thumb_path(path).c_str(), file.data(),
+                                 file.size()); // a missing picture only
     }
     std::free(block);
     if (!ok) {
@@ -196,7 +199,8 @@ void load_slot() {
     }
     char path[1200];
     std::optional<std::vector<uint8_t>> state;
-    if (cyc_state_slot_path(slot_base, selected + 1, path, sizeof path)) state = file_read_all(path, kCycStateMaxBytes);
+    if (cyc_state_slot_path(slot_base, selected + 1, path, sizeof path))
+        state = file_read_all(path, kCycStateMaxBytes);
     if (!state || state->empty()) {
         say("No readable state in this slot");
         return;
@@ -264,18 +268,20 @@ void accept() {
 void draw_thumb(Thumb& thumb, float width, float height, bool outline) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     if (thumb.valid && renderer && !thumb.texture) {
-        thumb.texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kCycThumbWidth, kCycThumbHeight);
+        thumb.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          kCycThumbWidth, kCycThumbHeight);
         if (thumb.texture) SDL_UpdateTexture(thumb.texture, nullptr, thumb.pixels, kCycThumbWidth * 4);
     }
     if (thumb.valid && thumb.texture) {
         ImGui::Image(reinterpret_cast<ImTextureID>(thumb.texture), ImVec2(width, height));
     } else {
-        ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + width, at.y + height), IM_COL32(25, 32, 45, 255), 4);
+        ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + width, at.y + height),
+                                                  IM_COL32(25, 32, 45, 255), 4);
         ImGui::Dummy(ImVec2(width, height));
     }
     if (outline)
-        ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + width, at.y + height), IM_COL32(100, 178, 255, 255), 3, 0, 2);
+        ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + width, at.y + height),
+                                            IM_COL32(100, 178, 255, 255), 3, 0, 2);
 }
 
 double seconds_ago(const Entry& entry) {
@@ -349,7 +355,8 @@ bool cyc_state_slot_path(const char* base, int n, char* path, size_t size) {
     const char* name = slash ? slash + 1 : base;
     const char* dot = std::strrchr(name, '.');
     const size_t stem = dot && dot != name ? static_cast<size_t>(dot - base) : std::strlen(base);
-    const int written = std::snprintf(path, size, "%.*s.slot%02d%s", static_cast<int>(stem), base, n, base + stem);
+    const int written =
+        std::snprintf(path, size, "%.*s.slot%02d%s", static_cast<int>(stem), base, n, base + stem);
     return written > 0 && static_cast<size_t>(written) < size;
 }
 
@@ -362,7 +369,8 @@ void cyc_state_ui_init(SDL_Renderer* target, const CycUiHost* record) {
     font = nullptr;
     if (ImGui::GetCurrentContext()) {
         const std::string path = (executable_folder() / "assets/fonts/LatoLatin-Regular.ttf").string();
-        if (file_kind(path) == FileKind::kRegular) font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), 20.0f);
+        if (file_kind(path) == FileKind::kRegular)
+            font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), 20.0f);
     }
 }
 
@@ -456,11 +464,13 @@ void cyc_state_ui_render() {
     const ImGuiViewport* view = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x * 0.5f, view->Pos.y + view->Size.y * 0.5f),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(0.96f * view->Size.x, 1200.0f), 0.94f * view->Size.y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(std::min(0.96f * view->Size.x, 1200.0f), 0.94f * view->Size.y),
+                             ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.055f, 0.07f, 0.1f, 1.0f));
     bool open = true;
     const char* title = mode == kSlots ? "Save states###cyc_states" : "Rewind###cyc_states";
-    if (ImGui::Begin(title, &open, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
+    if (ImGui::Begin(title, &open,
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         if (mode == kSlots) {
             draw_slots();
         } else {
@@ -483,23 +493,30 @@ void cyc_state_ui_picture(const uint32_t* pixels, int width, int height) {
     for (uint32_t& p : live.pixels)
         p = kLiveFill;
     const double scale = std::min(108.0 / height, 192.0 / width);
-    const int w = std::max(1, static_cast<int>(width * scale)), h = std::max(1, static_cast<int>(height * scale));
+    const int w = std::max(1, static_cast<int>(width * scale)),
+              h = std::max(1, static_cast<int>(height * scale));
     const int left = (192 - w) / 2, top = (108 - h) / 2;
     for (int y = 0; y < h && top + y < 108; ++y)
         for (int x = 0; x < w && left + x < 192; ++x)
             live.pixels[(top + y) * 192 + left + x] =
-                pixels[static_cast<int64_t>(y) * height / h * width + static_cast<int64_t>(x) * width / w] | 0xFF000000u;
+                pixels[static_cast<int64_t>(y) * height / h * width + static_cast<int64_t>(x) * width / w] |
+                0xFF000000u;
     forget_texture(live);
     live.valid = true;
 }
 
 void cyc_state_ui_status(char* buffer, size_t size) {
     if (!buffer || !size) return;
-    const long frame = mode == kRewind && !history.empty() ? history[std::clamp(cursor, 0, static_cast<int>(history.size()) - 1)].frame : -1;
+    const long frame = mode == kRewind && !history.empty()
+                           ? history[std::clamp(cursor, 0, static_cast<int>(history.size()) - 1)].frame
+                           : -1;
     std::snprintf(buffer, size,
-                  "\"state_panel\":\"%s\",\"state_slot\":%d,\"rewind_count\":%zu,\"rewind_frame\":%ld,\"rewind_enabled\":%s",
-                  mode == kSlots ? "states" : mode == kRewind ? "rewind" : "closed", selected + 1, history.size(), frame,
-                  enabled ? "true" : "false");
+                  "\"state_panel\":\"%s\",\"state_slot\":%d,\"rewind_count\":%zu,\"rewind_frame\":%ld,"
+                  "\"rewind_enabled\":%s",
+                  mode == kSlots    ? "states"
+                  : mode == kRewind ? "rewind"
+                                    : "closed",
+                  selected + 1, history.size(), frame, enabled ? "true" : "false");
 }
 
 // --- Rewind ---
@@ -547,7 +564,8 @@ void cyc_state_ui_frame(int32_t frame) {
         say("Rewind snapshot exceeds the memory limit");
         return;
     }
-    while (!history.empty() && (history_bytes() + size > kCycRewindMaxBytes || history.size() >= static_cast<size_t>(depth)))
+    while (!history.empty() &&
+           (history_bytes() + size > kCycRewindMaxBytes || history.size() >= static_cast<size_t>(depth)))
         drop_oldest();
     if (!zbe_snap_ring_store(ring, static_cast<uint32_t>(frame), block, size)) {
         std::free(block); // the ring hands a refused block back

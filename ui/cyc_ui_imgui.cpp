@@ -62,6 +62,7 @@ bool cyc_ui_init(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* ho
 void cyc_ui_shutdown() {
     if (s_ready) {
         ImGui::SetCurrentContext(s_context);
+        cyc_ui_script_stop();
         cyc_state_ui_shutdown();
         ImGui_ImplSDLRenderer_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -87,10 +88,14 @@ void cyc_ui_process_event(const SDL_Event* event) {
 void cyc_ui_render() {
     ZorvatRuntimeUi* ui = cyc_ui_runtime();
     if (!s_ready || !ui) return;
+    cyc_ui_script_pass();
     ImGui::SetCurrentContext(s_context);
     const bool overlay = game_overlay_open();
-    if (!zorvat_runtime_ui_is_open(ui) && !zorvat_runtime_ui_toast_visible(ui) && !cyc_state_ui_is_open() && !overlay)
+    if (!zorvat_runtime_ui_is_open(ui) && !zorvat_runtime_ui_toast_visible(ui) && !cyc_state_ui_is_open() &&
+        !overlay) {
+        cyc_ui_script_shot(s_renderer);
         return;
+    }
     cyc_ui_menu_refresh();
 
     // Draw at the output's full resolution, then give the game picture its logical size back.
@@ -122,4 +127,5 @@ void cyc_ui_render() {
     SDL_RenderSetLogicalSize(s_renderer, logical_w, logical_h);
     SDL_RenderSetViewport(s_renderer, logical_w > 0 ? nullptr : &viewport);
     SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
+    cyc_ui_script_shot(s_renderer);
 }

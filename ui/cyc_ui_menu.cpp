@@ -68,8 +68,14 @@ void add_row(const ZorvatRuntimeUiItem& item) {
 }
 
 ZorvatRuntimeUiItem toggle_row(const char* key, const char* section, const char* label, const char* help) {
-    return {.key = key, .section = section, .label = label, .help = help, .kind = ZORVAT_RUNTIME_UI_TOGGLE,
-            .min = 0, .max = 1, .step = 1};
+    return {.key = key,
+            .section = section,
+            .label = label,
+            .help = help,
+            .kind = ZORVAT_RUNTIME_UI_TOGGLE,
+            .min = 0,
+            .max = 1,
+            .step = 1};
 }
 
 ZorvatRuntimeUiItem action_row(const char* key, const char* section, const char* label, const char* help) {
@@ -132,7 +138,9 @@ bool mod_get(const ModRow& row, int32_t* value) {
     ZorvatLauncherCModOption option;
     if (!find_option(row, &option)) return false;
     switch (row.kind) {
-    case kModBoolean: *value = std::strcmp(option.value, "true") == 0 || std::strcmp(option.value, "1") == 0; break;
+    case kModBoolean:
+        *value = std::strcmp(option.value, "true") == 0 || std::strcmp(option.value, "1") == 0;
+        break;
     case kModInteger: *value = static_cast<int32_t>(std::strtol(option.value, nullptr, 10)); break;
     default:
         *value = 0;
@@ -182,7 +190,8 @@ bool mod_apply(const ModRow& row, int32_t value, int32_t old_value, bool had_old
                p->feature_set_option(p->user, row.package_id, row.feature_id, row.option_id, text);
     };
     char probe[128];
-    if (row.kind != kModFeature && !mod_text(row, value, probe, sizeof probe)) return false; // refused quietly
+    if (row.kind != kModFeature && !mod_text(row, value, probe, sizeof probe))
+        return false; // refused quietly
     if (!write(value)) {
         mod_failed();
         return false;
@@ -213,7 +222,8 @@ void add_mod_item(const ZorvatRuntimeUiItem& item) {
 
 void add_mod_rows() {
     const ZorvatLauncherCModProvider* p = provider();
-    if (!p || !p->feature_count || !p->feature_get || !p->feature_option_get || !p->feature_choice_get) return;
+    if (!p || !p->feature_count || !p->feature_get || !p->feature_option_get || !p->feature_choice_get)
+        return;
     const int count = p->feature_count(p->user);
     for (int f = 0; f < count && s_mod_count < kCycUiMaxModRows; ++f) {
         ZorvatLauncherCModFeature feature{};
@@ -239,11 +249,13 @@ void add_mod_rows() {
             cut(row->option_id, sizeof row->option_id, option.option_id);
             cut(row->label, sizeof row->label, option.label);
             if (option.description[0]) {
-                std::snprintf(row->help, sizeof row->help, "%.159s: %.340s", feature.feature_name, option.description);
+                std::snprintf(row->help, sizeof row->help, "%.159s: %.340s", feature.feature_name,
+                              option.description);
             } else {
                 cut(row->help, sizeof row->help, feature.feature_name);
             }
-            ZorvatRuntimeUiItem item{.key = row->key, .section = "Mods", .label = row->label, .help = row->help};
+            ZorvatRuntimeUiItem item{
+                .key = row->key, .section = "Mods", .label = row->label, .help = row->help};
             if (option.kind == 0) {
                 row->kind = kModBoolean;
                 item.kind = ZORVAT_RUNTIME_UI_TOGGLE;
@@ -265,11 +277,12 @@ void add_mod_rows() {
                 row->kind = kModChoice;
                 for (int c = 0; static_cast<size_t>(c) < kCycUiMaxModChoices; ++c) {
                     ZorvatLauncherCModChoice choice{};
-                    if (!p->feature_choice_get(p->user, feature.package_id, feature.feature_id, option.option_id, c,
-                                               &choice))
+                    if (!p->feature_choice_get(p->user, feature.package_id, feature.feature_id,
+                                               option.option_id, c, &choice))
                         break;
                     cut(row->choice_values[c], sizeof row->choice_values[c], choice.value);
-                    cut(row->choice_labels[c], sizeof row->choice_labels[c], choice.label[0] ? choice.label : choice.value);
+                    cut(row->choice_labels[c], sizeof row->choice_labels[c],
+                        choice.label[0] ? choice.label : choice.value);
                     row->choice_label_pointers[c] = row->choice_labels[c];
                     ++row->choice_count;
                 }
@@ -370,7 +383,8 @@ int set_value(void*, const ZorvatRuntimeUiItem* item, int32_t value) {
     } else if (key_is(item, "cyc.zapper.crosshair")) {
         set->zapper_crosshair = value != 0;
     } else if (key_is(item, "display.view_mode")) {
-        if (!extras() || !extras()->set_view_mode || !extras()->set_view_mode(extras()->user, value)) return 0;
+        if (!extras() || !extras()->set_view_mode || !extras()->set_view_mode(extras()->user, value))
+            return 0;
         set->view_mode = value;
     } else {
         return 0;
@@ -454,17 +468,33 @@ ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host) {
     s_mod_count = 0;
     s_quit_armed = 0;
 
-    add_row({.key = "audio.synthesis", .section = "Audio", .label = "Audio synthesis",
-             .help = "Applies immediately. Legacy keeps the current sound.", .kind = ZORVAT_RUNTIME_UI_CHOICE, .min = 0,
-             .max = 1, .step = 1, .choice_labels = s_synthesis_choices, .choice_count = 2});
-    add_row({.key = "cyc.scaling_filter", .section = "Graphics", .label = "Scaling filter",
-             .help = "Nearest: hard pixels. Linear: smooth. Sharp: whole-pixel blocks, then a light smoothing of the "
-                     "rest.",
-             .kind = ZORVAT_RUNTIME_UI_CHOICE, .min = 0, .max = 2, .step = 1, .choice_labels = s_scaling_filter_choices,
-             .choice_count = 3});
-    add_row(toggle_row("cyc.vsync", "Graphics", "VSync",
-                       "Wait for the display before each picture: no tearing. Not needed with FreeSync / G-Sync "
-                       "below the monitor's top rate. Never slows the game (fast-forward skips it)."));
+    add_row({.key = "audio.synthesis",
+             .section = "Audio",
+             .label = "Audio synthesis",
+             .help = "Applies immediately. Legacy keeps the current sound.",
+             .kind = ZORVAT_RUNTIME_UI_CHOICE,
+             .min = 0,
+             .max = 1,
+             .step = 1,
+             .choice_labels = s_synthesis_choices,
+             .choice_count = 2});
+    add_row(
+        {.key = "cyc.scaling_filter",
+         .section = "Graphics",
+         .label = "Scaling filter",
+         .help =
+             "Nearest: hard pixels. Linear: smooth. Sharp: whole-pixel blocks, then a light smoothing of the "
+             "rest.",
+         .kind = ZORVAT_RUNTIME_UI_CHOICE,
+         .min = 0,
+         .max = 2,
+         .step = 1,
+         .choice_labels = s_scaling_filter_choices,
+         .choice_count = 3});
+    add_row(
+        toggle_row("cyc.vsync", "Graphics", "VSync",
+                   "Wait for the display before each picture: no tearing. Not needed with FreeSync / G-Sync "
+                   "below the monitor's top rate. Never slows the game (fast-forward skips it)."));
     // This program has no disk drive, so the drive rows and the disk shortcut's row are never built.
     for (int i = s_host.disk_system ? 0 : 1; i < kCycShortcuts; ++i) {
         std::snprintf(s_shortcut_keys[i], sizeof s_shortcut_keys[i], "cyc.shortcut.%d", i);
@@ -483,7 +513,8 @@ ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host) {
         add_row(toggle_row("cyc.zapper.crosshair", "Zapper", "Crosshair", "Show the aiming marker."));
     }
     add_row(action_row("cyc.quit", "System", "Quit", "Close the game (the disk save is written first)."));
-    add_row(action_row("cyc.states", "System", "Save states", "Browse twelve save slots with thumbnails (F7)."));
+    add_row(
+        action_row("cyc.states", "System", "Save states", "Browse twelve save slots with thumbnails (F7)."));
     add_row(action_row("cyc.rewind", "System", "Rewind", "Choose an earlier moment and resume there (F8)."));
     cyc_ui_menu_refresh();
 
@@ -502,7 +533,8 @@ ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host) {
     config.feature_mask = 0x1C13;
     if (extras() && extras()->view_mode_count > 1 && extras()->set_view_mode) {
         config.feature_mask = 0x1C17;
-        if (extras()->view_mode_count > 1) config.view_mode_options |= ZORVAT_RUNTIME_UI_VIEW_FIXED_WIDESCREEN;
+        if (extras()->view_mode_count > 1)
+            config.view_mode_options |= ZORVAT_RUNTIME_UI_VIEW_FIXED_WIDESCREEN;
         if (extras()->view_mode_count > 2) config.view_mode_options |= ZORVAT_RUNTIME_UI_VIEW_ADAPTIVE;
     }
     config.extra_items = s_items;
@@ -521,7 +553,8 @@ void cyc_ui_menu_refresh() {
         const CycBinding* binding = s_host.settings ? &s_host.settings->bindings.shortcuts[i] : nullptr;
         char hint[64] = "unbound";
         if (binding && (binding->key || binding->pad)) cyc_binding_hint(binding, hint, sizeof hint);
-        std::snprintf(s_shortcut_labels[i], sizeof s_shortcut_labels[i], "%s: %s", cyc_shortcut_label(i), hint);
+        std::snprintf(s_shortcut_labels[i], sizeof s_shortcut_labels[i], "%s: %s", cyc_shortcut_label(i),
+                      hint);
     }
 }
 

@@ -31,8 +31,8 @@ bool cyc_ui_menu_settings_open();
 // --- cyc_state_ui.cpp ---
 
 inline constexpr int kCycStateSlots = 12;
-inline constexpr size_t kCycStateMaxBytes = 64u << 20;      // one state, slot or rewind
-inline constexpr size_t kCycRewindMaxBytes = 128u << 20;    // the whole history, with the new state
+inline constexpr size_t kCycStateMaxBytes = 64u << 20;   // one state, slot or rewind
+inline constexpr size_t kCycRewindMaxBytes = 128u << 20; // the whole history, with the new state
 inline constexpr int kCycThumbWidth = 192, kCycThumbHeight = 108;
 inline constexpr size_t kCycThumbFileSize = 20 + kCycThumbWidth * kCycThumbHeight * 4; // 82,964
 
@@ -54,8 +54,16 @@ const char* cyc_state_ui_message();
 int cyc_state_ui_selected();
 const uint32_t* cyc_state_ui_live_picture();
 
-// The path of slot `n` (1..12) of the base path: ".slot%02d" before the extension. False when it does not fit.
+// The path of slot `n` (1..12) of the base path: ".slot%02d" before the extension. False when it does not
+// fit.
 bool cyc_state_slot_path(const char* base, int n, char* path, size_t size);
+
+// --- cyc_ui_script.cpp ---
+
+// NESZORVAT_UI_SCRIPT: one command per pass that draws the overlays; the shot after the overlay is drawn.
+void cyc_ui_script_pass();
+void cyc_ui_script_shot(SDL_Renderer* renderer);
+void cyc_ui_script_stop();
 
 // --- runtime_ui_imgui.cpp ---
 
@@ -64,11 +72,12 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui);
 
 // The window the menu takes for a display, and its panes: what runtime_ui_imgui.cpp lays out.
 struct RuntimeUiImguiLayout {
-    float scale;     // c: the metrics' factor
+    float scale; // c: the metrics' factor
     float width, height;
     bool two_panes;
     float section_pane; // width of the section pane when there are two
 };
-RuntimeUiImguiLayout runtime_ui_imgui_layout(const ZorvatRuntimeUi* ui, float display_width, float display_height);
+RuntimeUiImguiLayout runtime_ui_imgui_layout(const ZorvatRuntimeUi* ui, float display_width,
+                                             float display_height);
 // The status countdown for one frame of `seconds`.
 void runtime_ui_imgui_count_down(ZorvatRuntimeUi* ui, float seconds);

@@ -55,7 +55,8 @@ void value_text(const ZorvatRuntimeUi* ui, const ZorvatRuntimeUiItem* item, char
         if (!out[0]) std::snprintf(out, size, "(not set)");
         return;
     case ZORVAT_RUNTIME_UI_TOGGLE:
-        std::snprintf(out, size, "%s", zorvat_runtime_ui_current_value(ui, item, &value) && value ? "On" : "Off");
+        std::snprintf(out, size, "%s",
+                      zorvat_runtime_ui_current_value(ui, item, &value) && value ? "On" : "Off");
         return;
     case ZORVAT_RUNTIME_UI_RANGE:
         if (!zorvat_runtime_ui_current_value(ui, item, &value)) {
@@ -182,7 +183,8 @@ bool draw_rows(Frame& f) {
         }
         // The range buttons and the text field sit at the row's right edge; the value text left of them.
         float right = at.x + width - m.inset;
-        const float control_h = f.touch ? std::max(0.72f * m.row_height, ImGui::GetFrameHeight()) : ImGui::GetFrameHeight();
+        const float control_h =
+            f.touch ? std::max(0.72f * m.row_height, ImGui::GetFrameHeight()) : ImGui::GetFrameHeight();
         const float control_y = at.y + (height - control_h) / 2;
         if (item->kind == ZORVAT_RUNTIME_UI_RANGE && enabled) {
             const float bw = f.touch ? std::max(76.0f, 0.9f * m.row_height) : 38 * f.c;
@@ -218,7 +220,8 @@ bool draw_rows(Frame& f) {
             value_text(ui, item, value, sizeof value);
             const float w = ImGui::CalcTextSize(value).x;
             draw->AddText(ImVec2(right - w, at.y + m.spacing),
-                          ImGui::GetColorU32(marked && enabled ? f.theme.accent2 : f.theme.text_muted), value);
+                          ImGui::GetColorU32(marked && enabled ? f.theme.accent2 : f.theme.text_muted),
+                          value);
         }
         if (!enabled) ImGui::EndDisabled();
         ImGui::SetCursorScreenPos(after);
@@ -230,8 +233,8 @@ bool draw_rows(Frame& f) {
 void draw_toast(ZorvatRuntimeUi* ui, const LauncherTheme& theme, const Metrics& m) {
     if (!zorvat_runtime_ui_toast_visible(ui)) return;
     const ImGuiViewport* view = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x * 0.5f, view->Pos.y + m.padding), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x * 0.5f, view->Pos.y + m.padding),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, alpha(theme.panel, 0.92f * ui->backdrop_opacity));
     ImGui::PushStyleColor(ImGuiCol_Border, alpha(theme.accent2, 0.85f));
     ImGui::PushStyleColor(ImGuiCol_Text, theme.text);
@@ -319,9 +322,11 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(f.m.spacing, f.m.spacing));
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize,
                         f.touch ? std::max(30.0f, 1.5f * f.m.padding) : base.ScrollbarSize * f.c);
-    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, f.touch ? std::max(30.0f, 1.5f * f.m.padding) : base.GrabMinSize * f.c);
+    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize,
+                        f.touch ? std::max(30.0f, 1.5f * f.m.padding) : base.GrabMinSize * f.c);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        f.touch ? base.FramePadding : ImVec2(base.FramePadding.x * f.c, base.FramePadding.y * f.c));
+                        f.touch ? base.FramePadding
+                                : ImVec2(base.FramePadding.x * f.c, base.FramePadding.y * f.c));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, alpha(theme.background, 0.98f * ui->backdrop_opacity));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, alpha(theme.panel, 0.96f * ui->backdrop_opacity));
     ImGui::PushStyleColor(ImGuiCol_Border, theme.border);
@@ -333,13 +338,14 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
     ImGui::PushStyleColor(ImGuiCol_Button, theme.control);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme.control_hovered);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme.accent_dim);
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                             ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-                             ImGuiWindowFlags_NoSavedSettings;
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                             ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     if (!ui->editing_text) flags |= ImGuiWindowFlags_NoNav;
     if (ImGui::Begin("##cyc_settings", nullptr, flags)) {
         const float font_scale =
-            f.touch ? std::clamp(std::clamp(0.036f * std::min(dw, dh), 34.0f, 48.0f) / ImGui::GetFontSize(), 1.0f, 4.0f)
+            f.touch ? std::clamp(std::clamp(0.036f * std::min(dw, dh), 34.0f, 48.0f) / ImGui::GetFontSize(),
+                                 1.0f, 4.0f)
                     : std::max(1.0f, io.FontGlobalScale > 0 ? f.c / io.FontGlobalScale : f.c);
         ImGui::SetWindowFontScale(font_scale);
         ImGui::TextColored(theme.accent2, "%s", ui->config.title ? ui->config.title : "Settings");
@@ -353,8 +359,10 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
         // Footer sizes first, so that the content takes the rest.
         const float avail = ImGui::GetContentRegionAvail().x;
         const float resume_text = ImGui::CalcTextSize("Resume").x + 2 * f.m.padding;
-        const float resume_w = f.touch ? std::min(0.4f * avail, std::max(320.0f, resume_text)) : std::min(0.4f * avail, resume_text);
-        const float resume_h = f.touch ? std::max(0.82f * f.m.row_height, ImGui::GetFrameHeight()) : ImGui::GetFrameHeight();
+        const float resume_w = f.touch ? std::min(0.4f * avail, std::max(320.0f, resume_text))
+                                       : std::min(0.4f * avail, resume_text);
+        const float resume_h =
+            f.touch ? std::max(0.82f * f.m.row_height, ImGui::GetFrameHeight()) : ImGui::GetFrameHeight();
         const float text_w = std::max(1.0f, avail - resume_w - f.m.spacing);
         char footer[256];
         if (f.touch) {
@@ -365,20 +373,23 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
                           ui->config.back_label ? ui->config.back_label : "Back");
         }
         float footer_h = ImGui::CalcTextSize(footer, nullptr, false, text_w).y;
-        if (ui->status_ticks > 0) footer_h += ImGui::CalcTextSize(ui->status, nullptr, false, text_w).y + f.m.spacing;
+        if (ui->status_ticks > 0)
+            footer_h += ImGui::CalcTextSize(ui->status, nullptr, false, text_w).y + f.m.spacing;
         footer_h = std::max(footer_h, f.touch ? resume_h : ImGui::GetFrameHeight());
         const float content_h = std::max(1.0f, ImGui::GetContentRegionAvail().y - f.m.padding - footer_h - 2);
 
         const float threshold_ok = layout.two_panes;
         bool drawn = true;
         if (threshold_ok) {
-            const float pane = f.touch ? std::clamp(0.2f * layout.width, 280.0f, 520.0f) : layout.section_pane;
+            const float pane =
+                f.touch ? std::clamp(0.2f * layout.width, 280.0f, 520.0f) : layout.section_pane;
             ImGui::BeginChild("##sections", ImVec2(pane, content_h), true);
             draw_sections(f, true);
             ImGui::EndChild();
             ImGui::SameLine();
             ImGui::BeginChild("##items", ImVec2(0, content_h), true);
-            if (ui->in_section && ui->folder_path[0] && ImGui::SmallButton("< Back")) zorvat_runtime_ui_leave_folder(ui);
+            if (ui->in_section && ui->folder_path[0] && ImGui::SmallButton("< Back"))
+                zorvat_runtime_ui_leave_folder(ui);
             char title[256];
             zorvat_runtime_ui_page_title(ui, title, sizeof title);
             ImGui::TextColored(theme.accent2, "%s", title);

@@ -20,7 +20,7 @@ struct FakeHost {
     int32_t frames = 0;
     int applies = 0, saves = 0, quits = 0, mods_changed = 0;
     bool states_ok = true;
-    size_t state_size = 64;   // bytes of the next state
+    size_t state_size = 64;    // bytes of the next state
     uint8_t state_fill = 0x5A; // their value
     std::vector<std::vector<uint8_t>> restored;
     bool restore_ok = true;
@@ -55,7 +55,8 @@ struct FakeHost {
             *length = host->state_size;
             return true;
         };
-        record.restore_state_from_memory = [](const uint8_t* data, size_t size, char* error, size_t capacity) {
+        record.restore_state_from_memory = [](const uint8_t* data, size_t size, char* error,
+                                              size_t capacity) {
             FakeHost* host = current();
             if (!host->restore_ok) {
                 std::snprintf(error, capacity, "that state is not this game's");

@@ -54,7 +54,8 @@ ZorvatLauncherCModFeature feature(const char* id, const char* name, int enabled)
     return f;
 }
 
-ZorvatLauncherCModOption option(const char* id, int kind, const char* value, int64_t min = 0, int64_t max = 0) {
+ZorvatLauncherCModOption option(const char* id, int kind, const char* value, int64_t min = 0,
+                                int64_t max = 0) {
     ZorvatLauncherCModOption o{};
     std::snprintf(o.option_id, sizeof o.option_id, "%s", id);
     std::snprintf(o.label, sizeof o.label, "Option %s", id);
@@ -75,8 +76,10 @@ struct Overlay : testing::Test {
     }
     void with_mods() {
         mods.features = {feature("lanterns", "Brighter lanterns", 1), feature("plain", "Plain feature", 0)};
-        mods.options["lanterns"] = {option("glow", 0, "true"), option("count", 2, "3", 1, 9),
-                                    option("colour", 1, "blue"), option("empty", 1, "x"),
+        mods.options["lanterns"] = {option("glow", 0, "true"),
+                                    option("count", 2, "3", 1, 9),
+                                    option("colour", 1, "blue"),
+                                    option("empty", 1, "x"),
                                     option("huge", 2, "5", 0, int64_t(1) << 32),
                                     option("inverted", 2, "5", int64_t(3000000000), 10)};
         mods.options["plain"] = {};
@@ -91,8 +94,8 @@ TEST_F(Overlay, SectionsFollowWhatTheHostOffers) {
     with_mods();
     ZorvatRuntimeUi* ui = cyc_ui_menu_create(&host.record);
     ASSERT_TRUE(ui);
-    EXPECT_EQ(sections(ui),
-              (std::vector<std::string>{"Display", "Graphics", "Audio", "System", "Controls", "Mods", "Zapper"}));
+    EXPECT_EQ(sections(ui), (std::vector<std::string>{"Display", "Graphics", "Audio", "System", "Controls",
+                                                      "Mods", "Zapper"}));
     EXPECT_STREQ(ui->config.subtitle, "NES");
     EXPECT_STREQ(ui->config.theme_id, "nes");
     EXPECT_STREQ(ui->config.select_label, "Enter / A");
@@ -103,13 +106,14 @@ TEST_F(Overlay, SectionsFollowWhatTheHostOffers) {
     for (uint64_t i = 0; i < ui->config.item_count; ++i)
         keys.push_back(ui->config.items[i].key);
     const std::vector<std::string> expected = {
-        "display.fullscreen", "display.window_scale", "graphics.integer_scale", "audio.enabled", "audio.volume",
-        "system.resume", "audio.synthesis", "cyc.scaling_filter", "cyc.vsync", "cyc.shortcut.1", "cyc.shortcut.2",
-        "cyc.shortcut.3", "cyc.shortcut.4", "cyc.shortcut.5", "cyc.shortcut.6",
+        "display.fullscreen", "display.window_scale", "graphics.integer_scale", "audio.enabled",
+        "audio.volume", "system.resume", "audio.synthesis", "cyc.scaling_filter", "cyc.vsync",
+        "cyc.shortcut.1", "cyc.shortcut.2", "cyc.shortcut.3", "cyc.shortcut.4", "cyc.shortcut.5",
+        "cyc.shortcut.6",
         // lanterns and 4 of its options (a choice without choices and limits that cross get no row), then the
         // plain feature, which has none
-        "cyc.mod.0", "cyc.mod.1", "cyc.mod.2", "cyc.mod.3", "cyc.mod.4", "cyc.mod.5",
-        "cyc.zapper.mouse", "cyc.zapper.crosshair", "cyc.quit", "cyc.states", "cyc.rewind"};
+        "cyc.mod.0", "cyc.mod.1", "cyc.mod.2", "cyc.mod.3", "cyc.mod.4", "cyc.mod.5", "cyc.zapper.mouse",
+        "cyc.zapper.crosshair", "cyc.quit", "cyc.states", "cyc.rewind"};
     EXPECT_EQ(keys, expected);
     EXPECT_STREQ(item_of(ui, "cyc.mod.0")->label, "Brighter lanterns");
     EXPECT_STREQ(item_of(ui, "cyc.mod.1")->help, "Brighter lanterns");
@@ -138,7 +142,7 @@ TEST_F(Overlay, RowsReadAndWriteTheSettings) {
     struct Case {
         const char* key;
         int32_t value;
-        int32_t CycSettings::* field;
+        int32_t CycSettings::*field;
         int32_t stored;
     };
     const Case cases[] = {
@@ -234,7 +238,8 @@ TEST_F(Overlay, ModRowsWriteThroughTheProviderAndCommit) {
     EXPECT_EQ(host.mods_changed, 1);
     EXPECT_STREQ(ui->status, "Saved");
 
-    // A commit that fails puts the old value back through the same slot, so that the catalog and the game agree.
+    // A commit that fails puts the old value back through the same slot, so that the catalog and the game
+    // agree.
     mods.answers["commit"] = 0;
     mods.error_text = "the image is busy";
     mods.log.clear();
