@@ -600,3 +600,7 @@ int cyc_state_ui_selected() {
 const uint32_t* cyc_state_ui_live_picture() {
     return live.valid ? live.pixels : nullptr;
 }
+
+bool cyc_state_ui_slot_has_picture(int i) {
+    return i >= 0 && i < kCycStateSlots && slots[i].thumb.valid;
+}

@@ -53,6 +53,8 @@ size_t cyc_state_ui_history(int32_t* frames, size_t capacity);
 const char* cyc_state_ui_message();
 int cyc_state_ui_selected();
 const uint32_t* cyc_state_ui_live_picture();
+// Whether slot i (0..11) showed a picture at the last scan.
+bool cyc_state_ui_slot_has_picture(int i);
 
 // The path of slot `n` (1..12) of the base path: ".slot%02d" before the extension. False when it does not
 // fit.

@@ -55,6 +55,7 @@ TEST_F(Imgui, WindowAndPanesFollowTheDisplay) {
         {.width = 1280, .height = 720, .window_w = 780, .window_h = 672, .two_panes = true, .pane = 190},
         {.width = 2560, .height = 1440, .window_w = 1560, .window_h = 1344, .two_panes = true, .pane = 380},
         {.width = 600, .height = 400, .window_w = 552, .window_h = 352, .two_panes = false, .pane = 190},
+        {.width = 660, .height = 500, .window_w = 612, .window_h = 452, .two_panes = false, .pane = 190},
     };
     for (const Case& c : cases) {
         const RuntimeUiImguiLayout layout = runtime_ui_imgui_layout(ui, c.width, c.height);

@@ -88,6 +88,7 @@ TEST_F(States, SlotsAreFilesWithThumbnailsBeside) {
     EXPECT_EQ(pixel(152, 107), 0xFF336699u);
     EXPECT_EQ(pixel(153, 50), 0xFF111722u);
 
+    EXPECT_TRUE(cyc_state_ui_slot_has_picture(11));
     // Loading gives the host the block back and closes the panel.
     press(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(cyc_state_ui_is_open());
@@ -104,6 +105,8 @@ TEST_F(States, SlotsAreFilesWithThumbnailsBeside) {
     press(SDL_SCANCODE_S);
     EXPECT_EQ(test::read_bytes(slot + ".thumb"), thumb) << "the old picture file stays";
     EXPECT_NE(test::read_bytes(slot), state);
+    EXPECT_FALSE(cyc_state_ui_slot_has_picture(11)) << "but its digest is another state's: no picture";
+    EXPECT_FALSE(cyc_state_ui_slot_has_picture(0));
 }
 
 TEST_F(States, FailuresSayWhy) {
