@@ -203,11 +203,12 @@ struct LauncherModel {
     const char* const* texture_filter_names;
     int32_t texture_filter_count;
     int32_t interp_target_count; // offered entries of kInterpFpsTable
-    const char* const* shortcut_labels;
-    int32_t shortcut_count;
+    // The assist rows: the port's own shortcuts, kept in `shortcut_keys` and `shortcut_pads`.
+    const char* const* assist_labels;
+    int32_t assist_count;         // 0..16
     int32_t highlighted_shortcut; // 0 none
-    int32_t shortcut_default_keys[16];
-    int32_t shortcut_default_pads[16];
+    int32_t assist_default_keys[16];
+    int32_t assist_default_pads[16];
     int32_t run_ahead_default;
     int32_t min_players, max_players, player_limit;
 
@@ -221,13 +222,45 @@ struct LauncherModel {
 
     const ZorvatLauncherCCustomContentImporter* content_importer;
 
-    // Players and ports.
+    // Players and ports (launcher_model/seats.cpp). Seats number from 0; `seat_pad_instance` is an SDL
+    // joystick instance, -1 when the seat has no pad this pass.
     int32_t player_count; // 1..8
+    uint32_t port_mask;   // bit n: controller port n is a player tab; 0: the first visible seats
+    uint8_t player_tabs_hidden;
+    int (*player_limit_cb)(void* user);
+    int (*missing_controller_cb)(void* user, uint32_t seats_with_device);
+    void* host_input_user;
+    const PortTypeRow* port_types;
+    int32_t port_type_count; // at most 12
+    const ZorvatLauncherCFixedController* fixed_controller;
+    uint8_t pad_modes_offered, pad_mode_selectable;
+    int32_t fixed_pad_mode; // 0..2, when not selectable
+    uint8_t mouse_input_offered, mouse_port_offered, guncon_offered, negcon_offered, analog_hold_offered;
+    const char* const* host_button_labels;
+    int32_t host_button_count; // extra action rows after the profile's buttons
+    int32_t config_player;     // 0..7, the player the controller view edits
+    int32_t player_tab;        // 0..7
+    int32_t seat_pad_instance[8];
+    char seat_labels[8][64];
+    int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
+
+    // Bindings and their texts (launcher_binds.cpp).
     uint8_t bindings_in_settings;
-    int32_t action_rows; // pad rows plus the port's extra rows, at most 24
-    uint8_t zapper_mouse, zapper_crosshair;
-    uint8_t capture_armed, capture_pad, capture_wait_release, automap_running;
-    int32_t capture_action;
+    uint8_t zapper_aim_mouse, zapper_crosshair; // the Zapper switches as shown
+    char key_texts[8][24][32];
+    char key2_texts[8][24][32];
+    char pad_texts[8][24][32];
+    char pad2_texts[8][24][32];
+    char camera_texts[12][32];
+    char hotkey_texts[21][32];
+
+    // Capture (launcher_model/capture.cpp).
+    uint8_t capturing, capture_pad, map_all, wait_release, capture_mouse_ok;
+    uint8_t camera_capture, assist_capture, hotkey_capture;
+    int32_t capture_row, capture_slot, map_all_step, camera_row, hotkey_row;
+    uint8_t assist_keys_locked;  // every assist row's key is fixed
+    uint32_t assist_locked_mask; // bit n: row n's key is fixed
+    int32_t assist_select_row;   // the row whose pad buttons form chords; -1 none
 
     // Identification (launcher_model/identity.cpp): what the game description says the image must be, its
     // optional callbacks, then the chosen image and its verdict.
@@ -321,9 +354,8 @@ struct LauncherModel {
     uint8_t defaults_present;
     uint8_t port_settings_file;
 
-    int32_t view;              // 0..10
-    int32_t exit_request;      // 0 none, 1 play, 2 close, 3 relaunch
-    int32_t controller_player; // 0..7
+    int32_t view;         // 0..10
+    int32_t exit_request; // 0 none, 1 play, 2 close, 3 relaunch
 
     // Heap blocks, freed by release.
     void* start_from;
@@ -339,7 +371,6 @@ struct LauncherModel {
     uint8_t restore_confirm;
     char mod_status[256];
     LauncherModalRequests modals;
-    char bind_texts[24][4][32];
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init
 };

@@ -163,6 +163,7 @@ struct ZorvatLauncherCSettings {
     char pad_identity[8][65];
     char pad_name[8][64];
     char msu1_pack[64];
+    int32_t pad_slot[8]; // per seat: SDL instance id + 1 of the remembered gamepad, 0 none
 };
 
 // --- Fixed controller
@@ -619,7 +620,7 @@ static_assert(offsetof(SaveImportEntry, note) == 1036 && offsetof(SaveImportEntr
               offsetof(SaveImportEntry, choices) == 1552 && sizeof(SaveImportEntry) == 1560);
 static_assert(sizeof(ZorvatLauncherCSaveImportProvider) == 5 * 8);
 static_assert(offsetof(ZorvatLauncherCSettings, netplay_match) % 4 == 0);
-static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(ZorvatLauncherCSettings));
+static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatLauncherCSettings));
 
 // Every field in order, for the layout checks below and the probe's dump.
 // clang-format off
@@ -640,7 +641,7 @@ static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(Zorvat
     X(virtual_stylus) X(frame_blend) X(run_ahead) X(renderer_id) X(secondary_source) X(scanlines) \
     X(scanline_strength) X(netplay_list_index) X(internal_resolution) X(zapper_mouse) X(zapper_crosshair) \
     X(render_pipeline) X(render_pipeline_options) X(controller_view) X(automatic_quality) X(record_replay) \
-    X(pad_identity) X(pad_name) X(msu1_pack)
+    X(pad_identity) X(pad_name) X(msu1_pack) X(pad_slot)
 #define ZORVAT_LAUNCHER_GAME_INFO_FIELDS(X) \
     X(title) X(second_text) X(expected_crc32) X(crc32_given) X(sha256_digests) X(sha256_count) X(sha1_texts) \
     X(sha1_count) X(widescreen_offered) X(players) X(msu1_offered) X(msu1_patch_prompt) X(msu1_patch) \

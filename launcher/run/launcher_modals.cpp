@@ -398,7 +398,7 @@ void moderation(LauncherModel* m, const LauncherTheme* th) {
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();
                 if (name[0])
-                    emoji_display(name, shown, sizeof shown);
+                    emoji_atlas_text(name, shown, sizeof shown);
                 else
                     snprintf(shown, sizeof shown, "%s", T("(unknown)"));
                 ImGui::TextUnformatted(shown);

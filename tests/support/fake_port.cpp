@@ -118,7 +118,19 @@ const std::map<std::string, Setter>& keys() {
          [](FakePort& p, const std::string& v) {
              // The profile is chosen by the system's name; these are the names that pick each id.
              static const std::map<std::string, std::string> names = {
-                 {"nes", "NINTENDO ENTERTAINMENT SYSTEM"}, {"psx", "PLAYSTATION"}, {"ps2", "PlayStation 2"}};
+                 {"nes", "NINTENDO ENTERTAINMENT SYSTEM"},
+                 {"psx", "PLAYSTATION"},
+                 {"ps2", "PlayStation 2"},
+                 {"snes", "SUPER NINTENDO"},
+                 {"n64", "NINTENDO 64"},
+                 {"genesis", "SEGA GENESIS"},
+                 {"gb", "GAME BOY"},
+                 {"gbc", "GAME BOY COLOR"},
+                 {"gba", "GAME BOY ADVANCE"},
+                 {"3do", "3DO"},
+                 {"wii", "NINTENDO WII"},
+                 {"gamecube", "NINTENDO GAMECUBE"},
+                 {"saturn", "SEGA SATURN"}};
              auto found = names.find(v);
              p.game.system_id = p.keep(v);
              p.game.system_name = p.keep(found == names.end() ? v : found->second);
@@ -134,6 +146,20 @@ const std::map<std::string, Setter>& keys() {
         {"msu1_patch_path", [](FakePort& p, const std::string& v) { p.game.msu1_patch = p.keep(v); }},
         SWITCH("players", players),
         SWITCH("bindings_in_settings", bindings_in_settings),
+        SWITCH("pad_modes_offered", pad_mode_offered),
+        SWITCH("pad_mode_selectable", port_types_offered),
+        SWITCH("fixed_pad_mode", default_port_type),
+        SWITCH("mouse_input_offered", mouse_offered),
+        SWITCH("mouse_port_offered", mouse_pair_offered),
+        SWITCH("guncon_offered", gun_source_offered),
+        SWITCH("analog_hold_offered", analog_hold_offered),
+        SWITCH("player_tabs_hidden", player_tabs),
+        SWITCH("port_mask", tab_port_mask),
+        SWITCH("assist_count", shortcut_count),
+        SWITCH("assist_keys_locked", shortcut_keys_fixed),
+        SWITCH("assist_locked_mask", fixed_shortcut_mask),
+        {"assist_select_row",
+         [](FakePort& p, const std::string& v) { p.game.highlighted_shortcut = number(v) + 1; }},
         SWITCH("resume_mode", resume_mode),
         SWITCH("setup_wizard", setup_wizard_switch),
         SWITCH("rom_patch_offered", image_patch_offered),
@@ -183,6 +209,9 @@ const std::map<std::string, Setter>& keys() {
              p.game.sidecar_pointer = &p;
          }},
         SETTING(skip_launcher),
+        SETTING(multitap),
+        SETTING(window_scale),
+        SETTING(audio_rate),
         SETTING(player_count),
         SETTING(image_patch_enabled),
     };

@@ -11,6 +11,9 @@
 //   rom_patch_offered = 1        rom_patch_cache_dir = DIR                        rom_patch_expected_sha1 =
 //   HEX msu1_available = 1           msu1_patch_path = FILE   store_setup = 1 settings.skip_launcher = N (and
 //   the other int settings of the key table in fake_port.cpp)
+//   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
+//   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
+//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none)
 #pragma once
 
 #include <array>

@@ -278,16 +278,19 @@ void lm_write_sidecar_in_dir(const char* folder, const char* name, const char* l
             fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), strerror(errno));
         return;
     }
+    // A file that cannot be created is told apart from one whose writing failed.
+    errno = 0;
+    if (!file_can_create(path)) {
+        fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(),
+                strerror(errno ? errno : ENOTDIR));
+        return;
+    }
     // Replaced whole, so that a crash leaves the old line or the new one.
     std::string text = std::string(line) + "\n";
     errno = 0;
-    if (!zorvat_atomic_file_store(path.c_str(), text.data(), text.size())) {
-        if (errno == EEXIST || errno == EIO || errno == ENOSPC || errno == EDQUOT)
-            fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(),
-                    errno ? strerror(errno) : "write failed");
-        else
-            fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), strerror(errno));
-    }
+    if (!zorvat_atomic_file_store(path.c_str(), text.data(), text.size()))
+        fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(),
+                errno ? strerror(errno) : "write failed");
 }
 
 void lm_persist_setup_sidecars(LauncherModel* m) {
