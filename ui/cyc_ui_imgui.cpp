@@ -24,6 +24,26 @@ bool game_overlay_open() {
 
 } // namespace
 
+CycUiFullOutput::CycUiFullOutput(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RenderGetLogicalSize(renderer_, &logical_w_, &logical_h_);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    viewport_[0] = viewport.x;
+    viewport_[1] = viewport.y;
+    viewport_[2] = viewport.w;
+    viewport_[3] = viewport.h;
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+CycUiFullOutput::~CycUiFullOutput() {
+    SDL_RenderSetLogicalSize(renderer_, logical_w_, logical_h_);
+    if (logical_w_ <= 0) {
+        const SDL_Rect viewport{viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
+        SDL_RenderSetViewport(renderer_, &viewport);
+    }
+}
+
 bool cyc_ui_init(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* host) {
     s_record = host;
     s_extras = host ? host->extras : nullptr;
@@ -99,33 +119,27 @@ void cyc_ui_render() {
     cyc_ui_menu_refresh();
 
     // Draw at the output's full resolution, then give the game picture its logical size back.
-    int logical_w = 0, logical_h = 0;
-    SDL_RenderGetLogicalSize(s_renderer, &logical_w, &logical_h);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(s_renderer, &viewport);
-    SDL_RenderSetLogicalSize(s_renderer, 0, 0);
-    SDL_RenderSetViewport(s_renderer, nullptr);
+    {
+        const CycUiFullOutput full(s_renderer);
 
-    // ImGui's own keyboard and pad navigation only for the game's overlay: the menu and the panel take theirs
-    // from the window loop.
-    ImGuiIO& io = ImGui::GetIO();
-    if (overlay) {
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-    } else {
-        io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+        // ImGui's own keyboard and pad navigation only for the game's overlay: the menu and the panel take
+        // theirs from the window loop.
+        ImGuiIO& io = ImGui::GetIO();
+        if (overlay) {
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+        } else {
+            io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
+        }
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        imgui_compat_new_frame();
+        ImGui::NewFrame();
+        zorvat_runtime_ui_render_imgui(ui);
+        cyc_state_ui_render();
+        if (s_extras && s_extras->draw_overlay) s_extras->draw_overlay(s_extras->user);
+        ImGui::Render();
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     }
-    ImGui_ImplSDLRenderer_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    imgui_compat_new_frame();
-    ImGui::NewFrame();
-    zorvat_runtime_ui_render_imgui(ui);
-    cyc_state_ui_render();
-    if (s_extras && s_extras->draw_overlay) s_extras->draw_overlay(s_extras->user);
-    ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-
-    SDL_RenderSetLogicalSize(s_renderer, logical_w, logical_h);
-    SDL_RenderSetViewport(s_renderer, logical_w > 0 ? nullptr : &viewport);
     SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
     cyc_ui_script_shot(s_renderer);
 }

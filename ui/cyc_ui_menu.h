@@ -60,6 +60,23 @@ bool cyc_state_ui_slot_has_picture(int i);
 // fit.
 bool cyc_state_slot_path(const char* base, int n, char* path, size_t size);
 
+// --- cyc_ui_imgui.cpp ---
+
+// While it lives the renderer draws at its full output (logical size 0 x 0, whole viewport); then the game
+// picture's logical size and viewport come back.
+class CycUiFullOutput {
+public:
+    explicit CycUiFullOutput(SDL_Renderer* renderer);
+    ~CycUiFullOutput();
+    CycUiFullOutput(const CycUiFullOutput&) = delete;
+    CycUiFullOutput& operator=(const CycUiFullOutput&) = delete;
+
+private:
+    SDL_Renderer* renderer_;
+    int logical_w_ = 0, logical_h_ = 0;
+    int viewport_[4] = {};
+};
+
 // --- cyc_ui_script.cpp ---
 
 // NESZORVAT_UI_SCRIPT: one command per pass that draws the overlays; the shot after the overlay is drawn.

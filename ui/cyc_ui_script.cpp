@@ -114,16 +114,11 @@ void cyc_ui_script_shot(SDL_Renderer* renderer) {
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    int logical_w = 0, logical_h = 0;
-    SDL_RenderGetLogicalSize(renderer, &logical_w, &logical_h);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer, &viewport);
-    SDL_RenderSetLogicalSize(renderer, 0, 0);
-    SDL_RenderSetViewport(renderer, nullptr);
-    const int read =
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
-    SDL_RenderSetLogicalSize(renderer, logical_w, logical_h);
-    if (logical_w <= 0) SDL_RenderSetViewport(renderer, &viewport);
+    int read = -1;
+    {
+        const CycUiFullOutput full(renderer);
+        read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    }
     if (read != 0 || zp_png_write_argb(path.c_str(), pixels.data(), width, height, width) != 0)
         std::fprintf(stderr, "NESZORVAT_UI_SCRIPT: cannot write %s\n", path.c_str());
 }
