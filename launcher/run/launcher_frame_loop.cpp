@@ -309,7 +309,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     for (;;) {
         // A decision or a close ends the loop once no job keeps it open.
         if (model->exit_request || platform->close_requested) {
-            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->job_running)
+            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->prep_running)
                 break;
         }
         if (!loop.any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
@@ -324,7 +324,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
                 jobs.save_import_end_after = 1;
             else {
                 platform->close_requested = 1;
-                if (!model->job_running) break;
+                if (!model->prep_running) break;
             }
         }
         // Events. A capture armed since the last pass belongs to the view that shows now.
@@ -351,7 +351,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // A close cancels a preparation.
         if (platform->close_requested) launcher_model_cancel_prepare(model);
         // Unsaved memory cards hold the close back and ask.
-        if (!loop.any_job() && !model->job_running && platform->close_requested &&
+        if (!loop.any_job() && !model->prep_running && platform->close_requested &&
             (card_manager_ui::cards[0].unsaved || card_manager_ui::cards[1].unsaved)) {
             platform->close_requested = 0;
             card_manager_ui::guard = 4;
@@ -375,7 +375,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             launcher_loop_psx_dpad_capture(model, selected_capture_pad_instance(model));
         }
         // The host hook, before the frame.
-        if (s_host_frame && !loop.any_job() && !model->job_running)
+        if (s_host_frame && !loop.any_job() && !model->prep_running)
             s_host_frame(s_host_frame_context, model, platform, 0);
         // The ImGui frame, and a launch that is due.
         ImGui_ImplOpenGL3_NewFrame();
@@ -397,7 +397,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // A job's progress, the setup wizard, or the views.
         if (loop.any_job())
             launcher_jobs_draw_progress(&jobs, theme, platform);
-        else if (model->job_running)
+        else if (model->prep_running)
             draw_setup_wizard_modal(model, theme);
         else
             draw_ui(model, theme, static_cast<float>(platform->logical_width));
@@ -418,7 +418,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             if (launcher_debug_pending()) jobs.save_import_end_after = 1;
         } else if (job_active(jobs.launch_commit)) {
             if (launcher_debug_pending()) jobs.launch_commit_end_after = 1;
-        } else if (!model->job_running) {
+        } else if (!model->prep_running) {
             launcher_debug_step(platform, model);
         } else if (launcher_debug_pending()) {
             platform->close_requested = 1;
@@ -450,7 +450,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_boot_timing_mark("zui:backend_closed");
 
     int result;
-    if (model->job_running) {
+    if (model->prep_running) {
         model->exit_request = 0;
         result = 0;
     } else if (!platform->close_requested || model->exit_request) {
