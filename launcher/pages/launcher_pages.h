@@ -45,6 +45,8 @@ struct LauncherPeripheralChoice {
     char path[1024];
 };
 bool launcher_model_set_peripheral(LauncherModel* model, int port, const LauncherPeripheralChoice* choice);
+// The slot's status line under its device choice (at most 255 characters).
+void launcher_model_set_peripheral_status(LauncherModel* model, int port, const char* text);
 void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
                                         const char* resource, const char* path);
 
@@ -76,7 +78,14 @@ struct LauncherRomSource {
     char label[128];
     char path[1024];
     int32_t ready;
+    int32_t primary; // the game image itself, not a secondary source
+    // The source's own picker filter; patterns may be null.
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* file_type;
 };
+void launcher_model_set_rom_source(LauncherModel* model, int index, const char* path);
+void launcher_model_set_disc_path(LauncherModel* model, int slot, const char* path);
 int launcher_model_rom_source_count(const LauncherModel* model);
 bool launcher_model_rom_source_get(const LauncherModel* model, int index, LauncherRomSource* source);
 

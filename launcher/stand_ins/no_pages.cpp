@@ -109,6 +109,9 @@ int launcher_model_rom_source_count(const LauncherModel*) {
 bool launcher_model_rom_source_get(const LauncherModel*, int, LauncherRomSource*) {
     return false;
 }
+void launcher_model_set_rom_source(LauncherModel*, int, const char*) {}
+void launcher_model_set_disc_path(LauncherModel*, int, const char*) {}
+void launcher_model_set_peripheral_status(LauncherModel*, int, const char*) {}
 bool launcher_model_save_import_get(const LauncherModel*, int, LauncherSaveImport*) {
     return false;
 }
