@@ -210,12 +210,17 @@ bool picker_list(const char* folder, int32_t kind, const std::vector<std::string
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const fs::directory_entry& entry = *it;
+        // The listing's own type where it gives one (no system call); a link, or an entry without a type,
+        // by the status of what it names.
         std::error_code type_ec;
-        fs::file_status status = entry.symlink_status(type_ec);
-        if (type_ec || fs::is_symlink(status) || status.type() == fs::file_type::unknown ||
-            status.type() == fs::file_type::none) {
-            status = fs::status(entry.path(), type_ec); // what a link points at
+        const bool link = entry.is_symlink(type_ec);
+        fs::file_status status;
+        if (link || type_ec) {
+            status = fs::status(entry.path(), type_ec);
             if (type_ec) continue;
+        } else {
+            status = fs::file_status(entry.is_directory(type_ec) ? fs::file_type::directory
+                                                                 : fs::file_type::regular);
         }
         const bool folder_entry = fs::is_directory(status);
         if (kind == PickFolder && !folder_entry) continue;
