@@ -305,7 +305,10 @@ void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme& theme
                          ImGuiInputTextFlags_EnterReturnsTrue))
         builtin_picker_folder_entered();
     if (ImGui::Button(T("Up"), ImVec2(82, 30))) {
-        const fs::path parent = fs::path(p.folder).parent_path();
+        fs::path here = p.folder;
+        if (!here.has_filename() && here.has_relative_path())
+            here = here.parent_path(); // "games/" is "games"
+        const fs::path parent = here.parent_path();
         if (!parent.empty()) put(p.folder, sizeof p.folder, parent.string());
         p.selected[0] = p.message[0] = 0;
     }
