@@ -27,7 +27,6 @@ void draw_credits(LauncherModel* model, const LauncherTheme* theme);
 void draw_custom_content(LauncherModel* model, const LauncherTheme* theme);
 void draw_footer(LauncherModel* model, const LauncherTheme* theme);
 void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme* theme);
-void draw_builtin_rom_picker_contents(const LauncherTheme* theme, int modal);
 void cover_show(LauncherModel* model);
 
 void launcher_model_cancel_prepare(LauncherModel* model);

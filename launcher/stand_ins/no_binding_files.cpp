@@ -1,11 +1,12 @@
-// The binding files of the table: the NES and generic keyboard files are built (keyboard_files.cpp); for
-// the console files that are not, every getter finds nothing bound and every setter stores nothing. This
-// program keeps its bindings in the settings record, so none of these is on its path; a store that arrives
-// replaces its lines in the table below.
+// The binding files of the table: the NES and generic keyboard files (keyboard_files.cpp) and the gamepad
+// store (pad_binds.cpp) are built; for the console files that are not, every getter finds nothing bound and
+// every setter stores nothing. This program keeps its bindings in the settings record, so none of these is on
+// its path; a store that arrives replaces its lines in the table below.
 #include <cstdio>
 
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binding_stores.h"
+#include "launcher/bindings/pad_binds.h"
 
 namespace {
 
@@ -13,22 +14,6 @@ void no_init(const char*) {}
 void unbound(char* out, size_t size) {
     if (out && size) snprintf(out, size, "%s", "(unbound)");
 }
-void no_pad_label(const char*, const char*, int, char* out, size_t size) {
-    unbound(out, size);
-}
-void no_pad_set(const char*, const char*, int, int, int, int) {}
-void no_pad_reset(const char*, const char*) {}
-void no_pad_remember(const char*, const char*, const char*) {}
-// The store's file name in the folder of `reference`.
-void sibling(const char* reference, const char* name, char* out, size_t size) {
-    if (!out || !size) return;
-    const char* folder_end = nullptr;
-    for (const char* c = reference ? reference : ""; *c; ++c)
-        if (*c == '/' || *c == '\\') folder_end = c + 1;
-    int folder = folder_end ? int(folder_end - reference) : 0;
-    snprintf(out, size, "%.*s%s", folder, folder ? reference : "", name ? name : "");
-}
-
 } // namespace
 
 const LauncherBindingStores kLauncherFileStores = {
@@ -50,24 +35,25 @@ const LauncherBindingStores kLauncherFileStores = {
     .psx_get_slot = [](const char*, int, int, int) -> int32_t { return 0; },
     .psx_set_slot = [](const char*, int, int, int, int32_t) {},
     .psx_reset = [](const char*, int) {},
-    .psx_pad_init = no_init,
-    .psx_pad_label = no_pad_label,
-    .psx_pad_set = no_pad_set,
-    .psx_pad_reset = no_pad_reset,
-    .psx_pad_remember = no_pad_remember,
+    .psx_pad_init = zui_psx_pad_binds_init,
+    .psx_pad_label = zui_psx_pad_binds_label,
+    .psx_pad_set = zui_psx_pad_binds_set,
+    .psx_pad_reset = zui_psx_pad_binds_reset,
+    .psx_pad_remember = [](const char* path, const char* guid,
+                           const char* name) { zui_psx_pad_binds_remember(path, guid, name, -1); },
     .hydrate_psx_pad_names = [](LauncherModel*) {},
-    .pad_sibling_path = sibling,
+    .pad_sibling_path = zui_pad_binds_sibling_path,
     .n64_init = no_init,
     .n64_label = [](const char*, int, int, int, int, char* out, size_t size) { unbound(out, size); },
     .n64_set = [](const char*, int, int, int, int, int, int) {},
     .n64_reset_device = [](const char*, int, int) {},
-    .n64_pad_path = [](const char* reference, char* out,
-                       size_t size) { sibling(reference, "input.ini", out, size); },
-    .n64_pad_init = no_init,
-    .n64_pad_label = no_pad_label,
-    .n64_pad_set = no_pad_set,
-    .n64_pad_reset = no_pad_reset,
-    .n64_pad_remember = no_pad_remember,
+    .n64_pad_path = zui_n64_pad_binds_path,
+    .n64_pad_init = zui_n64_pad_binds_init,
+    .n64_pad_label = zui_n64_pad_binds_source,
+    .n64_pad_set = zui_n64_pad_binds_set,
+    .n64_pad_reset = zui_n64_pad_binds_reset,
+    .n64_pad_remember = [](const char* path, const char* guid,
+                           const char* name) { zui_n64_pad_binds_remember(path, guid, name, -1); },
     .genesis_init = no_init,
     .genesis_get_key = [](const char*, int, int) -> int32_t { return 0; },
     .genesis_set_key = [](const char*, int, int, int32_t) {},
@@ -83,12 +69,12 @@ const LauncherBindingStores kLauncherFileStores = {
     .gb_get_slot = [](const char*, int, int) -> int32_t { return 0; },
     .gb_set_slot = [](const char*, int, int, int32_t) {},
     .gb_reset = no_init,
-    .pad_label = [](const ZuiPadSpec*, const char*, const char*, int, char* out,
-                    size_t size) { unbound(out, size); },
-    .pad_set = [](const ZuiPadSpec*, const char*, const char*, int, int, int, int) {},
-    .pad_reset = [](const ZuiPadSpec*, const char*, const char*) {},
-    .pad_remember = [](const ZuiPadSpec*, const char*, const char*, const char*) {},
-    .gba_pad_spec = nullptr,
+    .pad_label = zui_pad_binds_label,
+    .pad_set = zui_pad_binds_set,
+    .pad_reset = zui_pad_binds_reset,
+    .pad_remember = [](const zui_pad_spec* spec, const char* path, const char* guid,
+                       const char* name) { zui_pad_binds_remember(spec, path, guid, name, -1); },
+    .gba_pad_spec = &kZuiGbaPadSpec,
     .snes_read_config_order =
         [](int, char tokens[12][32]) {
             for (int i = 0; i < 12; ++i)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the keyboard binding files a fresh store creates, from their layout, independently of the launcher.
+"""Writes the binding files a fresh store creates, from their layout, independently of the launcher.
 
-Usage: keyboard_files.py nes | generic. Prints the fresh NES "keybinds.ini" or the generic one of the
-defaults. Key names are SDL's, taken from libSDL2 itself.
+Usage: keyboard_files.py nes | generic | pad psx|snes|n64. Prints the fresh NES "keybinds.ini", the generic
+one of the defaults, or a fresh gamepad "input.ini" of a console. Key names are SDL's, taken from libSDL2.
 """
 import ctypes
 import ctypes.util
@@ -79,9 +79,51 @@ def generic():
     return lines
 
 
+PAD_SEEDS = {
+    "psx": ["; PSXZorvat input mapping. PSX buttons are active when any listed",
+            "; source is pressed. Per-device overrides live in [mapping.<guid>].",
+            "; [gamepads] lists previously used pads (guid = display name).", "", "[controller]", "enabled = true",
+            "device = 0", "deadzone = 3277", ""],
+    "snes": ["; sneszorvat input mapping. A SNES button is active when any listed",
+             "; source is pressed. Per-device overrides live in [mapping.<guid>],",
+             "; keyed by SDL joystick GUID so each controller keeps its own layout.",
+             "; [gamepads] lists previously used pads (guid = display name).", ""],
+    "n64": ["; tamberlin input mapping. An N64 input is active when its listed source is",
+            "; pressed. Per-device overrides live in [mapping.<guid>], keyed by SDL",
+            "; joystick GUID so each controller keeps its own layout.",
+            "; [gamepads] lists previously used pads (guid = display name).",
+            "; Keyboard binds are NOT here \u2014 they stay in the runners' own input.cfg.", ""],
+}
+PAD_ROWS = {
+    "psx": [("up", "dpup"), ("down", "dpdown"), ("left", "dpleft"), ("right", "dpright"), ("triangle", "y"),
+            ("circle", "b"), ("cross", "a"), ("square", "x"), ("l1", "leftshoulder"), ("l2", "lefttrigger"),
+            ("r1", "rightshoulder"), ("r2", "righttrigger"), ("l3", "leftstick"), ("r3", "rightstick"),
+            ("start", "start"), ("select", "back"), ("ls_up", "lefty-"), ("ls_down", "lefty+"),
+            ("ls_left", "leftx-"), ("ls_right", "leftx+"), ("rs_up", "righty-"), ("rs_down", "righty+"),
+            ("rs_left", "rightx-"), ("rs_right", "rightx+")],
+    "snes": [("up", "dpup"), ("down", "dpdown"), ("left", "dpleft"), ("right", "dpright"), ("select", "back"),
+             ("start", "start"), ("a", "b"), ("b", "a"), ("x", "y"), ("y", "x"), ("l", "leftshoulder"),
+             ("r", "rightshoulder")],
+    "n64": [("a", "a"), ("b", "b"), ("z", "lefttrigger+"), ("start", "start"), ("dpad_up", "dpup"),
+            ("dpad_down", "dpdown"), ("dpad_left", "dpleft"), ("dpad_right", "dpright"), ("l", "leftshoulder"),
+            ("r", "rightshoulder"), ("c_up", "righty-"), ("c_down", "righty+"), ("c_left", "rightx-"),
+            ("c_right", "rightx+"), ("stick_up", "lefty-"), ("stick_down", "lefty+"), ("stick_left", "leftx-"),
+            ("stick_right", "leftx+")],
+}
+
+
+def pad(console):
+    rows = PAD_ROWS[console]
+    width = 9 if console == "psx" else max(11, max(len(key) for key, _ in rows))
+    return PAD_SEEDS[console] + ["[mapping]"] + ["%-*s = %s" % (width, key, source) for key, source in rows] + [""]
+
+
 def main():
-    lines = {"nes": nes, "generic": generic}[sys.argv[1]]()
-    sys.stdout.write("".join(line + "\n" for line in lines))
+    if sys.argv[1] == "pad":
+        lines = pad(sys.argv[2])
+    else:
+        lines = {"nes": nes, "generic": generic}[sys.argv[1]]()
+    sys.stdout.buffer.write("".join(line + "\n" for line in lines).encode())
     return 0
 
 

@@ -30,6 +30,7 @@
 
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binds.h"
+#include "launcher/bindings/pad_binds.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
@@ -163,7 +164,10 @@ int keymap(int argc, char** argv) {
     game.shortcut_count = assist;
     auto model = std::make_unique<LauncherModel>();
     launcher_model_init(model.get(), nullptr, &game, nullptr);
-    launcher_binds_load(model.get(), argv[2], "");
+    // The console's own binding files, if it opens any, go beside CONFIG.
+    char keybinds[1024];
+    zui_pad_binds_sibling_path(argv[2], "keybinds.ini", keybinds, sizeof keybinds);
+    launcher_binds_load(model.get(), argv[2], keybinds);
     for (int row = 0; row < 21; ++row)
         printf("hotkey_texts[%d]=%s\n", row, model->hotkey_texts[row]);
     for (int row = 0; row < model->assist_count; ++row)
