@@ -1,12 +1,14 @@
-// The binding files of the table: the NES and generic keyboard files (keyboard_files.cpp) and the gamepad
-// store (pad_binds.cpp) are built; for the console files that are not, every getter finds nothing bound and
-// every setter stores nothing. This program keeps its bindings in the settings record, so none of these is on
-// its path; a store that arrives replaces its lines in the table below.
+// The binding files of the table: the NES and generic keyboard files (keyboard_files.cpp), the gamepad
+// store (pad_binds.cpp) and the PS1/PS2 keyboard file (psx_binds.cpp) are built; for the console files that
+// are not, every getter finds nothing bound and every setter stores nothing. This program keeps its bindings
+// in the settings record, so none of these is on its path; a store that arrives replaces its lines in the
+// table below.
 #include <cstdio>
 
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binding_stores.h"
 #include "launcher/bindings/pad_binds.h"
+#include "launcher/bindings/psx_binds.h"
 
 namespace {
 
@@ -31,10 +33,10 @@ const LauncherBindingStores kLauncherFileStores = {
     .keybinds_set_button = zorvatui_keybinds_set_button,
     .keybinds_reset_player = zorvatui_keybinds_reset_player,
     .keybinds_save = zorvatui_keybinds_save,
-    .psx_init = no_init,
-    .psx_get_slot = [](const char*, int, int, int) -> int32_t { return 0; },
-    .psx_set_slot = [](const char*, int, int, int, int32_t) {},
-    .psx_reset = [](const char*, int) {},
+    .psx_init = zui_psx_binds_init,
+    .psx_get_slot = zui_psx_binds_get_slot,
+    .psx_set_slot = zui_psx_binds_set_slot,
+    .psx_reset = zui_psx_binds_reset,
     .psx_pad_init = zui_psx_pad_binds_init,
     .psx_pad_label = zui_psx_pad_binds_label,
     .psx_pad_set = zui_psx_pad_binds_set,
