@@ -393,3 +393,17 @@ void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme& theme
         builtin_picker_finish(nullptr);
     }
 }
+
+void draw_builtin_picker_modal(LauncherModel* model, const LauncherTheme& theme) {
+    if (!g_picker.open || g_picker.inline_view) return;
+    if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Always);
+    if (ImGui::BeginPopupModal("##builtin_picker_modal", nullptr,
+                               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
+        draw_builtin_rom_picker_contents(model, theme, true);
+        ImGui::EndPopup();
+    }
+}

@@ -243,14 +243,7 @@ void builtin_picker(LauncherModel* m, const LauncherTheme* th) {
     m->modals.builtin_picker = g_picker.open && !g_picker.inline_view;
     if (!m->modals.builtin_picker || s_earlier) return;
     s_earlier = true;
-    if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
-    center_next(ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Always);
-    if (ImGui::BeginPopupModal("##builtin_picker_modal", nullptr,
-                               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
-        draw_builtin_rom_picker_contents(m, *th, true);
-        ImGui::EndPopup();
-    }
+    draw_builtin_picker_modal(m, *th);
 }
 
 void skip_dialog(LauncherModel* m) {

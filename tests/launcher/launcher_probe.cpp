@@ -22,6 +22,7 @@
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
 //                                                  (launcher_probe_media.cpp)
+//   launcher_probe pick [OPTIONS]                  one file request in a window (launcher_probe_pick.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -274,6 +275,7 @@ int handoff(int argc, char** argv) {
 int look_main(int argc, char** argv);
 int run_main(int argc, char** argv);
 int media_main(int argc, char** argv);
+int pick_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (int look = look_main(argc, argv); look >= 0) return look;
@@ -284,6 +286,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "pick")) return pick_main(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "keymap")) return keymap(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
