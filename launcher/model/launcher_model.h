@@ -314,6 +314,14 @@ struct LauncherModel {
     int (*disc_check_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
     const char* media_noun;
     const LauncherSystemProfile* profile;
+    // The game description's file patterns and filter labels of game images and of the BIOS; a pattern list
+    // is null exactly when its count is 0.
+    const char* const* image_patterns;
+    int32_t image_pattern_count;
+    const char* image_file_type;
+    const char* const* bios_patterns;
+    int32_t bios_pattern_count;
+    const char* bios_file_type;
     uint8_t bios_entry_given;
     uint8_t image_pinned; // only a re-selection of the current image is taken
     uint8_t rom_selected;

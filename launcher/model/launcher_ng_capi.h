@@ -77,6 +77,10 @@ struct ZorvatLauncherCRomSource {
     int32_t required; // Play needs this source
     int32_t primary;  // this source is the game image itself
     int32_t state;    // 0 not chosen, 1 verified, 2 not supported
+    // The picker's filter for this source; null patterns: the game image's own.
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* file_type;
 };
 
 // The port's source images. `count`, `get` and `set` are all needed; `error` (may be null) says why the last

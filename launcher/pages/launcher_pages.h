@@ -45,6 +45,8 @@ struct LauncherPeripheralChoice {
     char path[1024];
 };
 bool launcher_model_set_peripheral(LauncherModel* model, int port, const LauncherPeripheralChoice* choice);
+// The slot's status line under its device choice (at most 255 characters).
+void launcher_model_set_peripheral_status(LauncherModel* model, int port, const char* text);
 void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
                                         const char* resource, const char* path);
 
@@ -71,6 +73,9 @@ bool launcher_model_custom_content_import(LauncherModel* model, const char* type
                                           const char* name);
 void launcher_model_custom_content_review_submit(LauncherModel* model);
 void launcher_model_custom_content_review_cancel(LauncherModel* model);
+
+// The port's source record, with the picker filter of its own that a source may give.
+using LauncherRomSource = ZorvatLauncherCRomSource;
 
 struct LauncherSaveImportEntry {
     int32_t number;

@@ -100,6 +100,7 @@ bool launcher_model_custom_content_import(LauncherModel*, const char*, const cha
 void launcher_model_custom_content_review_submit(LauncherModel*) {}
 void launcher_model_custom_content_review_cancel(LauncherModel*) {}
 
+void launcher_model_set_peripheral_status(LauncherModel*, int, const char*) {}
 bool launcher_model_save_import_get(const LauncherModel*, int, LauncherSaveImport*) {
     return false;
 }

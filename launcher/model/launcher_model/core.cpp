@@ -198,6 +198,16 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->image_accepted_cb = g->image_adopt_callback;
     m->disc_check_cb = g->image_verify;
     m->media_noun = g->media_noun && g->media_noun[0] ? g->media_noun : "ROM";
+    if (g->image_patterns && g->image_pattern_count > 0) {
+        m->image_patterns = g->image_patterns;
+        m->image_pattern_count = g->image_pattern_count;
+    }
+    m->image_file_type = g->image_file_type;
+    if (g->bios_patterns && g->bios_pattern_count > 0) {
+        m->bios_patterns = g->bios_patterns;
+        m->bios_pattern_count = g->bios_pattern_count;
+    }
+    m->bios_file_type = g->bios_file_type;
     m->image_pinned = g->external_image != 0;
     m->bios_entry_given = g->bios_entry_given != 0;
     m->region = "";
