@@ -604,3 +604,7 @@ const uint32_t* cyc_state_ui_live_picture() {
 bool cyc_state_ui_slot_has_picture(int i) {
     return i >= 0 && i < kCycStateSlots && slots[i].thumb.valid;
 }
+
+const char* cyc_state_ui_slot_time(int i) {
+    return i >= 0 && i < kCycStateSlots ? slots[i].time : "";
+}

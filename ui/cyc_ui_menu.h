@@ -55,6 +55,8 @@ int cyc_state_ui_selected();
 const uint32_t* cyc_state_ui_live_picture();
 // Whether slot i (0..11) showed a picture at the last scan.
 bool cyc_state_ui_slot_has_picture(int i);
+// Its time text at the last scan ("" for an empty slot).
+const char* cyc_state_ui_slot_time(int i);
 
 // The path of slot `n` (1..12) of the base path: ".slot%02d" before the extension. False when it does not
 // fit.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hardware/cyc_machine.h"
+#include "host/game/cyc_host_extras.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/ui/overlay_fixture.h"
 
@@ -276,6 +277,99 @@ TEST_F(Overlay, StatesRowsFollowTheHostsCallbacks) {
     ui = cyc_ui_menu_create(&host.record);
     EXPECT_EQ(zorvat_runtime_ui_item_enabled(ui, item_of(ui, "cyc.states")), 0);
     EXPECT_EQ(cyc_ui_open_states(0), false);
+}
+
+} // namespace
+
+namespace {
+
+// A game with rows of its own, two view modes and an overlay.
+struct Game {
+    int32_t value = 3;
+    int actions = 0;
+    bool overlay = false;
+    bool enabled = true;
+    int32_t view = 0;
+};
+Game s_game;
+
+int game_get(void*, const ZorvatRuntimeUiItem*, int32_t* value) {
+    *value = s_game.value;
+    return 1;
+}
+int game_set(void*, const ZorvatRuntimeUiItem*, int32_t value) {
+    s_game.value = value;
+    return 1;
+}
+int game_action(void*, const ZorvatRuntimeUiItem*) {
+    ++s_game.actions;
+    s_game.overlay = true;
+    return 1;
+}
+int game_enabled(void*, const ZorvatRuntimeUiItem*) {
+    return s_game.enabled;
+}
+
+TEST_F(Overlay, GameRowsAndViewModesGoThroughTheGamesTables) {
+    s_game = {};
+    static const ZorvatRuntimeUiItem rows[] = {
+        {.key = "moss.speed",
+         .section = "Game",
+         .label = "Speed",
+         .kind = ZORVAT_RUNTIME_UI_RANGE,
+         .min = 1,
+         .max = 5,
+         .step = 1},
+        {.key = "moss.map", .section = "Game", .label = "Map", .kind = ZORVAT_RUNTIME_UI_ACTION},
+    };
+    static const ZorvatRuntimeUiCallbacks handlers = {game_get, game_set, game_action, game_enabled};
+    CycHostExtras extras{};
+    extras.menu_rows = rows;
+    extras.menu_row_count = 2;
+    extras.menu_row_handlers = &handlers;
+    extras.view_mode_count = 2;
+    extras.view_mode = [](void*) { return s_game.view; };
+    extras.set_view_mode = [](void*, int32_t mode) {
+        if (mode > 1) return false;
+        s_game.view = mode;
+        return true;
+    };
+    extras.overlay_open = [](void*) { return s_game.overlay; };
+    host.record.extras = &extras;
+    ZorvatRuntimeUi* ui = cyc_ui_menu_create(&host.record);
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(sections(ui),
+              (std::vector<std::string>{"Display", "Graphics", "Audio", "System", "Controls", "Game"}));
+    const ZorvatRuntimeUiItem* view = item_of(ui, "display.view_mode");
+    ASSERT_NE(view, nullptr) << "two view modes and a setter offer the view-mode row";
+    EXPECT_EQ(view->choice_count, 2u);
+
+    // The game's rows read and write through its table, and are not applied as settings.
+    EXPECT_EQ(value_of(ui, "moss.speed"), 3);
+    select(ui, "moss.speed");
+    cyc_ui_nav(ZORVAT_RUNTIME_UI_INPUT_RIGHT, 0);
+    EXPECT_EQ(s_game.value, 4);
+    EXPECT_EQ(host.applies, 0);
+    s_game.enabled = false;
+    EXPECT_EQ(zorvat_runtime_ui_item_enabled(ui, item_of(ui, "moss.speed")), 0);
+    s_game.enabled = true;
+
+    // An action that opens the game's overlay closes the menu; the overlay then holds the input.
+    select(ui, "moss.map");
+    cyc_ui_nav(ZORVAT_RUNTIME_UI_INPUT_ACCEPT, 0);
+    EXPECT_EQ(s_game.actions, 1);
+    EXPECT_FALSE(cyc_ui_menu_settings_open());
+    EXPECT_TRUE(cyc_ui_menu_open()) << "the game's overlay counts as a menu";
+    cyc_ui_nav(ZORVAT_RUNTIME_UI_INPUT_OPEN, 0);
+    EXPECT_FALSE(cyc_ui_menu_settings_open()) << "navigation is the overlay's";
+
+    // The view mode: the game's setter must take it.
+    s_game.overlay = false;
+    EXPECT_EQ(ui->config.set_value(nullptr, view, 1), 1);
+    EXPECT_EQ(host.settings.view_mode, 1);
+    EXPECT_EQ(value_of(ui, "display.view_mode"), 1);
+    EXPECT_EQ(ui->config.set_value(nullptr, view, 2), 0);
+    EXPECT_EQ(host.settings.view_mode, 1);
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <ctime>
 
 #include <filesystem>
 #include <string>
@@ -107,6 +111,16 @@ TEST_F(States, SlotsAreFilesWithThumbnailsBeside) {
     EXPECT_NE(test::read_bytes(slot), state);
     EXPECT_FALSE(cyc_state_ui_slot_has_picture(11)) << "but its digest is another state's: no picture";
     EXPECT_FALSE(cyc_state_ui_slot_has_picture(0));
+
+    // The time text is the file's modification time in local time, here UTC.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const utimbuf when{.actime = 365 * 86400 + 3600 + 120, .modtime = 365 * 86400 + 3600 + 120};
+    ASSERT_EQ(utime(slot.c_str(), &when), 0);
+    cyc_state_ui_close();
+    cyc_state_ui_open(0);
+    EXPECT_STREQ(cyc_state_ui_slot_time(11), "1971-01-01 01:02");
+    EXPECT_STREQ(cyc_state_ui_slot_time(0), "");
 }
 
 TEST_F(States, FailuresSayWhy) {
