@@ -434,7 +434,7 @@ void restore_dialog(LauncherModel* m) {
 void save_import(LauncherModel* m) {
     LauncherModalRequests& r = m->modals;
     if (!begin_modal("Import save?", r.save_import, 430)) return;
-    LauncherRomSource source{};
+    ZorvatLauncherCRomSource source{};
     LauncherSaveImport import{};
     const int index = r.save_import_source;
     if (!launcher_model_rom_source_get(m, index, &source) ||

@@ -242,7 +242,10 @@ TEST_F(Picker, OpeningStartsAtTheGivenFileWithItSelectedExceptForAFolder) {
     setenv("HOME", (dir / "home").c_str(), 1);
     open_builtin_picker(nullptr, request(PickOpenFile));
     EXPECT_EQ(g_picker.folder, (dir / "home").string());
-    if (home) setenv("HOME", saved_home.c_str(), 1);
+    if (home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(Picker, AReplacedRequestIsNotAnsweredAndAFinishResetsBeforeItCalls) {
