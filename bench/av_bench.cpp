@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "hardware/cyc_machine.h"
-#include "host/cyc_present.h"
-#include "host/cyc_sdl_audio.h"
+#include "host/sound/cyc_sdl_audio.h"
+#include "host/window/cyc_present.h"
 #include "tests/console/console.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"

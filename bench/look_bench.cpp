@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "launcher/imgui_compat.h"
-#include "launcher/launcher_backdrop.h"
-#include "launcher/launcher_platform.h"
-#include "launcher/launcher_theme.h"
-#include "launcher/launcher_ui_scale.h"
+#include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_backdrop.h"
+#include "launcher/window/launcher_platform.h"
+#include "launcher/window/launcher_theme.h"
+#include "launcher/window/launcher_ui_scale.h"
 
 namespace {
 

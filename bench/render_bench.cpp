@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "host/cyc_interpolation.h"
-#include "host/cyc_render.h"
-#include "host/cyc_video.h"
+#include "host/window/cyc_interpolation.h"
+#include "host/window/cyc_render.h"
+#include "host/window/cyc_video.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The host's side of a build without a disk-system provider: a drive that is always empty and takes no disk.
-#include "host/cyc_fds.h"
+#include "host/game/cyc_fds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A build without the launcher: the run goes on with its image and the launcher's switches stay on the
 // command line. The program links the launcher bridge in place of this file.
-#include "host/cyc_ui.h"
+#include "host/window/cyc_ui.h"
 
 int cyc_ui_launcher(CycSettings*, const char*, const CycHostExtras*, const char**, uint8_t, CycDiskHandover*,
                     const ZorvatLauncherCModProvider*) {

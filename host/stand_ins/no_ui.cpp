@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/cyc_settings.h"
-#include "host/cyc_ui.h"
+#include "host/settings/cyc_settings.h"
+#include "host/window/cyc_ui.h"
 
 namespace {
 

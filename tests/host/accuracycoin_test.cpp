@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "hardware/cyc_machine.h"
-#include "host/cyc_accuracycoin.h"
+#include "host/run/cyc_accuracycoin.h"
 #include "tests/support/files.h"
 
 using namespace std::literals;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/zorvat_audio.h"
+#include "host/sound/zorvat_audio.h"
 
 namespace {
 

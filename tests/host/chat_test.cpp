@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/cyc_chat.h"
+#include "host/window/cyc_chat.h"
 #include "mods/cyc_mod.h"
 #include "mods/mod_plugins.h"
 #include "tests/console/console.h"

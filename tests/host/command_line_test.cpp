@@ -1,5 +1,5 @@
 // The option table, the usage text and what start-up refuses.
-#include "host/cyc_host/command_line.h"
+#include "host/run/cyc_host/command_line.h"
 
 #include "tests/host/program_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "host/cyc_host_extras.h"
-#include "host/cyc_present.h"
+#include "host/game/cyc_host_extras.h"
+#include "host/window/cyc_present.h"
 #include "native/cyc_run.h"
 #include "tests/console/console.h"
 #include "tests/support/ines_image.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/zorvat_input.h"
+#include "host/input/zorvat_input.h"
 
 using testing::ElementsAre;
 

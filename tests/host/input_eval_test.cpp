@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_input.h"
+#include "host/input/cyc_input.h"
 
 using testing::ElementsAre;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_host_extras.h"
-#include "host/cyc_interpolation.h"
-#include "host/cyc_render.h"
+#include "host/game/cyc_host_extras.h"
+#include "host/window/cyc_interpolation.h"
+#include "host/window/cyc_render.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"
 

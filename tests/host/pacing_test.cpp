@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "host/cyc_pacing.h"
+#include "host/window/cyc_pacing.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped.h"
 

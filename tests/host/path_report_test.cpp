@@ -1,5 +1,5 @@
 // The path report of the built program, and its lists of fallbacks and providers.
-#include "host/cyc_path_report.h"
+#include "host/diagnostics/cyc_path_report.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "host/cyc_present.h"
+#include "host/window/cyc_present.h"
 #include "tests/console/console.h"
 #include "tests/support/files.h"
 #include "tests/support/ines_image.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_overlay.h"
-#include "host/output/png_writer.h"
+#include "host/run/output/png_writer.h"
+#include "host/window/cyc_overlay.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "host/cyc_session.h"
+#include "host/game/cyc_session.h"
 #include "mods/mod_runtime.h"
 #include "native/cyc_run.h"
 #include "state/cyc_replay.h"

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 
 #include "hardware/cyc_machine.h"
-#include "host/cyc_host_disk.h"
-#include "host/cyc_input_script.h"
-#include "host/cyc_zapper_schedule.h"
+#include "host/game/cyc_host_disk.h"
+#include "host/input/cyc_input_script.h"
+#include "host/input/cyc_zapper_schedule.h"
 #include "mods/cyc_cheat.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_input.h"
-#include "host/cyc_settings.h"
-#include "host/zorvat_input.h"
+#include "host/input/cyc_input.h"
+#include "host/input/zorvat_input.h"
+#include "host/settings/cyc_settings.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped.h"
 #include "tests/support/test_data.h"

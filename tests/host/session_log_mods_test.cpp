@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "host/cyc_diagnostics.h"
+#include "host/diagnostics/cyc_diagnostics.h"
 #include "mods/mod_plugins.h"
 #include "mods/mod_provider.h"
 #include "tests/support/files.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <tuple>
 
-#include "host/cyc_diagnostics.h"
+#include "host/diagnostics/cyc_diagnostics.h"
 
 namespace {
 

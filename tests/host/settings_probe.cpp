@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/cyc_settings.h"
+#include "host/settings/cyc_settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cyc_settings.h"
+#include "host/settings/cyc_settings.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"
@@ -255,6 +255,74 @@ TEST_F(SettingsFile, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
     std::filesystem::create_directories(deep);
     EXPECT_TRUE(cyc_settings_save(&settings, (deep / "config.ini").c_str(), nullptr));
     EXPECT_EQ(test::read_text(deep / "config.ini"), text_of(settings));
+}
+
+// A hand-edited file keeps its comments, unknown keys and sections and the values the reader could not read;
+// only the lines of the settings that changed are put in, into the file as another program left it.
+TEST_F(SettingsFile, ASaveChangesOnlyTheLinesOfChangedSettings) {
+    const std::string hand = "; my settings\n"
+                             "[Display]\n"
+                             "WindowScale = 5 ; my scale\n"
+                             "Mystery = 1\n"
+                             "\n"
+                             "[Audio]\n"
+                             "volume = 80\n"
+                             "[Mine]\n"
+                             "Volume = 3\n";
+    CycSettings settings = read(hand);
+    EXPECT_EQ(settings.window_scale, 3);
+    EXPECT_TRUE(cyc_settings_save(&settings, path.c_str(), nullptr));
+    EXPECT_EQ(test::read_text(path), hand) << "nothing changed, so nothing is written";
+
+    // Meanwhile another program changed the volume and put in a comment.
+    const std::string other = hand + "# theirs\n";
+    test::write_text(path, other);
+    settings.volume = 40;
+    settings.rewind_depth = 9;
+    settings.sharp_filter = 1;
+    std::strcpy(settings.bindings.device[1], "pad");
+    ASSERT_TRUE(cyc_settings_save(&settings, path.c_str(), nullptr));
+    EXPECT_EQ(test::read_text(path), "; my settings\n"
+                                     "[Display]\n"
+                                     "WindowScale = 5 ; my scale\n"
+                                     "Mystery = 1\n"
+                                     "SharpFilter = 1\n"
+                                     "\n"
+                                     "[Audio]\n"
+                                     "Volume = 40\n"
+                                     "[Mine]\n"
+                                     "Volume = 3\n"
+                                     "# theirs\n"
+                                     "[Input]\n"
+                                     "Player2Device = pad\n"
+                                     "[Rewind]\n"
+                                     "Depth = 9\n");
+    CycSettings back = read(test::read_text(path));
+    EXPECT_EQ(back.volume, 40);
+    EXPECT_EQ(back.rewind_depth, 9);
+
+    // A setting put back to what the file had read is written too, and an emptied text reads as empty.
+    std::strcpy(settings.shader, "a.glslp");
+    ASSERT_TRUE(cyc_settings_save(&settings, path.c_str(), nullptr));
+    settings.shader[0] = 0;
+    ASSERT_TRUE(cyc_settings_save(&settings, path.c_str(), nullptr));
+    EXPECT_THAT(test::read_text(path), HasSubstr("SharpFilter = 1\nShader = \n"));
+    EXPECT_EQ(read(test::read_text(path)).shader[0], 0);
+}
+
+TEST_F(SettingsFile, AFileWithoutSettingsIsNeverWrittenOver) {
+    const std::string notes = "shopping: moss, lanterns\nkey = value\n";
+    test::write_text(path, notes);
+    CycSettings settings = read(notes);
+    settings.volume = 1;
+    const char* why = nullptr;
+    EXPECT_FALSE(cyc_settings_save(&settings, path.c_str(), nullptr, &why));
+    EXPECT_STREQ(why, "it holds no settings; it is left as it is");
+    EXPECT_EQ(test::read_text(path), notes);
+    // An empty file takes the settings.
+    test::write_text(path, "");
+    EXPECT_TRUE(cyc_settings_save(&settings, path.c_str(), nullptr));
+    EXPECT_EQ(read(test::read_text(path)).volume, 1);
 }
 
 TEST(SettingsPath, IsBesideTheProgram) {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "hardware/cyc_machine.h"
-#include "host/cyc_session.h"
-#include "host/cyc_settings.h"
-#include "host/cyc_ui.h"
+#include "host/game/cyc_session.h"
+#include "host/settings/cyc_settings.h"
+#include "host/window/cyc_ui.h"
 #include "mods/mod_runtime.h"
 #include "native/cyc_run.h"
 #include "state/cyc_replay.h"

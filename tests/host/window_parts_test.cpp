@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "host/cyc_sdl.h"
-#include "host/cyc_sdl/state.h"
+#include "host/window/cyc_sdl.h"
+#include "host/window/cyc_sdl/state.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"

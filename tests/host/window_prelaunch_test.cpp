@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/cyc_settings.h"
+#include "host/settings/cyc_settings.h"
 #include "tests/host/program_fixture.h"
 
 using testing::HasSubstr;
@@ -59,10 +59,10 @@ TEST_F(WindowPrelaunch, KeybindsBesideTheProgramGiveOnlyTheZapperKeysConfigLacks
     EXPECT_THAT(written, HasSubstr("Volume = 100\n"));
     EXPECT_FALSE(fs::exists(folder / "x/keybinds.ini"));
 
-    // A key of the settings file always wins; the launcher writes the result back.
+    // A key of the settings file always wins; the launcher adds the other to the file's own lines.
     test::write_text(folder / "x/c.ini", "[Zapper]\nCrosshair = 1\n");
     log_of("plain.nes --hidden --config x/c.ini", {"NESZORVAT_NO_LAUNCHER=0"});
-    EXPECT_THAT(test::read_text(folder / "x/c.ini"), HasSubstr("[Zapper]\nMouse = 0\nCrosshair = 1\n"));
+    EXPECT_THAT(test::read_text(folder / "x/c.ini"), HasSubstr("[Zapper]\nCrosshair = 1\nMouse = 0\n"));
 }
 
 // Without a display the launcher cannot open its window: its result 2 ends the run.

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "launcher/launcher_cover.h"
+#include "launcher/services/launcher_cover.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"

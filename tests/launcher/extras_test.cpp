@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_pages.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
@@ -103,6 +103,7 @@ TEST(LauncherPassword, TextFormTakesTheFirstLine) {
 
 TEST(LauncherExtras, SolarAndLightGunSetters) {
     ZorvatLauncherCGameInfo game{};
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
     game.solar_offered = 1;
     game.light_gun_offered = 1;
     game.bindings_in_settings = 1;

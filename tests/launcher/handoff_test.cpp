@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/launcher_netplay_handoff.h"
+#include "launcher/services/launcher_netplay_handoff.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

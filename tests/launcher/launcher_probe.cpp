@@ -7,17 +7,27 @@
 //                                                  the launch-record hand-off of ZORVAT_NETPLAY_LAUNCH with a
 //                                                  fake netplay table; prints the outcome, the out buffer
 //                                                  and the match block in hexadecimal
+//   launcher_probe ini-set FILE SECTION KEY VALUE   sets one key of an INI file as the launcher does; exit 1
+//                                                  when the file could not be written
+//   launcher_probe keymap CONFIG [--system ID] [--assist N]
+//                                                  loads the bindings of a game of that profile id ("nes"
+//                                                  by default) with N assist rows over CONFIG; prints
+//                                                  "hotkey_texts[N]=" and "HostShortcutKeys[N]=" lines
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
+//   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
+//                                                  (launcher_probe_media.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "launcher/launcher_model.h"
-#include "launcher/launcher_netplay_handoff.h"
-#include "launcher/zorvat_emoji.h"
+#include "launcher/bindings/launcher_binds.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/services/launcher_ini.h"
+#include "launcher/services/launcher_netplay_handoff.h"
+#include "launcher/services/zorvat_emoji.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {
@@ -123,6 +133,39 @@ int emoji_scan(const char* hex) {
     return 0;
 }
 
+int ini_set(int argc, char** argv) {
+    if (argc != 6) return 2;
+    return launcher_ini_kv_write(argv[2], argv[3], argv[4], argv[5]) ? 0 : 1;
+}
+
+int keymap(int argc, char** argv) {
+    const char* id = "nes";
+    int assist = 0;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (!strcmp(argv[i], "--system"))
+            id = argv[i + 1];
+        else if (!strcmp(argv[i], "--assist"))
+            assist = atoi(argv[i + 1]);
+        else
+            return 2;
+    }
+    ZorvatLauncherCGameInfo game{};
+    for (int i = 0; i < launcher_system_profile_count(); ++i)
+        if (!strcmp(launcher_system_profile_at(i)->id, id))
+            game.system_name = launcher_system_profile_at(i)->name;
+    if (!game.system_name) return 2;
+    game.shortcut_count = assist;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    launcher_binds_load(model.get(), argv[2], "");
+    for (int row = 0; row < 21; ++row)
+        printf("hotkey_texts[%d]=%s\n", row, model->hotkey_texts[row]);
+    for (int row = 0; row < model->assist_count; ++row)
+        printf("HostShortcutKeys[%d]=%d\n", row, model->settings.shortcut_keys[row]);
+    launcher_model_release(model.get());
+    return 0;
+}
+
 // The fake settles a match whose every byte is known: a settled flag, seat 2, session 77 at byte 140.
 int handoff(int argc, char** argv) {
     test::FakeNetplay netplay;
@@ -177,18 +220,22 @@ int handoff(int argc, char** argv) {
 
 int look_main(int argc, char** argv);
 int run_main(int argc, char** argv);
+int media_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (int look = look_main(argc, argv); look >= 0) return look;
+    if (int media = media_main(argc, argv); media >= 0) return media;
     if (argc >= 2 && !strcmp(argv[1], "layout")) return layout();
     if (argc >= 2 && !strcmp(argv[1], "profiles")) return profiles();
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "keymap")) return keymap(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | window W H | theme ID | backdrop ID W H T "
-            "OUT.png\n");
+            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | ini-set FILE SECTION KEY VALUE | "
+            "keymap CONFIG [--system ID] [--assist N] | window W H | theme ID | backdrop ID W H T OUT.png\n");
     return 2;
 }

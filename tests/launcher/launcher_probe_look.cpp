@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/imgui_compat.h"
-#include "launcher/launcher_backdrop.h"
-#include "launcher/launcher_platform.h"
-#include "launcher/launcher_theme.h"
+#include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_backdrop.h"
+#include "launcher/window/launcher_platform.h"
+#include "launcher/window/launcher_theme.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/launcher_run.h"
+#include "launcher/run/launcher_run.h"
 #include "tests/support/ui_fakes.h"
 
 int run_main(int argc, char** argv) {

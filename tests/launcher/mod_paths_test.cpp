@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_mod_text_path.h"
-#include "launcher/launcher_mod_visibility.h"
+#include "launcher/model/launcher_mod_text_path.h"
+#include "launcher/model/launcher_mod_visibility.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "launcher/zorvat_moderation.h"
+#include "launcher/services/zorvat_moderation.h"
 #include "tests/support/files.h"
 
 namespace {

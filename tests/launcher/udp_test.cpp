@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_udp_port.h"
+#include "launcher/services/launcher_udp_port.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <vector>
 
-#include "launcher/launcher_dialog_window.h"
-#include "launcher/launcher_file_dialog.h"
+#include "launcher/window/launcher_dialog_window.h"
+#include "launcher/window/launcher_file_dialog.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_harness.h"

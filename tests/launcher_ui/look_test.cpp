@@ -7,13 +7,13 @@
 #include <set>
 #include <sstream>
 
-#include "launcher/launcher_backdrop.h"
-#include "launcher/launcher_boot.h"
-#include "launcher/launcher_platform.h"
-#include "launcher/launcher_theme.h"
-#include "launcher/launcher_ui_scale.h"
-#include "launcher/launcher_widgets.h"
-#include "launcher/zorvat_emoji_text.h"
+#include "launcher/run/launcher_boot.h"
+#include "launcher/services/zorvat_emoji_text.h"
+#include "launcher/window/launcher_backdrop.h"
+#include "launcher/window/launcher_platform.h"
+#include "launcher/window/launcher_theme.h"
+#include "launcher/window/launcher_ui_scale.h"
+#include "launcher/window/launcher_widgets.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hardware/cyc_machine.h"
-#include "host/cyc_session.h"
+#include "host/game/cyc_session.h"
 #include "mods/cyc_hooks.h"
 #include "mods/cyc_mod.h"
 #include "mods/mod_function_hooks.h"

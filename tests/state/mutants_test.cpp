@@ -3,7 +3,7 @@
 // loads and runs.
 #include <gmock/gmock.h>
 
-#include "host/cyc_host/host_state.h"
+#include "host/run/cyc_host/host_state.h"
 #include "state/cyc_state.h"
 #include "state/cyc_state_format.h"
 #include "tests/state/machine_state.h"

@@ -13,7 +13,7 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
-#include "host/cyc_host/host_state.h"
+#include "host/run/cyc_host/host_state.h"
 #include "native/cyc_run.h"
 #include "state/cyc_state.h"
 #include "state/cyc_state_format.h"

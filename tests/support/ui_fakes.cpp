@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "launcher/imgui_compat.h"
+#include "launcher/window/imgui_compat.h"
 #include "util/text.h"
 
 namespace test {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/launcher_ng_capi.h"
+#include "launcher/model/launcher_ng_capi.h"
 
 namespace test {
 

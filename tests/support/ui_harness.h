@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/imgui_compat.h"
+#include "launcher/window/imgui_compat.h"
 #include "tests/support/test_data.h"
 
 namespace test {

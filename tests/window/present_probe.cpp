@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/cyc_host_extras.h"
-#include "host/cyc_present.h"
-#include "host/output/png_writer.h"
+#include "host/game/cyc_host_extras.h"
+#include "host/run/output/png_writer.h"
+#include "host/window/cyc_present.h"
 #include "tests/support/png_image.h"
 
 namespace {

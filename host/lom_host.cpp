@@ -1,6 +1,0 @@
-// What "Lantern of Moss" adds to the host: nothing, so every hook takes its default.
-#include "host/cyc_host_extras.h"
-
-const CycHostExtras* cyc_host_extras() {
-    return nullptr;
-}

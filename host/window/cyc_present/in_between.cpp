@@ -1,0 +1,132 @@
+// In-between pictures of a game that draws them, and the thread that emulates the frame meanwhile.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/game/cyc_session.h"
+#include "host/window/cyc_present.h"
+#include "host/window/cyc_widescreen.h"
+#include "native/cyc_run.h"
+
+CycInBetween s_ib = {};
+
+namespace {
+
+SDL_Thread* s_emu_thread = nullptr;
+SDL_sem* s_emu_go = nullptr;
+SDL_sem* s_emu_done = nullptr;
+bool s_emu_quit = false;
+bool s_emu_failed = false; // the thread or a semaphore could not be made: frames run here
+
+double ms_after(uint64_t from, uint64_t to) {
+    return static_cast<double>(static_cast<int64_t>(to - from)) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+int emu_main(void*) {
+    cyc_affinity_pin(1);
+    for (;;) {
+        SDL_SemWait(s_emu_go);
+        if (s_emu_quit) break;
+        cyc_run_frame();
+        SDL_SemPost(s_emu_done);
+    }
+    return 0;
+}
+
+bool thread_ready() {
+    if (s_emu_thread) return true;
+    if (s_emu_failed) return false;
+    s_emu_go = SDL_CreateSemaphore(0);
+    s_emu_done = SDL_CreateSemaphore(0);
+    if (s_emu_go && s_emu_done) {
+        cyc_affinity_pin(0);
+        s_emu_quit = false;
+        s_emu_thread = SDL_CreateThread(emu_main, "nes-emulation", nullptr);
+    }
+    if (s_emu_thread) return true;
+    if (s_emu_go) SDL_DestroySemaphore(s_emu_go);
+    if (s_emu_done) SDL_DestroySemaphore(s_emu_done);
+    s_emu_go = s_emu_done = nullptr;
+    s_emu_failed = true;
+    return false;
+}
+
+} // namespace
+
+bool cyc_present_has_in_between() {
+    const CycHostExtras* extras = cyc_host_extras();
+    return extras && extras->present_in_between && extras->in_between_rate != 0;
+}
+
+void ib_present(uint64_t deadline) {
+    const CycHostExtras* extras = cyc_host_extras();
+    if (!extras || !extras->present_in_between) {
+        s_ib.active = false;
+        return;
+    }
+    while (s_ib.active) {
+        const uint64_t interval = s_ib.interval, period = s_ib.period, start = s_ib.start, n = s_ib.next;
+        if (interval == 0 || n * interval + interval / 2 >= period) break;
+        uint64_t target = start + n * interval;
+        if (s_ib.cost < target) target -= s_ib.cost;
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (std::max(now, target) >= deadline) {
+            if (cyc_pacing_log_file) std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " later]", n);
+            return;
+        }
+        if (target > now) {
+            const uint64_t ms = (target - now) * 1000 / SDL_GetPerformanceFrequency();
+            if (ms > 1) SDL_Delay(static_cast<uint32_t>(ms - 1));
+            while (SDL_GetPerformanceCounter() < target) {
+            }
+        }
+        const uint64_t begun = SDL_GetPerformanceCounter();
+        extras->present_in_between(extras->user,
+                                   static_cast<double>(n * interval) / static_cast<double>(period));
+        show();
+        SDL_RenderPresent(s_ren);
+        const uint64_t finished = SDL_GetPerformanceCounter();
+        if (cyc_pacing_log_file)
+            std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " at %+.2f shown %+.2f]", n,
+                         ms_after(start, begun), ms_after(start, finished));
+        const uint64_t spent = std::min(finished - begun, interval / 2);
+        s_ib.cost = s_ib.cost == 0 ? spent : (7 * s_ib.cost + spent) / 8;
+        s_ib.next = n + 1;
+    }
+    s_ib.active = false;
+}
+
+void cyc_present_run_frame(bool fast_forward, bool uncapped) {
+    const CycHostExtras* extras = cyc_host_extras();
+    const bool threaded = s_ib.active && extras && extras->picture && extras->present_in_between &&
+                          extras->in_between_rate != 0 && extras->in_between_enabled && !fast_forward &&
+                          !uncapped && thread_ready();
+    if (!threaded) {
+        cyc_run_frame();
+        s_ib.active = false;
+        return;
+    }
+    cyc_zapper_state(&s_present_zapper);
+    s_emu_frame_active = true;
+    SDL_SemPost(s_emu_go);
+    ib_present(UINT64_MAX);
+    SDL_SemWait(s_emu_done);
+    s_emu_frame_active = false;
+    s_ib.active = false;
+}
+
+void cyc_present_shutdown() {
+    if (s_emu_thread) {
+        s_emu_quit = true;
+        SDL_SemPost(s_emu_go);
+        SDL_WaitThread(s_emu_thread, nullptr);
+        s_emu_thread = nullptr;
+    }
+    if (s_emu_go) SDL_DestroySemaphore(s_emu_go);
+    if (s_emu_done) SDL_DestroySemaphore(s_emu_done);
+    s_emu_go = s_emu_done = nullptr;
+    s_emu_failed = false;
+}

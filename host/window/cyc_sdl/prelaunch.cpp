@@ -1,0 +1,115 @@
+// Before a window run reads its image: the settings, the Zapper keys of "keybinds.ini", the first-run
+// settings file, the remembered image, the mod catalog and the launcher.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/diagnostics/cyc_diagnostics.h"
+#include "host/game/cyc_fds.h"
+#include "host/game/cyc_session.h"
+#include "host/window/cyc_sdl.h"
+#include "host/window/cyc_sdl/state.h"
+
+namespace {
+
+constexpr size_t kRememberedImageSize = 1100;
+constexpr size_t kModsRootSize = 1100;
+constexpr size_t kModsErrorSize = 600;
+constexpr uint32_t kGivenMouse = 1, kGivenCrosshair = 2;
+
+char s_remembered_image[kRememberedImageSize];
+char s_mods_root_path[kModsRootSize];
+
+// `name` in the folder of the default settings path: the program's folder, even under --config.
+void beside_program(const char* name, char* path, size_t size) {
+    cyc_settings_beside(cyc_settings_default_path(), name, path, size);
+}
+
+// Only the Zapper's two keys come from "keybinds.ini", and only where "config.ini" is silent.
+void read_keybinds() {
+    char path[kCycSetPathSize + 16];
+    beside_program("keybinds.ini", path, sizeof path);
+    static CycSettings scratch;
+    cyc_settings_default(&scratch);
+    if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;
+    if (!(s_set.zapper_keys_given & kGivenMouse) && (scratch.zapper_keys_given & kGivenMouse))
+        s_set.zapper_mouse = scratch.zapper_mouse;
+    if (!(s_set.zapper_keys_given & kGivenCrosshair) && (scratch.zapper_keys_given & kGivenCrosshair))
+        s_set.zapper_crosshair = scratch.zapper_crosshair;
+}
+
+bool launcher_wanted() {
+    if (cyc_sdl_force_launcher) return true;
+    if (cyc_ui_launcher_skipped(cyc_sdl_launcher_switches, s_set.skip_launcher)) return false;
+    const char* skip = std::getenv("NESZORVAT_NO_LAUNCHER");
+    return !skip || skip[0] == '\0' || skip[0] == '0';
+}
+
+bool open_mods() {
+    if (s_mods_root) {
+        if (std::strlen(s_mods_root) >= kModsRootSize) {
+            std::fputs("Mods catalog path is too long\n", stderr);
+            return false;
+        }
+        std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s", s_mods_root);
+    } else {
+        beside_program("mods", s_mods_root_path, sizeof s_mods_root_path);
+    }
+    char error[kModsErrorSize] = "";
+    if (cyc_session_mods_init(s_mods_root_path, error, sizeof error)) return true;
+    std::fprintf(stderr, "%s\n", error);
+    cyc_diagnostics_note("error title=%s text=%s", "Mods", error);
+    if (cyc_sdl_boxes_allowed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Mods", error, nullptr);
+    return false;
+}
+
+} // namespace
+
+CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_bios_path,
+                                     int16_t* disk_setting, const char** bios_path) {
+    s_extras = cyc_session_extras();
+    if (s_set_path[0] == '\0')
+        std::snprintf(s_set_path, sizeof s_set_path, "%s", cyc_settings_default_path());
+
+    const CycBindingProfile* profile = s_extras ? s_extras->controller_profile : nullptr;
+    cyc_settings_default(&s_set);
+    if (profile) cyc_bindings_profile(&s_set.bindings, profile);
+    const bool opened = cyc_settings_load(&s_set, s_set_path, stderr, &GAME_KEYS);
+    if (profile) cyc_settings_profile(&s_set, profile);
+    read_keybinds();
+    if (!opened) save_settings();
+
+    if (!*image_path || !**image_path) {
+        if (cyc_ui_cached_rom(s_set_path, s_remembered_image, sizeof s_remembered_image))
+            *image_path = s_remembered_image;
+    }
+    s_fds = cyc_fds_image_file(*image_path);
+
+    if (!open_mods()) return kPrelaunchFailed;
+
+    if (launcher_wanted()) {
+        cyc_sdl_force_launcher = 0;
+        CycDiskHandover disk = {disk_bios_path, {0, 0, 0}};
+        const int result = cyc_ui_launcher(&s_set, s_set_path, s_extras, image_path, s_fds, &disk,
+                                           cyc_session_mods_provider());
+        cyc_diagnostics_note("launcher handoff result=%d", result);
+        save_settings();
+        if (result != 0) return result == 1 ? kPrelaunchClosed : kPrelaunchFailed;
+        s_fds = cyc_fds_image_file(*image_path);
+    }
+
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    cyc_diagnostics_note("settings scale=%d fullscreen=%d integer=%d linear=%d audio=%d volume=%d "
+                         "skip_launcher=%d view=%d SDL=%u.%u.%u platform=%s",
+                         s_set.window_scale, s_set.fullscreen, s_set.integer_scale,
+                         s_set.sharp_filter ? 2 : s_set.linear_filter, s_set.audio_enabled, s_set.volume,
+                         s_set.skip_launcher, s_set.view_mode, linked.major, linked.minor, linked.patch,
+                         SDL_GetPlatform());
+    if (s_extras && s_extras->set_view_mode && s_set.view_mode != 0)
+        s_extras->set_view_mode(s_extras->user, s_set.view_mode);
+
+    *disk_setting = s_set.disk_switch;
+    *bios_path = s_set.bios[0] ? s_set.bios : nullptr;
+    return kPrelaunchPlay;
+}

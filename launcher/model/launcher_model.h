@@ -1,0 +1,521 @@
+// The launcher's whole state for one run: filled from the port's records by `launcher_model_init`, edited by
+// the pages through the operations below, handed back by `launcher_model_commit`. Setters of options that the
+// port does not offer do nothing; labels are constant texts or one buffer per label operation, overwritten
+// by its next call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "launcher/model/launcher_ng_capi.h"
+
+// --- Console profiles (launcher_model/profiles.cpp)
+
+struct LauncherPadButton {
+    const char* name;
+    int32_t row; // the action row it binds
+};
+
+struct LauncherSystemProfile {
+    const char* id;
+    const char* name;
+    const char* art_key;
+    const char* media_noun;
+    const LauncherPadButton* buttons;
+    int32_t button_count;
+    const char* pad_picture;
+    const char* pad_picture_analog;
+    const char* pad_picture_digital;
+    int32_t players;
+    int32_t second_players; // 1 where a second pad layout applies (Genesis, both PlayStations)
+    int32_t input_mode;
+    const char* const* pad_modes;
+    int32_t pad_mode_count;
+    int32_t pad_mode_default;
+    const int32_t* bind_order;
+    int32_t bind_order_rows;
+    int32_t bind_order_columns;
+    const int32_t* locked_pad_modes;
+    int32_t locked_pad_mode_count;
+    int32_t tpak;
+    int32_t card_tabs;
+    int32_t card_kind; // 2 card slots (next field), 3 host memory cards, else none
+    int32_t card_slots;
+    int32_t card_blocks;
+    int32_t ws_cells;
+    int32_t display_controls;
+    int32_t verification_required;
+    const void* verify;
+    int32_t verdict_block;
+    int32_t hotkey_mask; // bit n offers host hotkey n
+    const char* const* home_panels;
+    int32_t home_panel_count;
+    const char* const* settings_panels;
+    int32_t settings_panel_count;
+    const char* const* controller_panels;
+    int32_t controller_panel_count;
+    const char* const* screen_kinds;
+    int32_t screen_kind_count;
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* file_type;
+    const char* const* renderer_labels;
+    int32_t renderer_label_count;
+    int32_t audio_panel_switch;
+    const char* brand;
+    const char* wordmark;
+    int32_t start_from;
+};
+
+// The 24 constant profiles in table order, then the run-time "SEGA CD" one.
+int launcher_system_profile_count();
+const LauncherSystemProfile* launcher_system_profile_at(int index);
+// The profile a game description asks for, by its system name and the fallback switches.
+const LauncherSystemProfile* launcher_system_profile_for(const ZorvatLauncherCGameInfo* game);
+
+extern const char* const kHotkeyNames[21];
+extern const char* const kScreenKindNames[4];
+extern const char* const kP1Defaults[12];
+extern const int32_t kInterpFpsTable[7];
+
+// --- The model
+
+struct LauncherLobbyState {
+    char display_name[64];
+    char lobby_url[256]; // the lobby server, edited by Network Settings
+    char lobby_name[128];
+    char status[128];
+    char address[64];
+    char port_text[16];
+    int32_t seat;
+    int32_t input_delay;
+    int32_t limit;
+    int32_t listed; // the one switch the lobby starts with on
+    int32_t relay;
+    int32_t room_size;
+    int32_t room_switch; // -1 unknown
+    uint8_t page_pending;
+    uint8_t on_list;
+    uint8_t notice_shown;
+    uint8_t lan_lobby;     // in a LAN/Direct IP lobby (without the table's lobby query)
+    char lan_endpoint[96]; // the LAN lobby's address, after "lan:"
+    int32_t cartridge_tab;
+    int32_t chat_values[2];
+};
+
+// What the launcher's modal dialogs are asked to show; an action clears its request.
+struct LauncherModalRequests {
+    uint8_t custom_content, bios_confirm, bios_play, pgo_confirm, fmv_timing_confirm;
+    uint8_t mod_change, mod_change_enable, builtin_picker, skip_confirm;
+    uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
+    int32_t selected_lobby;
+    int32_t save_import_source;
+    const struct ZorvatLauncherCModFeature* mod_change_feature;
+    char custom_content_type[128], custom_content_description[256], custom_content_name[128];
+    char custom_content_error[256];
+    char requested_bios[512], bios_status[256];
+    char save_change_notice[512]; // the port's save warning; "Confirm save change" shows while it is set
+    char mod_change_title[128], mod_change_text[512];
+    char join_password[64], join_error[256];
+    char direct_ip[64], direct_port[16], direct_password[64];
+    char save_import_status[256];
+};
+
+struct LauncherModel {
+    // Game texts.
+    const char* title;
+    const char* second_text;
+    const char* system_name;
+    const char* rom_cfg_name;
+
+    // Game switches and port pointers.
+    uint8_t widescreen_offered;
+    uint8_t msu1_offered; // the game panel offers the MSU-1 patch of the chosen image
+    const char* msu1_patch_prompt;
+    const void* msu1_packs;
+    int32_t msu1_pack_count;
+    int32_t msu1_pack_switch;
+    const ZorvatLauncherCMusicProvider* music;
+    const char* native_save_path;
+    const char* (*save_path)(void* context, const char* image_path);
+    void* save_path_context;
+    uint8_t save_known;
+    const char* (*play_check)(const char* save_path, int flags);
+    // The port's save importer, and the import the pages ask the frame loop to run: 1 check a chosen file,
+    // 2 import the chosen save of a source.
+    const ZorvatLauncherCSaveImportProvider* save_import_provider;
+    int32_t save_import_request;
+    int32_t save_import_request_source;
+    int32_t save_import_request_choice;
+    char save_import_file[1024];
+    uint8_t resume_mode, capture_switch, open_launcher_hotkey, screenshot_hotkey;
+    uint8_t integer_scale_offered, hdpack_offered;
+
+    // Password.
+    const char* password_text_path;
+    const char* save_row_text;
+    const char* password_save_path;
+    const void* save_row_pointer;
+    int32_t password_save_size;
+    int32_t password_record_offset;
+    uint8_t light_gun_offered;
+    char password[128];
+
+    const ZorvatCardServiceApi* card_service;
+    const ZorvatLauncherCHostCards* host_cards;
+
+    // Preparation.
+    const void* bios_prepare_callback;
+    const void* rebuild_callback;
+    const void* pgo_callback;
+    const void* video_timing_callback;
+    uint8_t dlc_import_running, dlc_import_done;
+    float progress; // -1 idle
+    char relaunch_path[512];
+    uint8_t early_exit;
+    char user_dir[512];
+
+    // Offered features.
+    uint8_t pipeline_offered, gyro_offered, sharp_fractional_offered, affine_filter_offered;
+    uint8_t frame_blend_offered, run_ahead_offered, start_from_offered, record_replay_offered;
+    uint8_t shader_offered, fmv_filter_offered, vsync_offered, vrr_offered, rewind_offered;
+    uint8_t solar_offered, mouse_offered, adaptive_view_offered, scanlines_offered;
+    uint8_t automatic_quality_offered, screen_kind_offered, texture_filter_offered, interpolation_offered;
+    uint8_t window_size_offered, renderer_choice_offered, internal_resolution_offered;
+    uint8_t virtual_stylus_offered, display_aspect_key, deadzone_step, bios_required, port_types_offered;
+    int32_t aspect_bits;
+    const char* record_replay_tooltip;
+    const char* const* view_modes;
+    int32_t view_mode_count;
+    const char* const* display_layouts;
+    int32_t display_layout_count;
+    const char* const* languages;
+    int32_t language_count;
+    const char* const* renderer_labels;
+    const char* const* renderer_ids;
+    int32_t renderer_count;
+    const char* renderer_note;
+    const char* const* internal_resolution_labels;
+    const int32_t* internal_resolution_values;
+    int32_t internal_resolution_count;
+    const char* internal_resolution_note;
+    const int32_t* texture_filter_values;
+    const char* const* texture_filter_names;
+    int32_t texture_filter_count;
+    int32_t interp_target_count; // offered entries of kInterpFpsTable
+    // The assist rows: the port's own shortcuts, kept in `shortcut_keys` and `shortcut_pads`.
+    const char* const* assist_labels;
+    int32_t assist_count;         // 0..16
+    int32_t highlighted_shortcut; // 0 none
+    int32_t assist_default_keys[16];
+    int32_t assist_default_pads[16];
+    int32_t run_ahead_default;
+    int32_t min_players, max_players, player_limit;
+
+    // Online.
+    uint8_t netplay_enabled, online_mode;
+    void (*netplay_mode)(int entered);
+    const void* netplay_list;
+    int32_t netplay_list_count;
+    const ZorvatLauncherCNetplayCallbacks* netplay;
+    const ZorvatLauncherCModProvider* mod_provider;
+
+    const ZorvatLauncherCCustomContentImporter* content_importer;
+
+    // Players and ports (launcher_model/seats.cpp). Seats number from 0; `seat_pad_instance` is an SDL
+    // joystick instance, -1 when the seat has no pad this pass.
+    int32_t player_count; // 1..8
+    uint32_t port_mask;   // bit n: controller port n is a player tab; 0: the first visible seats
+    uint8_t player_tabs_hidden;
+    int (*player_limit_cb)(void* user);
+    int (*missing_controller_cb)(void* user, uint32_t seats_with_device);
+    void* host_input_user;
+    const PortTypeRow* port_types;
+    int32_t port_type_count; // at most 12
+    const ZorvatLauncherCFixedController* fixed_controller;
+    uint8_t pad_modes_offered, pad_mode_selectable;
+    int32_t fixed_pad_mode; // 0..2, when not selectable
+    uint8_t mouse_input_offered, mouse_port_offered, guncon_offered, negcon_offered, analog_hold_offered;
+    const char* const* host_button_labels;
+    int32_t host_button_count; // extra action rows after the profile's buttons
+    int32_t config_player;     // 0..7, the player the controller view edits
+    int32_t player_tab;        // 0..7
+    int32_t seat_pad_instance[8];
+    char seat_labels[8][64];
+    int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
+
+    // Bindings and their texts (launcher_binds.cpp).
+    uint8_t bindings_in_settings;
+    uint8_t zapper_aim_mouse, zapper_crosshair; // the Zapper switches as shown
+    char key_texts[8][24][32];
+    char key2_texts[8][24][32];
+    char pad_texts[8][24][32];
+    char pad2_texts[8][24][32];
+    char camera_texts[12][32];
+    char hotkey_texts[21][32];
+
+    // Capture (launcher_model/capture.cpp).
+    uint8_t capturing, capture_pad, map_all, wait_release, capture_mouse_ok;
+    uint8_t camera_capture, assist_capture, hotkey_capture;
+    int32_t capture_row, capture_slot, map_all_step, camera_row, hotkey_row;
+    uint8_t assist_keys_locked;  // every assist row's key is fixed
+    uint32_t assist_locked_mask; // bit n: row n's key is fixed
+    int32_t assist_select_row;   // the row whose pad buttons form chords; -1 none
+
+    // Identification (launcher_model/identity.cpp): what the game description says the image must be, its
+    // optional callbacks, then the chosen image and its verdict.
+    uint32_t expected_crc32;
+    uint8_t has_expected_crc32;
+    const uint8_t (*expected_sha256)[32];
+    uint64_t expected_sha256_count;
+    const char* const* expected_sha1; // 40 hex digits each, any case
+    uint64_t expected_sha1_count;
+    const KnownDumpRow* known_dumps;
+    int32_t known_dump_count;
+    const char* identity_note; // appended to the report of a wrong or unknown image
+    int (*identify_unknown_cb)(void* user, const uint8_t* data, size_t size, char* name, int capacity);
+    void* identify_unknown_user;
+    int (*load_image_cb)(void* user, const char* path, void** data, size_t* size, char* error, int capacity);
+    void (*free_image_cb)(void* user, void* data);
+    void* image_cb_user;
+    int (*image_accepted_cb)(const char* path);
+    // A disc's subchannel companion: writes the image to choose into `out` (1,024 bytes).
+    int (*sbi_apply)(const char* image, const char* sbi, char* out, int out_size, char* notice, int capacity);
+    int (*disc_check_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
+    const char* media_noun;
+    const LauncherSystemProfile* profile;
+    uint8_t bios_entry_given;
+    uint8_t image_pinned; // only a re-selection of the current image is taken
+    uint8_t rom_selected;
+    char rom_path[1024];
+    char rom_sha1_hex[41];
+    char rom_file_name[128]; // "(none)" without an image
+    char rom_size_text[48];  // "--" when no size was read
+    uint8_t rom_crc32_match, rom_sha256_match, rom_sha1_match;
+    int32_t rom_verdict; // RomVerdict
+    char rom_sha256_hex[65];
+    char rom_crc32_hex[9];
+    char rom_dump_label[128];
+    char rom_report[1024];
+    char media_notice[640]; // the one line about the media that several pages show
+    // An image the host prepares first waits here (the preparation job).
+    uint8_t host_prepares_image, rom_pending;
+    char rom_pending_path[1024];
+    char prep_label[256];
+
+    // Discs: the game's set, the per-disc paths chosen in this run, and the selected disc's identity.
+    const ZorvatLauncherCDisc* disc_set;
+    int32_t disc_count;
+    int32_t selected_disc; // -1 without discs
+    int32_t disc_number;   // of the selection, from 1; 0 without discs
+    char disc_paths[8][1024];
+    char disc_serial[16];
+    char disc_region[8];
+    uint8_t disc_region_ok;
+    int32_t disc_verdict; // 0 not recognised, 1 verified, 2 with warnings, 3 failed
+    int32_t disc_track_count;
+    int32_t disc_tracks_ok;
+    char disc_layout_id[65];
+    char disc_layout_note[160];
+    int32_t disc_sbi_state;
+    int32_t disc_serial_state;
+    char disc_expected_serial[96];
+    uint8_t disc_refused; // the last disc choice was one the disc check calls wrong
+    const char* region;   // of the game description, or ""
+
+    // Sidecars (launcher_model/launch.cpp).
+    uint8_t host_owns_setup_files;
+    void (*store_setup_cb)(void* user, const char* image_path, const char* bios_path);
+    void (*store_disc_setup_cb)(void* user, const char* const* disc_paths, int count, const char* bios_path);
+    void* setup_cb_user;
+    uint8_t setup_wizard_enabled, setup_open, setup_step_reset, setup_needs_prepare, setup_prepared;
+    uint8_t bios_applies; // BIOS selection applies to this game
+    char notice_seen[640];
+    int32_t notice_reveal;
+
+    // ROM patch and MSU-1 (launcher_model/rom_patch.cpp). The chosen patch and the prepared image reach the
+    // port through the settings record at the end of the run.
+    uint8_t msu1_available, msu1_applied;
+    const char* msu1_patch_path;
+    uint8_t rom_patch_offered;
+    const char* rom_patch_cache_dir;
+    const char* rom_patch_expected_sha1;
+    char rom_patch_status[256];
+    char rom_patch_output[512];
+    char rom_patch_output_sha1[41];
+    int32_t rom_patch_enabled;
+    char rom_patch_path[512];
+    char rom_patch_source[512];
+    char rom_patch_result_sha1[41];
+    char rom_patch_result_crc32[9];
+
+    ZorvatLauncherCSettings settings;
+    ZorvatLauncherCSettings defaults;
+    uint8_t defaults_present;
+    uint8_t port_settings_file;
+
+    int32_t view;         // 0..10
+    int32_t exit_request; // 0 none, 1 play, 2 close, 3 relaunch
+
+    // Heap blocks, freed by release.
+    void* start_from;
+    int32_t start_from_count;
+    int32_t start_from_selected;
+    void* discs;
+    int32_t disc_entry_count;
+    char* scratch;
+
+    int32_t launch_state; // 0 idle, 1 requested, 2 announced, 3 launching
+    uint8_t job_running;  // the one background preparation job runs
+    LauncherLobbyState lobby;
+    uint8_t restore_confirm;
+    char mod_status[256];
+    LauncherModalRequests modals;
+
+    const ZorvatLauncherCGameInfo* game; // for the few reads after init
+};
+
+// --- Life cycle (launcher_model/core.cpp)
+
+void launcher_model_init(LauncherModel* model, const ZorvatLauncherCSettings* settings,
+                         const ZorvatLauncherCGameInfo* game, const char* content_path);
+void launcher_model_commit(LauncherModel* model, ZorvatLauncherCSettings* settings);
+void launcher_model_release(LauncherModel* model);
+void launcher_model_set_view(LauncherModel* model, int view);
+const char* launcher_view_name(int view);
+void launcher_model_open_config(LauncherModel* model, int player);
+bool launcher_model_can_restore_defaults(const LauncherModel* model);
+void launcher_model_request_restore_defaults(LauncherModel* model);
+void launcher_model_restore_defaults(LauncherModel* model);
+void launcher_model_cancel_restore_defaults(LauncherModel* model);
+const char* launcher_model_user_dir(const LauncherModel* model);
+
+// --- Option setters (launcher_model/setters.cpp)
+
+void launcher_model_cycle_scale(LauncherModel* model);
+void launcher_model_set_scale(LauncherModel* model, int scale);
+void launcher_model_toggle_filter(LauncherModel* model);
+void launcher_model_cycle_scaling_filter(LauncherModel* model);
+const char* launcher_model_scaling_filter_label(const LauncherModel* model);
+void launcher_model_toggle_affine_filter(LauncherModel* model);
+void launcher_model_toggle_frame_blend(LauncherModel* model);
+bool launcher_model_record_replay_available(const LauncherModel* model);
+const char* launcher_model_record_replay_tooltip(const LauncherModel* model);
+void launcher_model_toggle_record_replay(LauncherModel* model);
+void launcher_model_set_run_ahead(LauncherModel* model, int frames);
+void launcher_model_toggle_widescreen(LauncherModel* model);
+void launcher_model_toggle_adaptive_view(LauncherModel* model);
+void launcher_model_cycle_view_mode(LauncherModel* model);
+const char* launcher_model_view_mode_label(const LauncherModel* model);
+void launcher_model_cycle_display_layout(LauncherModel* model);
+const char* launcher_model_display_layout_label(const LauncherModel* model);
+int launcher_model_ws_cells_delta(LauncherModel* model, int step);
+const char* launcher_model_ws_cells_label(const LauncherModel* model);
+bool launcher_model_aspect_offered(const LauncherModel* model, int aspect);
+void launcher_model_cycle_aspect(LauncherModel* model);
+const char* launcher_model_aspect_label(const LauncherModel* model);
+void launcher_model_cycle_freq(LauncherModel* model);
+void launcher_model_volume_delta(LauncherModel* model, int step);
+void launcher_model_cycle_window_size(LauncherModel* model);
+const char* launcher_model_window_size_label(const LauncherModel* model);
+int launcher_model_renderer_count(const LauncherModel* model);
+bool launcher_model_renderer_offered(const LauncherModel* model);
+const char* launcher_model_renderer_id(const LauncherModel* model);
+const char* launcher_model_renderer_note(const LauncherModel* model);
+const char* launcher_model_renderer_label_at(const LauncherModel* model, int index);
+const char* launcher_model_renderer_label(const LauncherModel* model);
+void launcher_model_toggle_renderer(LauncherModel* model);
+void launcher_model_set_renderer(LauncherModel* model, int index);
+void launcher_model_set_renderer_id(LauncherModel* model, const char* id);
+void launcher_model_apply_renderer_settings(LauncherModel* model);
+void launcher_model_set_vsync(LauncherModel* model, int vsync);
+void launcher_model_cycle_vsync(LauncherModel* model);
+void launcher_model_toggle_vsync(LauncherModel* model);
+const char* launcher_model_vsync_label(const LauncherModel* model);
+const char* launcher_model_vsync_forced_off_by(const LauncherModel* model);
+void launcher_model_cycle_supersampling(LauncherModel* model);
+const char* launcher_model_supersampling_label(const LauncherModel* model);
+void launcher_model_toggle_automatic_quality(LauncherModel* model);
+bool launcher_model_render_pipeline_offered(const LauncherModel* model);
+bool launcher_model_render_pipeline_children_enabled(const LauncherModel* model);
+bool launcher_model_internal_resolution_offered(const LauncherModel* model);
+int launcher_model_internal_resolution_count(const LauncherModel* model);
+const char* launcher_model_internal_resolution_label_at(const LauncherModel* model, int index);
+int launcher_model_internal_resolution_index(const LauncherModel* model);
+const char* launcher_model_internal_resolution_label(const LauncherModel* model);
+const char* launcher_model_internal_resolution_note(const LauncherModel* model);
+void launcher_model_set_internal_resolution(LauncherModel* model, int index);
+void launcher_model_apply_internal_resolution_settings(LauncherModel* model);
+// Runs `cycle` on a scratch copy of the model until its label repeats and reports each distinct label (at
+// most 64, each cut to 63 bytes). Returns the count.
+int launcher_model_each_cycle_label(const LauncherModel* model, void (*cycle)(LauncherModel*),
+                                    const char* (*label)(const LauncherModel*),
+                                    void (*report)(void* context, int index, const char* label),
+                                    void* context);
+void launcher_model_cycle_aa(LauncherModel* model);
+const char* launcher_model_aa_label(const LauncherModel* model);
+int launcher_model_normalize_texture_filter(const LauncherModel* model, int value);
+void launcher_model_toggle_texture_filter(LauncherModel* model);
+const char* launcher_model_texture_filter_label(const LauncherModel* model);
+void launcher_model_cycle_fmv_filter(LauncherModel* model);
+const char* launcher_model_fmv_filter_label(const LauncherModel* model);
+void launcher_model_set_shader_path(LauncherModel* model, const char* path);
+void launcher_model_clear_shader_path(LauncherModel* model);
+void launcher_model_cycle_screen_kind(LauncherModel* model);
+int launcher_model_screen_kind_count(const LauncherModel* model);
+const char* launcher_model_screen_kind_name(const LauncherModel* model, int index);
+void launcher_model_set_screen_kind(LauncherModel* model, int kind);
+const char* launcher_model_screen_kind_label(const LauncherModel* model);
+void launcher_model_toggle_scanlines(LauncherModel* model);
+void launcher_model_set_scanline_strength_pct(LauncherModel* model, int percent);
+int launcher_model_scanline_strength_pct(const LauncherModel* model);
+void launcher_model_toggle_frame_interp(LauncherModel* model);
+void launcher_model_cycle_interp_fps(LauncherModel* model);
+const char* launcher_model_interp_fps_label(const LauncherModel* model);
+void launcher_model_toggle_spu_hq(LauncherModel* model);
+void launcher_model_toggle_rewind_enabled(LauncherModel* model);
+void launcher_model_cycle_rewind_depth(LauncherModel* model);
+const char* launcher_model_rewind_depth_label(const LauncherModel* model);
+void launcher_model_cycle_rewind_interval(LauncherModel* model);
+const char* launcher_model_rewind_interval_label(const LauncherModel* model);
+void launcher_model_toggle_skip_fmv(LauncherModel* model);
+void launcher_model_toggle_turbo_loads(LauncherModel* model);
+void launcher_model_cycle_fullscreen(LauncherModel* model);
+const char* launcher_model_fullscreen_label(const LauncherModel* model);
+void launcher_model_set_fullscreen(LauncherModel* model, int mode);
+void launcher_model_toggle_fullscreen(LauncherModel* model);
+void launcher_model_cycle_language(LauncherModel* model);
+const char* launcher_model_language_label(const LauncherModel* model);
+void launcher_model_cycle_deadzone_pct(LauncherModel* model);
+const char* launcher_model_deadzone_pct_label(const LauncherModel* model);
+void launcher_model_set_audio_device(LauncherModel* model, const char* name);
+const char* launcher_model_audio_device_label(const LauncherModel* model);
+
+// --- Presets, media packs, solar sensor, light gun and game password (launcher_model/extras.cpp)
+
+int launcher_model_preset_count(const LauncherModel* model);
+bool launcher_model_preset_get(const LauncherModel* model, int index, ZorvatLauncherCModPreset* record);
+int launcher_model_apply_preset(LauncherModel* model, const char* preset_id);
+int launcher_model_store_preset(LauncherModel* model, const char* preset_id, const char* name,
+                                int with_settings);
+int launcher_model_delete_preset(LauncherModel* model, const char* preset_id);
+int launcher_model_set_msu1_pack(LauncherModel* model, const char* name);
+void launcher_model_toggle_msu1(LauncherModel* model);
+void launcher_model_set_msu1_dir(LauncherModel* model, const char* folder);
+void launcher_model_set_solar_zip(LauncherModel* model, const char* text);
+void launcher_model_set_solar_country(LauncherModel* model, const char* text);
+void launcher_model_set_solar_source(LauncherModel* model, int value);
+void launcher_model_set_solar_manual_step(LauncherModel* model, int value);
+void launcher_model_set_solar_full_sun(LauncherModel* model, int value);
+void launcher_model_toggle_integer_scale(LauncherModel* model);
+void launcher_model_toggle_hdpack(LauncherModel* model);
+void launcher_model_set_hdpack_dir(LauncherModel* model, const char* folder);
+void launcher_model_toggle_zapper_mouse(LauncherModel* model);
+void launcher_model_toggle_zapper_crosshair(LauncherModel* model);
+void launcher_model_password_reload(LauncherModel* model);
+// Returns false when the text was refused or the file could not be replaced.
+bool launcher_model_password_commit(LauncherModel* model, const char* text);
+
+// The 22-byte record kept in the game's save file.
+constexpr size_t kPasswordRecordSize = 22;
+uint8_t launcher_password_check_byte(const uint8_t digits[12]);

@@ -1,0 +1,546 @@
+// The model's life cycle: init from the port's records, the view switch, restore-defaults and commit.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "launcher/model/launcher_model/internal.h"
+#include "launcher/model/launcher_seats.h"
+#include "launcher/pages/launcher_pages.h"
+
+namespace {
+
+const char* const kViewNames[11] = {"Dashboard",    "Settings",     "Controller",    "Netplay",
+                                    "Mods",         "Assist Tools", "Credits",       "Lobby",
+                                    "Netplay mode", "Sign in",      "Custom Content"};
+
+int count_of(const void* list, int count) {
+    return list && count > 0 ? count : 0;
+}
+
+// The folder part of the config path, with its separator. Without a separator, the working folder.
+void take_user_dir(LauncherModel* m, const char* config_path) {
+    m->user_dir[0] = 0;
+    if (lm_empty(config_path)) return;
+    const char* slash = strrchr(config_path, '/');
+    const char* backslash = strrchr(config_path, '\\');
+    const char* last = slash > backslash ? slash : backslash;
+    if (last) {
+        size_t length = static_cast<size_t>(last - config_path) + 1;
+        if (length <= 511) {
+            memcpy(m->user_dir, config_path, length);
+            m->user_dir[length] = 0;
+        }
+        return;
+    }
+    char folder[512];
+    if (!getcwd(folder, sizeof folder)) return;
+    size_t length = strlen(folder);
+    bool ends = length && (folder[length - 1] == '/' || folder[length - 1] == '\\');
+    if (length + (ends ? 0 : 1) > 511) return;
+    memcpy(m->user_dir, folder, length);
+    if (!ends) m->user_dir[length++] = '/';
+    m->user_dir[length] = 0;
+}
+
+void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
+    m->game = g;
+    m->title = g->title ? g->title : "Unknown Game";
+    m->second_text = g->second_text ? g->second_text : "";
+    m->system_name = g->system_name;
+    m->rom_cfg_name = g->rom_cfg_path;
+
+    m->widescreen_offered = g->widescreen_offered != 0;
+    m->msu1_available = g->msu1_offered != 0;
+    m->msu1_patch_prompt = g->msu1_patch_prompt;
+    m->msu1_packs = g->msu1_packs;
+    m->msu1_pack_count = count_of(g->msu1_packs, g->msu1_pack_count);
+    m->msu1_pack_switch = g->msu1_pack_switch;
+    m->msu1_patch_path = g->msu1_patch;
+    m->music = g->music;
+    m->native_save_path = g->native_save_path;
+    m->save_path = g->save_path;
+    m->save_path_context = g->save_path_context;
+    m->save_known = g->save_path || !lm_empty(g->native_save_path);
+    m->play_check = g->play_check;
+    m->save_import_provider = g->save_import;
+    m->resume_mode = g->resume_mode != 0;
+    m->capture_switch = g->capture_switch != 0;
+    m->open_launcher_hotkey = g->open_launcher_hotkey_offered != 0;
+    m->screenshot_hotkey = g->screenshot_hotkey_offered != 0;
+    m->integer_scale_offered = g->integer_scale_offered != 0;
+    m->hdpack_offered = g->hdpack_offered != 0;
+
+    m->password_text_path = g->password_text_path;
+    m->save_row_text = g->save_row_text;
+    m->password_save_path = g->password_save_path;
+    m->save_row_pointer = g->save_row_pointer;
+    m->password_save_size = g->password_save_size;
+    m->password_record_offset = g->password_record_offset;
+    m->light_gun_offered = g->light_gun_offered != 0;
+
+    m->card_service = g->card_service;
+    m->host_cards = g->host_cards;
+    m->bios_prepare_callback = g->bios_prepare_callback;
+    m->rebuild_callback = g->rebuild_callback;
+    m->pgo_callback = g->pgo_callback;
+    m->video_timing_callback = g->video_timing_callback;
+
+    m->pipeline_offered = g->pipeline_offered != 0;
+    m->gyro_offered = g->gyro_offered != 0;
+    m->sharp_fractional_offered = g->sharp_fractional_offered != 0;
+    m->affine_filter_offered = g->affine_filter_offered != 0;
+    m->frame_blend_offered = g->frame_blend_offered != 0;
+    m->run_ahead_offered = g->run_ahead_offered != 0;
+    m->record_replay_offered = g->record_replay_offered != 0;
+    m->shader_offered = g->shader_offered != 0;
+    m->fmv_filter_offered = g->fmv_filter_offered != 0;
+    m->vsync_offered = g->vsync_offered != 0;
+    m->vrr_offered = g->vrr_offered != 0;
+    m->rewind_offered = g->rewind_offered != 0;
+    m->solar_offered = g->solar_offered != 0;
+    m->mouse_offered = g->mouse_offered != 0;
+    m->adaptive_view_offered = g->adaptive_view_offered != 0;
+    m->scanlines_offered = g->scanlines_offered != 0;
+    m->automatic_quality_offered = g->automatic_quality_offered != 0;
+    m->screen_kind_offered = g->screen_kind_offered != 0;
+    m->texture_filter_offered = g->texture_filter_offered != 0;
+    m->interpolation_offered = g->interpolation_offered != 0;
+    m->window_size_offered = g->window_size_offered != 0;
+    m->renderer_choice_offered = g->renderer_choice_offered != 0;
+    m->internal_resolution_offered = g->internal_resolution_offered != 0;
+    m->rom_patch_offered = g->image_patch_offered != 0;
+    m->rom_patch_cache_dir = g->image_patch_1;
+    m->rom_patch_expected_sha1 = g->image_patch_2;
+    m->virtual_stylus_offered = g->virtual_stylus_offered != 0;
+    m->display_aspect_key = g->display_aspect_key != 0;
+    m->deadzone_step = g->deadzone_step != 0;
+    m->bios_required = g->bios_required != 0;
+    m->port_types_offered = g->port_types_offered != 0;
+    m->aspect_bits = g->aspect_bits;
+    m->record_replay_tooltip = g->record_replay_tooltip;
+    m->view_modes = g->view_modes;
+    m->view_mode_count = count_of(g->view_modes, g->view_mode_count);
+    m->display_layouts = g->display_layouts;
+    m->display_layout_count = count_of(g->display_layouts, g->display_layout_count);
+    m->languages = g->languages;
+    m->language_count = count_of(g->languages, g->language_count);
+    m->renderer_labels = g->renderer_labels;
+    m->renderer_ids = g->renderer_ids;
+    m->renderer_count = g->renderer_count;
+    m->renderer_note = g->renderer_note;
+    if (g->internal_resolution_labels && g->internal_resolution_values && g->internal_resolution_count > 0) {
+        m->internal_resolution_labels = g->internal_resolution_labels;
+        m->internal_resolution_values = g->internal_resolution_values;
+        m->internal_resolution_count = g->internal_resolution_count;
+    }
+    m->internal_resolution_note = g->internal_resolution_note;
+    if (g->texture_filter_values && g->texture_filter_names && g->texture_filter_count > 0) {
+        m->texture_filter_values = g->texture_filter_values;
+        m->texture_filter_names = g->texture_filter_names;
+        m->texture_filter_count = g->texture_filter_count;
+    }
+    int rate = g->display_refresh_rate;
+    m->interp_target_count = rate < 1     ? 6
+                             : rate < 90  ? 1
+                             : rate < 120 ? 2
+                             : rate < 144 ? 3
+                             : rate < 165 ? 4
+                             : rate < 240 ? 5
+                             : rate < 360 ? 6
+                                          : 7;
+    m->assist_labels = g->shortcut_labels;
+    m->assist_count = lm_clamp(g->shortcut_count, 0, 16);
+    m->highlighted_shortcut = g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->assist_count
+                                  ? g->highlighted_shortcut
+                                  : 0;
+    m->min_players = g->min_players < 1 ? 2 : g->min_players;
+    m->max_players = g->max_players < m->min_players ? m->min_players : g->max_players;
+    m->player_limit = g->player_limit >= 1 && g->player_limit <= 1000 ? g->player_limit : 1;
+
+    m->netplay_enabled = g->netplay_offered && g->netplay;
+    m->netplay_mode = g->netplay_mode;
+    m->netplay_list = g->netplay_list;
+    m->netplay_list_count =
+        g->netplay_offered ? lm_clamp(count_of(g->netplay_list, g->netplay_list_count), 0, 16) : 0;
+    m->netplay = g->netplay;
+    m->mod_provider = g->mod_provider;
+    m->content_importer = g->content_importer;
+
+    m->player_count = g->players == 0 ? 2 : lm_clamp(g->players, 1, 8);
+    m->bindings_in_settings = g->bindings_in_settings != 0;
+
+    m->expected_crc32 = g->expected_crc32;
+    m->has_expected_crc32 = g->crc32_given != 0;
+    m->expected_sha256 = g->sha256_digests;
+    m->expected_sha256_count = g->sha256_digests ? g->sha256_count : 0;
+    m->expected_sha1 = g->sha1_texts;
+    m->expected_sha1_count = g->sha1_texts ? g->sha1_count : 0;
+    m->known_dumps = g->known_dumps;
+    m->known_dump_count = g->known_dumps && g->known_dump_count > 0 ? g->known_dump_count : 0;
+    m->identity_note = g->identify_text;
+    m->identify_unknown_cb = g->identify_callback;
+    m->identify_unknown_user = g->identify_context;
+    if (g->image_read && g->image_release) {
+        m->load_image_cb = g->image_read;
+        m->free_image_cb = g->image_release;
+        m->image_cb_user = g->image_reader_context;
+    }
+    m->image_accepted_cb = g->image_adopt_callback;
+    m->disc_check_cb = g->image_verify;
+    m->media_noun = g->media_noun && g->media_noun[0] ? g->media_noun : "ROM";
+    m->image_pinned = g->external_image != 0;
+    m->bios_entry_given = g->bios_entry_given != 0;
+    m->region = "";
+    m->disc_set = g->discs;
+    if (g->discs)
+        for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].path); ++i)
+            m->disc_count = i + 1;
+    m->store_setup_cb = g->sidecar_callback;
+    m->store_disc_setup_cb = g->sidecar_pointer_2;
+    m->setup_cb_user = g->sidecar_pointer;
+    m->setup_wizard_enabled = g->setup_wizard_switch != 0;
+    take_user_dir(m, g->config_path);
+}
+
+void normalise_settings(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
+    ZorvatLauncherCSettings& s = m->settings;
+    if (s.netplay_list_index < 0 || s.netplay_list_index >= m->netplay_list_count) s.netplay_list_index = 0;
+    s.msu1_pack[sizeof s.msu1_pack - 1] = 0;
+    m->selected_disc = m->disc_count ? lm_clamp(s.selected_disc - 1, 0, m->disc_count - 1) : -1;
+    s.rewind_depth = lm_normal_rewind_depth(s.rewind_depth);
+    s.rewind_interval = lm_normal_rewind_interval(s.rewind_interval);
+    if (!m->rom_patch_offered) {
+        s.image_patch_enabled = 0;
+        s.image_patch_path[0] = 0;
+    } else if (!s.image_patch_path[0]) {
+        s.image_patch_enabled = 0;
+    }
+    s.prepared_patch_path[0] = s.prepared_patch_digest[0] = s.prepared_patch_note[0] = 0;
+    m->rom_patch_enabled = s.image_patch_enabled;
+    lm_copy(m->rom_patch_path, s.image_patch_path);
+    s.controller_view = s.controller_view != 0;
+    if (s.player_count <= 0) s.player_count = m->min_players;
+    s.player_count = lm_clamp(s.player_count, m->min_players, m->max_players);
+    if (g && g->shortcut_default_keys && g->shortcut_default_pads) {
+        for (int i = 0; i < m->assist_count; ++i) {
+            m->assist_default_keys[i] = g->shortcut_default_keys[i];
+            m->assist_default_pads[i] = g->shortcut_default_pads[i];
+            if (!s.shortcut_keys[i]) s.shortcut_keys[i] = m->assist_default_keys[i];
+            if (!s.shortcut_pads[i]) s.shortcut_pads[i] = m->assist_default_pads[i];
+        }
+    } else {
+        memcpy(m->assist_default_keys, s.shortcut_keys, sizeof s.shortcut_keys);
+        memcpy(m->assist_default_pads, s.shortcut_pads, sizeof s.shortcut_pads);
+    }
+    if (m->sharp_fractional_offered) {
+        s.linear_filtering = s.linear_filtering != 0;
+        if (s.linear_filtering) s.sharp_fractional = 0;
+    }
+    if (m->frame_blend_offered) s.frame_blend = s.frame_blend != 0;
+    if (m->run_ahead_offered) s.run_ahead = lm_clamp(s.run_ahead, 0, 4);
+    s.record_replay = m->record_replay_offered && !m->resume_mode && s.record_replay > 0;
+    memset(s.netplay_match, 0, sizeof s.netplay_match);
+}
+
+void start_lobby(LauncherModel* m) {
+    ZorvatLauncherCSettings& s = m->settings;
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    if (!s.netplay_name[0] && np && np->display_name) lm_copy(s.netplay_name, np->display_name(np->user));
+    LauncherLobbyState& lobby = m->lobby;
+    lm_copy(lobby.display_name, s.netplay_name);
+    if (np && np->get_lobby_url) lm_copy(lobby.lobby_url, np->get_lobby_url(np->user));
+    if (lobby.display_name[0])
+        snprintf(lobby.lobby_name, sizeof lobby.lobby_name, "%s's Lobby", lobby.display_name);
+    lm_copy(lobby.status, "Detecting...");
+    lm_copy(lobby.address, "127.0.0.1");
+    lm_copy(lobby.port_text, "7777");
+    lobby.seat = -1;
+    lobby.input_delay = 6;
+    if (np && np->input_delay) {
+        int delay = np->input_delay(np->user);
+        lobby.input_delay = delay < 2 ? 6 : delay;
+    }
+    lobby.limit = 10;
+    lobby.listed = 1;
+    lobby.room_switch = -1;
+}
+
+void choose_players(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
+    if (g && g->player_override >= 1) {
+        m->player_count = g->player_override > 8 ? 8 : g->player_override;
+    } else if (m->profile && m->profile->players > 0 && m->player_count > m->profile->players) {
+        m->player_count = m->profile->players;
+    }
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    int room = 0;
+    if (m->netplay_enabled && np->room_players) {
+        int answer = np->room_players(np->user, 0);
+        if (answer > 1) room = answer > 8 ? 8 : answer;
+    }
+    if (!room) room = m->player_count == 1 ? 2 : m->player_count > 8 ? 8 : m->player_count;
+    m->lobby.room_size = room;
+    if (np && np->room_size) {
+        int answer = np->room_size(np->user, room);
+        if (answer >= 0) m->lobby.room_switch = answer != 0;
+    }
+}
+
+bool offered_aspect(const LauncherModel* m, int aspect) {
+    return aspect == 0 || (aspect == 1 && (m->aspect_bits & 2)) || (aspect == 2 && (m->aspect_bits & 4));
+}
+
+void clamp_choices(LauncherModel* m) {
+    ZorvatLauncherCSettings& s = m->settings;
+    if (m->view_mode_count > 0)
+        s.display_aspect = lm_clamp(s.display_aspect, 0, m->view_mode_count - 1);
+    else if (m->aspect_bits && !offered_aspect(m, s.display_aspect))
+        s.display_aspect = 0;
+    s.display_layout =
+        m->display_layout_count ? lm_clamp(s.display_layout, 0, m->display_layout_count - 1) : 0;
+    if (m->window_size_offered && s.window_width != 960 && s.window_width != 1280 && s.window_width != 1600 &&
+        s.window_width != 1920)
+        s.window_width = 960;
+    s.supersampling = lm_clamp(s.supersampling, 1, 4);
+    if (m->internal_resolution_offered) launcher_model_apply_internal_resolution_settings(m);
+    if (m->screen_kind_offered)
+        s.screen_kind = lm_clamp(s.screen_kind, 0, launcher_model_screen_kind_count(m) - 1);
+    if (m->texture_filter_offered)
+        s.texture_filter = launcher_model_normalize_texture_filter(m, s.texture_filter);
+    if (m->fmv_filter_offered && (s.fmv_filter < 1 || s.fmv_filter > 4)) s.fmv_filter = 4;
+    launcher_model_apply_renderer_settings(m);
+    bool offered_target = false;
+    for (int i = 0; i < m->interp_target_count; ++i)
+        offered_target |= s.interpolation_target == kInterpFpsTable[i];
+    if (!offered_target) s.interpolation_target = 0;
+    if (m->vsync_offered && (s.vsync < 1 || s.vsync > (m->vrr_offered ? 4 : 3))) s.vsync = 1;
+    s.game_language = m->language_count ? lm_clamp(s.game_language, 0, m->language_count - 1) : 0;
+    if (m->deadzone_step) {
+        int deadzone = lm_clamp(s.deadzone[0], 0, 50);
+        s.deadzone[0] = s.deadzone[1] = deadzone - deadzone % 5;
+    }
+    if (m->mouse_offered) {
+        if (s.mouse_sensitivity <= 0) {
+            s.mouse_mode = 1;
+            s.mouse_sensitivity = 0.06f;
+            s.mouse_options[0] = 0;
+            s.mouse_options[1] = 1;
+            s.mouse_options[2] = 0;
+            s.mouse_options[3] = 2;
+            s.mouse_last = -1;
+            s.input_source[0] = 1;
+        } else {
+            s.mouse_sensitivity = s.mouse_sensitivity < 0.01f  ? 0.01f
+                                  : s.mouse_sensitivity > 0.5f ? 0.5f
+                                                               : s.mouse_sensitivity;
+        }
+    }
+    s.gyro_sensitivity = s.gyro_sensitivity <= 0      ? 1.0f
+                         : s.gyro_sensitivity < 0.25f ? 0.25f
+                         : s.gyro_sensitivity > 4.0f  ? 4.0f
+                                                      : s.gyro_sensitivity;
+    if (m->profile && m->profile->ws_cells) s.ws_cells = s.ws_cells == 0 ? 8 : lm_clamp(s.ws_cells, 1, 16);
+}
+
+bool readable(const char* path) {
+    if (lm_empty(path)) return false;
+    FILE* file = fopen(path, "rb");
+    if (!file) return false;
+    fclose(file);
+    return true;
+}
+
+void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char* content_path) {
+    LauncherRomSource source{};
+    for (int i = 0, n = launcher_model_rom_source_count(m); i < n; ++i) {
+        if (launcher_model_rom_source_get(m, i, &source) && source.ready && source.path[0]) {
+            launcher_model_set_rom(m, source.path);
+            return;
+        }
+    }
+    if ((g && g->external_image) || readable(content_path)) {
+        launcher_model_set_rom(m, content_path ? content_path : "");
+        return;
+    }
+    char cached[1024] = "";
+    const char* name = lm_empty(m->rom_cfg_name) ? "rom.cfg" : m->rom_cfg_name;
+    bool found =
+        lm_try_cached_rom_name(name, cached, sizeof cached) ||
+        (!lm_same_cache_name(name, "rom.cfg") && lm_try_cached_rom_name("rom.cfg", cached, sizeof cached)) ||
+        (!lm_same_cache_name(name, "disc.cfg") && lm_try_cached_rom_name("disc.cfg", cached, sizeof cached));
+    launcher_model_set_rom(m, found ? cached : "");
+}
+
+void enter_online(LauncherModel* m) {
+    m->online_mode = 1;
+    if (m->netplay_mode) m->netplay_mode(1);
+}
+
+// Until the bindings are loaded: player 1's keyboard defaults, the other rows of players 1 and 2 unbound.
+void set_bind_texts(LauncherModel* m) {
+    for (int p = 0; p < 2; ++p)
+        for (int row = 0; row < 24; ++row) {
+            const char* text = p == 0 && row < 12 ? kP1Defaults[row] : "(unbound)";
+            lm_copy(m->key_texts[p][row], text);
+            lm_copy(m->key2_texts[p][row], "(unbound)");
+            lm_copy(m->pad_texts[p][row], "(unbound)");
+            lm_copy(m->pad2_texts[p][row], "(unbound)");
+        }
+    for (char* text : m->hotkey_texts)
+        text[0] = 0;
+}
+
+} // namespace
+
+int lm_normal_rewind_depth(int depth) {
+    return depth == 50 || depth == 100 || depth == 150 || depth == 200 ? depth : 50;
+}
+
+// 30 is one of the setter's choices, so it survives a restart.
+int lm_normal_rewind_interval(int interval) {
+    switch (interval) {
+    case 1:
+    case 4:
+    case 8:
+    case 12:
+    case 15:
+    case 30: return interval;
+    default: return 15;
+    }
+}
+
+void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settings,
+                         const ZorvatLauncherCGameInfo* g, const char* content_path) {
+    if (!m) return;
+    memset(static_cast<void*>(m), 0, sizeof *m);
+    if (g) {
+        copy_game(m, g);
+    } else {
+        m->title = "Unknown Game";
+        m->second_text = "";
+        m->media_noun = "ROM";
+        m->player_count = 2;
+        m->min_players = m->max_players = 2;
+        m->player_limit = 1;
+        m->interp_target_count = 6;
+    }
+    if (settings) memcpy(&m->settings, settings, sizeof m->settings);
+    normalise_settings(m, g);
+    start_lobby(m);
+    if (g && g->defaults) {
+        memcpy(&m->defaults, g->defaults, sizeof m->defaults);
+        m->defaults_present = 1;
+    }
+
+    m->profile = launcher_system_profile_for(g);
+    if (m->bindings_in_settings && g) m->start_from_offered = m->profile->start_from != 0;
+    lm_init_seats(m, g);
+    choose_players(m, g);
+    clamp_choices(m);
+    choose_image(m, g, content_path);
+
+    launcher_model_password_reload(m);
+    if (g && g->card_check)
+        for (const char* path : m->settings.memcard_path)
+            if (path[0]) g->card_check(g->card_check_context, path);
+    lm_inspect_host_card(m, 0);
+    lm_inspect_host_card(m, 1);
+    m->job_running = 0;
+    m->progress = -1;
+    m->relaunch_path[0] = 0;
+    launcher_model_refresh_bios_status(m);
+
+    if (m->netplay_enabled && g->netplay_auto_connect) {
+        enter_online(m);
+        m->lobby.on_list = 1;
+        m->lobby.notice_shown = !lm_empty(g->netplay_notice);
+        if (m->netplay->relay) m->lobby.relay = m->netplay->relay(m->netplay->user);
+        if (m->netplay->input_delay) {
+            int delay = m->netplay->input_delay(m->netplay->user);
+            m->lobby.input_delay = delay < 2 ? 6 : delay;
+        }
+    }
+    set_bind_texts(m);
+}
+
+void launcher_model_commit(LauncherModel* m, ZorvatLauncherCSettings* settings) {
+    if (!m) return;
+    ZorvatLauncherCSettings& s = m->settings;
+    s.image_patch_enabled = m->rom_patch_enabled;
+    lm_copy(s.image_patch_path, m->rom_patch_path);
+    lm_copy(s.prepared_patch_path, m->rom_patch_output);
+    lm_copy(s.prepared_patch_digest, m->rom_patch_output_sha1);
+    if (settings) memcpy(settings, &m->settings, sizeof *settings);
+    lm_persist_cart_rom(m);
+}
+
+void launcher_model_release(LauncherModel* m) {
+    if (!m) return;
+    free(m->start_from);
+    free(m->discs);
+    free(m->scratch);
+    m->start_from = m->discs = nullptr;
+    m->scratch = nullptr;
+    m->start_from_count = m->disc_entry_count = 0;
+}
+
+void launcher_model_set_view(LauncherModel* m, int view) {
+    if (!m || view < 0 || view > 10) return;
+    if (view == 10 && !launcher_model_custom_content_available(m)) return;
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    if (launcher_model_cartridge_lobby_switch(m) && np && np->lobby_active && !np->lobby_active(np->user)) {
+        m->lobby.cartridge_tab = 0;
+        m->lobby.chat_values[0] = m->lobby.chat_values[1] = 0;
+    }
+    if (view == 0 && m->online_mode) {
+        m->online_mode = 0;
+        if (m->netplay_mode) m->netplay_mode(0);
+    } else if ((view == 3 || view == 7 || view == 8 || view == 9) && m->netplay_enabled && !m->online_mode) {
+        enter_online(m);
+    }
+    if (m->view == 3 && view != 3) m->lobby.page_pending = 0;
+    m->view = view;
+}
+
+const char* launcher_view_name(int view) {
+    return view >= 0 && view <= 10 ? kViewNames[view] : "?";
+}
+
+void launcher_model_open_config(LauncherModel* m, int player) {
+    if (!m) return;
+    m->config_player = lm_clamp(player, 0, 7);
+    launcher_model_set_view(m, 2);
+}
+
+bool launcher_model_can_restore_defaults(const LauncherModel* m) {
+    return m && m->defaults_present;
+}
+
+void launcher_model_request_restore_defaults(LauncherModel* m) {
+    if (launcher_model_can_restore_defaults(m)) m->restore_confirm = 1;
+}
+
+void launcher_model_restore_defaults(LauncherModel* m) {
+    if (!launcher_model_can_restore_defaults(m)) return;
+    int32_t record_replay = m->settings.record_replay;
+    memcpy(&m->settings, &m->defaults, sizeof m->settings);
+    ZorvatLauncherCSettings& s = m->settings;
+    s.record_replay = record_replay;
+    s.rewind_depth = lm_normal_rewind_depth(s.rewind_depth);
+    s.rewind_interval = lm_normal_rewind_interval(s.rewind_interval);
+    s.run_ahead = lm_clamp(s.run_ahead, 0, 4);
+    if (m->profile && m->profile->card_kind == 3 && m->host_cards)
+        for (int32_t& enabled : s.memcard_enabled)
+            enabled = enabled < 0 ? 0 : 1;
+    lm_inspect_host_card(m, 0);
+    lm_inspect_host_card(m, 1);
+    m->restore_confirm = 0;
+}
+
+void launcher_model_cancel_restore_defaults(LauncherModel* m) {
+    if (m) m->restore_confirm = 0;
+}
+
+const char* launcher_model_user_dir(const LauncherModel* m) {
+    return m ? m->user_dir : "";
+}

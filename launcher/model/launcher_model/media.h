@@ -1,0 +1,96 @@
+// The media half of the model: which image the player chose and whether it is the dump the game was made
+// from (identity.cpp), the one-line sidecars that remember the choice and the launch gate (launch.cpp), and
+// the ROM and MSU-1 patches (rom_patch.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "launcher/model/launcher_model.h"
+
+// What the chosen image is, in `rom_verdict`.
+enum RomVerdict : int32_t {
+    kRomNone = 0,        // nothing identified yet
+    kRomVerified = 1,    // the dump the game was made from, or an accepted one
+    kRomNotVerified = 2, // the game gives nothing to compare with
+    kRomWrong = 3,       // another known dump
+    kRomUnknown = 4,     // matches nothing the game knows
+    kRomArchive = 5,     // an archive chosen in place of the image
+    kRomUnreadable = 6,
+};
+
+// --- identity.cpp
+
+// The one way to choose an image; null or "" deselects.
+void launcher_model_set_rom(LauncherModel* model, const char* path);
+// Makes `path` the selected image now, reading and identifying it.
+void lm_adopt_rom(LauncherModel* model, const char* path);
+// Identifies a whole image file held in memory: digests, match flags, dump label, verdict and report.
+void lm_identify_rom(LauncherModel* model, const uint8_t* data, size_t size);
+// Refreshes the disc identity record of the chosen image (disc systems).
+void run_verify(LauncherModel* model);
+
+int launcher_model_rom_headline(const LauncherModel* model, char* buffer, size_t size);
+int launcher_model_rom_report(const LauncherModel* model, char* buffer, size_t size);
+bool launcher_model_rom_has_fingerprint(const LauncherModel* model);
+bool launcher_model_rom_verified(const LauncherModel* model);
+const char* launcher_model_rom_path(const LauncherModel* model);
+// The prepared patched image when there is one, else the chosen image; the port starts the game with it.
+const char* launcher_model_effective_rom_path(const LauncherModel* model);
+
+// What the game needs, for reports: the accepted dumps, else the first expected digest (640 bytes).
+void lm_rom_requirement(const LauncherModel* model, char* buffer);
+// Appends to the text in `buffer`; nothing once it is full.
+void lm_appendf(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// A regular file whole into a new heap buffer (1 byte for an empty file); false when it cannot be opened,
+// is not a regular file, holds more than `limit` bytes or reads short.
+bool lm_read_whole_file(const char* path, uint8_t** data, size_t* size, size_t limit = SIZE_MAX);
+// The path for disc matching: the last component's extension cut, ASCII lower case, '\\' as '/'. False for
+// an empty path or one of more than 511 characters. `buffer` holds 512 bytes.
+bool lm_path_key(const char* path, char* buffer);
+// The last component without its extension, lower case, at most 127 characters (128-byte buffer).
+void lm_path_stem(const char* path, char* buffer);
+bool lm_disc_system(const LauncherModel* model);
+
+// --- launch.cpp: launch states, gate and setup
+
+void launcher_model_launch_request(LauncherModel* model);
+bool launcher_model_launch_announced(const LauncherModel* model);
+bool launcher_model_launch_due(LauncherModel* model);
+void launcher_model_launch_finish(LauncherModel* model, bool ok);
+bool launcher_model_can_launch(const LauncherModel* model);
+bool launcher_model_can_finish_setup(const LauncherModel* model);
+void launcher_model_finish_setup(LauncherModel* model);
+bool launcher_model_can_open_mods(const LauncherModel* model);
+bool launcher_model_netplay_disc_ok(const LauncherModel* model);
+bool launcher_model_disc_refused_by_setup(const LauncherModel* model);
+bool launcher_model_setup_media_confirm_only(const LauncherModel* model);
+bool launcher_model_setup_needs_bios_regen(const LauncherModel* model);
+const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* model);
+bool launcher_model_can_start_bios_regen(const LauncherModel* model);
+void launcher_model_request_pgo_optimize(LauncherModel* model);
+void launcher_model_request_fmv_timing_optimize(LauncherModel* model);
+bool launcher_model_setup_error_reveal(LauncherModel* model);
+
+// --- launch.cpp: sidecars
+
+// "%s\n" of `line` into `folder`/`name`, or the file removed when the line is empty.
+void lm_write_sidecar_in_dir(const char* folder, const char* name, const char* line);
+bool lm_cache_candidate_path(const char* folder, const char* name, char* buffer, size_t size);
+void lm_persist_setup_sidecars(LauncherModel* model);
+void lm_persist_cart_rom(LauncherModel* model);
+// `path` receives up to 1,024 bytes.
+bool lm_try_cached_rom_name(const char* sidecar_name, char* path, size_t capacity);
+bool lm_same_cache_name(const char* a, const char* b);
+bool lps_streq_ci(const char* a, const char* b);
+// Removes a file named by a UTF-8 path; EINVAL when the path is not valid UTF-8.
+int lm_remove_utf8(const char* path);
+
+// --- rom_patch.cpp
+
+void launcher_model_set_rom_patch(LauncherModel* model, const char* path);
+void launcher_model_clear_rom_patch(LauncherModel* model);
+void launcher_model_toggle_rom_patch(LauncherModel* model);
+bool launcher_model_prepare_rom_patch(LauncherModel* model);
+void launcher_model_apply_msu1_patch(LauncherModel* model);
+void launcher_model_skip_msu1_patch(LauncherModel* model);

@@ -1,0 +1,253 @@
+// What the launcher core asks of its pages: the game-setup and media pages, the input pages, the settings
+// pages and the mods and online pages. Until a page exists, launcher/stand_ins/no_pages.cpp answers for it
+// with the least its caller accepts (nothing to show, nothing ready, nothing done). The image, its identity,
+// the sidecars, the launch gate and the patches are complete (model/launcher_model/media.h).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "launcher/bindings/launcher_binds.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/gate_queries.h"
+#include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_seats.h"
+
+struct LauncherTheme;
+struct LauncherGamepadInfo;
+union SDL_Event;
+
+// --- Game setup and media
+
+void draw_dashboard(LauncherModel* model, const LauncherTheme* theme, float width);
+void draw_credits(LauncherModel* model, const LauncherTheme* theme);
+void draw_custom_content(LauncherModel* model, const LauncherTheme* theme);
+void draw_footer(LauncherModel* model, const LauncherTheme* theme);
+void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme* theme);
+void draw_builtin_rom_picker_contents(const LauncherTheme* theme, int modal);
+void cover_show(LauncherModel* model);
+
+void launcher_model_cancel_prepare(LauncherModel* model);
+void launcher_model_start_pending_prepare(LauncherModel* model);
+void launcher_model_start_pending_mod_import(LauncherModel* model);
+void launcher_model_poll_prepare_disc(LauncherModel* model);
+void launcher_model_start_prepare_disc(LauncherModel* model, const char* path);
+void launcher_model_import_dlcs(LauncherModel* model, const char* const* paths, int count);
+void launcher_model_import_dlc(LauncherModel* model, const char* path);
+void launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
+bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
+
+struct LauncherPeripheralChoice {
+    int32_t kind;
+    int32_t flag;
+    char path[1024];
+};
+bool launcher_model_set_peripheral(LauncherModel* model, int port, const LauncherPeripheralChoice* choice);
+void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
+                                        const char* resource, const char* path);
+
+void launcher_model_refresh_bios_status(LauncherModel* model);
+bool launcher_model_bios_prepare_available(const LauncherModel* model);
+const char* launcher_model_bios_prepare_note(const LauncherModel* model);
+const char* launcher_model_bios_prepare_button(const LauncherModel* model);
+bool launcher_model_bundled_bios_offered(const LauncherModel* model);
+void launcher_model_bios_confirm_accept(LauncherModel* model);
+void launcher_model_bios_confirm_cancel(LauncherModel* model);
+void launcher_model_request_bios_path(LauncherModel* model, const char* path);
+void launcher_model_bios_play_generate(LauncherModel* model);
+void launcher_model_bios_play_use_openbios(LauncherModel* model);
+void launcher_model_bios_play_cancel(LauncherModel* model);
+void launcher_model_pgo_confirm_accept(LauncherModel* model);
+void launcher_model_pgo_confirm_cancel(LauncherModel* model);
+void launcher_model_fmv_timing_confirm_accept(LauncherModel* model);
+void launcher_model_fmv_timing_confirm_cancel(LauncherModel* model);
+
+void launcher_model_custom_content_poll(LauncherModel* model);
+bool launcher_model_custom_content_available(const LauncherModel* model);
+bool launcher_model_custom_content_busy(const LauncherModel* model);
+bool launcher_model_custom_content_import(LauncherModel* model, const char* type, const char* description,
+                                          const char* name);
+void launcher_model_custom_content_review_submit(LauncherModel* model);
+void launcher_model_custom_content_review_cancel(LauncherModel* model);
+
+struct LauncherRomSource {
+    char label[128];
+    char path[1024];
+    int32_t ready;
+};
+int launcher_model_rom_source_count(const LauncherModel* model);
+bool launcher_model_rom_source_get(const LauncherModel* model, int index, LauncherRomSource* source);
+
+struct LauncherSaveImportEntry {
+    int32_t number;
+    int32_t usable;
+    char name[128];
+    char note[256];
+};
+struct LauncherSaveImport {
+    LauncherSaveImportEntry saves[16];
+    int32_t save_count;
+    int32_t replaces;
+};
+bool launcher_model_save_import_get(const LauncherModel* model, int index, LauncherSaveImport* import);
+void launcher_model_save_import_preview(LauncherModel* model, int source, const char* path);
+bool launcher_model_save_import_select_file(LauncherModel* model, int source, int save);
+bool launcher_model_save_import_request_confirm(LauncherModel* model, int source);
+bool launcher_model_save_import_confirm(LauncherModel* model, int source);
+void launcher_model_save_import_cancel(LauncherModel* model);
+void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* save_path);
+void launcher_model_save_import_finished(LauncherModel* model, int result, int ok);
+const char* launcher_model_native_save_path(const LauncherModel* model);
+void launcher_model_select_start(LauncherModel* model, int index);
+void launcher_model_select_disc(LauncherModel* model, int index);
+float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
+                                      float visible_bottom, float margin);
+
+// --- Input ports and bindings
+
+void launcher_binds_hydrate_snes_pad_names(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
+void launcher_binds_sync_psx_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
+void launcher_binds_prepare_psx_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
+bool try_capture(LauncherModel* model, const SDL_Event* event);
+int selected_capture_pad_instance(const LauncherModel* model);
+void launcher_model_set_card_tab(LauncherModel* model, int tab);
+int launcher_model_pak_ports(const LauncherModel* model);
+// Whether the port's cartridge library follows the lobby connection.
+bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
+void lm_inspect_tpak(LauncherModel* model, int port);
+void lm_inspect_host_card(LauncherModel* model, int slot);
+void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
+
+// --- Saves, settings and start list
+
+struct LauncherPanel;
+void draw_settings(LauncherModel* model, const LauncherTheme* theme);
+const LauncherPanel* find_composed(const char* const* panel_ids, const char* name,
+                                   const LauncherModel* model);
+void launcher_panel_draw(const LauncherPanel* panel, LauncherModel* model, const LauncherTheme* theme);
+void panel_hotkeys_draw(LauncherModel* model, const LauncherTheme* theme);
+
+namespace card_manager_ui {
+struct Card {
+    uint8_t unsaved;
+};
+struct Picker {
+    int32_t kind;
+    char start_path[1024];
+    void (*done)(const char* path);
+};
+extern Card cards[2];
+extern int guard; // 4: close the launcher
+extern bool open;
+extern uint8_t exit_ready;
+extern Picker picker;
+extern char notice[256];
+void draw(LauncherModel* model);
+void shutdown();
+void continue_guard();
+} // namespace card_manager_ui
+
+namespace cardpicker {
+struct Request {
+    int32_t save;
+    const char* title;
+    const char* start_path;
+};
+struct Result {
+    char path[1024];
+    char error[256];
+};
+// An empty path means cancelled.
+Result choose(const Request& request, Result (*dialog)(const Request& request),
+              void (*report)(const char* error));
+} // namespace cardpicker
+
+// --- Mods and online pages
+
+void draw_netplay(LauncherModel* model, const LauncherTheme* theme);
+void draw_mods(LauncherModel* model, const LauncherTheme* theme);
+void draw_lobby(LauncherModel* model, const LauncherTheme* theme);
+void draw_netplay_mode_page(LauncherModel* model, const LauncherTheme* theme);
+void draw_netplay_signin_page(LauncherModel* model, const LauncherTheme* theme);
+void draw_netplay_player_modal(LauncherModel* model, const LauncherTheme* theme);
+void draw_netplay_host_modal(LauncherModel* model, const LauncherTheme* theme);
+void draw_netplay_automatch_modal(LauncherModel* model, const LauncherTheme* theme);
+void draw_netplay_report_modal(LauncherModel* model, const LauncherTheme* theme);
+
+// A long provider operation on its own thread. Progress and message are guarded by `lock`.
+struct LauncherModCommitJob {
+    std::thread thread;
+    std::atomic<uint8_t> finished{0};
+    std::atomic<uint8_t> cancel{0};
+    std::mutex lock;
+    float progress = -1; // -1: an endless bar
+    char message[1024] = {};
+    char error[1024] = {};
+    uint8_t active = 0, start_pending = 0, ok = 0;
+    int (*run)(LauncherModCommitJob* job, void* context, const char* argument) = nullptr;
+    int (*cancel_step)(LauncherModCommitJob* job, void* context) = nullptr;
+    void (*error_step)(LauncherModCommitJob* job, void* context) = nullptr;
+    void* context = nullptr;
+    char argument[1024] = {};
+};
+void draw_provider_job_progress(const LauncherTheme* theme, const char* title, const char* text,
+                                LauncherModCommitJob* job, bool cancelling);
+
+struct LauncherModPreparation {
+    LauncherModCommitJob job;
+    const ZorvatLauncherCModProvider* provider = nullptr;
+    char observed_path[1024] = {};
+    uint64_t observed_revision = 0;
+    uint8_t revision_known = 0, commit_wanted = 0, observed = 0, guarded = 0;
+    int (*prepare)(void* user, const char* image_path) = nullptr;
+    int (*commit)(void* user, const char* image_path) = nullptr;
+    const char* (*error)(void* user) = nullptr;
+    void* user = nullptr;
+    char path[1024] = {};
+    char error_text[1024] = {};
+
+    bool observe(const ZorvatLauncherCModProvider* table, const char* image_path, uint64_t revision);
+    int request(const ZorvatLauncherCModProvider* table, const char* image_path,
+                bool commit_too); // 1 ready, 3 failed
+    static bool read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision);
+};
+
+// One import through the port's save importer, run by the frame loop's save-import job; the job is the
+// context of both steps (it comes first), the argument the chosen file.
+struct SaveImportState {
+    LauncherModCommitJob job;
+    const ZorvatLauncherCSaveImportProvider* provider = nullptr;
+    int32_t source_index = 0;
+    int32_t choice_id = 0;
+    bool by_choice = false;
+
+    // The provider's answer; non-zero is success.
+    static int run(LauncherModCommitJob* job, void* context, const char* path);
+    // Puts the provider's error text, or "The save operation failed.", into the job's error text.
+    static void error(LauncherModCommitJob* job, void* context);
+};
+extern LauncherModCommitJob* s_save_import;
+extern LauncherModCommitJob* s_launch_commit;
+
+bool launch_play_now(LauncherModel* model);
+int press_play(LauncherModel* model);
+bool mod_commit_launch(LauncherModel* model);
+void apply_mod_feature(LauncherModel* model, const ZorvatLauncherCModFeature* feature, int enable);
+
+int np_debug_lan_command(LauncherModel* model, const char* command); // 0 not yet, >0 done, <0 refused
+const char* np_effective_name(const LauncherModel* model);
+void np_open_name_modal(LauncherModel* model);
+bool np_lobby_mods_summary(const LauncherModel* model, char* out, size_t capacity);
+void np_save_network_settings(LauncherModel* model);
+void np_connect_and_list(LauncherModel* model);
+bool np_valid_port(const char* text);
+void np_ingest_last_error(LauncherModel* model);
+
+struct LauncherModBindingCapture {
+    int armed;
+    uint8_t wheel_allowed;
+    char result[64]; // "key:N", "mouse:N", "wheel:up", "wheel:down"; empty when cancelled
+};
+extern LauncherModBindingCapture s_mod_binding_capture;

@@ -1,0 +1,452 @@
+// The script driver. Commands that need the model wait for it; window commands run without one.
+#include "launcher/run/launcher_debug.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <GL/gl.h>
+#include <stb_image_write.h>
+
+#include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
+#include "launcher/window/launcher_platform.h"
+
+bool g_resume_after_launch = false;
+
+namespace {
+
+char g_script[2048];
+const char* g_cmds[64];
+int g_cmd_count = 0;
+int g_cmd_index = 0;
+bool g_active = false;
+int g_wait_frames = 0;
+bool g_wait_play = false;
+LauncherPlayHandler g_play_handler = nullptr;
+LauncherNetplayHandler g_netplay_handler = nullptr;
+char s_text[256];
+int g_mod_feature = 0;
+
+// The synthetic controller of padbutton: and padaxis:.
+constexpr int kScriptPadInstance = 42;
+
+bool starts(const char* text, const char* prefix) {
+    return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+uint32_t window_id(const LauncherPlatform* p) {
+    return p && p->window ? SDL_GetWindowID(p->window) : 0;
+}
+
+void push_click(LauncherPlatform* p, float x, float y, int button) {
+    if (p && p->window && !(SDL_GetWindowFlags(p->window) & SDL_WINDOW_HIDDEN))
+        SDL_WarpMouseInWindow(p->window, static_cast<int>(x), static_cast<int>(y));
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window_id(p);
+    e.motion.x = static_cast<int>(x);
+    e.motion.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+    for (int down = 1; down >= 0; --down) {
+        SDL_Event b{};
+        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.windowID = window_id(p);
+        b.button.button = static_cast<uint8_t>(button);
+        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = static_cast<int>(x);
+        b.button.y = static_cast<int>(y);
+        SDL_PushEvent(&b);
+    }
+}
+
+void push_pad_button(int button) {
+    for (int down = 1; down >= 0; --down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = kScriptPadInstance;
+        e.cbutton.button = static_cast<uint8_t>(button);
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+}
+
+void push_pad_axis(int axis, int value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = kScriptPadInstance;
+    e.caxis.axis = static_cast<uint8_t>(axis);
+    e.caxis.value = static_cast<int16_t>(value);
+    SDL_PushEvent(&e);
+}
+
+// 1 stop, 0 done, -1 repeat the command next frame, -2 deferred (needs the model).
+int window_command(LauncherPlatform* p, const char* c) {
+    if (starts(c, "size:")) {
+        int w = 0, h = 0;
+        if (sscanf(c + 5, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && p && p->window && !p->borrowed) {
+            SDL_SetWindowSize(p->window, w, h);
+            launcher_platform_refresh_metrics(p);
+        }
+        return 0;
+    }
+    if (starts(c, "click:")) {
+        float x = 0, y = 0;
+        int b = 1;
+        int n = sscanf(c + 6, "%f,%f,%d", &x, &y, &b);
+        if (n >= 2 && b >= 1 && b <= 5) push_click(p, x, y, b);
+        return 0;
+    }
+    if (starts(c, "key:")) {
+        SDL_Keycode key = strcmp(c + 4, "escape") == 0 ? SDLK_ESCAPE : SDL_GetKeyFromName(c + 4);
+        if (key == SDLK_UNKNOWN)
+            fprintf(stderr, "[dbg] unknown key: %s\n", c + 4);
+        else
+            synth_key(p, key);
+        return 0;
+    }
+    if (starts(c, "text:")) {
+        snprintf(s_text, sizeof s_text, "%s", c + 5);
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window_id(p);
+        size_t n = strnlen(s_text, sizeof e.text.text - 1);
+        memcpy(e.text.text, s_text, n);
+        e.text.text[n] = 0;
+        SDL_PushEvent(&e);
+        return 0;
+    }
+    if (starts(c, "wait:")) {
+        g_wait_frames = atoi(c + 5);
+        if (g_wait_frames < 0) g_wait_frames = 0;
+        return 0;
+    }
+    if (starts(c, "shot:")) {
+        int w = p ? p->drawable_width : 0, h = p ? p->drawable_height : 0;
+        if (p && p->window) SDL_GL_GetDrawableSize(p->window, &w, &h);
+        launcher_capture_png(c + 5, w, h);
+        return 0;
+    }
+    if (strcmp(c, "quit") == 0) return 1;
+    return -2;
+}
+
+int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
+    int window = window_command(p, c);
+    if (window != -2) return window;
+    if (starts(c, "view:")) {
+        static const char* const names[] = {"dashboard",    "settings",     "controller",    "netplay",
+                                            "mods",         "assist_tools", "credits",       "lobby",
+                                            "netplay_mode", nullptr,        "custom_content"};
+        for (int v = 0; v < 11; ++v)
+            if (names[v] && strcmp(c + 5, names[v]) == 0) {
+                if (v == 3) m->lobby.page_pending = 0;
+                launcher_model_set_view(m, v);
+            }
+        return 0;
+    }
+    if (strcmp(c, "play") == 0) {
+        if (!g_play_handler || !g_play_handler(m)) {
+            fprintf(stderr, "[dbg] Play refused by the normal launch gate\n");
+            return 1;
+        }
+        fprintf(stderr, "[dbg] Play requested through the normal button action\n");
+        if (m->exit_request != 1) g_wait_play = true;
+        return 0;
+    }
+    if (starts(c, "netplay:")) {
+        int r = g_netplay_handler ? g_netplay_handler(m, c + 8) : -1;
+        if (r == 0) return -1;
+        if (r < 0) {
+            fprintf(stderr, "[dbg] netplay command refused: %s\n", c + 8);
+            return 1;
+        }
+        return 0;
+    }
+    if (starts(c, "media-key:")) return launcher_model_set_system_media_key_path(m, c + 10), 0;
+    if (starts(c, "media-options:")) {
+        if (m->game && m->game->media_options) m->game->media_options(atoi(c + 14) != 0 ? 1 : 0);
+        return 0;
+    }
+    if (starts(c, "dlcs:")) {
+        std::vector<std::string> parts;
+        std::string all = c + 5;
+        for (size_t at = 0;;) {
+            size_t bar = all.find('|', at);
+            parts.push_back(all.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+        }
+        std::vector<const char*> paths;
+        for (auto& s : parts)
+            paths.push_back(s.c_str());
+        launcher_model_import_dlcs(m, paths.data(), static_cast<int>(paths.size()));
+        return 0;
+    }
+    if (starts(c, "dlc:")) return launcher_model_import_dlc(m, c + 4), 0;
+    if (starts(c, "media:")) return launcher_model_start_prepare_disc(m, c + 6), 0;
+    if (starts(c, "peripheral:")) {
+        int port = 0, kind = 0, flag = 0, used = 0;
+        if (sscanf(c + 11, "%d,%d,%d,%n", &port, &kind, &flag, &used) >= 3 && used > 0 &&
+            (flag == 0 || flag == 1) && strlen(c + 11 + used) <= 1023) {
+            LauncherPeripheralChoice choice{};
+            choice.kind = kind;
+            choice.flag = flag;
+            snprintf(choice.path, sizeof choice.path, "%s", c + 11 + used);
+            if (!launcher_model_set_peripheral(m, port, &choice))
+                fprintf(stderr, "[dbg] peripheral: %s\n", c + 11);
+        }
+        return 0;
+    }
+    if (starts(c, "mod-select:")) return g_mod_feature = atoi(c + 11), 0;
+    if (starts(c, "mod-option:")) {
+        const char* rest = c + 11;
+        const char* colon = strchr(rest, ':');
+        const ZorvatLauncherCModProvider* t = m->mod_provider;
+        if (colon && colon - rest <= 95 && t && t->feature_get && t->feature_set_option) {
+            std::string option(rest, static_cast<size_t>(colon - rest));
+            ZorvatLauncherCModFeature feature{};
+            if (!t->feature_get(t->user, g_mod_feature, &feature) ||
+                !t->feature_set_option(t->user, feature.package_id, feature.feature_id, option.c_str(),
+                                       colon + 1))
+                fprintf(stderr, "Launcher script: mod option rejected: %s\n", rest);
+        } else {
+            fprintf(stderr, "Launcher script: mod option rejected: %s\n", rest);
+        }
+        return 0;
+    }
+    if (starts(c, "resource-import:")) {
+        const char* rest = c + 16;
+        const char* colon = strchr(rest, ':');
+        const ZorvatLauncherCModProvider* t = m->mod_provider;
+        ZorvatLauncherCModFeature feature{};
+        if (colon && colon - rest <= 95 && t && t->feature_get &&
+            t->feature_get(t->user, g_mod_feature, &feature)) {
+            std::string resource(rest, static_cast<size_t>(colon - rest));
+            launcher_model_import_mod_resource(m, feature.package_id, feature.feature_id, resource.c_str(),
+                                               colon + 1);
+        }
+        return 0;
+    }
+    if (starts(c, "system-file:")) {
+        const char* rest = c + 12;
+        const char* bar = strchr(rest, '|');
+        if (!bar || bar == rest || bar - rest > 63) {
+            fprintf(stderr, "[dbg] Invalid system-file selection\n");
+            return 0;
+        }
+        std::string id(rest, static_cast<size_t>(bar - rest));
+        if (!launcher_model_set_system_file(m, id.c_str(), bar + 1))
+            fprintf(stderr, "[dbg] System file refused: %s\n", rest);
+        return 0;
+    }
+    if (starts(c, "import-save:")) {
+        LauncherSaveImport import{};
+        if (launcher_model_save_import_get(m, 0, &import)) {
+            launcher_model_save_import_preview(m, 0, c + 12);
+            if (!launcher_model_save_import_get(m, 0, &import) || import.save_count <= 0)
+                fprintf(stderr, "[dbg] Save preview refused\n");
+        } else {
+            launcher_model_import_sram(m, c + 12, launcher_model_native_save_path(m));
+        }
+        return 0;
+    }
+    if (starts(c, "import-save-source:")) {
+        int n = atoi(c + 19);
+        if (n < 0 || n >= launcher_model_rom_source_count(m))
+            fprintf(stderr, "[dbg] Save source selection refused\n");
+        return 0;
+    }
+    if (starts(c, "import-save-file:")) {
+        if (!launcher_model_save_import_select_file(m, 0, atoi(c + 17)))
+            fprintf(stderr, "[dbg] Save file selection refused\n");
+        return 0;
+    }
+    if (strcmp(c, "import-save-review") == 0) return launcher_model_save_import_request_confirm(m, 0), 0;
+    if (strcmp(c, "import-save-confirm") == 0) {
+        if (!launcher_model_save_import_request_confirm(m, 0) || !launcher_model_save_import_confirm(m, 0))
+            fprintf(stderr, "[dbg] Save import confirmation refused\n");
+        return 0;
+    }
+    if (strcmp(c, "import-save-cancel") == 0) return launcher_model_save_import_cancel(m), 0;
+    if (strcmp(c, "wait-ready") == 0) return m->job_running || launcher_model_custom_content_busy(m) ? -1 : 0;
+    if (starts(c, "player:")) {
+        int n = atoi(c + 7);
+        m->config_player = n < 0 ? 0 : n > 7 ? 7 : n;
+        return 0;
+    }
+    if (starts(c, "tab:")) return launcher_model_set_player_tab(m, atoi(c + 4)), 0;
+    if (starts(c, "start:")) return launcher_model_select_start(m, atoi(c + 6)), 0;
+    if (starts(c, "disc:")) return launcher_model_select_disc(m, atoi(c + 5)), 0;
+    if (starts(c, "cardtab:")) return launcher_model_set_card_tab(m, atoi(c + 8)), 0;
+    if (starts(c, "capbtn:")) return launcher_model_begin_capture(m, atoi(c + 7)), 0;
+    if (starts(c, "cappad:")) {
+        int action = 0, flag = 0;
+        sscanf(c + 7, "%d,%d", &action, &flag);
+        launcher_model_begin_pad_capture(m, action);
+        if (flag == 1) m->wait_release = 1;
+        return 0;
+    }
+    if (starts(c, "padbutton:")) {
+        int n = atoi(c + 10);
+        if (n >= 0 && n <= 31) push_pad_button(n);
+        return 0;
+    }
+    if (starts(c, "padaxis:")) {
+        int a = 0, v = 0;
+        if (sscanf(c + 8, "%d,%d", &a, &v) == 2 && a >= 0 && a <= 5 && v >= -32768 && v <= 32767)
+            push_pad_axis(a, v);
+        return 0;
+    }
+    if (starts(c, "caphk:")) return launcher_model_begin_hk_capture(m, atoi(c + 6)), 0;
+    if (starts(c, "capassist:")) {
+        int n = 0, f = 0;
+        sscanf(c + 10, "%d,%d", &n, &f);
+        launcher_model_begin_assist_capture(m, n, f);
+        return 0;
+    }
+    if (starts(c, "content-import:")) {
+        std::string all = c + 15;
+        size_t a = all.find('|'), b = a == std::string::npos ? a : all.find('|', a + 1);
+        launcher_model_set_view(m, 10);
+        if (b != std::string::npos)
+            launcher_model_custom_content_import(
+                m, all.substr(0, a).c_str(), all.substr(a + 1, b - a - 1).c_str(), all.substr(b + 1).c_str());
+        return 0;
+    }
+    if (strcmp(c, "content-submit") == 0) return launcher_model_custom_content_review_submit(m), 0;
+    if (strcmp(c, "content-cancel") == 0) return launcher_model_custom_content_review_cancel(m), 0;
+    fprintf(stderr, "[dbg] unknown command: %s\n", c);
+    return 0;
+}
+
+void skip_wait_start() {
+    if (g_cmd_index < g_cmd_count && strcmp(g_cmds[g_cmd_index], "netplay:wait-start") == 0) ++g_cmd_index;
+}
+
+} // namespace
+
+void launcher_debug_init(LauncherNetplayHandler netplay, LauncherPlayHandler play) {
+    g_netplay_handler = netplay;
+    g_play_handler = play;
+    if (g_resume_after_launch) {
+        g_resume_after_launch = false;
+        return;
+    }
+    launcher_debug_init_script(getenv("LNG_SCRIPT"));
+}
+
+void launcher_debug_init_script(const char* text) {
+    g_script[0] = 0;
+    g_cmd_count = g_cmd_index = g_wait_frames = 0;
+    g_active = g_wait_play = g_resume_after_launch = false;
+    s_text[0] = 0;
+    g_mod_feature = 0;
+    if (!text || !text[0]) return;
+    snprintf(g_script, sizeof g_script, "%s", text);
+    for (char* piece = g_script; piece && g_cmd_count < 64;) {
+        char* semi = strchr(piece, ';');
+        if (semi) *semi = 0;
+        while (*piece == ' ')
+            ++piece;
+        if (*piece) g_cmds[g_cmd_count++] = piece;
+        piece = semi ? semi + 1 : nullptr;
+    }
+    g_active = g_cmd_count > 0;
+    if (g_active) fprintf(stderr, "[dbg] script: %d commands\n", g_cmd_count);
+}
+
+bool launcher_debug_active() {
+    return g_active;
+}
+
+bool launcher_debug_pending() {
+    return g_active;
+}
+
+void launcher_debug_set_play_handler(LauncherPlayHandler handler) {
+    g_play_handler = handler;
+}
+
+void launcher_debug_set_netplay_handler(LauncherNetplayHandler handler) {
+    g_netplay_handler = handler;
+}
+
+void launcher_debug_note_launch() {
+    if (!g_active) return;
+    g_wait_play = false;
+    g_resume_after_launch = true;
+}
+
+void launcher_debug_step(LauncherPlatform* platform, LauncherModel* m) {
+    if (!g_active || !m) return;
+    bool run = true;
+    if (m->exit_request)
+        run = false;
+    else if (g_wait_play) {
+        run = false;
+        if (!launcher_model_launch_announced(m)) {
+            g_wait_play = false;
+            fprintf(stderr, "[dbg] Play preparation refused: %s\n", m->mod_status);
+            m->exit_request = 2;
+        }
+    } else if (g_wait_frames > 0) {
+        --g_wait_frames;
+        run = false;
+    }
+    if (run) {
+        if (g_cmd_index >= g_cmd_count) {
+            m->exit_request = 2;
+        } else {
+            int r = model_command(platform, m, g_cmds[g_cmd_index]);
+            if (r != -1) ++g_cmd_index;
+            if (r == 1) m->exit_request = 2;
+        }
+    }
+    if (m->exit_request == 1) {
+        skip_wait_start();
+        g_wait_play = false;
+        g_resume_after_launch = true;
+    }
+}
+
+int launcher_debug_step_pending(LauncherPlatform* platform) {
+    if (!g_active || g_wait_play) return 0;
+    if (g_wait_frames > 0) {
+        --g_wait_frames;
+        return 0;
+    }
+    if (g_cmd_index >= g_cmd_count) return 1;
+    int r = window_command(platform, g_cmds[g_cmd_index]);
+    if (r == -2) return 0; // waits for a model
+    if (r != -1) ++g_cmd_index;
+    return r == 1;
+}
+
+int launcher_capture_png(const char* path, int width, int height) {
+    if (!path || width <= 0 || height <= 0) return 0;
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                rgb[(static_cast<size_t>(y) * width + x) * 3 + k] =
+                    rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4 + k];
+    return stbi_write_png(path, width, height, 3, rgb.data(), width * 3) ? 1 : 0;
+}
+
+void synth_key(LauncherPlatform* platform, SDL_Keycode key) {
+    for (int down = 1; down >= 0; --down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = window_id(platform);
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    }
+}

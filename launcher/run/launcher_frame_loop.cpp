@@ -1,0 +1,468 @@
+// The launcher's main loop: one ImGui frame a pass, routed to the views or to a job's progress, events
+// waited for at most 16 ms, and the decision of the run handed back when a page or a close ends it.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <strings.h>
+
+#include <GL/gl.h>
+
+#include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
+#include "launcher/run/launcher_boot.h"
+#include "launcher/run/launcher_debug.h"
+#include "launcher/run/launcher_input.h"
+#include "launcher/run/launcher_jobs.h"
+#include "launcher/run/launcher_run.h"
+#include "launcher/services/zorvat_emoji.h"
+#include "launcher/services/zorvat_emoji_text.h"
+#include "launcher/services/zorvat_moderation.h"
+#include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_platform.h"
+#include "launcher/window/launcher_texture.h"
+#include "launcher/window/launcher_theme.h"
+#include "launcher/window/launcher_ui_scale.h"
+
+const ZorvatLauncherCHostControls* s_host_controls = nullptr;
+ZorvatLauncherCHostFrameHook s_host_frame = nullptr;
+void* s_host_frame_context = nullptr;
+uint8_t s_pad_nav_armed = 0;
+int s_mod_capture_view = -1;
+
+namespace {
+
+// SDL's quit, or the event a port pushes to close the launcher.
+constexpr uint32_t kPortCloseEvent = 0x7FFFFFF0;
+
+bool job_active(const LauncherModCommitJob& job) {
+    return job.active != 0;
+}
+
+void cancel_mod_capture() {
+    s_mod_binding_capture.armed = 0;
+    s_mod_binding_capture.wheel_allowed = 0;
+    s_mod_binding_capture.result[0] = 0;
+}
+
+// True when the mod binding capture took the event (captured or swallowed).
+bool mod_capture_event(const SDL_Event& e) {
+    LauncherModBindingCapture& c = s_mod_binding_capture;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        if (e.key.repeat) return false;
+        if (e.key.keysym.sym == 27) {
+            cancel_mod_capture();
+            return true;
+        }
+        if (e.key.keysym.scancode >= 1 && e.key.keysym.scancode <= 511) {
+            snprintf(c.result, sizeof c.result, "key:%d", static_cast<int>(e.key.keysym.scancode));
+            c.armed = 0;
+        }
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button >= 1 && e.button.button <= 5) {
+            snprintf(c.result, sizeof c.result, "mouse:%d", static_cast<int>(e.button.button));
+            c.armed = 0;
+        }
+        return true;
+    case SDL_MOUSEWHEEL: {
+        int amount = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+        if (c.wheel_allowed && amount != 0) {
+            snprintf(c.result, sizeof c.result, "%s", amount > 0 ? "wheel:up" : "wheel:down");
+            c.armed = 0;
+        }
+        return true;
+    }
+    case SDL_KEYUP:
+    case SDL_MOUSEBUTTONUP: return true;
+    default: return false;
+    }
+}
+
+// Step 9: this pass's gamepads and what the binding layer does with them.
+void poll_gamepads(LauncherModel* model) {
+    g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, model->gyro_offered);
+    const char* id = model->profile && model->profile->id ? model->profile->id : "";
+    if (!strcmp(id, "wii") || !strcmp(id, "gamecube"))
+        launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
+    launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
+    launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
+    launcher_loop_saturn_seats(model, g_pads, g_pad_count);
+}
+
+bool ends_with_save_extension(const std::string& path) {
+    if (path.size() <= 3) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return tail == ".sav" || tail == ".srm";
+}
+
+// A save file dropped on the lobby goes to the room's cartridge library while the room is connected and the
+// library is neither busy nor showing an entry of its own.
+bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
+    const ZorvatLauncherCRoomCartridges* library = model->game ? model->game->cartridge_library : nullptr;
+    const ZorvatLauncherCNetplayCallbacks* netplay = model->netplay;
+    if (model->view != 7 || !library || !library->cart_set_save_path) return false;
+    if (library->cart_summary) {
+        const char* pending = library->cart_summary(library->user);
+        if (pending && pending[0]) return false;
+    }
+    if (!netplay || !netplay->lobby_active || !netplay->lobby_active(netplay->user)) return false;
+    if (library->cart_busy && library->cart_busy(library->user)) return false;
+    if (!ends_with_save_extension(path)) return false;
+    library->cart_set_save_path(library->user, path.c_str());
+    return true;
+}
+
+} // namespace
+
+// The Saturn profile's gamepad seats follow the pad they remember by instance + 1, or say that it is gone.
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
+    const char* id = model->profile && model->profile->id ? model->profile->id : "";
+    if (strcasecmp(id, "saturn") != 0 && strcasecmp(id, "sega saturn") != 0) return;
+    for (int seat = 0; seat < 8; ++seat) {
+        if (model->settings.input_source[seat] != 2) continue;
+        const LauncherGamepadInfo* pad = nullptr;
+        for (int i = 0; i < count && !pad; ++i)
+            if (pads[i].instance_id + 1 == model->settings.pad_slot[seat]) pad = &pads[i];
+        model->seat_pad_instance[seat] = pad ? pad->instance_id : -1;
+        snprintf(model->seat_labels[seat], sizeof model->seat_labels[seat], "%s",
+                 pad ? pad->name : launcher_i18n_text("Gamepad disconnected"));
+    }
+}
+
+// The PS1 profile captures D-pad directions from the pad's button mask. `pad_slot` is the capture's pad as
+// instance + 1, 0 when no particular pad is known.
+void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot) {
+    const char* id = model->profile && model->profile->id ? model->profile->id : "";
+    if (!model->capturing || !model->capture_pad || model->capture_row < 0 || model->capture_row > 3 ||
+        strcmp(id, "psx") != 0 || pad_slot <= 0)
+        return;
+    const int32_t pad = pad_slot - 1;
+    if (model->wait_release && launcher_input_gamepad_at_rest(pad)) model->wait_release = 0;
+    if (model->wait_release) return;
+    int button = 11 + model->capture_row;
+    if (!(launcher_input_gamepad_button_mask(pad) & (1u << button))) return;
+    launcher_binds_set_pad_button(model, model->config_player + 1, model->capture_row, 1, button, 0);
+    if (model->map_all)
+        launcher_model_map_all_advance(model);
+    else
+        launcher_model_cancel_capture(model);
+}
+
+namespace {
+
+// Step 13: a fixed controller's device test stops unless its panel is on screen.
+void stop_fixed_controller_test(LauncherModel* model) {
+    const ZorvatLauncherCGameInfo* game = model->game;
+    const ZorvatLauncherCFixedController* fixed = game ? game->fixed_controller : nullptr;
+    if (!fixed || !fixed->callback) return;
+    if (model->view == 0 &&
+        launcher_model_controller_port(model, launcher_model_player_tab(model)) == fixed->port)
+        return;
+    ZorvatLauncherCFixedControllerStatus status;
+    memset(&status, 0, sizeof status);
+    fixed->callback(fixed->user, 2, fixed->device_index ? *fixed->device_index : 0, &status);
+}
+
+cardpicker::Result card_dialog(const cardpicker::Request&) {
+    return {}; // the card manager's own dialog belongs to its page
+}
+void card_error(const char* text) {
+    snprintf(card_manager_ui::notice, sizeof card_manager_ui::notice, "%s", text ? text : "");
+}
+
+// Step 21: the card manager's file dialog, run outside the ImGui frame.
+void run_card_picker() {
+    card_manager_ui::Picker request = card_manager_ui::picker;
+    card_manager_ui::picker = {};
+    try {
+        cardpicker::Request r{request.kind, "Select memory card", request.start_path};
+        cardpicker::Result result = cardpicker::choose(r, card_dialog, card_error);
+        if (result.error[0])
+            card_error(result.error);
+        else if (result.path[0] && request.done)
+            request.done(result.path);
+    } catch (const std::exception& e) {
+        card_error(e.what());
+    }
+}
+
+struct Loop {
+    LauncherPlatform* platform;
+    LauncherModel* model;
+    const LauncherTheme* theme;
+    LauncherJobs jobs;
+
+    bool any_job() const { return job_active(jobs.save_import) || job_active(jobs.launch_commit); }
+
+    void handle_event(SDL_Event& e) {
+        const float scale = platform->window_scale;
+        if (scale != 1 && scale > 0) {
+            if (e.type == SDL_MOUSEMOTION) {
+                e.motion.x = static_cast<int>(e.motion.x / scale);
+                e.motion.y = static_cast<int>(e.motion.y / scale);
+                e.motion.xrel = static_cast<int>(e.motion.xrel / scale);
+                e.motion.yrel = static_cast<int>(e.motion.yrel / scale);
+            } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+                e.button.x = static_cast<int>(e.button.x / scale);
+                e.button.y = static_cast<int>(e.button.y / scale);
+            }
+        }
+        std::string dropped;
+        if (e.type == SDL_DROPFILE && e.drop.file) {
+            dropped = e.drop.file;
+            SDL_free(e.drop.file);
+            e.drop.file = nullptr;
+        }
+        if (e.type == SDL_QUIT || e.type == kPortCloseEvent) {
+            if (job_active(jobs.launch_commit))
+                jobs.launch_commit_end_after = 1;
+            else if (job_active(jobs.save_import))
+                jobs.save_import_end_after = 1;
+            else
+                platform->close_requested = 1;
+        }
+        if (any_job()) {
+            imgui_compat_process_event(&e);
+            return;
+        }
+        if (s_mod_binding_capture.armed) {
+            // A capture whose page is gone (a pad, a script or a job moved the view) lets go instead of
+            // holding every key and click until Escape; the event then goes on.
+            if (s_mod_capture_view >= 0 && model->view != s_mod_capture_view) {
+                cancel_mod_capture();
+                s_mod_capture_view = -1;
+            } else if (mod_capture_event(e)) {
+                if (!s_mod_binding_capture.armed) s_mod_capture_view = -1;
+                return;
+            }
+        }
+        if (!dropped.empty() && drop_save_on_lobby(model, dropped)) return;
+        if (try_capture(model, &e)) return;
+        if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) s_pad_nav_armed = 1;
+        imgui_compat_process_event(&e);
+    }
+};
+
+} // namespace
+
+const char* launcher_backend_name() {
+    return "Dear ImGui";
+}
+
+void launcher_backend_set_assets_directory(const char* path) {
+    s_assets_directory = path ? path : "";
+}
+
+void zorvat_launcher_set_host_controls(const ZorvatLauncherCHostControls* table) {
+    s_host_controls = table;
+}
+
+void zorvat_launcher_set_host_frame_hook(ZorvatLauncherCHostFrameHook hook, void* context) {
+    s_host_frame = hook;
+    s_host_frame_context = context;
+}
+
+int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme) {
+    Loop loop{platform, model, theme, {}};
+    LauncherJobs& jobs = loop.jobs;
+    launcher_jobs_publish(&jobs);
+    launcher_boot_timing_mark("zui:backend_run:begin");
+
+    imgui_compat_check_version();
+    ImGuiContext* context = ImGui::CreateContext();
+    cancel_mod_capture();
+    s_mod_capture_view = -1;
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.IniFilename = nullptr;
+    s_pad_nav_armed = 0;
+    const char* nav_always = getenv("LNG_NAV_ALWAYS");
+    bool keep_nav_cursor = nav_always && nav_always[0] == '1';
+    g_th = theme;
+
+    ImGui_ImplSDL2_InitForOpenGL(platform->window, platform->gl_context);
+    ImGui_ImplOpenGL3_Init("#version 330");
+    imgui_compat_reset_input();
+    launcher_boot_timing_mark("zui:imgui_gl_ready");
+
+    launcher_pictures_load(model);
+    launcher_flag_sheet_load();
+    launcher_boot_timing_mark("zui:textures_loaded");
+
+    const std::string fonts[4] = {asset(kLauncherUiFont), asset(kLauncherJapaneseFont),
+                                  asset(kLauncherSymbolsFont), asset(kLauncherEmojiFont)};
+    launcher_debug_init(np_debug_lan_command, press_play);
+    zorvat_moderation_load(asset("").c_str());
+    const char* smoke = getenv("LNG_SMOKE_FRAMES");
+    const long smoke_limit = smoke ? strtol(smoke, nullptr, 10) : 0;
+    long passes = 0;
+    float font_scale = 0;
+    bool first_pass = true;
+
+    for (;;) {
+        // 1. Continue or end.
+        if (model->exit_request || platform->close_requested) {
+            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->job_running)
+                break;
+        }
+        if (!loop.any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
+        // 2, 3. Finished jobs.
+        if (launcher_jobs_reap_save_import(&jobs, model, platform)) break;
+        if (launcher_jobs_reap_launch_commit(&jobs, model, platform)) break;
+        // 4. The smoke limit.
+        if (smoke_limit > 0 && ++passes > smoke_limit) {
+            if (job_active(jobs.launch_commit))
+                jobs.launch_commit_end_after = 1;
+            else if (job_active(jobs.save_import))
+                jobs.save_import_end_after = 1;
+            else {
+                platform->close_requested = 1;
+                if (!model->job_running) break;
+            }
+        }
+        // 5. Events. A capture armed since the last pass belongs to the view that shows now.
+        if (!s_mod_binding_capture.armed)
+            s_mod_capture_view = -1;
+        else if (s_mod_capture_view < 0)
+            s_mod_capture_view = model->view;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 16)) {
+            loop.handle_event(e);
+            while (SDL_PollEvent(&e))
+                loop.handle_event(e);
+        }
+        // SDL's polling hands out only its own range of event types, so the port's close event is fetched by
+        // its type.
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, kPortCloseEvent, kPortCloseEvent) == 1)
+            loop.handle_event(e);
+        // A job or another view takes the page that armed a mod binding capture away.
+        if (s_mod_binding_capture.armed &&
+            (loop.any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
+            cancel_mod_capture();
+            s_mod_capture_view = -1;
+        }
+        // 6. A close cancels a preparation.
+        if (platform->close_requested) launcher_model_cancel_prepare(model);
+        // 7. Unsaved memory cards hold the close back and ask.
+        if (!loop.any_job() && !model->job_running && platform->close_requested &&
+            (card_manager_ui::cards[0].unsaved || card_manager_ui::cards[1].unsaved)) {
+            platform->close_requested = 0;
+            card_manager_ui::guard = 4;
+            card_manager_ui::open = true;
+            card_manager_ui::continue_guard();
+        }
+        // 8. Metrics and fonts.
+        launcher_platform_refresh_metrics(platform);
+        if (platform->content_scale != font_scale || g_emoji_atlas_dirty) {
+            bool first_build = font_scale == 0;
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            apply_scale(*theme, platform->content_scale, fonts[0].c_str(), fonts[1].c_str(), fonts[2].c_str(),
+                        fonts[3].c_str());
+            font_scale = platform->content_scale;
+            g_emoji_atlas_dirty = 0;
+            if (first_build) launcher_boot_timing_mark("zui:fonts_built");
+        }
+        // 9, 10. Gamepads, and what the binding layer does with them.
+        if (!loop.any_job()) {
+            poll_gamepads(model);
+            launcher_loop_psx_dpad_capture(model, selected_capture_pad_instance(model));
+        }
+        // 11. The host hook, before the frame.
+        if (s_host_frame && !loop.any_job() && !model->job_running)
+            s_host_frame(s_host_frame_context, model, platform, 0);
+        // 12. The ImGui frame.
+        ImGui_ImplOpenGL3_NewFrame();
+        bool pad_nav = !loop.any_job() && !model->capturing && !model->map_all && s_pad_nav_armed;
+        if (pad_nav)
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+        else
+            io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
+        if (!job_active(jobs.save_import) && launcher_model_launch_due(model))
+            launcher_model_launch_finish(model, launch_play_now(model));
+        ImGui_ImplSDL2_NewFrame();
+        imgui_compat_new_frame();
+        if (platform->window_scale != 1 && platform->logical_width > 0 && platform->logical_height > 0)
+            apply_logical_display(platform);
+        ImGui::NewFrame();
+        if (keep_nav_cursor) imgui_compat_keep_nav_cursor_visible();
+        // 13. A fixed controller's device test stops while its panel is off screen.
+        if (!loop.any_job()) stop_fixed_controller_test(model);
+        // 14. Draw.
+        if (loop.any_job())
+            launcher_jobs_draw_progress(&jobs, theme, platform);
+        else if (model->job_running)
+            draw_setup_wizard_modal(model, theme);
+        else
+            draw_ui(model, theme, static_cast<float>(platform->logical_width));
+        if (!loop.any_job()) card_manager_ui::draw(model);
+        ImGui::Render();
+        // 15, 16. Mod preparation and a waiting launch commit.
+        launcher_jobs_auto_prepare(&jobs, model, platform);
+        launcher_jobs_start_launch_commit(&jobs, platform);
+        // 17. Render.
+        glViewport(0, 0, platform->drawable_width, platform->drawable_height);
+        glClearColor(theme->background.x, theme->background.y, theme->background.z, theme->background.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (s_host_frame && !job_active(jobs.save_import))
+            s_host_frame(s_host_frame_context, model, platform, 1);
+        // 18. The script driver.
+        if (job_active(jobs.save_import) || launcher_jobs_save_import_requested(model)) {
+            if (launcher_debug_pending()) jobs.save_import_end_after = 1;
+        } else if (job_active(jobs.launch_commit)) {
+            if (launcher_debug_pending()) jobs.launch_commit_end_after = 1;
+        } else if (!model->job_running) {
+            launcher_debug_step(platform, model);
+        } else if (launcher_debug_pending()) {
+            platform->close_requested = 1;
+        }
+        // 19. A save import the model asks for, then a pending mod-resource import.
+        launcher_jobs_start_save_import(&jobs, model, platform);
+        if (!loop.any_job()) launcher_model_start_pending_mod_import(model);
+        // 20. Present.
+        launcher_platform_present(platform);
+        // 21. The card manager's file dialog, outside the frame.
+        if (!loop.any_job() && card_manager_ui::picker.done) run_card_picker();
+        // 22.
+        if (card_manager_ui::exit_ready) platform->close_requested = 1;
+        if (first_pass) {
+            launcher_boot_timing_mark("zui:first_swap");
+            first_pass = false;
+        }
+    }
+
+    launcher_boot_timing_mark("zui:action_requested");
+    card_manager_ui::shutdown();
+    launcher_input_shutdown();
+    launcher_boot_timing_mark("zui:input_closed");
+    launcher_pictures_free();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context);
+    g_th = nullptr;
+    launcher_boot_timing_mark("zui:backend_closed");
+
+    int result;
+    if (model->job_running) {
+        model->exit_request = 0;
+        result = 0;
+    } else if (!platform->close_requested || model->exit_request) {
+        result = model->exit_request;
+    } else if (model->resume_mode) {
+        mod_commit_launch(model);
+        model->exit_request = result = 1;
+    } else {
+        model->exit_request = result = 2;
+    }
+    if (result == 1) launcher_debug_note_launch();
+    if (result == 1 || result == 3) launcher_binds_prepare_psx_launch(model, g_pads, g_pad_count);
+    launcher_jobs_release(&jobs);
+    return result;
+}

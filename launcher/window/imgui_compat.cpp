@@ -1,0 +1,395 @@
+#include "launcher/window/imgui_compat.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// --- The input queue
+
+struct QueuedInput {
+    enum Kind { Pos, Button, Wheel, Key, Text } kind;
+    float x = 0, y = 0;
+    int code = 0; // button 0..4 or scancode
+    bool down = false;
+    std::string text;
+};
+
+struct InputState {
+    std::deque<QueuedInput> queue;
+    ImVec2 mouse{-FLT_MAX, -FLT_MAX};
+    bool buttons[5] = {};
+    float scale_x = 1, scale_y = 1;
+};
+
+InputState& input() {
+    static InputState state;
+    return state;
+}
+
+int button_of(uint8_t sdl_button) {
+    return sdl_button >= 1 && sdl_button <= 5 ? sdl_button - 1 : -1;
+}
+
+// --- Child heights, by id, from the previous frame
+
+struct ChildRecord {
+    float content_height = -1;
+    float padding = 0;
+};
+std::unordered_map<ImGuiID, ChildRecord>& children() {
+    static std::unordered_map<ImGuiID, ChildRecord> records;
+    return records;
+}
+ImVector<ImGuiID>& open_children() {
+    static ImVector<ImGuiID> stack;
+    return stack;
+}
+
+ImVec4 g_link_color(0.26f, 0.59f, 0.98f, 1.00f);
+
+void open_with_sdl(const char* url) {
+    SDL_OpenURL(url);
+}
+LauncherOpenUrl g_open_url = open_with_sdl;
+
+// --- Tooltips: the item that is hovered and since when, for items that take no hovered id.
+ImGuiID g_hover_item = 0;
+double g_hover_since = 0;
+
+} // namespace
+
+bool imgui_compat_check_version() {
+    return ImGui::DebugCheckVersionAndDataLayout(IMGUI_VERSION, sizeof(ImGuiIO), sizeof(ImGuiStyle),
+                                                 sizeof(ImVec2), sizeof(ImVec4), sizeof(ImDrawVert),
+                                                 sizeof(ImDrawIdx));
+}
+
+// --- Input
+
+bool imgui_compat_process_event(const SDL_Event* event) {
+    if (!event) return false;
+    InputState& s = input();
+    switch (event->type) {
+    case SDL_MOUSEMOTION:
+        ImGuiCompat::AddMousePosEvent(float(event->motion.x), float(event->motion.y));
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int button = button_of(event->button.button);
+        if (button < 0) return false;
+        // A click also says where it happened.
+        ImGuiCompat::AddMousePosEvent(float(event->button.x), float(event->button.y));
+        ImGuiCompat::AddMouseButtonEvent(button, event->type == SDL_MOUSEBUTTONDOWN);
+        return true;
+    }
+    case SDL_MOUSEWHEEL:
+        ImGuiCompat::AddMouseWheelEvent(float(event->wheel.x), float(event->wheel.y));
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        ImGuiCompat::AddKeyEvent(event->key.keysym.scancode, event->type == SDL_KEYDOWN);
+        return true;
+    case SDL_TEXTINPUT: ImGuiCompat::AddInputCharactersUTF8(event->text.text); return true;
+    default: (void)s; return ImGui_ImplSDL2_ProcessEvent(event);
+    }
+}
+
+void ImGuiCompat::AddMousePosEvent(float x, float y) {
+    InputState& s = input();
+    s.queue.push_back({QueuedInput::Pos, x * s.scale_x, y * s.scale_y});
+}
+
+void ImGuiCompat::AddMouseButtonEvent(int button, bool down) {
+    if (button >= 0 && button < 5) input().queue.push_back({QueuedInput::Button, 0, 0, button, down});
+}
+
+void ImGuiCompat::AddMouseWheelEvent(float x, float y) {
+    input().queue.push_back({QueuedInput::Wheel, x, y});
+}
+
+void ImGuiCompat::AddKeyEvent(int scancode, bool down) {
+    if (scancode > 0 && scancode < IM_ARRAYSIZE(ImGuiIO::KeysDown))
+        input().queue.push_back({QueuedInput::Key, 0, 0, scancode, down});
+}
+
+void ImGuiCompat::AddInputCharactersUTF8(const char* text) {
+    if (text && *text) input().queue.push_back({QueuedInput::Text, 0, 0, 0, false, text});
+}
+
+void imgui_compat_set_mouse_scale(float x, float y) {
+    input().scale_x = x > 0 ? x : 1;
+    input().scale_y = y > 0 ? y : 1;
+}
+
+void imgui_compat_reset_input() {
+    InputState& s = input();
+    s.queue.clear();
+    s.mouse = ImVec2(-FLT_MAX, -FLT_MAX);
+    for (bool& held : s.buttons)
+        held = false;
+    if (ImGui::GetCurrentContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        for (bool& down : io.KeysDown)
+            down = false;
+    }
+}
+
+// Takes events from the front of the queue until one would change a key or button a second time, or move
+// the pointer after a button changed: those wait for the next frame, so every change is seen by one frame.
+void imgui_compat_new_frame() {
+    InputState& s = input();
+    ImGuiIO& io = ImGui::GetIO();
+    bool button_changed[5] = {};
+    bool any_button_changed = false;
+    std::unordered_map<int, bool> key_changed;
+    while (!s.queue.empty()) {
+        QueuedInput& e = s.queue.front();
+        if (e.kind == QueuedInput::Pos) {
+            if (any_button_changed) break;
+            s.mouse = ImVec2(e.x, e.y);
+        } else if (e.kind == QueuedInput::Button) {
+            if (button_changed[e.code]) break;
+            if (s.buttons[e.code] != e.down) button_changed[e.code] = any_button_changed = true;
+            s.buttons[e.code] = e.down;
+        } else if (e.kind == QueuedInput::Wheel) {
+            io.MouseWheelH += e.x;
+            io.MouseWheel += e.y;
+        } else if (e.kind == QueuedInput::Key) {
+            if (key_changed[e.code]) break;
+            if (io.KeysDown[e.code] != e.down) key_changed[e.code] = true;
+            io.KeysDown[e.code] = e.down;
+        } else {
+            io.AddInputCharactersUTF8(e.text.c_str());
+        }
+        s.queue.pop_front();
+    }
+    // What the back end polled from the system is replaced by what the events said.
+    io.MousePos = s.mouse;
+    for (int i = 0; i < 5; ++i)
+        io.MouseDown[i] = s.buttons[i];
+    const SDL_Keymod mods =
+        SDL_Keymod((io.KeysDown[SDL_SCANCODE_LSHIFT] || io.KeysDown[SDL_SCANCODE_RSHIFT] ? KMOD_SHIFT : 0) |
+                   (io.KeysDown[SDL_SCANCODE_LCTRL] || io.KeysDown[SDL_SCANCODE_RCTRL] ? KMOD_CTRL : 0) |
+                   (io.KeysDown[SDL_SCANCODE_LALT] || io.KeysDown[SDL_SCANCODE_RALT] ? KMOD_ALT : 0) |
+                   (io.KeysDown[SDL_SCANCODE_LGUI] || io.KeysDown[SDL_SCANCODE_RGUI] ? KMOD_GUI : 0));
+    io.KeyShift = mods & KMOD_SHIFT;
+    io.KeyCtrl = mods & KMOD_CTRL;
+    io.KeyAlt = mods & KMOD_ALT;
+    io.KeySuper = mods & KMOD_GUI;
+}
+
+bool imgui_compat_key_down(ImGuiKey key) {
+    return ImGui::IsKeyDown(ImGui::GetKeyIndex(key));
+}
+
+bool imgui_compat_key_pressed(ImGuiKey key, bool repeat) {
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat);
+}
+
+bool imgui_compat_key_released(ImGuiKey key) {
+    return ImGui::IsKeyReleased(ImGui::GetKeyIndex(key));
+}
+
+// --- Child windows
+
+bool ImGuiCompat::BeginChild(const char* id, ImVec2 size, ImGuiChildFlags child_flags,
+                             ImGuiWindowFlags window_flags) {
+    ImGuiWindow* parent = ImGui::GetCurrentWindow();
+    ImGuiID key = parent->GetID(id);
+    if (child_flags & ImGuiChildFlags_AlwaysUseWindowPadding)
+        window_flags |= ImGuiWindowFlags_AlwaysUseWindowPadding;
+    if (child_flags & ImGuiChildFlags_AutoResizeY) {
+        auto found = children().find(key);
+        if (found != children().end() && found->second.content_height >= 0)
+            size.y = found->second.content_height + 2 * found->second.padding;
+        else
+            size.y = 1; // nothing measured yet: the next frame has the height
+        window_flags |= ImGuiWindowFlags_NoScrollbar;
+    }
+    bool open = ImGui::BeginChild(id, size, (child_flags & ImGuiChildFlags_Borders) != 0, window_flags);
+    open_children().push_back(key);
+    return open;
+}
+
+void ImGuiCompat::EndChild() {
+    ImGuiWindow* child = ImGui::GetCurrentWindow();
+    if (!open_children().empty()) {
+        ChildRecord& record = children()[open_children().back()];
+        // The cursor's furthest point is this frame's content height; ContentSize lags one frame behind it.
+        record.content_height = child->DC.CursorMaxPos.y - child->DC.CursorStartPos.y;
+        record.padding = child->WindowPadding.y;
+        open_children().pop_back();
+    }
+    ImGui::EndChild();
+}
+
+// --- Font density
+
+ImFont* imgui_compat_add_default_font(float size, float density) {
+    if (density <= 0) density = 1;
+    ImFontConfig config;
+    config.SizePixels = size * density;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontDefault(&config);
+    font->Scale = 1.0f / density;
+    return font;
+}
+
+ImFont* imgui_compat_add_font_file(const char* path, float size, float density, const ImWchar* ranges) {
+    if (density <= 0) density = 1;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size * density, nullptr, ranges);
+    if (font) font->Scale = 1.0f / density;
+    return font;
+}
+
+ImFont* imgui_compat_add_font_file(const char* path, float size, float density, ImFontConfig config,
+                                   const ImWchar* ranges) {
+    if (density <= 0) density = 1;
+    config.SizePixels = size * density;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size * density, &config, ranges);
+    if (font && !config.MergeMode) font->Scale = 1.0f / density;
+    return font;
+}
+
+ImFont* imgui_compat_add_default_font(float size, float density, ImFontConfig config) {
+    if (density <= 0) density = 1;
+    config.SizePixels = size * density;
+    ImFont* font = ImGui::GetIO().Fonts->AddFontDefault(&config);
+    if (font) font->Scale = 1.0f / density;
+    return font;
+}
+
+int imgui_compat_add_custom_glyph(ImFont* font, ImWchar codepoint, int width, int height, float advance,
+                                  ImVec2 offset, float density) {
+    if (density <= 0) density = 1;
+    return ImGui::GetIO().Fonts->AddCustomRectFontGlyph(font, codepoint, int(std::lround(width * density)),
+                                                        int(std::lround(height * density)), advance * density,
+                                                        ImVec2(offset.x * density, offset.y * density));
+}
+
+// --- Text links
+
+ImVec4& imgui_compat_link_color() {
+    return g_link_color;
+}
+
+bool ImGuiCompat::TextLink(const char* label) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    const char* end = ImGui::FindRenderedTextEnd(label);
+    ImVec2 size = ImGui::CalcTextSize(label, end, false);
+    ImVec2 pos = window->DC.CursorPos;
+    ImRect bb(pos, ImVec2(pos.x + size.x, pos.y + size.y));
+    ImGuiID id = window->GetID(label);
+    ImGui::ItemSize(size, 0.0f);
+    if (!ImGui::ItemAdd(bb, id)) return false;
+    bool hovered = false, held = false;
+    bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    ImGui::RenderNavHighlight(bb, id, ImGuiNavHighlightFlags_TypeThin);
+    ImU32 color = ImGui::GetColorU32(g_link_color);
+    if (hovered) {
+        float y = bb.Max.y - 1.0f;
+        window->DrawList->AddLine(ImVec2(bb.Min.x, y), ImVec2(bb.Max.x, y), color);
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    ImGui::RenderText(bb.Min, label, end);
+    ImGui::PopStyleColor();
+    return pressed;
+}
+
+bool ImGuiCompat::TextLinkOpenURL(const char* label, const char* url) {
+    bool pressed = TextLink(label);
+    if (pressed) launcher_open_url(url ? url : label);
+    return pressed;
+}
+
+LauncherOpenUrl launcher_set_open_url_hook(LauncherOpenUrl hook) {
+    LauncherOpenUrl previous = g_open_url;
+    g_open_url = hook ? hook : open_with_sdl;
+    return previous;
+}
+
+void launcher_open_url(const char* url) {
+    if (url && *url) g_open_url(url);
+}
+
+// --- Navigation cursor and progress
+
+void imgui_compat_keep_nav_cursor_visible() {
+    if (ImGuiContext* g = ImGui::GetCurrentContext()) g->NavDisableHighlight = false;
+}
+
+// A quarter of the bar sweeps across in one second and comes back from the left.
+void imgui_compat_indeterminate_span(double time, float* start, float* end) {
+    double phase = time - std::floor(time);
+    double from = phase * 1.25 - 0.25;
+    *start = float(from < 0 ? 0 : from);
+    *end = float(from + 0.25 > 1 ? 1 : from + 0.25);
+}
+
+void ImGuiCompat::ProgressBar(float fraction, const ImVec2& size_arg, const char* overlay) {
+    if (fraction >= 0) {
+        ImGui::ProgressBar(fraction, size_arg, overlay);
+        return;
+    }
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImVec2 size = ImGui::CalcItemSize(size_arg, ImGui::CalcItemWidth(),
+                                      ImGui::GetFontSize() + style.FramePadding.y * 2);
+    ImRect bb(window->DC.CursorPos, ImVec2(window->DC.CursorPos.x + size.x, window->DC.CursorPos.y + size.y));
+    ImGui::ItemSize(size, style.FramePadding.y);
+    if (!ImGui::ItemAdd(bb, 0)) return;
+    ImGui::RenderFrame(bb.Min, bb.Max, ImGui::GetColorU32(ImGuiCol_FrameBg), true, style.FrameRounding);
+    bb.Expand(ImVec2(-style.FrameBorderSize, -style.FrameBorderSize));
+    float start, end;
+    imgui_compat_indeterminate_span(ImGui::GetTime(), &start, &end);
+    float width = bb.GetWidth();
+    window->DrawList->AddRectFilled(ImVec2(bb.Min.x + width * start, bb.Min.y),
+                                    ImVec2(bb.Min.x + width * end, bb.Max.y),
+                                    ImGui::GetColorU32(ImGuiCol_PlotHistogram), style.FrameRounding);
+    if (overlay) ImGui::RenderTextClipped(bb.Min, bb.Max, overlay, nullptr, nullptr, ImVec2(0.5f, 0.5f), &bb);
+}
+
+// --- Tooltips and overlap
+
+bool ImGuiCompat::IsItemHovered(int flags) {
+    int delay_bits = flags & (ImGuiHoveredFlags_DelayShort | ImGuiHoveredFlags_DelayNormal);
+    bool hovered = ImGui::IsItemHovered(flags & ~delay_bits);
+    ImGuiContext& g = *GImGui;
+    ImGuiID item = g.LastItemData.ID;
+    if (!hovered) {
+        if (g_hover_item == item) g_hover_item = 0;
+        return false;
+    }
+    if (!delay_bits) return true;
+    float delay =
+        (delay_bits & ImGuiHoveredFlags_DelayNormal) ? kImGuiCompatDelayNormal : kImGuiCompatDelayShort;
+    float waited;
+    if (item && g.HoveredId == item) {
+        waited = g.HoveredIdTimer;
+    } else {
+        if (g_hover_item != item || item == 0) {
+            g_hover_item = item;
+            g_hover_since = g.Time;
+        }
+        waited = float(g.Time - g_hover_since);
+    }
+    return waited >= delay;
+}
+
+void ImGuiCompat::SetItemTooltip(const char* format, ...) {
+    if (!IsItemHovered(ImGuiHoveredFlags_ForTooltip)) return;
+    va_list arguments;
+    va_start(arguments, format);
+    ImGui::SetTooltipV(format, arguments);
+    va_end(arguments);
+}
+
+void ImGuiCompat::SetItemAllowOverlap() {
+    ImGui::SetItemAllowOverlap();
+}

@@ -1,0 +1,308 @@
+// The dialog window. It keeps the caller's ImGui context and GL context and gives them back when it closes,
+// so it can be opened from inside the launcher's frame loop, which waits meanwhile.
+#include "launcher/window/launcher_dialog_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LauncherDialogBackend g_backend = launcher_dialog_window;
+LauncherDialogFrameHook g_frame_hook = nullptr;
+
+bool any_pattern(const std::string& p) {
+    return p == "*" || p == "*.*";
+}
+
+std::string parent_of(const std::string& folder) {
+    fs::path path(folder);
+    fs::path parent = path.parent_path();
+    return parent.empty() ? folder : parent.string();
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return (fs::path(folder) / name).lexically_normal().string();
+}
+
+bool is_folder(const std::string& path) {
+    std::error_code code;
+    return fs::is_directory(path, code);
+}
+
+// Every GL, SDL and ImGui object the window made, and what it found current.
+class DialogWindow {
+public:
+    explicit DialogWindow(const LauncherDialogRequest& request) : request_(request) {}
+    ~DialogWindow() { close(); }
+
+    bool open() {
+        previous_imgui_ = ImGui::GetCurrentContext();
+        previous_window_ = SDL_GL_GetCurrentWindow();
+        previous_gl_ = SDL_GL_GetCurrentContext();
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+            started_video_ = true;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        const bool message = request_.kind == LauncherDialogKind::Message;
+        window_ = SDL_CreateWindow(request_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   message ? 480 : 640, message ? 180 : 460,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        if (!window_) return false;
+        gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) return false;
+        SDL_GL_MakeCurrent(window_, gl_);
+        SDL_GL_SetSwapInterval(1);
+        imgui_ = ImGui::CreateContext();
+        ImGui::SetCurrentContext(imgui_);
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        ImGui::StyleColorsDark();
+        backends_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_) && ImGui_ImplOpenGL3_Init("#version 330");
+        return backends_;
+    }
+
+    // 1 with the answer (empty: cancelled).
+    int run(std::string* answer) {
+        folder_ = request_.start.empty() ? fs::current_path().string() : request_.start;
+        refresh();
+        for (int frame = 0;; ++frame) {
+            bool ok = false, cancel = false;
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                ImGui_ImplSDL2_ProcessEvent(&event);
+                if (event.type == SDL_QUIT) cancel = true;
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+                    event.window.windowID == SDL_GetWindowID(window_))
+                    cancel = true;
+            }
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+            ImGui::NewFrame();
+            draw(ok, cancel);
+            ImGui::Render();
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(window_, &width, &height);
+            glViewport(0, 0, width, height);
+            glClearColor(0.09f, 0.09f, 0.11f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            if (g_frame_hook) {
+                LauncherDialogView view{&request_, folder_, entries_, name_, frame, false, false, window_};
+                g_frame_hook(view);
+                if (view.folder != folder_) {
+                    folder_ = view.folder;
+                    refresh();
+                }
+                name_ = view.name;
+                ok |= view.ok;
+                cancel |= view.cancel;
+            }
+            SDL_GL_SwapWindow(window_);
+            if (cancel) {
+                answer->clear();
+                return 1;
+            }
+            if (ok && accept(answer)) return 1;
+        }
+    }
+
+private:
+    void refresh() {
+        entries_ =
+            launcher_dialog_entries(folder_, request_.patterns, request_.kind == LauncherDialogKind::Folder);
+        selected_ = -1;
+    }
+
+    // Enters a folder the name names; otherwise answers with the path the request asks for.
+    bool accept(std::string* answer) {
+        if (request_.kind == LauncherDialogKind::Message) {
+            *answer = "ok";
+            return true;
+        }
+        if (request_.kind == LauncherDialogKind::Folder) {
+            *answer = name_.empty() ? folder_ : joined(folder_, name_);
+            if (!is_folder(*answer)) return false;
+            return true;
+        }
+        if (name_.empty()) return false;
+        const std::string path = joined(folder_, name_);
+        if (is_folder(path)) {
+            folder_ = path;
+            name_.clear();
+            refresh();
+            return false;
+        }
+        std::error_code code;
+        if (request_.kind == LauncherDialogKind::Open && !fs::is_regular_file(path, code)) return false;
+        *answer = path;
+        return true;
+    }
+
+    void draw(bool& ok, bool& cancel) {
+        const ImGuiViewport* viewport = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(viewport->Pos);
+        ImGui::SetNextWindowSize(viewport->Size);
+        ImGui::Begin("##dialog", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings);
+        if (request_.kind == LauncherDialogKind::Message) {
+            ImGui::TextWrapped("%s", request_.message.c_str());
+            ImGui::Spacing();
+            ok |=
+                ImGui::Button("OK", ImVec2(96, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+            cancel |= ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+            ImGui::End();
+            return;
+        }
+        if (ImGui::Button("Up")) {
+            folder_ = parent_of(folder_);
+            refresh();
+        }
+        ImGui::SameLine();
+        ImGui::TextUnformatted(folder_.c_str());
+        const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetTextLineHeightWithSpacing();
+        ImGui::BeginChild("##entries", ImVec2(0, -footer), true);
+        std::string enter;
+        for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+            const std::string& entry = entries_[static_cast<size_t>(i)];
+            if (ImGui::Selectable(entry.c_str(), selected_ == i, ImGuiSelectableFlags_AllowDoubleClick)) {
+                selected_ = i;
+                const bool folder = entry.back() == '/';
+                if (!folder || request_.kind == LauncherDialogKind::Folder)
+                    name_ = folder ? entry.substr(0, entry.size() - 1) : entry;
+                if (ImGui::IsMouseDoubleClicked(0)) {
+                    if (folder)
+                        enter = entry.substr(0, entry.size() - 1);
+                    else
+                        ok = true;
+                }
+            }
+        }
+        ImGui::EndChild();
+        if (!enter.empty()) {
+            folder_ = joined(folder_, enter);
+            name_.clear();
+            refresh();
+        }
+        ImGui::TextDisabled("%s", request_.filter.c_str());
+        char name[1024];
+        snprintf(name, sizeof name, "%s", name_.c_str());
+        ImGui::SetNextItemWidth(-210);
+        if (ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue)) ok = true;
+        name_ = name;
+        ImGui::SameLine();
+        ok |= ImGui::Button(request_.kind == LauncherDialogKind::Save ? "Save" : "OK", ImVec2(96, 0));
+        ImGui::SameLine();
+        cancel |= ImGui::Button("Cancel", ImVec2(96, 0)) ||
+                  ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+        ImGui::End();
+    }
+
+    void close() {
+        if (backends_) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            backends_ = false;
+        }
+        if (imgui_) {
+            ImGui::DestroyContext(imgui_);
+            imgui_ = nullptr;
+        }
+        ImGui::SetCurrentContext(previous_imgui_);
+        if (gl_) {
+            SDL_GL_DeleteContext(gl_);
+            gl_ = nullptr;
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        if (previous_window_ && previous_gl_) SDL_GL_MakeCurrent(previous_window_, previous_gl_);
+        if (started_video_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            started_video_ = false;
+        }
+    }
+
+    const LauncherDialogRequest& request_;
+    ImGuiContext* previous_imgui_ = nullptr;
+    SDL_Window* previous_window_ = nullptr;
+    SDL_GLContext previous_gl_ = nullptr;
+    bool started_video_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    bool backends_ = false;
+    std::string folder_, name_;
+    std::vector<std::string> entries_;
+    int selected_ = -1;
+};
+
+} // namespace
+
+bool launcher_dialog_matches(const std::string& name, const std::vector<std::string>& patterns) {
+    if (patterns.empty()) return true;
+    const size_t dot = name.rfind('.');
+    for (const std::string& p : patterns) {
+        if (any_pattern(p)) return true;
+        if (dot != std::string::npos && p.size() > 2 && p[0] == '*' && p[1] == '.' &&
+            strcasecmp(p.c_str() + 1, name.c_str() + dot) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> launcher_dialog_entries(const std::string& folder,
+                                                 const std::vector<std::string>& patterns,
+                                                 bool folders_only) {
+    std::vector<std::string> folders, files;
+    std::error_code code;
+    for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code type;
+        if (it->is_directory(type))
+            folders.push_back(name + "/");
+        else if (!folders_only && launcher_dialog_matches(name, patterns))
+            files.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    folders.insert(folders.end(), files.begin(), files.end());
+    return folders;
+}
+
+int launcher_dialog_window(const LauncherDialogRequest& request, std::string* answer) {
+    answer->clear();
+    DialogWindow window(request);
+    if (!window.open()) return 0;
+    return window.run(answer);
+}
+
+int launcher_dialog_show(const LauncherDialogRequest& request, std::string* answer) {
+    return g_backend(request, answer);
+}
+
+LauncherDialogBackend launcher_set_dialog_backend(LauncherDialogBackend backend) {
+    LauncherDialogBackend previous = g_backend;
+    g_backend = backend ? backend : launcher_dialog_window;
+    return previous;
+}
+
+void launcher_dialog_set_frame_hook(LauncherDialogFrameHook hook) {
+    g_frame_hook = hook;
+}

@@ -1,0 +1,56 @@
+// Pictures as OpenGL textures for ImGui: a header probe and size limits before any decode, an optional
+// colour key, and the fixed set of launcher pictures that the frame loop loads at its start and frees at its
+// end. Every GL call needs the launcher's context current.
+#pragma once
+
+#include <cstdint>
+
+struct LauncherModel;
+
+struct LauncherTexture {
+    uint32_t name; // GL texture, 0 for none (every failure)
+    int32_t width;
+    int32_t height;
+};
+static_assert(sizeof(LauncherTexture) == 12);
+
+inline constexpr int64_t kLauncherTextureMaxPixels = 16777216; // 4096 x 4096
+
+LauncherTexture launcher_texture_load(LauncherTexture* out, const char* path);
+// Pixels within `tolerance` of the top-left colour on every channel become transparent; below 0 counts as 0.
+LauncherTexture launcher_texture_load_colorkey(LauncherTexture* out, const char* path, int tolerance);
+LauncherTexture launcher_texture_from_rgba(LauncherTexture* out, const unsigned char* pixels, int width,
+                                           int height);
+void launcher_texture_free(LauncherTexture* texture);
+
+// 8-bit RGBA, rows from the top; free with launcher_image_free.
+unsigned char* launcher_image_load_rgba(const char* path, int* width, int* height);
+void launcher_image_free(unsigned char* pixels);
+
+// Width and height from the file's JPEG, PNG or TGA header, without decoding. False for anything else.
+bool launcher_image_probe(const char* path, int* width, int* height);
+// How many pictures were decoded so far, so tests can see that a refused one never was.
+uint64_t launcher_image_decode_count();
+
+// --- The launcher's pictures (paths through `asset`)
+
+inline constexpr int kLauncherTypeArtSlots = 12;
+inline constexpr int kLauncherCartSlots = 5;
+extern const char* const kCartFiles[kLauncherCartSlots];
+
+extern LauncherTexture g_boxart;
+extern LauncherTexture g_fixed_controller;
+extern LauncherTexture g_type_art[kLauncherTypeArtSlots];
+extern LauncherTexture g_pad, g_pad_analog, g_pad_digital;
+extern LauncherTexture g_brand, g_wordmark;
+extern LauncherTexture g_cart[kLauncherCartSlots];
+extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none;
+extern LauncherTexture g_memcard;
+
+// The pad picture: a PNG or a 32-bit TGA keeps its alpha, anything else is keyed with tolerance 24.
+LauncherTexture launcher_texture_load_pad(LauncherTexture* out, const char* path);
+// Loads the whole set for the model's game and profile, in table order; frees every one of them.
+void launcher_pictures_load(LauncherModel* model);
+void launcher_pictures_free();
+// Hands "assets/img/flags.png" to the colour-emoji flags; 0, with a line on standard error, without a sheet.
+int launcher_flag_sheet_load();
