@@ -2,7 +2,8 @@
 // operations of launcher_binds.h reach them: through one table, so that a test can put a recording store in
 // place of the files. Each store loads its file on first use and writes it itself on every change; getters
 // return a binding code (keyboard stores) or fill a text (pad stores, "(unbound)" when nothing is bound).
-// Players number from 0 here; paths are UTF-8, empty or null for the store's default name.
+// Players number from 0 here, except in the generic keybinds file (1..8); paths are UTF-8, empty or null for
+// the store's default name.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,7 @@ struct LauncherBindingStores {
     int32_t (*nes_camera_get)(const char* path, int row);
     void (*nes_camera_set)(const char* path, int row, int32_t code);
     void (*nes_camera_reset)(const char* path);
-    // The generic keybinds file: 8 players x 16 buttons.
+    // The generic keybinds file: players 1..8 (0 and above 8 mean player 1) x 16 buttons.
     void (*keybinds_init_path)(const char* path);
     int32_t (*keybinds_get_button)(int player, int button);
     void (*keybinds_set_button)(int player, int button, int32_t code);

@@ -125,7 +125,7 @@ void keybinds_row_text(LauncherModel* m, int p, int row) {
     int rows = 0;
     const int32_t* table = keybinds_table(system_id(m), &rows);
     if (row < rows)
-        launcher_key_code_text(stores().keybinds_get_button(p - 1, table[row]), m->key_texts[p - 1][row]);
+        launcher_key_code_text(stores().keybinds_get_button(p, table[row]), m->key_texts[p - 1][row]);
 }
 
 void psx_key_texts(LauncherModel* m, int p) {
@@ -391,7 +391,7 @@ void launcher_binds_set_button(LauncherModel* m, int p, int row, BindingCode cod
         int rows = 0;
         const int32_t* table = keybinds_table(id, &rows);
         if (!valid_player(p) || row < 0 || row >= rows) return;
-        s.keybinds_set_button(p - 1, table[row], code);
+        s.keybinds_set_button(p, table[row], code);
         s.keybinds_save();
         keybinds_row_text(m, p, row);
     }
@@ -485,7 +485,7 @@ void launcher_binds_reset_player(LauncherModel* m, int p) {
             s.pad_reset(s.gba_pad_spec, g_launcher_gba_pad_path, seat_guid(m, 1));
             refresh_all(m);
         } else {
-            s.keybinds_reset_player(0);
+            s.keybinds_reset_player(1);
             s.keybinds_save();
             reload_player_display(m, 1);
         }
@@ -519,7 +519,7 @@ void launcher_binds_reset_player(LauncherModel* m, int p) {
         s.gb_reset(keybinds_or("runtime_prefs.ini"));
     } else {
         if (!valid_player(p)) return;
-        s.keybinds_reset_player(p - 1);
+        s.keybinds_reset_player(p);
         s.keybinds_save();
         if (is(id, "snes")) s.snes_reset_player(p - 1);
     }

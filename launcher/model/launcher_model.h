@@ -137,6 +137,8 @@ struct LauncherModel {
     int32_t msu1_pack_switch;
     const ZorvatLauncherCMusicProvider* music;
     const char* native_save_path;
+    uint64_t native_save_size;    // what a native save must hold, 0 any
+    char save_import_status[256]; // the last native-save import's result
     const char* (*save_path)(void* context, const char* image_path);
     void* save_path_context;
     uint8_t save_known;
@@ -164,13 +166,41 @@ struct LauncherModel {
     const ZorvatCardServiceApi* card_service;
     const ZorvatLauncherCHostCards* host_cards;
 
-    // Preparation.
-    const void* bios_prepare_callback;
-    const void* rebuild_callback;
-    const void* pgo_callback;
-    const void* video_timing_callback;
-    uint8_t dlc_import_running, dlc_import_done;
-    float progress; // -1 idle
+    // The background preparation job (launcher_model/prep_job.cpp) and the host's work it runs.
+    ZorvatLauncherCPrepareImage prepare_image_cb;
+    ZorvatLauncherCPrepareWithProgress prepare_image_progress_cb;
+    ZorvatLauncherCPrepareWithReport prepare_image_report_cb;
+    ZorvatLauncherCPrepareWithProgress rebuild_callback;
+    ZorvatLauncherCPrepareWithProgress pgo_callback;
+    ZorvatLauncherCPrepareWithProgress video_timing_callback;
+    ZorvatLauncherCBiosPrepare bios_prepare_callback;
+    ZorvatLauncherCDlcImport dlc_import_cb;
+    void* dlc_user;
+    // The host's texts; null or "" gives the launcher's own.
+    const char* prepare_label;
+    const char* prepare_success_text;
+    const char* rebuild_label;
+    const char* build_complete_text;
+    const char* fmv_optimize_label;
+    const char* fmv_optimize_text;
+    const char* fmv_timing_label;
+    const char* fmv_timing_text;
+    const char* bios_prepare_title;
+    const char* bios_prepare_label;
+    const char* bios_prepare_text;
+    const char* system_media_title; // non-null selects the system-media layout
+    uint8_t rebuild_after_prepare, restart_after_build;
+    uint8_t bios_regen_requested; // the setup asked for a build with the chosen BIOS
+    uint8_t prep_start_pending;   // a mod-resource import waits for its thread
+    uint8_t media_key_required, media_key_present;
+    char media_key_waiting_image[512];
+    uint8_t dlc_import_running, dlc_import_done, dlc_failed;
+    char dlc_status[256];
+    char* dlc_report; // heap, freed by release
+    char dlc_last_installed[512];
+    float prep_progress; // 0..1 of the preparation job, -1 idle or unknown
+    float prep_pulse;    // 0..1, for a bar without a fraction
+    char prep_title[128];
     char relaunch_path[512];
     uint8_t early_exit;
     char user_dir[512];
@@ -366,7 +396,7 @@ struct LauncherModel {
     char* scratch;
 
     int32_t launch_state; // 0 idle, 1 requested, 2 announced, 3 launching
-    uint8_t job_running;  // the one background preparation job runs
+    uint8_t prep_running; // the one background preparation job runs
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];

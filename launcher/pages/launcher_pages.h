@@ -13,6 +13,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/gate_queries.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
 
 struct LauncherTheme;

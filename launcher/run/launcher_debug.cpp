@@ -271,7 +271,8 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         return 0;
     }
     if (strcmp(c, "import-save-cancel") == 0) return launcher_model_save_import_cancel(m), 0;
-    if (strcmp(c, "wait-ready") == 0) return m->job_running || launcher_model_custom_content_busy(m) ? -1 : 0;
+    if (strcmp(c, "wait-ready") == 0)
+        return m->prep_running || launcher_model_custom_content_busy(m) ? -1 : 0;
     if (starts(c, "player:")) {
         int n = atoi(c + 7);
         m->config_player = n < 0 ? 0 : n > 7 ? 7 : n;

@@ -17,6 +17,8 @@ struct ZorvatEmojiBitmap {
 // Decodes one character leniently: lead bytes with enough continuation bytes give their value (up to
 // 0x1FFFFF, overlong forms and surrogates included); anything else is U+FFFD of length 1.
 uint32_t utf8_decode(const uint8_t* text, size_t length, size_t* consumed);
+// Writes the 1 to 4 bytes of `code_point` (below 0x200000) and returns how many.
+size_t utf8_encode(uint32_t code_point, char* out);
 // The byte length of the emoji element that starts at `at`, or 0.
 size_t scan_element(const uint8_t* text, size_t length, size_t at);
 // 1 with the first sequence (elements joined by U+200D) at or after `start`; 0 when there is none.
@@ -54,3 +56,7 @@ int zorvat_emoji_flags_has(char first, char second);
 // The flag at `pixel_height`, its width keeping the cell's proportions; each pixel the alpha-weighted mean of
 // the cell pixels it covers.
 int zorvat_emoji_flags_render(char first, char second, int pixel_height, ZorvatEmojiBitmap* out);
+// Straight-alpha RGBA of `width` x `height`, rows `stride` bytes apart, at `pixel_height`: the width keeps
+// the proportions, each pixel is the alpha-weighted mean of the pixels it covers. Shared by both sources.
+int zorvat_emoji_scale(const uint8_t* pixels, int width, int height, size_t stride, int pixel_height,
+                       ZorvatEmojiBitmap* out);

@@ -9,9 +9,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "launcher/services/zorvat_emoji.h"
 
@@ -92,41 +92,23 @@ int zorvat_emoji_render_freetype(const char* sequence, size_t length, int pixel_
     const int source_w = int(bitmap.width), source_h = int(bitmap.rows);
     if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || source_w < 1 || source_h < 1) return 0;
 
-    // The strike's proportions at the asked height; each output pixel the mean of the premultiplied source
-    // pixels it covers, then made straight.
-    const int height = pixel_size;
-    const int width = int(std::floor(double(source_w) * height / source_h + 0.5));
-    if (width < 1 || width > kMaxSide) return 0;
-    auto* pixels = static_cast<uint8_t*>(malloc(size_t(width) * size_t(height) * 4));
-    if (!pixels) return 0;
-    for (int y = 0; y < height; ++y) {
-        const int y0 = y * source_h / height, y1 = std::max((y + 1) * source_h / height, y0 + 1);
-        for (int x = 0; x < width; ++x) {
-            const int x0 = x * source_w / width, x1 = std::max((x + 1) * source_w / width, x0 + 1);
-            double sum[4] = {0, 0, 0, 0};
-            int count = 0;
-            for (int sy = y0; sy < y1 && sy < source_h; ++sy)
-                for (int sx = x0; sx < x1 && sx < source_w; ++sx, ++count) {
-                    const uint8_t* p = bitmap.buffer + ptrdiff_t(sy) * bitmap.pitch + sx * 4; // B, G, R, A
-                    for (int k = 0; k < 4; ++k)
-                        sum[k] += p[k];
-                }
-            uint8_t* o = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;
-            const double alpha = count ? sum[3] / count : 0;
-            if (alpha <= 0) {
-                o[0] = o[1] = o[2] = o[3] = 0;
-                continue;
-            }
-            for (int k = 0; k < 3; ++k) { // premultiplied B, G, R to straight R, G, B
-                double straight = sum[2 - k] / sum[3] * 255;
-                o[k] = uint8_t(std::min(255.0, std::floor(straight + 0.5)));
-            }
-            o[3] = uint8_t(std::min(255.0, std::floor(alpha + 0.5)));
+    // The strike comes premultiplied; made straight, it scales as the flags do.
+    std::vector<uint8_t> straight(size_t(source_w) * size_t(source_h) * 4);
+    for (int y = 0; y < source_h; ++y)
+        for (int x = 0; x < source_w; ++x) {
+            const uint8_t* p = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch + x * 4; // B, G, R, A
+            uint8_t* o = &straight[(size_t(y) * size_t(source_w) + size_t(x)) * 4];
+            const int a = p[3];
+            for (int k = 0; k < 3; ++k)
+                o[k] = uint8_t(a ? std::min(255, p[2 - k] * 255 / a) : 0);
+            o[3] = uint8_t(a);
         }
+    if (!zorvat_emoji_scale(straight.data(), source_w, source_h, size_t(source_w) * 4, pixel_size, out))
+        return 0;
+    if (out->width > kMaxSide) {
+        zorvat_emoji_free(out);
+        return 0;
     }
-    out->width = width;
-    out->height = height;
-    out->pixels = pixels;
     return 1;
 }
 

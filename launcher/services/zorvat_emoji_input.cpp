@@ -24,12 +24,6 @@ uint32_t next(const char* text, size_t length, size_t at, size_t* size) {
     return utf8_decode(reinterpret_cast<const uint8_t*>(text) + at, length - at, size);
 }
 
-void put3(char* out, uint32_t cp) {
-    out[0] = char(0xE0 | (cp >> 12));
-    out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = char(0x80 | (cp & 0x3F));
-}
-
 } // namespace
 
 uint32_t emoji_atlas_code_point(uint32_t code_point) {
@@ -45,11 +39,9 @@ void emoji_to_atlas(char* text) {
         size_t size;
         const uint32_t cp = next(text, length, at, &size);
         if (size == 4 && in_range(cp, kEmojiFirstCodePoint)) {
-            put3(text + used, emoji_atlas_code_point(cp));
-            used += 3;
+            used += utf8_encode(emoji_atlas_code_point(cp), text + used);
         } else if (size == 3 && in_range(cp, kEmojiAtlasFirstCodePoint)) {
-            put3(text + used, 0xFFFD); // the text's own private-use character must not pass for a sprite
-            used += 3;
+            used += utf8_encode(0xFFFD, text + used); // the text's own private-use character is no sprite
         } else {
             memmove(text + used, text + at, size);
             used += size;
@@ -72,13 +64,8 @@ void emoji_from_atlas(const char* text, char* out, size_t size) {
         const char* from = text + at;
         size_t from_length = piece;
         if (!kWideCharacters && piece == 3 && in_range(cp, kEmojiAtlasFirstCodePoint)) {
-            const uint32_t sprite = kEmojiFirstCodePoint + (cp - kEmojiAtlasFirstCodePoint);
-            wide[0] = char(0xF0 | (sprite >> 18));
-            wide[1] = char(0x80 | ((sprite >> 12) & 0x3F));
-            wide[2] = char(0x80 | ((sprite >> 6) & 0x3F));
-            wide[3] = char(0x80 | (sprite & 0x3F));
+            from_length = utf8_encode(kEmojiFirstCodePoint + (cp - kEmojiAtlasFirstCodePoint), wide);
             from = wide;
-            from_length = 4;
         }
         if (used + from_length > size - 1) break;
         memcpy(out + used, from, from_length);

@@ -1,6 +1,8 @@
 // Emoji in launcher text. `emoji_display` replaces each emoji sequence by one private-use code point from
 // U+F0000, backed by a colour sprite that the font build adds to the UI font as a glyph; `emoji_restore`
-// turns such text back into the plain sequences before it leaves the launcher.
+// turns such text back into the plain sequences before it leaves the launcher. ImGui's characters are 16 bits
+// wide here, so text handed to it goes through `emoji_atlas_text`, which moves each sprite to its glyph's
+// code point from U+E000.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,10 @@
-// Answers for the console binding files that are not built yet: every getter finds nothing bound, every
-// setter stores nothing. This program keeps its bindings in the settings record, so none of these is on its
-// path; a store that arrives replaces its lines in the table below.
+// The binding files of the table: the NES and generic keyboard files are built (keyboard_files.cpp); for
+// the console files that are not, every getter finds nothing bound and every setter stores nothing. This
+// program keeps its bindings in the settings record, so none of these is on its path; a store that arrives
+// replaces its lines in the table below.
 #include <cstdio>
 
+#include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binding_stores.h"
 
 namespace {
@@ -30,24 +32,20 @@ void sibling(const char* reference, const char* name, char* out, size_t size) {
 } // namespace
 
 const LauncherBindingStores kLauncherFileStores = {
-    .nes_init = no_init,
-    .nes_get = [](const char*, int, int) -> int32_t { return 0; },
-    .nes_set = [](const char*, int, int, int32_t) {},
-    .nes_reset = [](const char*, int) {},
-    .nes_zapper_get =
-        [](const char*, int* mouse, int* crosshair) {
-            if (mouse) *mouse = 1;
-            if (crosshair) *crosshair = 1;
-        },
-    .nes_zapper_set = [](const char*, int, int) {},
-    .nes_camera_get = [](const char*, int) -> int32_t { return 0; },
-    .nes_camera_set = [](const char*, int, int32_t) {},
-    .nes_camera_reset = no_init,
-    .keybinds_init_path = no_init,
-    .keybinds_get_button = [](int, int) -> int32_t { return 0; },
-    .keybinds_set_button = [](int, int, int32_t) {},
-    .keybinds_reset_player = [](int) {},
-    .keybinds_save = []() { return 0; },
+    .nes_init = zui_nes_binds_init,
+    .nes_get = zui_nes_binds_get,
+    .nes_set = zui_nes_binds_set,
+    .nes_reset = zui_nes_binds_reset,
+    .nes_zapper_get = zui_nes_zapper_get,
+    .nes_zapper_set = zui_nes_zapper_set,
+    .nes_camera_get = zui_nes_camera_bind_get,
+    .nes_camera_set = zui_nes_camera_bind_set,
+    .nes_camera_reset = zui_nes_camera_bind_reset,
+    .keybinds_init_path = zorvatui_keybinds_init_path,
+    .keybinds_get_button = zorvatui_keybinds_get_button,
+    .keybinds_set_button = zorvatui_keybinds_set_button,
+    .keybinds_reset_player = zorvatui_keybinds_reset_player,
+    .keybinds_save = zorvatui_keybinds_save,
     .psx_init = no_init,
     .psx_get_slot = [](const char*, int, int, int) -> int32_t { return 0; },
     .psx_set_slot = [](const char*, int, int, int, int32_t) {},

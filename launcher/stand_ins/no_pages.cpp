@@ -42,11 +42,6 @@ bool launcher_model_host_cards_allow_play(const LauncherModel*) {
 bool launcher_model_peripherals_attached(const LauncherModel*) {
     return true;
 }
-void launcher_model_cancel_prepare(LauncherModel*) {}
-void launcher_model_start_pending_prepare(LauncherModel*) {}
-void launcher_model_start_pending_mod_import(LauncherModel*) {}
-void launcher_model_poll_prepare_disc(LauncherModel*) {}
-void launcher_model_start_prepare_disc(LauncherModel*, const char*) {}
 void launcher_model_import_dlcs(LauncherModel*, const char* const*, int) {}
 void launcher_model_import_dlc(LauncherModel*, const char*) {}
 void launcher_model_set_system_media_key_path(LauncherModel*, const char*) {}
@@ -56,9 +51,10 @@ bool launcher_model_set_system_file(LauncherModel*, const char*, const char*) {
 bool launcher_model_set_peripheral(LauncherModel*, int, const LauncherPeripheralChoice*) {
     return false;
 }
-void launcher_model_import_mod_resource(LauncherModel*, const char*, const char*, const char*, const char*) {}
 
 void launcher_model_refresh_bios_status(LauncherModel*) {}
+void lm_bios_switch_undo(LauncherModel*) {}
+void lm_bios_undo_drop(LauncherModel*) {}
 bool launcher_model_bios_prepare_available(const LauncherModel*) {
     return false;
 }
@@ -87,14 +83,8 @@ void launcher_model_bios_play_use_openbios(LauncherModel* m) {
 void launcher_model_bios_play_cancel(LauncherModel* m) {
     m->modals.bios_play = 0;
 }
-void launcher_model_pgo_confirm_accept(LauncherModel* m) {
-    m->modals.pgo_confirm = 0;
-}
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
-}
-void launcher_model_fmv_timing_confirm_accept(LauncherModel* m) {
-    m->modals.fmv_timing_confirm = 0;
 }
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
     m->modals.fmv_timing_confirm = 0;
@@ -133,11 +123,7 @@ bool launcher_model_save_import_confirm(LauncherModel*, int) {
     return false;
 }
 void launcher_model_save_import_cancel(LauncherModel*) {}
-void launcher_model_import_sram(LauncherModel*, const char*, const char*) {}
 void launcher_model_save_import_finished(LauncherModel*, int, int) {}
-const char* launcher_model_native_save_path(const LauncherModel* m) {
-    return m && m->native_save_path ? m->native_save_path : "";
-}
 void launcher_model_select_start(LauncherModel*, int) {}
 void launcher_model_select_disc(LauncherModel*, int) {}
 

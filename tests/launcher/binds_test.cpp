@@ -72,7 +72,7 @@ const LauncherBindingStores kRecording = {
     .nes_camera_set = [](const char* f, int r, int32_t c) { note("nes_camera_set %s %d %d", p(f), r, c); },
     .nes_camera_reset = [](const char* f) { note("nes_camera_reset %s", p(f)); },
     .keybinds_init_path = [](const char* f) { note("keybinds_init %s", p(f)); },
-    .keybinds_get_button = [](int, int b) -> int32_t { return b == 8 ? SDL_SCANCODE_UP : 0; },
+    .keybinds_get_button = [](int pl, int b) -> int32_t { return pl == 2 && b == 8 ? SDL_SCANCODE_UP : 0; },
     .keybinds_set_button = [](int pl, int b, int32_t c) { note("keybinds_set %d %d %d", pl, b, c); },
     .keybinds_reset_player = [](int pl) { note("keybinds_reset %d", pl); },
     .keybinds_save =
@@ -480,7 +480,7 @@ TEST_F(RecordingStores, EachSystemReachesItsStore) {
              launcher_binds_set_pad_button(m, 2, 4, 1, 0, 0);
              launcher_binds_reset_player(m, 3);
          },
-         {"keybinds_set 0 8 9", "keybinds_save", "snes_set 1 4 1 0 0", "keybinds_reset 2", "keybinds_save",
+         {"keybinds_set 1 8 9", "keybinds_save", "snes_set 1 4 1 0 0", "keybinds_reset 3", "keybinds_save",
           "snes_reset 2"}},
         {"3DO",
          [](LauncherModel* m) {
@@ -488,7 +488,7 @@ TEST_F(RecordingStores, EachSystemReachesItsStore) {
              launcher_binds_set_button(m, 1, 11, 9);
              launcher_binds_set_pad_button(m, 1, 0, 1, 0, 0);
          },
-         {"keybinds_set 0 7 9", "keybinds_save"}},
+         {"keybinds_set 1 7 9", "keybinds_save"}},
         {"GAME BOY ADVANCE",
          [&](LauncherModel* m) {
              launcher_binds_set_button(m, 1, 9, 9);
@@ -499,7 +499,7 @@ TEST_F(RecordingStores, EachSystemReachesItsStore) {
              launcher_binds_set_pad_button_slot(m, 2, 2, 1, 1, 4, 0);
              launcher_binds_reset_player(m, 1);
          },
-         {"keybinds_set 0 7 9", "keybinds_save", "keybinds_reset 0", "keybinds_save",
+         {"keybinds_set 1 7 9", "keybinds_save", "keybinds_reset 1", "keybinds_save",
           "gba_pad_set keybinds.ini|input.ini G0 12 1 4 0", "gba_pad_remember G0 Pad0",
           "gba_pad_reset keybinds.ini|input.ini G0"}},
     };

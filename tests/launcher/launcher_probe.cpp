@@ -13,6 +13,11 @@
 //                                                  loads the bindings of a game of that profile id ("nes"
 //                                                  by default) with N assist rows over CONFIG; prints
 //                                                  "hotkey_texts[N]=" and "HostShortcutKeys[N]=" lines
+//   launcher_probe store ID FILE [OP ARGS]...      loads the keyboard file of system ID ("nes", else the
+//                                                  generic one) from FILE, applies "set P A CODE",
+//                                                  "zapper M C" (NES) and "reset P", and prints
+//                                                  "player action slot code" lines (NES players from 0,
+//                                                  generic from 1; the NES ends in "zapper M C")
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
@@ -23,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/services/launcher_ini.h"
@@ -166,6 +172,49 @@ int keymap(int argc, char** argv) {
     return 0;
 }
 
+int store(int argc, char** argv) {
+    if (argc < 4) return 2;
+    bool nes = !strcmp(argv[2], "nes");
+    const char* path = argv[3];
+    if (nes)
+        zui_nes_binds_init(path);
+    else
+        zorvatui_keybinds_init_path(path);
+    for (int i = 4; i < argc;) {
+        auto number = [&](int at) { return atoi(argv[i + at]); };
+        if (!strcmp(argv[i], "set") && i + 3 < argc) {
+            if (nes)
+                zui_nes_binds_set(path, number(1), number(2), number(3));
+            else
+                zorvatui_keybinds_set_button(number(1), number(2), number(3));
+            i += 4;
+        } else if (!strcmp(argv[i], "zapper") && nes && i + 2 < argc) {
+            zui_nes_zapper_set(path, number(1), number(2));
+            i += 3;
+        } else if (!strcmp(argv[i], "reset") && i + 1 < argc) {
+            if (nes)
+                zui_nes_binds_reset(path, number(1));
+            else
+                zorvatui_keybinds_reset_player(number(1));
+            i += 2;
+        } else {
+            return 2;
+        }
+    }
+    if (!nes) zorvatui_keybinds_save();
+    fflush(stdout);
+    for (int p = nes ? 0 : 1; p < (nes ? 4 : 9); ++p)
+        for (int a = 0; a < (nes ? 8 : 16); ++a)
+            printf("%d %d 0 %d\n", p, a,
+                   nes ? zui_nes_binds_get(path, p, a) : zorvatui_keybinds_get_button(p, a));
+    if (nes) {
+        int mouse = 0, crosshair = 0;
+        zui_nes_zapper_get(path, &mouse, &crosshair);
+        printf("zapper %d %d\n", mouse, crosshair);
+    }
+    return 0;
+}
+
 // The fake settles a match whose every byte is known: a settled flag, seat 2, session 77 at byte 140.
 int handoff(int argc, char** argv) {
     test::FakeNetplay netplay;
@@ -233,9 +282,11 @@ int main(int argc, char** argv) {
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "keymap")) return keymap(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
             "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | ini-set FILE SECTION KEY VALUE | "
-            "keymap CONFIG [--system ID] [--assist N] | window W H | theme ID | backdrop ID W H T OUT.png\n");
+            "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | window W H | theme ID | "
+            "backdrop ID W H T OUT.png\n");
     return 2;
 }

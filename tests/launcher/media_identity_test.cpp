@@ -454,7 +454,7 @@ TEST(MediaGate, EachRuleRefusesOnce) {
          .launches = false},
         {.rule = "9 a preparation job runs",
          .with_image = true,
-         .change = [](LauncherModel* m) { m->job_running = 1; },
+         .change = [](LauncherModel* m) { m->prep_running = 1; },
          .launches = false},
     };
     for (const Case& c : cases) {

@@ -659,6 +659,7 @@ TEST(LauncherLoop, AFlagAndAColourEmojiShowInThePlayerName) {
 // what the launcher printed and how the run ended.
 struct ScriptSeen {
     int view = -1, player = -1, wait_release = -1, passes = 0, result = -1;
+    std::string capture; // "row/pad" of an armed capture, "hotkey N" of a hotkey capture, else empty
     int window_width = 0, window_height = 0;
     std::vector<std::string> events;
     std::string err;
@@ -711,6 +712,9 @@ ScriptSeen run_script(const std::string& script) {
         seen.view = m->view;
         seen.player = m->config_player;
         seen.wait_release = m->wait_release;
+        seen.capture = m->hotkey_capture ? "hotkey " + std::to_string(m->hotkey_row)
+                       : m->capturing ? std::to_string(m->capture_row) + "/" + std::to_string(m->capture_pad)
+                                      : "";
         seen.passes = pass + 1;
         SDL_GetWindowSize(p->window, &seen.window_width, &seen.window_height);
     };
@@ -760,8 +764,15 @@ TEST(LauncherScript, EveryCommandActsThroughTheFrameLoop) {
         {.script = "view:nowhere", .check = view_is(0)},
         {.script = "player:9", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.player, 7); }},
         {.script = "player:3;player:-2", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.player, 0); }},
-        {.script = "cappad:2,1", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.wait_release, 1); }},
+        {.script = "cappad:2,1",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_EQ(s.capture, "2/1");
+                 EXPECT_EQ(s.wait_release, 1);
+             }},
         {.script = "cappad:2", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.wait_release, 0); }},
+        {.script = "capbtn:3", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.capture, "3/0"); }},
+        {.script = "caphk:4", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.capture, "hotkey 4"); }},
         {.script = "key:escape", .check = events_are({"key:27"})},
         {.script = "key:nosuchkey", .check = prints("[dbg] unknown key: nosuchkey\n")},
         {.script = "click:10,20", .check = events_are({"down:1@10,20", "up:1@10,20"})},
@@ -826,7 +837,7 @@ TEST(LauncherScript, EveryCommandActsThroughTheFrameLoop) {
         {.script = "content-import:a|b|c", .check = view_is(10)},
         {.script = "content-submit;content-cancel;wait-ready;view:settings", .check = view_is(1)},
         {.script = "tab:1;start:0;disc:0;cardtab:1", .check = known},
-        {.script = "capbtn:3;caphk:2;capassist:1,1", .check = known},
+        {.script = "capassist:1,1", .check = known}, // this game has no assist rows
         {.script = "dlcs:/a.dlc|/b.dlc;dlc:/c.dlc;media:/d.cue;media-key:/k.bin", .check = known},
     };
     for (const Row& row : rows) {

@@ -1,12 +1,14 @@
 #include "tests/support/fake_port.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "util/file.h"
 
@@ -98,6 +100,57 @@ void store_disc_setup(void* user, const char* const* discs, int count, const cha
     for (int i = 0; i < count; ++i)
         arguments += text_or_null(discs[i]) + "|";
     static_cast<FakePort*>(user)->log.add("store_disc_setup", arguments + text_or_null(bios));
+}
+
+// The preparation's answer: the input itself, another path, or a failure with its message.
+int prepare_answer(FakePort& port, const char* input, char* output, int output_size, char* message,
+                   int message_size) {
+    if (port.prepare_output.rfind("fail:", 0) == 0) {
+        snprintf(message, static_cast<size_t>(message_size), "%s", port.prepare_output.c_str() + 5);
+        return 0;
+    }
+    snprintf(output, static_cast<size_t>(output_size), "%s%s", input,
+             port.prepare_output == "other" ? ".prepared" : "");
+    return 1;
+}
+
+int prepare_plain(const char* input, char* output, int output_size, char* message, int message_size) {
+    g_port->log.add("prepare_plain", input);
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int prepare_progress(const char* input, char* output, int output_size, char* message, int message_size,
+                     ZorvatLauncherCPrepProgress progress, void* job) {
+    g_port->log.add("prepare_progress", input);
+    int step = 0;
+    for (float fraction : g_port->prepare_steps) {
+        progress(job, fraction, ("Step " + std::to_string(++step)).c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int prepare_report(const char* input, char* output, int output_size, char* message, int message_size,
+                   ZorvatLauncherCPrepReport report, void* job) {
+    g_port->log.add("prepare_report", input);
+    int step = 0;
+    for (float fraction : g_port->prepare_steps) {
+        if (!report(job, fraction, ("Step " + std::to_string(++step)).c_str())) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int waited = 0; waited < 5000 && !g_port->release; ++waited) {
+        if (!report(job, 1.0f, "Waiting")) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int rebuild(const char* input, char* output, int output_size, char*, int,
+            ZorvatLauncherCPrepProgress progress, void* job) {
+    g_port->log.add("rebuild", input);
+    progress(job, 0.5f, "Compiling");
+    snprintf(output, static_cast<size_t>(output_size), "%s.built", input);
+    return 1;
 }
 
 using Setter = std::function<void(FakePort&, const std::string&)>;
@@ -208,6 +261,23 @@ const std::map<std::string, Setter>& keys() {
              p.game.sidecar_pointer_2 = on ? store_disc_setup : nullptr;
              p.game.sidecar_pointer = &p;
          }},
+        {"prepare",
+         [](FakePort& p, const std::string& v) {
+             p.game.image_preparation = v == "plain" ? prepare_plain : nullptr;
+             p.game.preparation_2 = v == "progress" ? prepare_progress : nullptr;
+             p.game.preparation_3 = v == "report" ? prepare_report : nullptr;
+         }},
+        {"prepare_output", [](FakePort& p, const std::string& v) { p.prepare_output = v; }},
+        {"prepare_steps",
+         [](FakePort& p, const std::string& v) {
+             p.prepare_steps.clear();
+             for (const std::string& step : columns(v))
+                 p.prepare_steps.push_back(std::stof(step));
+         }},
+        SWITCH("host_prepares_image", preparation_switch_2),
+        SWITCH("rebuild_after_prepare", preparation_switch_3),
+        {"rebuild",
+         [](FakePort& p, const std::string& v) { p.game.rebuild_callback = number(v) ? rebuild : nullptr; }},
         SETTING(skip_launcher),
         SETTING(multitap),
         SETTING(window_scale),

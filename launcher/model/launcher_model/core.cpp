@@ -85,6 +85,15 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->rebuild_callback = g->rebuild_callback;
     m->pgo_callback = g->pgo_callback;
     m->video_timing_callback = g->video_timing_callback;
+    m->prepare_image_cb = g->image_preparation;
+    m->prepare_image_progress_cb = g->preparation_2;
+    m->prepare_image_report_cb = g->preparation_3;
+    m->host_prepares_image = g->preparation_switch_2 != 0;
+    m->rebuild_after_prepare = g->preparation_switch_3 != 0;
+    m->prepare_label = g->preparation_text;
+    m->prepare_success_text = g->preparation_result_text;
+    m->bios_prepare_title = g->bios_prepare_title;
+    m->bios_prepare_label = g->bios_prepare_note;
 
     m->pipeline_offered = g->pipeline_offered != 0;
     m->gyro_offered = g->gyro_offered != 0;
@@ -445,8 +454,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
             if (path[0]) g->card_check(g->card_check_context, path);
     lm_inspect_host_card(m, 0);
     lm_inspect_host_card(m, 1);
-    m->job_running = 0;
-    m->progress = -1;
+    m->prep_running = 0;
+    m->prep_progress = -1;
     m->relaunch_path[0] = 0;
     launcher_model_refresh_bios_status(m);
 
@@ -479,6 +488,8 @@ void launcher_model_release(LauncherModel* m) {
     free(m->start_from);
     free(m->discs);
     free(m->scratch);
+    free(m->dlc_report);
+    m->dlc_report = nullptr;
     m->start_from = m->discs = nullptr;
     m->scratch = nullptr;
     m->start_from_count = m->disc_entry_count = 0;
