@@ -10,7 +10,7 @@
 #include <cstdint>
 
 struct LauncherModel;
-struct ZuiPadSpec; // a layout of the generic gamepad store
+struct zui_pad_spec; // a layout of the gamepad store (pad_binds.h)
 
 struct LauncherBindingStores {
     // NES binding file ("keybinds.ini").
@@ -66,13 +66,13 @@ struct LauncherBindingStores {
     void (*gb_set_slot)(const char* path, int action, int slot, int32_t code);
     void (*gb_reset)(const char* path);
     // The generic gamepad store under a layout (the GBA one here).
-    void (*pad_label)(const ZuiPadSpec* spec, const char* path, const char* guid, int action, char* out,
+    void (*pad_label)(const zui_pad_spec* spec, const char* path, const char* guid, int action, char* out,
                       size_t size);
-    void (*pad_set)(const ZuiPadSpec* spec, const char* path, const char* guid, int action, int kind,
+    void (*pad_set)(const zui_pad_spec* spec, const char* path, const char* guid, int action, int kind,
                     int index, int sign);
-    void (*pad_reset)(const ZuiPadSpec* spec, const char* path, const char* guid);
-    void (*pad_remember)(const ZuiPadSpec* spec, const char* path, const char* guid, const char* name);
-    const ZuiPadSpec* gba_pad_spec;
+    void (*pad_reset)(const zui_pad_spec* spec, const char* path, const char* guid);
+    void (*pad_remember)(const zui_pad_spec* spec, const char* path, const char* guid, const char* name);
+    const zui_pad_spec* gba_pad_spec;
     // The SNES pad profile in config.ini: twelve source tokens per player.
     void (*snes_read_config_order)(int player, char tokens[12][32]);
     void (*snes_label)(const char* token, char out[32]);

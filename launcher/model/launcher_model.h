@@ -314,6 +314,14 @@ struct LauncherModel {
     int (*disc_check_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
     const char* media_noun;
     const LauncherSystemProfile* profile;
+    // The game description's file patterns and filter labels of game images and of the BIOS; a pattern list
+    // is null exactly when its count is 0.
+    const char* const* image_patterns;
+    int32_t image_pattern_count;
+    const char* image_file_type;
+    const char* const* bios_patterns;
+    int32_t bios_pattern_count;
+    const char* bios_file_type;
     uint8_t bios_entry_given;
     uint8_t image_pinned; // only a re-selection of the current image is taken
     uint8_t rom_selected;
@@ -339,6 +347,10 @@ struct LauncherModel {
     int32_t selected_disc; // -1 without discs
     int32_t disc_number;   // of the selection, from 1; 0 without discs
     char disc_paths[8][1024];
+    char disc_labels[8][32];
+    char disc_note_shown[256];
+    int32_t disc_note_reveals;
+    const ZorvatLauncherCRomSourceProvider* rom_sources;
     char disc_serial[16];
     char disc_region[8];
     uint8_t disc_region_ok;

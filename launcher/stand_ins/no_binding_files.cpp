@@ -1,34 +1,21 @@
-// The binding files of the table: the NES and generic keyboard files are built (keyboard_files.cpp); for
-// the console files that are not, every getter finds nothing bound and every setter stores nothing. This
-// program keeps its bindings in the settings record, so none of these is on its path; a store that arrives
-// replaces its lines in the table below.
+// The binding stores the launcher reaches: every console binding file is built (keyboard_files.cpp,
+// pad_binds.cpp, psx_binds.cpp, console_files.cpp). The console gamepad profiles that live in a port's
+// config.ini (the SNES pad layout, the PS1 pad names) are not yet: for them every getter finds nothing bound
+// and every setter stores nothing, and the profiles' own code replaces these lines. This program keeps its
+// bindings in the settings record, so none of these is on its path.
 #include <cstdio>
 
+#include "launcher/bindings/console_files.h"
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binding_stores.h"
+#include "launcher/bindings/pad_binds.h"
+#include "launcher/bindings/psx_binds.h"
 
 namespace {
 
-void no_init(const char*) {}
 void unbound(char* out, size_t size) {
     if (out && size) snprintf(out, size, "%s", "(unbound)");
 }
-void no_pad_label(const char*, const char*, int, char* out, size_t size) {
-    unbound(out, size);
-}
-void no_pad_set(const char*, const char*, int, int, int, int) {}
-void no_pad_reset(const char*, const char*) {}
-void no_pad_remember(const char*, const char*, const char*) {}
-// The store's file name in the folder of `reference`.
-void sibling(const char* reference, const char* name, char* out, size_t size) {
-    if (!out || !size) return;
-    const char* folder_end = nullptr;
-    for (const char* c = reference ? reference : ""; *c; ++c)
-        if (*c == '/' || *c == '\\') folder_end = c + 1;
-    int folder = folder_end ? int(folder_end - reference) : 0;
-    snprintf(out, size, "%.*s%s", folder, folder ? reference : "", name ? name : "");
-}
-
 } // namespace
 
 const LauncherBindingStores kLauncherFileStores = {
@@ -46,49 +33,54 @@ const LauncherBindingStores kLauncherFileStores = {
     .keybinds_set_button = zorvatui_keybinds_set_button,
     .keybinds_reset_player = zorvatui_keybinds_reset_player,
     .keybinds_save = zorvatui_keybinds_save,
-    .psx_init = no_init,
-    .psx_get_slot = [](const char*, int, int, int) -> int32_t { return 0; },
-    .psx_set_slot = [](const char*, int, int, int, int32_t) {},
-    .psx_reset = [](const char*, int) {},
-    .psx_pad_init = no_init,
-    .psx_pad_label = no_pad_label,
-    .psx_pad_set = no_pad_set,
-    .psx_pad_reset = no_pad_reset,
-    .psx_pad_remember = no_pad_remember,
+    .psx_init = zui_psx_binds_init,
+    .psx_get_slot = zui_psx_binds_get_slot,
+    .psx_set_slot = zui_psx_binds_set_slot,
+    .psx_reset = zui_psx_binds_reset,
+    .psx_pad_init = zui_psx_pad_binds_init,
+    .psx_pad_label = zui_psx_pad_binds_label,
+    .psx_pad_set = zui_psx_pad_binds_set,
+    .psx_pad_reset = zui_psx_pad_binds_reset,
+    .psx_pad_remember = [](const char* path, const char* guid,
+                           const char* name) { zui_psx_pad_binds_remember(path, guid, name, -1); },
     .hydrate_psx_pad_names = [](LauncherModel*) {},
-    .pad_sibling_path = sibling,
-    .n64_init = no_init,
-    .n64_label = [](const char*, int, int, int, int, char* out, size_t size) { unbound(out, size); },
-    .n64_set = [](const char*, int, int, int, int, int, int) {},
-    .n64_reset_device = [](const char*, int, int) {},
-    .n64_pad_path = [](const char* reference, char* out,
-                       size_t size) { sibling(reference, "input.ini", out, size); },
-    .n64_pad_init = no_init,
-    .n64_pad_label = no_pad_label,
-    .n64_pad_set = no_pad_set,
-    .n64_pad_reset = no_pad_reset,
-    .n64_pad_remember = no_pad_remember,
-    .genesis_init = no_init,
-    .genesis_get_key = [](const char*, int, int) -> int32_t { return 0; },
-    .genesis_set_key = [](const char*, int, int, int32_t) {},
-    .genesis_get_pad =
-        [](const char*, int, int, int* kind, int* index, int* direction) {
-            if (kind) *kind = 0;
-            if (index) *index = 0;
-            if (direction) *direction = 0;
+    .pad_sibling_path = zui_pad_binds_sibling_path,
+    .n64_init = zui_n64_binds_init,
+    .n64_label =
+        [](const char* path, int, int device, int action, int slot, char* out, size_t size) {
+            int kind = 0, value = -1;
+            zui_n64_binds_get(path, device, action, slot, &kind, &value);
+            zui_n64_binds_label(kind, value, out, size);
         },
-    .genesis_set_pad = [](const char*, int, int, int, int, int) {},
-    .genesis_reset = [](const char*, int) {},
-    .gb_init = no_init,
-    .gb_get_slot = [](const char*, int, int) -> int32_t { return 0; },
-    .gb_set_slot = [](const char*, int, int, int32_t) {},
-    .gb_reset = no_init,
-    .pad_label = [](const ZuiPadSpec*, const char*, const char*, int, char* out,
-                    size_t size) { unbound(out, size); },
-    .pad_set = [](const ZuiPadSpec*, const char*, const char*, int, int, int, int) {},
-    .pad_reset = [](const ZuiPadSpec*, const char*, const char*) {},
-    .pad_remember = [](const ZuiPadSpec*, const char*, const char*, const char*) {},
-    .gba_pad_spec = nullptr,
+    .n64_set = [](const char* path, int, int device, int action, int slot, int kind,
+                  int value) { zui_n64_binds_set(path, device, action, slot, kind, value); },
+    .n64_reset_device = [](const char* path, int, int device) { zui_n64_binds_reset_device(path, device); },
+    .n64_pad_path = zui_n64_pad_binds_path,
+    .n64_pad_init = zui_n64_pad_binds_init,
+    .n64_pad_label = zui_n64_pad_binds_source,
+    .n64_pad_set = zui_n64_pad_binds_set,
+    .n64_pad_reset = zui_n64_pad_binds_reset,
+    .n64_pad_remember = [](const char* path, const char* guid,
+                           const char* name) { zui_n64_pad_binds_remember(path, guid, name, -1); },
+    .genesis_init = zui_genesis_binds_init,
+    .genesis_get_key = zui_genesis_binds_get_key,
+    .genesis_set_key = zui_genesis_binds_set_key,
+    .genesis_get_pad =
+        [](const char* path, int player, int action, int* kind, int* index, int* direction) {
+            zui_genesis_binds_get_pad(path, player, action, kind, index, direction);
+        },
+    .genesis_set_pad = zui_genesis_binds_set_pad,
+    .genesis_reset = zui_genesis_binds_reset,
+    .gb_init = zui_gb_binds_init,
+    .gb_get_slot = zui_gb_binds_get_slot,
+    .gb_set_slot = zui_gb_binds_set_slot,
+    .gb_reset = zui_gb_binds_reset,
+    .pad_label = zui_pad_binds_label,
+    .pad_set = zui_pad_binds_set,
+    .pad_reset = zui_pad_binds_reset,
+    .pad_remember = [](const zui_pad_spec* spec, const char* path, const char* guid,
+                       const char* name) { zui_pad_binds_remember(spec, path, guid, name, -1); },
+    .gba_pad_spec = &kZuiGbaPadSpec,
     .snes_read_config_order =
         [](int, char tokens[12][32]) {
             for (int i = 0; i < 12; ++i)

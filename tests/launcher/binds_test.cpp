@@ -130,13 +130,13 @@ const LauncherBindingStores kRecording = {
     .gb_get_slot = [](const char*, int, int) -> int32_t { return 0; },
     .gb_set_slot = [](const char* f, int a, int s, int32_t c) { note("gb_set %s %d %d %d", p(f), a, s, c); },
     .gb_reset = [](const char* f) { note("gb_reset %s", p(f)); },
-    .pad_label = [](const ZuiPadSpec*, const char*, const char*, int, char* out,
+    .pad_label = [](const zui_pad_spec*, const char*, const char*, int, char* out,
                     size_t size) { label("gba pad", out, size); },
-    .pad_set = [](const ZuiPadSpec*, const char* f, const char* g, int a, int k, int i,
+    .pad_set = [](const zui_pad_spec*, const char* f, const char* g, int a, int k, int i,
                   int s) { note("gba_pad_set %s %s %d %d %d %d", p(f), g, a, k, i, s); },
-    .pad_reset = [](const ZuiPadSpec*, const char* f,
+    .pad_reset = [](const zui_pad_spec*, const char* f,
                     const char* g) { note("gba_pad_reset %s %s", p(f), g); },
-    .pad_remember = [](const ZuiPadSpec*, const char*, const char* g,
+    .pad_remember = [](const zui_pad_spec*, const char*, const char* g,
                        const char* n) { note("gba_pad_remember %s %s", g, n); },
     .gba_pad_spec = nullptr,
     .snes_read_config_order =
@@ -249,6 +249,7 @@ TEST(LauncherBindsLoad, TheNesZapperInSettingsMode) {
 TEST(LauncherBindsLoad, ReadsTheKeyMapOfConfigIni) {
     test::TempDir folder;
     std::string config = (folder / "config.ini").string();
+    std::string keybinds = (folder / "keybinds.ini").string(); // the PS1 store's files go beside it
     test::write_text(
         config,
         "[General]\nRewind = F1\n[keymap]\n  Rewind = F8\nPause=None # c\nscreenshot = (UNBOUND)\n"
@@ -258,7 +259,7 @@ TEST(LauncherBindsLoad, ReadsTheKeyMapOfConfigIni) {
     ZorvatLauncherCGameInfo game = game_of("PLAYSTATION");
     game.shortcut_count = 4;
     Model model(game);
-    launcher_binds_load(model.get(), config.c_str(), "");
+    launcher_binds_load(model.get(), config.c_str(), keybinds.c_str());
     EXPECT_STREQ(model->hotkey_texts[14], "F8");
     EXPECT_STREQ(model->hotkey_texts[2], "(unbound)");
     EXPECT_STREQ(model->hotkey_texts[20], "(unbound)");
@@ -275,13 +276,13 @@ TEST(LauncherBindsLoad, ReadsTheKeyMapOfConfigIni) {
     game.shortcut_default_pads = default_pads;
     test::write_text(config, "[KeyMap]\nTurbo = Tab\n");
     Model one(game);
-    launcher_binds_load(one.get(), config.c_str(), "");
+    launcher_binds_load(one.get(), config.c_str(), keybinds.c_str());
     EXPECT_EQ(one->settings.shortcut_keys[0], 65); // the default of the only assist row
     EXPECT_EQ(one->settings.shortcut_keys[2], 0);  // rows past the game's count are not the launcher's
     EXPECT_STREQ(one->hotkey_texts[4], "Tab");
 
     Model missing(game);
-    launcher_binds_load(missing.get(), (folder / "gone.ini").c_str(), "");
+    launcher_binds_load(missing.get(), (folder / "gone.ini").c_str(), keybinds.c_str());
     EXPECT_STREQ(missing->hotkey_texts[0], "Alt+Return");
     EXPECT_EQ(missing->settings.shortcut_keys[0], 65);
 }
@@ -326,11 +327,12 @@ TEST(LauncherBindsHotkeys, TextsAsConfigIniKeepsThem) {
 TEST(LauncherBindsHotkeys, WrittenToKeyMapAndShown) {
     test::TempDir folder;
     std::string config = (folder / "config.ini").string();
+    std::string keybinds = (folder / "keybinds.ini").string();
     test::write_text(config, "[KeyMap]\nRewind = F8\n\n[Sound]\nVolume = 5\n");
     ZorvatLauncherCGameInfo game = game_of("PLAYSTATION");
     game.shortcut_count = 2;
     Model model(game);
-    launcher_binds_load(model.get(), config.c_str(), "");
+    launcher_binds_load(model.get(), config.c_str(), keybinds.c_str());
     EXPECT_TRUE(launcher_binds_set_hotkey(model.get(), 1, SDLK_k, KMOD_LCTRL | KMOD_LSHIFT));
     EXPECT_TRUE(launcher_binds_set_hotkey(model.get(), 14, 0, 0));
     EXPECT_TRUE(launcher_binds_set_assist_key(model.get(), 1, SDL_SCANCODE_F2));

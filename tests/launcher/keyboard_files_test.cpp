@@ -227,6 +227,20 @@ TEST(KeyboardFiles, TheProbeLoadsSetsAndPrints) {
     EXPECT_EQ(lines[0], "1 0 0 27");
     EXPECT_EQ(lines[16], "2 0 0 514");
     EXPECT_EQ(probe({"nes", path, "set", "1"}).exit_code, 2);
+
+    run = probe({"psx", (folder / "psx.ini").string(), "set", "7", "23", "44"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    lines = test::split_lines(run.out);
+    ASSERT_EQ(lines.size(), 8u * 24 * 2);
+    EXPECT_EQ(lines[0], "0 0 0 82");
+    EXPECT_EQ(lines.back(), "7 23 1 0");
+    EXPECT_EQ(lines[lines.size() - 2], "7 23 0 44");
+    run = probe({"gb", (folder / "prefs.ini").string(), "set", "0", "6", "29"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    lines = test::split_lines(run.out);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[8], "0 4 0 0"); // Z moved from a to start
+    EXPECT_EQ(lines[12], "0 6 0 29");
 }
 
 } // namespace
