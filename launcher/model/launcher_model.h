@@ -347,6 +347,10 @@ struct LauncherModel {
     int32_t selected_disc; // -1 without discs
     int32_t disc_number;   // of the selection, from 1; 0 without discs
     char disc_paths[8][1024];
+    char disc_labels[8][32];
+    char disc_note_shown[256];
+    int32_t disc_note_reveals;
+    const ZorvatLauncherCRomSourceProvider* rom_sources;
     char disc_serial[16];
     char disc_region[8];
     uint8_t disc_region_ok;

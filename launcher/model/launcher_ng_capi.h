@@ -68,6 +68,31 @@ using ZorvatLauncherCBiosPrepare = int (*)(const char* bios_path, char* message,
                                            ZorvatLauncherCPrepProgress progress, void* job);
 using ZorvatLauncherCDlcImport = int (*)(void* user, const char* path, char* result, int result_size);
 
+// One source image of a game built from several; zeroed before `get` fills it.
+struct ZorvatLauncherCRomSource {
+    char label[128];
+    char path[1024];
+    char message[256];
+    char art[1024];
+    int32_t required; // Play needs this source
+    int32_t primary;  // this source is the game image itself
+    int32_t state;    // 0 not chosen, 1 verified, 2 not supported
+    // The picker's filter for this source; null patterns: the game image's own.
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* file_type;
+};
+
+// The port's source images. `count`, `get` and `set` are all needed; `error` (may be null) says why the last
+// `set` was refused.
+struct ZorvatLauncherCRomSourceProvider {
+    void* user_data;
+    int (*count)(void* user);
+    int (*get)(void* user, int index, ZorvatLauncherCRomSource* entry);
+    int (*set)(void* user, int index, const char* path);
+    const char* (*error)(void* user);
+};
+
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
     int32_t number;

@@ -74,20 +74,8 @@ bool launcher_model_custom_content_import(LauncherModel* model, const char* type
 void launcher_model_custom_content_review_submit(LauncherModel* model);
 void launcher_model_custom_content_review_cancel(LauncherModel* model);
 
-struct LauncherRomSource {
-    char label[128];
-    char path[1024];
-    int32_t ready;
-    int32_t primary; // the game image itself, not a secondary source
-    // The source's own picker filter; patterns may be null.
-    const char* const* patterns;
-    int32_t pattern_count;
-    const char* file_type;
-};
-void launcher_model_set_rom_source(LauncherModel* model, int index, const char* path);
-void launcher_model_set_disc_path(LauncherModel* model, int slot, const char* path);
-int launcher_model_rom_source_count(const LauncherModel* model);
-bool launcher_model_rom_source_get(const LauncherModel* model, int index, LauncherRomSource* source);
+// The port's source record, with the picker filter of its own that a source may give.
+using LauncherRomSource = ZorvatLauncherCRomSource;
 
 struct LauncherSaveImportEntry {
     int32_t number;
@@ -109,10 +97,6 @@ void launcher_model_save_import_cancel(LauncherModel* model);
 void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* save_path);
 void launcher_model_save_import_finished(LauncherModel* model, int result, int ok);
 const char* launcher_model_native_save_path(const LauncherModel* model);
-void launcher_model_select_start(LauncherModel* model, int index);
-void launcher_model_select_disc(LauncherModel* model, int index);
-float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
-                                      float visible_bottom, float margin);
 
 // --- Input ports and bindings
 

@@ -403,7 +403,15 @@ void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme& theme
 }
 
 void draw_builtin_picker_modal(LauncherModel* model, const LauncherTheme& theme) {
-    if (!g_picker.open || g_picker.inline_view) return;
+    if (!g_picker.open || g_picker.inline_view) {
+        // A request ended from elsewhere leaves no modal behind to hold the pages' input.
+        if (ImGui::IsPopupOpen("##builtin_picker_modal") &&
+            ImGui::BeginPopupModal("##builtin_picker_modal")) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+        return;
+    }
     if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,

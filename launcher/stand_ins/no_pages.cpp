@@ -15,9 +15,6 @@ void cover_show(LauncherModel*) {}
 bool launcher_model_media_key_missing(const LauncherModel*) {
     return false;
 }
-bool launcher_model_rom_sources_ready(const LauncherModel*) {
-    return true;
-}
 bool launcher_model_system_files_ready(const LauncherModel*) {
     return true;
 }
@@ -103,14 +100,6 @@ bool launcher_model_custom_content_import(LauncherModel*, const char*, const cha
 void launcher_model_custom_content_review_submit(LauncherModel*) {}
 void launcher_model_custom_content_review_cancel(LauncherModel*) {}
 
-int launcher_model_rom_source_count(const LauncherModel*) {
-    return 0;
-}
-bool launcher_model_rom_source_get(const LauncherModel*, int, LauncherRomSource*) {
-    return false;
-}
-void launcher_model_set_rom_source(LauncherModel*, int, const char*) {}
-void launcher_model_set_disc_path(LauncherModel*, int, const char*) {}
 void launcher_model_set_peripheral_status(LauncherModel*, int, const char*) {}
 bool launcher_model_save_import_get(const LauncherModel*, int, LauncherSaveImport*) {
     return false;
@@ -128,14 +117,6 @@ bool launcher_model_save_import_confirm(LauncherModel*, int) {
 void launcher_model_save_import_cancel(LauncherModel*) {}
 void launcher_model_save_import_finished(LauncherModel*, int, int) {}
 void launcher_model_select_start(LauncherModel*, int) {}
-void launcher_model_select_disc(LauncherModel*, int) {}
-
-float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
-                                      float visible_bottom, float margin) {
-    if (row_top - margin < visible_top) return row_top - margin - visible_top;
-    if (row_bottom + margin > visible_bottom) return row_bottom + margin - visible_bottom;
-    return 0;
-}
 
 // --- Input ports and bindings
 

@@ -212,6 +212,7 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->bios_entry_given = g->bios_entry_given != 0;
     m->region = "";
     m->disc_set = g->discs;
+    m->rom_sources = g->rom_sources;
     if (g->discs)
         for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].path); ++i)
             m->disc_count = i + 1;
@@ -370,9 +371,9 @@ bool readable(const char* path) {
 }
 
 void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char* content_path) {
-    LauncherRomSource source{};
+    ZorvatLauncherCRomSource source{};
     for (int i = 0, n = launcher_model_rom_source_count(m); i < n; ++i) {
-        if (launcher_model_rom_source_get(m, i, &source) && source.ready && source.path[0]) {
+        if (launcher_model_rom_source_get(m, i, &source) && source.primary && source.path[0]) {
             launcher_model_set_rom(m, source.path);
             return;
         }
