@@ -22,7 +22,8 @@ inline constexpr uint64_t kCycUiQuitWindowMs = 2999; // the second press of "cyc
 // Copies the host record, builds the rows and the model; null when the model cannot be made.
 ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host);
 void cyc_ui_menu_destroy();
-// The texts that follow live state: the shortcut labels.
+// The texts that follow live state: the shortcut labels and, with a disk drive, its description and eject
+// row.
 void cyc_ui_menu_refresh();
 ZorvatRuntimeUi* cyc_ui_runtime();
 // The settings menu alone, without the save-state panel or the game's overlay.
