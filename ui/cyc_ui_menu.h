@@ -48,6 +48,9 @@ void cyc_state_ui_event(const SDL_Event* event);
 void cyc_state_ui_render();
 void cyc_state_ui_status(char* buffer, size_t size);
 
+// The slot grid's columns for its width in pixels: one per 220, 1 to 4.
+int cyc_state_ui_columns(float width);
+
 // What tests look at: the history's frames (oldest first, up to `capacity`; returns the count), the message
 // line, the selected slot or history entry, and the live picture (null until one was taken).
 size_t cyc_state_ui_history(int32_t* frames, size_t capacity);
