@@ -75,6 +75,9 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->rom_patch_offered = g->image_patch_offered != 0;
     m->rom_patch_cache_dir = g->image_patch_1;
     m->rom_patch_expected_sha1 = g->image_patch_2;
+    m->bios_label = g->bios_label;
+    m->bios_verify = g->bios_verify;
+    m->system_files = g->system_files;
     m->view_mode_count = count_of(g->view_modes, g->view_mode_count);
     m->display_layout_count = count_of(g->display_layouts, g->display_layout_count);
     m->language_count = count_of(g->languages, g->language_count);
