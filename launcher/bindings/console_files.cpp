@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "util/atomic_file.h"
+#include "launcher/bindings/binding_file.h"
 #include "util/file.h"
 
 const char* const kN64InputKey[18] = {
@@ -22,13 +22,6 @@ const char* const kGenKeyName[12] = {"Up", "Down",  "Left", "Right", "A", "B",
 const char* const kGbActionName[8] = {"up", "down", "left", "right", "a", "b", "start", "select"};
 
 namespace {
-
-bool store_text(const char* path, const std::string& text) {
-    errno = 0;
-    if (zorvat_atomic_file_store(path, text.data(), text.size())) return true;
-    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
-    return false;
-}
 
 std::vector<std::string> read_lines(const char* path) {
     std::vector<std::string> lines;
@@ -157,7 +150,7 @@ void n64_save() {
                              kN64InputKey[input], slot, kN64Prefix[f.kind], f.value);
                 text += line;
             }
-    store_text(s_n64_path, text);
+    launcher_binding_file_store(s_n64_path, text);
 }
 
 void n64_ensure(const char* path) {
@@ -263,7 +256,7 @@ void gen_write_player(int player) {
                 lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), text);
         }
     }
-    store_text(s_gen_path, joined(lines));
+    launcher_binding_file_store(s_gen_path, joined(lines));
 }
 
 void gen_ensure(const char* path) {
@@ -335,7 +328,7 @@ void gb_write(const char* path) {
                 }
             if (!replaced) lines.push_back(line);
         }
-    store_text(file, joined(lines));
+    launcher_binding_file_store(file, joined(lines));
 }
 
 void gb_ensure(const char* path) {
