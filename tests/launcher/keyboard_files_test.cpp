@@ -206,6 +206,26 @@ TEST(KeyboardFiles, AFullDiskKeepsTheOldFiles) {
     EXPECT_EQ(test::file_names(folder.path()), (std::vector<std::string>{"generic.ini", "nes.ini"}));
 }
 
+// A real full disk: a 64 KiB tmpfs in a mount namespace of the test's own (root can make one; CI runs so).
+TEST(KeyboardFiles, AFullTmpfsKeepsEveryFileWhole) {
+    test::TempDir mount_point, out;
+    test::ProcessResult run =
+        test::run_process({"unshare", "-m", "sh", test::source_path("tests/launcher/full_disk.sh").string(),
+                           mount_point.path().string(), out.path().string(),
+                           test::build_path("tests/launcher/launcher_probe").string()});
+    if (run.exit_code == 77 || (run.exit_code != 0 && run.err.find("unshare") != std::string::npos))
+        GTEST_SKIP() << "no mount namespace here: " << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    std::string err = test::read_text(out / "err");
+    for (const char* id : {"nes", "psx", "snes", "n64", "genesis", "gb"})
+        EXPECT_NE(
+            err.find(std::string("[Keybinds] Could not write ") + (mount_point / id).string() + ".ini: "),
+            std::string::npos)
+            << id << "\n"
+            << err;
+    EXPECT_EQ(test::read_text(out / "left"), "gb.ini\ngenesis.ini\nn64.ini\nnes.ini\npsx.ini\nsnes.ini\n");
+}
+
 TEST(KeyboardFiles, TheProbeLoadsSetsAndPrints) {
     test::TempDir folder;
     std::string path = (folder / "keybinds.ini").string();
