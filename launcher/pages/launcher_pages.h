@@ -36,7 +36,7 @@ void launcher_model_poll_prepare_disc(LauncherModel* model);
 void launcher_model_start_prepare_disc(LauncherModel* model, const char* path);
 void launcher_model_import_dlcs(LauncherModel* model, const char* const* paths, int count);
 void launcher_model_import_dlc(LauncherModel* model, const char* path);
-void launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
+bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
 bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
 
 struct LauncherPeripheralChoice {

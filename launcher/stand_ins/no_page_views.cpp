@@ -62,7 +62,15 @@ void draw_provider_job_progress(const LauncherTheme* theme, const char* title, c
 }
 
 int press_play(LauncherModel* m) {
-    if (!m || launcher_model_launch_announced(m) || !launcher_model_can_launch(m)) return 0;
+    if (!m || launcher_model_launch_announced(m) || !launcher_model_rom_sources_ready(m) ||
+        !launcher_model_system_files_ready(m))
+        return 0;
+    // A chosen BIOS that must be built first asks what to do instead of launching.
+    if (launcher_model_bios_blocks_play(m)) {
+        launcher_model_bios_play_prompt(m);
+        return 0;
+    }
+    if (!launcher_model_can_launch(m)) return 0;
     // The port may warn that its save will change; "Confirm save change" then asks, and goes on from there.
     if (!m->resume_mode && m->play_check) {
         const char* warning = m->play_check(launcher_model_native_save_path(m), 0);

@@ -12,20 +12,8 @@
 void cover_show(LauncherModel*) {}
 
 // The gate's questions to the features this build lacks: nothing is offered, so nothing blocks.
-bool launcher_model_media_key_missing(const LauncherModel*) {
-    return false;
-}
-bool launcher_model_system_files_ready(const LauncherModel*) {
-    return true;
-}
 int launcher_model_custom_content_state(const LauncherModel*) {
     return 0;
-}
-bool launcher_model_bios_ready(const LauncherModel*) {
-    return true;
-}
-bool launcher_model_bios_needs_build(const LauncherModel*) {
-    return false;
 }
 bool launcher_model_image_prepare_offered(const LauncherModel*) {
     return false;
@@ -41,45 +29,10 @@ bool launcher_model_peripherals_attached(const LauncherModel*) {
 }
 void launcher_model_import_dlcs(LauncherModel*, const char* const*, int) {}
 void launcher_model_import_dlc(LauncherModel*, const char*) {}
-void launcher_model_set_system_media_key_path(LauncherModel*, const char*) {}
-bool launcher_model_set_system_file(LauncherModel*, const char*, const char*) {
-    return false;
-}
 bool launcher_model_set_peripheral(LauncherModel*, int, const LauncherPeripheralChoice*) {
     return false;
 }
 
-void launcher_model_refresh_bios_status(LauncherModel*) {}
-void lm_bios_switch_undo(LauncherModel*) {}
-void lm_bios_undo_drop(LauncherModel*) {}
-bool launcher_model_bios_prepare_available(const LauncherModel*) {
-    return false;
-}
-const char* launcher_model_bios_prepare_note(const LauncherModel*) {
-    return "";
-}
-const char* launcher_model_bios_prepare_button(const LauncherModel*) {
-    return "";
-}
-bool launcher_model_bundled_bios_offered(const LauncherModel*) {
-    return false;
-}
-void launcher_model_bios_confirm_accept(LauncherModel* m) {
-    m->modals.bios_confirm = 0;
-}
-void launcher_model_bios_confirm_cancel(LauncherModel* m) {
-    m->modals.bios_confirm = 0;
-}
-void launcher_model_request_bios_path(LauncherModel*, const char*) {}
-void launcher_model_bios_play_generate(LauncherModel* m) {
-    m->modals.bios_play = 0;
-}
-void launcher_model_bios_play_use_openbios(LauncherModel* m) {
-    m->modals.bios_play = 0;
-}
-void launcher_model_bios_play_cancel(LauncherModel* m) {
-    m->modals.bios_play = 0;
-}
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
 }

@@ -125,6 +125,9 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->display_aspect_key = g->display_aspect_key != 0;
     m->deadzone_step = g->deadzone_step != 0;
     m->bios_required = g->bios_required != 0;
+    m->bios_label = g->bios_label;
+    m->bios_verify = g->bios_verify;
+    m->system_files = g->system_files;
     m->port_types_offered = g->port_types_offered != 0;
     m->aspect_bits = g->aspect_bits;
     m->record_replay_tooltip = g->record_replay_tooltip;

@@ -114,6 +114,31 @@ bool launcher_model_rom_source_get(const LauncherModel* model, int index, Zorvat
 void launcher_model_set_rom_source(LauncherModel* model, int index, const char* path);
 void lm_offer_rom_to_sources(LauncherModel* model);
 
+// --- bios.cpp: the BIOS, system files and the console key
+
+void launcher_model_refresh_bios_status(LauncherModel* model);
+// The player chose a BIOS file, or "" for the built-in one.
+void launcher_model_request_bios_path(LauncherModel* model, const char* path);
+void launcher_model_set_bios_path(LauncherModel* model, const char* path);
+void launcher_model_bios_confirm_accept(LauncherModel* model);
+void launcher_model_bios_confirm_cancel(LauncherModel* model);
+bool launcher_model_bios_blocks_play(const LauncherModel* model);
+void launcher_model_bios_play_prompt(LauncherModel* model);
+void launcher_model_bios_play_use_openbios(LauncherModel* model);
+void launcher_model_bios_play_cancel(LauncherModel* model);
+void launcher_model_bios_play_generate(LauncherModel* model);
+void launcher_model_setup_start_bios_regen(LauncherModel* model);
+bool launcher_model_bios_prepare_available(const LauncherModel* model);
+const char* launcher_model_bios_prepare_title(const LauncherModel* model);
+const char* launcher_model_bios_prepare_note(const LauncherModel* model);
+const char* launcher_model_bios_prepare_button(const LauncherModel* model);
+bool launcher_model_bundled_bios_offered(const LauncherModel* model);
+// -1 for a provider that lacks an operation or answers more than 16.
+int launcher_model_system_file_count(const LauncherModel* model);
+bool launcher_model_system_file_get(const LauncherModel* model, int index, ZorvatLauncherCSystemFile* entry);
+bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
+bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
+
 // --- saves.cpp
 
 // The size of a file, -1 for none or one that cannot be sized.
