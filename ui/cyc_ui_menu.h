@@ -22,7 +22,8 @@ inline constexpr uint64_t kCycUiQuitWindowMs = 2999; // the second press of "cyc
 // Copies the host record, builds the rows and the model; null when the model cannot be made.
 ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host);
 void cyc_ui_menu_destroy();
-// The texts that follow live state: the shortcut labels.
+// The texts that follow live state: the shortcut labels and, with a disk drive, its description and eject
+// row.
 void cyc_ui_menu_refresh();
 ZorvatRuntimeUi* cyc_ui_runtime();
 // The settings menu alone, without the save-state panel or the game's overlay.
@@ -46,6 +47,9 @@ void cyc_state_ui_event(const SDL_Event* event);
 // Draws the open panel inside the UI host's ImGui frame.
 void cyc_state_ui_render();
 void cyc_state_ui_status(char* buffer, size_t size);
+
+// The slot grid's columns for its width in pixels: one per 220, 1 to 4.
+int cyc_state_ui_columns(float width);
 
 // What tests look at: the history's frames (oldest first, up to `capacity`; returns the count), the message
 // line, the selected slot or history entry, and the live picture (null until one was taken).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/window/imgui_compat.h"
 #include "tests/support/files.h"
 #include "tests/ui/overlay_fixture.h"
 #include "util/sha1.h"
@@ -181,6 +182,48 @@ TEST_F(States, SlotGridMovesByItsColumnsAndStaysInside) {
     repeat.key.repeat = 1;
     cyc_state_ui_event(&repeat);
     EXPECT_STREQ(cyc_state_ui_message(), "Save-state browser opened") << "a repeated S saves nothing";
+}
+
+TEST_F(States, SlotGridHasAColumnFor220Pixels) {
+    struct Case {
+        float width;
+        int columns;
+    };
+    const Case grid[] = {
+        {.width = 100, .columns = 1},  {.width = 439, .columns = 1}, {.width = 440, .columns = 2},
+        {.width = 659, .columns = 2},  {.width = 660, .columns = 3}, {.width = 880, .columns = 4},
+        {.width = 1154, .columns = 4},
+    };
+    for (const Case& c : grid)
+        EXPECT_EQ(cyc_state_ui_columns(c.width), c.columns) << c.width;
+
+    // Drawn on a display 600 pixels wide the grid is about 530 wide: Down goes two slots on, and from slot 11
+    // to slot 12, where it stays.
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(600, 400);
+    io.DeltaTime = 1.0f / 60;
+    unsigned char* pixels;
+    int w, h;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    cyc_state_ui_open(0);
+    ImGui::NewFrame();
+    cyc_state_ui_render();
+    ImGui::EndFrame();
+    for (int i = 0; i < 6; ++i)
+        press(SDL_SCANCODE_UP);
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 2);
+    for (int i = 0; i < 4; ++i)
+        press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 10) << "slot 11";
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 11);
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 11);
+    cyc_state_ui_close();
+    ImGui::DestroyContext(context);
 }
 
 TEST_F(States, RewindCapturesEveryIntervalAndStartsAgainWhenTimeGoesBack) {
