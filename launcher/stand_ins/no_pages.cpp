@@ -94,10 +94,6 @@ void lm_inspect_host_card(LauncherModel*, int) {}
 
 // --- Saves, settings and start list
 
-const LauncherPanel* find_composed(const char* const*, const char*, const LauncherModel*) {
-    return nullptr;
-}
-
 namespace card_manager_ui {
 Card cards[2];
 int guard = 0;
