@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,7 @@ test::Bytes ines(uint8_t seed) {
 
 std::string crc_of(const test::Bytes& b) {
     char hex[9];
-    snprintf(hex, sizeof hex, "%08lX", crc32(0, b.data(), uInt(b.size())));
+    snprintf(hex, sizeof hex, "%08lX", crc32(0, b.data() + 16, uInt(b.size() - 16))); // after the header
     return hex;
 }
 
@@ -142,6 +143,96 @@ TEST(HomeArtwork, RanksKeysSizesAndTheBudget) {
     // The budget keeps what fits and skips the rest, so a later, smaller picture may still come in.
     EXPECT_EQ(launcher_artwork::keep_within_budget({20000000, 20000000, 13554432, 1}),
               (std::vector<bool>{true, false, true, false}));
+}
+
+// The page as the router draws it: the body in a window filling the display, the footer under it.
+struct HomePage {
+    test::UiHarness ui{test::UiMode::Offscreen, 1280, 720};
+    LauncherTheme theme{};
+    LauncherModel* m;
+    float width = 1280;
+    explicit HomePage(LauncherModel* model) : m(model) {
+        launcher_theme_for_game(&theme, "nes");
+        g_th = &theme;
+    }
+    ~HomePage() { g_th = nullptr; }
+    std::function<void()> draw() {
+        return [this] {
+            const ImVec2 size = ImGui::GetIO().DisplaySize;
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(size.x, size.y - 90));
+            ImGui::Begin("Body", nullptr, ImGuiWindowFlags_NoDecoration);
+            draw_dashboard(m, &theme, width);
+            ImGui::End();
+            ImGui::SetNextWindowPos(ImVec2(0, size.y - 90));
+            ImGui::SetNextWindowSize(ImVec2(size.x, 90));
+            ImGui::Begin("Footer", nullptr, ImGuiWindowFlags_NoDecoration);
+            draw_footer(m, &theme);
+            ImGui::End();
+        };
+    }
+    void click(const std::string& label) {
+        const test::UiItem item = ui.item_labelled(label, draw());
+        ASSERT_TRUE(item.found) << label;
+        ui.click(item.rect.GetCenter().x, item.rect.GetCenter().y);
+        ui.frames(2, draw());
+    }
+};
+
+TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
+    test::TempDir dir;
+    const test::Bytes good = ines(3), wrong = ines(4);
+    test::write_bytes(dir / "good.nes", good);
+    test::write_bytes(dir / "wrong.nes", wrong);
+    test::FakePort port("system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good));
+    Model model(port);
+    HomePage page(model.get());
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+
+    launcher_model_set_rom(model.get(), (dir / "good.nes").c_str());
+    page.ui.frames(2, page.draw());
+    EXPECT_NE(page.ui.texts().find("ROM verified"), std::string::npos) << page.ui.texts();
+    EXPECT_NE(page.ui.texts().find("good.nes"), std::string::npos);
+    EXPECT_NE(page.ui.texts().find("Browse For ROM"), std::string::npos);
+    // HOME_TEST_SHOTS names a folder for the pictures, to look at by eye.
+    const char* shots = getenv("HOME_TEST_SHOTS");
+    if (shots)
+        test::UiHarness::write_png(page.ui.frame_and_capture(page.draw()), fs::path(shots) / "verified.png");
+
+    launcher_model_set_rom(model.get(), (dir / "wrong.nes").c_str());
+    page.ui.frames(2, page.draw());
+    char headline[64];
+    launcher_model_rom_headline(model.get(), headline, sizeof headline);
+    EXPECT_NE(page.ui.texts().find(headline), std::string::npos) << page.ui.texts();
+    ASSERT_NE(model->rom_report[0], 0);
+    EXPECT_NE(page.ui.texts().find(model->rom_report), std::string::npos);
+    if (shots)
+        test::UiHarness::write_png(page.ui.frame_and_capture(page.draw()), fs::path(shots) / "wrong.png");
+    page.click("Copy details");
+    char details[2048];
+    launcher_model_rom_report(model.get(), details, sizeof details);
+    EXPECT_STREQ(ImGui::GetClipboardText(), details);
+
+    // Hovering the disabled Play names the headline and the report.
+    const test::UiItem play = page.ui.item("Footer/##play", page.draw());
+    ASSERT_TRUE(play.found);
+    page.ui.move(play.rect.GetCenter().x, play.rect.GetCenter().y);
+    page.ui.frames(3, page.draw());
+    EXPECT_NE(page.ui.texts().find(std::string(headline) + "\n" + model->rom_report), std::string::npos)
+        << page.ui.texts();
+}
+
+TEST(HomeOffscreen, TheCreditsViewSaysThereAreNone) {
+    test::FakePort port("system = nes\ntitle = Lantern");
+    Model model(port);
+    HomePage page(model.get());
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+    page.ui.frame([&] {
+        ImGui::Begin("Body");
+        draw_credits(model.get(), &page.theme);
+        ImGui::End();
+    });
+    EXPECT_NE(page.ui.texts().find("Credits have not been supplied for this title."), std::string::npos);
 }
 
 } // namespace
