@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "mods/mod_plugins.h"
+#include "util/toml_values.h"
 
 struct NESModHdArtworkProvider;
 
@@ -241,15 +242,17 @@ bool mod_runtime_initialize(const fs::path& root, std::string_view game_id, std:
                             std::string* error);
 void refresh_validation();
 
+// util/toml_values.h: the values and comments of both mod dialects' files.
+using zorvat::toml::cut_comment;
+using zorvat::toml::is_lower_hex;
+using zorvat::toml::parse_bool;
+using zorvat::toml::parse_int;
+using zorvat::toml::parse_string;
+using zorvat::toml::quote_toml;
+using zorvat::toml::trim;
+
 // mod_catalog/manifest.cpp
-std::string trim(std::string_view text);
-// The text before the first "#" outside a string; inside a string a backslash makes the next byte ordinary.
-std::string_view cut_comment(std::string_view line);
-bool is_lower_hex(std::string_view text, size_t length);
-bool parse_string(std::string_view value, std::string& out);
 bool parse_string_array(std::string_view value, std::vector<std::string>& out);
-bool parse_bool(std::string_view value, bool& out);
-bool parse_int(std::string_view value, int64_t& out);
 bool valid_id(std::string_view text);
 // The parts between the "/"s when there are exactly `count` and each is an id; else none.
 std::vector<std::string> reference_parts(std::string_view text, size_t count);
@@ -292,7 +295,6 @@ bool validate_option_value(const Option& option, std::string_view value, std::st
 
 // mod_catalog/state_file.cpp
 inline constexpr std::string_view kStateFileName = "state.toml";
-std::string quote_toml(std::string_view text);
 // Never fails: lines it does not take are passed over.
 void read_state_text(std::string_view text, Selection& selection);
 std::string state_text(const Selection& selection);

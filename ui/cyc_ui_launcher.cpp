@@ -127,6 +127,12 @@ void describe_game(const char* settings_path, uint8_t disk_system, const CycSett
     // "rom.cfg" in the settings file's folder, or in the working folder.
     cyc_settings_beside(settings_path, "rom.cfg", rom_cache, sizeof rom_cache);
     gi.rom_cfg_path = rom_cache;
+    // The image the translation was made from, by its digest after the header; an interpreter build takes
+    // any image and names none.
+    if (cyc_native_image_sha256) {
+        gi.sha256_digests = reinterpret_cast<const uint8_t(*)[32]>(cyc_native_image_sha256);
+        gi.sha256_count = 1;
+    }
     gi.mod_provider = cyc_diagnostics_provider(mods);
     gi.defaults = &defaults;
     gi.shortcut_count = list_shortcuts(disk_system, host_defaults, extras);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorvat::mods {
@@ -38,3 +39,13 @@ bool extract_zip(std::span<const uint8_t> archive, const std::vector<ZipEntry>& 
                  const std::filesystem::path& destination, std::string* error);
 
 } // namespace zorvat::mods
+
+namespace ZorvatMod {
+
+// zip/archive_name.cpp
+// Whether `name` is a relative member name that stays below the folder it is joined to and means the same
+// file on Windows: 1 to 512 bytes, no drive, control byte or reserved character, no "." or ".." component, no
+// component that ends in "." or " " or names a device. One trailing "/" is allowed.
+bool safe_archive_name(std::string_view name);
+
+} // namespace ZorvatMod

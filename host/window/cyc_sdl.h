@@ -27,6 +27,8 @@ bool cyc_sdl_error_box(const char* title, const char* text);
 bool cyc_sdl_boxes_allowed();
 
 void cyc_sdl_image_path(const char* path);
+// The image's content CRC, which names its quick slot beside the image's name.
+void cyc_sdl_image_crc(uint32_t crc);
 void cyc_sdl_present_out(const char* path, int32_t every);
 
 // Runs the powered-on machine in a window and returns a HostExitCode. A positive `scale` overrides the

@@ -125,24 +125,22 @@ struct LauncherModalRequests {
 // 1; copy_game copies both, and the rest of the description it reads one by one.
 // clang-format off
 #define LAUNCHER_MODEL_GAME_COPIES(X) \
-    X(system_name) X(msu1_patch_prompt) X(msu1_packs) X(msu1_pack_switch) X(msu1_patch) X(music) \
-    X(native_save_path) X(save_path) X(save_path_context) X(play_check) X(password_text_path) X(save_row_text) \
-    X(password_save_path) X(save_row_pointer) X(password_save_size) X(password_record_offset) X(card_service) \
-    X(host_cards) X(bios_prepare_callback) X(rebuild_callback) X(pgo_callback) X(video_timing_callback) \
+    X(system_name) X(msu1_patch_prompt) X(msu1_packs) X(msu1_pack_switch) X(music) X(native_save_path) \
+    X(save_path) X(save_path_context) X(play_check) X(password_text_path) X(save_row_text) X(password_save_path) \
+    X(save_row_pointer) X(password_save_size) X(password_record_offset) X(card_service) X(host_cards) \
+    X(bios_prepare_callback) X(rebuild_callback) X(pgo_callback) X(video_timing_callback) X(bios_prepare_title) \
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
-    X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(shortcut_labels) \
-    X(netplay_mode) X(netplay_list) X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) \
-    X(sha256_digests) X(sha1_texts)
+    X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
+    X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps)
 #define LAUNCHER_MODEL_GAME_SWITCHES(X) \
-    X(widescreen_offered) X(msu1_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) \
-    X(hdpack_offered) X(light_gun_offered) X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) \
-    X(affine_filter_offered) X(frame_blend_offered) X(run_ahead_offered) X(record_replay_offered) \
-    X(shader_offered) X(fmv_filter_offered) X(vsync_offered) X(vrr_offered) X(rewind_offered) X(solar_offered) \
-    X(mouse_offered) X(adaptive_view_offered) X(scanlines_offered) X(automatic_quality_offered) \
-    X(screen_kind_offered) X(texture_filter_offered) X(interpolation_offered) X(window_size_offered) \
-    X(renderer_choice_offered) X(internal_resolution_offered) X(image_patch_offered) X(virtual_stylus_offered) \
-    X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) X(bindings_in_settings) \
-    X(crc32_given) X(bios_entry_given)
+    X(widescreen_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) X(hdpack_offered) \
+    X(light_gun_offered) X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) X(affine_filter_offered) \
+    X(frame_blend_offered) X(run_ahead_offered) X(record_replay_offered) X(shader_offered) X(fmv_filter_offered) \
+    X(vsync_offered) X(vrr_offered) X(rewind_offered) X(solar_offered) X(mouse_offered) X(adaptive_view_offered) \
+    X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
+    X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
+    X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
+    X(bindings_in_settings) X(bios_entry_given)
 // clang-format on
 #define LAUNCHER_MODEL_COPIED_FIELD(name) decltype(ZorvatLauncherCGameInfo::name) name;
 #define LAUNCHER_MODEL_SWITCH_FIELD(name) uint8_t name;
@@ -158,8 +156,10 @@ struct LauncherModel {
     const char* rom_cfg_name;
 
     // Game switches and port pointers.
+    uint8_t msu1_offered; // the game panel offers the MSU-1 patch of the chosen image
     int32_t msu1_pack_count;
-    int32_t msu1_patch_state; // 0 offered, 1 applied, 2 skipped
+    uint64_t native_save_size;    // what a native save must hold, 0 any
+    char save_import_status[256]; // the last native-save import's result
     uint8_t save_known;
     // The port's save importer, and the import the pages ask the frame loop to run: 1 check a chosen file,
     // 2 import the chosen save of a source.
@@ -173,9 +173,36 @@ struct LauncherModel {
     // Password.
     char password[128];
 
-    // Preparation.
-    uint8_t dlc_import_running, dlc_import_done;
-    float progress; // -1 idle
+    // The background preparation job (launcher_model/prep_job.cpp) and the host's work it runs.
+    ZorvatLauncherCPrepareImage prepare_image_cb;
+    ZorvatLauncherCPrepareWithProgress prepare_image_progress_cb;
+    ZorvatLauncherCPrepareWithReport prepare_image_report_cb;
+    ZorvatLauncherCDlcImport dlc_import_cb;
+    void* dlc_user;
+    // The host's texts; null or "" gives the launcher's own.
+    const char* prepare_label;
+    const char* prepare_success_text;
+    const char* rebuild_label;
+    const char* build_complete_text;
+    const char* fmv_optimize_label;
+    const char* fmv_optimize_text;
+    const char* fmv_timing_label;
+    const char* fmv_timing_text;
+    const char* bios_prepare_label;
+    const char* bios_prepare_text;
+    const char* system_media_title; // non-null selects the system-media layout
+    uint8_t rebuild_after_prepare, restart_after_build;
+    uint8_t bios_regen_requested; // the setup asked for a build with the chosen BIOS
+    uint8_t prep_start_pending;   // a mod-resource import waits for its thread
+    uint8_t media_key_required, media_key_present;
+    char media_key_waiting_image[512];
+    uint8_t dlc_import_running, dlc_import_done, dlc_failed;
+    char dlc_status[256];
+    char* dlc_report; // heap, freed by release
+    char dlc_last_installed[512];
+    float prep_progress; // 0..1 of the preparation job, -1 idle or unknown
+    float prep_pulse;    // 0..1, for a bar without a fraction
+    char prep_title[128];
     char relaunch_path[512];
     uint8_t early_exit;
     char user_dir[512];
@@ -192,10 +219,12 @@ struct LauncherModel {
     const char* const* texture_filter_names;
     int32_t texture_filter_count;
     int32_t interp_target_count; // offered entries of kInterpFpsTable
-    int32_t shortcut_count;
+    // The assist rows: the port's own shortcuts, kept in `shortcut_keys` and `shortcut_pads`.
+    const char* const* assist_labels;
+    int32_t assist_count;         // 0..16
     int32_t highlighted_shortcut; // 0 none
-    int32_t shortcut_default_keys[16];
-    int32_t shortcut_default_pads[16];
+    int32_t assist_default_keys[16];
+    int32_t assist_default_pads[16];
     int32_t run_ahead_default;
     int32_t min_players, max_players, player_limit;
 
@@ -203,32 +232,166 @@ struct LauncherModel {
     uint8_t netplay_enabled, online_mode;
     int32_t netplay_list_count;
 
-    // Players and ports.
+    // Players and ports (launcher_model/seats.cpp). Seats number from 0; `seat_pad_instance` is an SDL
+    // joystick instance, -1 when the seat has no pad this pass.
     int32_t player_count; // 1..8
-    int32_t action_rows;  // pad rows plus the port's extra rows, at most 24
-    uint8_t zapper_mouse, zapper_crosshair;
-    uint8_t capture_armed, capture_pad, capture_wait_release, automap_running;
-    int32_t capture_action;
+    uint32_t port_mask;   // bit n: controller port n is a player tab; 0: the first visible seats
+    uint8_t player_tabs_hidden;
+    int (*player_limit_cb)(void* user);
+    int (*missing_controller_cb)(void* user, uint32_t seats_with_device);
+    void* host_input_user;
+    const PortTypeRow* port_types;
+    int32_t port_type_count; // at most 12
+    const ZorvatLauncherCFixedController* fixed_controller;
+    uint8_t pad_modes_offered, pad_mode_selectable;
+    int32_t fixed_pad_mode; // 0..2, when not selectable
+    uint8_t mouse_input_offered, mouse_port_offered, guncon_offered, negcon_offered, analog_hold_offered;
+    const char* const* host_button_labels;
+    int32_t host_button_count; // extra action rows after the profile's buttons
+    int32_t config_player;     // 0..7, the player the controller view edits
+    int32_t player_tab;        // 0..7
+    int32_t seat_pad_instance[8];
+    char seat_labels[8][64];
+    int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
 
-    // Identification.
-    uint64_t sha256_count;
-    uint64_t sha1_count;
+    // Bindings and their texts (launcher_binds.cpp).
+    uint8_t zapper_aim_mouse, zapper_crosshair; // the Zapper switches as shown
+    char key_texts[8][24][32];
+    char key2_texts[8][24][32];
+    char pad_texts[8][24][32];
+    char pad2_texts[8][24][32];
+    char camera_texts[12][32];
+    char hotkey_texts[21][32];
+
+    // Capture (launcher_model/capture.cpp).
+    uint8_t capturing, capture_pad, map_all, wait_release, capture_mouse_ok;
+    uint8_t camera_capture, assist_capture, hotkey_capture;
+    int32_t capture_row, capture_slot, map_all_step, camera_row, hotkey_row;
+    uint8_t assist_keys_locked;  // every assist row's key is fixed
+    uint32_t assist_locked_mask; // bit n: row n's key is fixed
+    int32_t assist_select_row;   // the row whose pad buttons form chords; -1 none
+
+    // Identification (launcher_model/identity.cpp): what the game description says the image must be, its
+    // optional callbacks, then the chosen image and its verdict.
+    uint8_t has_expected_crc32;
+    const uint8_t (*expected_sha256)[32];
+    uint64_t expected_sha256_count;
+    const char* const* expected_sha1; // 40 hex digits each, any case
+    uint64_t expected_sha1_count;
+    int32_t known_dump_count;
+    const char* identity_note; // appended to the report of a wrong or unknown image
+    int (*identify_unknown_cb)(void* user, const uint8_t* data, size_t size, char* name, int capacity);
+    void* identify_unknown_user;
+    int (*load_image_cb)(void* user, const char* path, void** data, size_t* size, char* error, int capacity);
+    void (*free_image_cb)(void* user, void* data);
+    void* image_cb_user;
+    int (*image_accepted_cb)(const char* path);
+    // A disc's subchannel companion: writes the image to choose into `out` (1,024 bytes).
+    int (*sbi_apply)(const char* image, const char* sbi, char* out, int out_size, char* notice, int capacity);
+    int (*disc_check_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
     const char* media_noun;
     const LauncherSystemProfile* profile;
+    // The game description's file patterns and filter labels of game images and of the BIOS; a pattern list
+    // is null exactly when its count is 0.
+    const char* const* image_patterns;
+    int32_t image_pattern_count;
+    const char* image_file_type;
+    const char* const* bios_patterns;
+    int32_t bios_pattern_count;
+    const char* bios_file_type;
+    uint8_t image_pinned; // only a re-selection of the current image is taken
+    uint8_t rom_selected;
+    char rom_path[1024];
+    char rom_sha1_hex[41];
+    char rom_file_name[128]; // "(none)" without an image
+    char rom_size_text[48];  // "--" when no size was read
+    uint8_t rom_crc32_match, rom_sha256_match, rom_sha1_match;
+    int32_t rom_verdict; // RomVerdict
+    char rom_sha256_hex[65];
+    char rom_crc32_hex[9];
+    char rom_dump_label[128];
+    char rom_report[1024];
+    char media_notice[640]; // the one line about the media that several pages show
+    // An image the host prepares first waits here (the preparation job).
+    uint8_t host_prepares_image, rom_pending;
+    char rom_pending_path[1024];
+    char prep_label[256];
+
+    // Discs: the game's set, the per-disc paths chosen in this run, and the selected disc's identity.
+    const ZorvatLauncherCDisc* disc_set;
     int32_t disc_count;
     int32_t selected_disc; // -1 without discs
-    uint8_t rom_verified;
-    char rom_path[1024];
-    char prepared_rom_path[1024];
+    int32_t disc_number;   // of the selection, from 1; 0 without discs
+    char disc_paths[8][1024];
+    char disc_labels[8][32];
+    char disc_note_shown[256];
+    int32_t disc_note_reveals;
+    const ZorvatLauncherCRomSourceProvider* rom_sources;
+    char disc_serial[16];
+    char disc_region[8];
+    uint8_t disc_region_ok;
+    int32_t disc_verdict; // 0 not recognised, 1 verified, 2 with warnings, 3 failed
+    int32_t disc_track_count;
+    int32_t disc_tracks_ok;
+    char disc_layout_id[65];
+    char disc_layout_note[160];
+    int32_t disc_sbi_state;
+    int32_t disc_serial_state;
+    char disc_expected_serial[96];
+    uint8_t disc_refused; // the last disc choice was one the disc check calls wrong
+    const char* region;   // of the game description, or ""
+
+    // Sidecars (launcher_model/launch.cpp).
+    uint8_t host_owns_setup_files;
+    void (*store_setup_cb)(void* user, const char* image_path, const char* bios_path);
+    void (*store_disc_setup_cb)(void* user, const char* const* disc_paths, int count, const char* bios_path);
+    void* setup_cb_user;
+    uint8_t setup_wizard_enabled, setup_open, setup_step_reset, setup_needs_prepare, setup_prepared;
+    uint8_t bios_applies; // BIOS selection applies to this game: required, and not exempted by the check
+
+    // BIOS, system files and the console key (launcher_model/bios.cpp). The BIOS path is the settings'
+    // `bios_path`; the "Switch BIOS?" and play prompts are `modals.bios_confirm` and `modals.bios_play`, the
+    // file waiting for confirmation `modals.requested_bios` and the verdict text `modals.bios_status`.
+    const char* bios_label; // a BIOS the port finds by itself
+    int (*bios_check)(void* user, const char* bios_path, const char* image_path,
+                      ZorvatLauncherCBiosStatus* status);
+    void* bios_check_user;
+    int (*bios_verify)(const char* bios_path, ZorvatLauncherCBiosStatus* status);
+    uint8_t bios_ok, bios_notice, bios_needs_build, builtin_bios_ok, bios_not_needed, bios_rejected;
+    uint8_t bios_undo_valid, bios_build_from_setup;
+    char bios_undo_path[512];
+    const ZorvatLauncherCSystemFileProvider* system_files;
+    char system_file_error[512];
+    char* media_key_path; // the port's buffer
+    size_t media_key_path_size;
+    int (*media_key_check)(const char* path, char* error, int capacity);
+    char media_key_error[256];
+    char notice_seen[640];
+    int32_t notice_reveal;
+
+    // ROM patch and MSU-1 (launcher_model/rom_patch.cpp). The chosen patch and the prepared image reach the
+    // port through the settings record at the end of the run.
+    uint8_t msu1_available, msu1_applied;
+    const char* msu1_patch_path;
+    uint8_t rom_patch_offered;
+    const char* rom_patch_cache_dir;
+    const char* rom_patch_expected_sha1;
+    char rom_patch_status[256];
+    char rom_patch_output[512];
+    char rom_patch_output_sha1[41];
+    int32_t rom_patch_enabled;
+    char rom_patch_path[512];
+    char rom_patch_source[512];
+    char rom_patch_result_sha1[41];
+    char rom_patch_result_crc32[9];
 
     ZorvatLauncherCSettings settings;
     ZorvatLauncherCSettings defaults;
     uint8_t defaults_present;
     uint8_t port_settings_file;
 
-    int32_t view;              // 0..10
-    int32_t exit_request;      // 0 none, 1 play, 2 close, 3 relaunch
-    int32_t controller_player; // 0..7
+    int32_t view;         // 0..10
+    int32_t exit_request; // 0 none, 1 play, 2 close, 3 relaunch
 
     // Heap blocks, freed by release.
     void* start_from;
@@ -238,13 +401,12 @@ struct LauncherModel {
     int32_t disc_entry_count;
     char* scratch;
 
-    int32_t launch_state; // 0 idle, 1 announced, 2 waiting, 3 launched
-    uint8_t job_running;
+    int32_t launch_state; // 0 idle, 1 requested, 2 announced, 3 launching
+    uint8_t prep_running; // the one background preparation job runs
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
     LauncherModalRequests modals;
-    char bind_texts[24][4][32];
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init
 };

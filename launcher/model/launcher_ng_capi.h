@@ -28,6 +28,105 @@ struct ZorvatLauncherCSaveImportProvider;
 // which the checks at the end of this header and the launcher's copies walk.
 #define ZORVAT_LAUNCHER_DECLARE(type, name) std::type_identity_t<type> name;
 
+// One dump of the game that the port knows by its digests: texts of hexadecimal digits in any case, null or
+// empty where not given. `accepted` is non-zero when the game runs on this dump; `note` (or null) is one more
+// sentence for the image report.
+struct KnownDumpRow {
+    const char* label;
+    const char* sha256; // 64 digits
+    const char* sha1;   // 40 digits
+    const char* crc32;  // 8 digits
+    int32_t accepted;
+    const char* note;
+};
+
+// What the port's disc check says of a disc image; zeroed before the call. Texts are cut to their fields.
+struct ZorvatLauncherCDiscCheckResult {
+    char serial[16];
+    char region[8];
+    int32_t region_ok;
+    int32_t verdict; // 0 not recognised, 1 verified, 2 verified with warnings, 3 failed
+    int32_t track_count;
+    int32_t tracks_ok;
+    char layout_id[65];
+    char layout_note[160];
+    int32_t sbi_state;      // 1 the SBI file is missing, 2 present
+    int32_t close_launcher; // non-zero: the launcher closes at once
+    int32_t serial_state;   // 2: the serial is not this build's
+    char expected_serial[96];
+};
+
+// The callbacks of a port's background preparation job. They run on the job's thread; `job` is handed back
+// to the progress function, which takes a fraction 0..1 (or -1 when none is known) and a label. The
+// answering form returns 0 once the player cancelled, and the work then stops.
+using ZorvatLauncherCPrepProgress = void (*)(void* job, float fraction, const char* label);
+using ZorvatLauncherCPrepReport = int (*)(void* job, float fraction, const char* label);
+using ZorvatLauncherCPrepareImage = int (*)(const char* input, char* output, int output_size, char* message,
+                                            int message_size);
+using ZorvatLauncherCPrepareWithProgress = int (*)(const char* input, char* output, int output_size,
+                                                   char* message, int message_size,
+                                                   ZorvatLauncherCPrepProgress progress, void* job);
+using ZorvatLauncherCPrepareWithReport = int (*)(const char* input, char* output, int output_size,
+                                                 char* message, int message_size,
+                                                 ZorvatLauncherCPrepReport report, void* job);
+using ZorvatLauncherCBiosPrepare = int (*)(const char* bios_path, char* message, int message_size,
+                                           ZorvatLauncherCPrepProgress progress, void* job);
+using ZorvatLauncherCDlcImport = int (*)(void* user, const char* path, char* result, int result_size);
+
+// What a BIOS check says of one BIOS file (or, for an empty path, of the built-in or automatic one); zeroed
+// before every check.
+struct ZorvatLauncherCBiosStatus {
+    int32_t usable;      // it can be used as it is
+    int32_t notice;      // `message` is a warning
+    char message[160];   // for the player, may be empty
+    int32_t needs_build; // acceptable, once built into the game
+    int32_t not_needed;  // this game image needs no BIOS
+};
+
+// One system file the port declares; zeroed before `get`.
+struct ZorvatLauncherCSystemFile {
+    char id[64]; // unique; empty makes the entry invalid
+    char label[128];
+    char path[1024];
+    char note[512];     // the status, also the reason of a refused `set`
+    char patterns[256]; // for the picker, separated by "," or ";"
+    int32_t required;
+    int32_t present;
+};
+
+// The port's system files; used only when all three operations are there.
+struct ZorvatLauncherCSystemFileProvider {
+    void* user_data;
+    int (*count)(void* user);
+    int (*get)(void* user, int index, ZorvatLauncherCSystemFile* entry);
+    int (*set)(void* user, const char* id, const char* path);
+};
+
+// One source image of a game built from several; zeroed before `get` fills it.
+struct ZorvatLauncherCRomSource {
+    char label[128];
+    char path[1024];
+    char message[256];
+    char art[1024];
+    int32_t required; // Play needs this source
+    int32_t primary;  // this source is the game image itself
+    int32_t state;    // 0 not chosen, 1 verified, 2 not supported
+    // The picker's filter for this source; null patterns: the game image's own.
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* file_type;
+};
+
+// The port's source images. `count`, `get` and `set` are all needed; `error` (may be null) says why the last
+// `set` was refused.
+struct ZorvatLauncherCRomSourceProvider {
+    void* user_data;
+    int (*count)(void* user);
+    int (*get)(void* user, int index, ZorvatLauncherCRomSource* entry);
+    int (*set)(void* user, int index, const char* path);
+    const char* (*error)(void* user);
+};
+
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
     int32_t number;
@@ -139,7 +238,8 @@ struct ZorvatLauncherCDisc {
     X(int32_t, record_replay) \
     X(char[8][65], pad_identity) \
     X(char[8][64], pad_name) \
-    X(char[64], msu1_pack)
+    X(char[64], msu1_pack) \
+    X(int32_t[8], pad_slot) /* per seat: SDL instance id + 1 of the remembered gamepad, 0 none */
 // clang-format on
 struct ZorvatLauncherCSettings {
     ZORVAT_LAUNCHER_SETTINGS_FIELDS(ZORVAT_LAUNCHER_DECLARE)
@@ -153,6 +253,35 @@ struct ZorvatLauncherCFixedControllerStatus {
     float level; // 0..1 while running
     char message[512];
     char status[128];
+};
+
+// One row of the port's own controller-type table.
+struct PortTypeRow {
+    int32_t id;
+    uint32_t player_mask; // bit n: player n may use it
+    int32_t player_limit; // chosen on seat 1: at most this many seats show; 0 no limit
+    const char* label;
+    const char* description;
+    const char* art; // its picture under the assets folder, or null
+};
+
+// The cartridges a port passes around an online room. Every function slot may be null.
+struct ZorvatLauncherCRoomCartridges {
+    void* user;
+    int32_t cart_count;
+    int (*cart_get)(void* user, int index, char* name, int name_size, char* path, int path_size,
+                    int* verified);
+    void (*cart_set_path)(void* user, int index, const char* path);
+    int (*cart_selected)(void* user); // 0 none, n: cartridge n - 1
+    void (*cart_select)(void* user, int n);
+    const char* (*cart_save_path)(void* user);
+    void (*cart_set_save_path)(void* user, const char* path); // 56: where a dropped save goes
+    int (*cart_ready)(void* user);
+    const char* (*cart_footer)(void* user);
+    int (*cart_busy)(void* user); // 80
+    const char* cart_note;
+    int32_t cart_transfer_pak;
+    const char* (*cart_summary)(void* user); // 104
 };
 
 // A controller device built into one port, such as a microphone.
@@ -217,7 +346,7 @@ struct ZorvatLauncherCFixedController {
     X(const char*, media_noun) \
     X(const char* const*, languages) \
     X(int32_t, language_count) \
-    X(int (*)(const char* path, void* verdict), image_verify) /* verdict: 376 zeroed bytes */ \
+    X(int (*)(const char* path, ZorvatLauncherCDiscCheckResult* result), image_verify) /* the disc check */ \
     X(int (*)(void* context, const char* path), card_check) \
     X(const char*, box_art) \
     X(const char* const*, view_modes) \
@@ -254,8 +383,9 @@ struct ZorvatLauncherCFixedController {
     X(const void*, setup_pointer_b) \
     X(const void*, setup_pointer_c) \
     X(const char*, rom_cfg_path) /* default "rom.cfg" */ \
-    X(const void*, sidecar_pointer) \
-    X(const void*, sidecar_callback) \
+    X(void*, sidecar_pointer) /* the user word of the two setup callbacks */ \
+    /* Told the chosen image and BIOS when setup completes (a missing path is ""); the result is not used. */ \
+    X(void (*)(void* user, const char* image_path, const char* bios_path), sidecar_callback) \
     X(const ZorvatLauncherCModProvider*, mod_provider) \
     X(int32_t, gyro_offered) \
     X(int32_t, sharp_fractional_offered) \
@@ -264,18 +394,18 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, display_layout_count) \
     X(int32_t, setup_wizard_switch) \
     X(const void*, setup_pointer) \
-    X(const void*, preparation_2) \
-    X(const void*, preparation_3) \
+    X(ZorvatLauncherCPrepareWithProgress, preparation_2) /* prepares the chosen image, telling its progress */ \
+    X(ZorvatLauncherCPrepareWithReport, preparation_3) /* the same, and may be cancelled */ \
     X(const void*, generation_b) \
-    X(const void*, rebuild_callback) \
-    X(int32_t, preparation_switch_2) \
-    X(int32_t, preparation_switch_3) \
+    X(ZorvatLauncherCPrepareWithProgress, rebuild_callback) \
+    X(int32_t, preparation_switch_2) /* the host prepares every chosen image before it is adopted */ \
+    X(int32_t, preparation_switch_3) /* a successful preparation goes on to a rebuild */ \
     X(const void*, rebuild_field) \
     X(const void*, setup_field) \
-    X(const void*, pgo_callback) \
+    X(ZorvatLauncherCPrepareWithProgress, pgo_callback) /* the FMV playback optimisation */ \
     X(const void*, pgo_field) \
     X(const void*, pgo_poll) \
-    X(const void*, video_timing_callback) \
+    X(ZorvatLauncherCPrepareWithProgress, video_timing_callback) /* the FMV timing optimisation */ \
     X(const void*, video_timing_field) \
     X(const void*, video_timing_poll) \
     X(int32_t, setup_switch) \
@@ -300,13 +430,14 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, min_players) /* below 1 means 2 */ \
     X(int32_t, max_players) /* not below the minimum */ \
     X(int32_t, image_patch_offered) \
-    X(const void*, image_patch_1) \
-    X(const void*, image_patch_2) \
+    X(const char*, image_patch_1) /* the folder of the patched-image cache */ \
+    X(const char*, image_patch_2) /* the SHA-1 a patched image must have for this build, or empty */ \
     X(const void*, image_patch_3) \
     X(const ZorvatLauncherCDisc*, discs) \
     X(int32_t, disc_count) /* discs with non-empty names count, at most 8 */ \
     X(const char*, icon) \
-    X(const void*, sidecar_pointer_2) \
+    /* Told the disc paths (2 to 8) and BIOS when setup of a game of several discs completes. */ \
+    X(void (*)(void* user, const char* const* disc_paths, int count, const char* bios_path), sidecar_pointer_2) \
     X(int32_t, virtual_stylus_offered) \
     X(const void*, image_path_callback) \
     X(int32_t, frame_blend_offered) \
@@ -324,7 +455,7 @@ struct ZorvatLauncherCFixedController {
     X(const char* const*, bios_patterns) \
     X(int32_t, bios_pattern_count) \
     X(const char*, bios_file_type) \
-    X(const void*, bios_verify) \
+    X(int (*)(const char* bios_path, ZorvatLauncherCBiosStatus* status), bios_verify) /* used without a check */ \
     X(const void*, bios_entry) \
     X(int32_t, bios_entry_given) \
     X(const char* const*, internal_resolution_labels) \
@@ -333,7 +464,7 @@ struct ZorvatLauncherCFixedController {
     X(const char*, internal_resolution_note) \
     X(int32_t, pipeline_offered) \
     X(void (*)(int entered), netplay_mode) \
-    X(const void*, bios_prepare_callback) \
+    X(ZorvatLauncherCBiosPrepare, bios_prepare_callback) \
     X(const char*, bios_prepare_title) \
     X(const char*, bios_prepare_note) \
     X(const char*, bios_prepare_button) \
@@ -343,10 +474,11 @@ struct ZorvatLauncherCFixedController {
     X(const int32_t*, texture_filter_values) \
     X(const char* const*, texture_filter_names) \
     X(int32_t, texture_filter_count) \
-    X(const void*, known_dumps) \
+    X(const KnownDumpRow*, known_dumps) \
     X(int32_t, known_dump_count) \
-    X(const char*, identify_text) \
-    X(const void*, identify_callback) \
+    X(const char*, identify_text) /* one more sentence for the report of an image that is wrong or unknown */ \
+    /* Names an image that matched nothing: writes a sentence into `name` and answers non-zero, or 0. */ \
+    X(int (*)(void* user, const uint8_t* data, size_t size, char* name, int capacity), identify_callback) \
     X(void*, identify_context) \
     X(int32_t, player_limit) /* 1..1000 */ \
     X(int32_t, external_image) \
@@ -371,23 +503,24 @@ struct ZorvatLauncherCFixedController {
     X(const void*, cover_buttons) \
     X(int32_t, shortcut_keys_fixed) \
     X(int32_t, screenshot_hotkey_offered) \
-    X(const void*, image_adopt_callback) \
+    /* Told a verified image when it is chosen (answering 0 when it cannot read it again), else null. */ \
+    X(int (*)(const char* path), image_adopt_callback) \
     X(int32_t, capture_switch) \
     X(int32_t, display_refresh_rate) /* in Hz */ \
     X(int32_t, tpak_offered) \
     X(uint8_t, tab_port_mask) \
     X(const ZorvatLauncherCFixedController*, fixed_controller) \
     X(int32_t, fixed_shortcut_mask) \
-    X(const void*, cartridge_library) \
+    X(const ZorvatLauncherCRoomCartridges*, cartridge_library) \
     X(const void*, battery_import) \
     X(const ZorvatLauncherCHostCards*, host_cards) \
     X(const void*[2], dlc_import) \
-    X(const char*, preparation_result_text) \
+    X(const char*, preparation_result_text) /* shown when a prepared image is ready */ \
     X(const char*, preparation_result_note) \
     X(const void*, dlc_picker_pointer) \
     X(int32_t, dlc_picker_count) \
     X(const void*, dlc_picker_pointer_2) \
-    X(const void*, image_preparation) \
+    X(ZorvatLauncherCPrepareImage, image_preparation) /* prepares the chosen image */ \
     X(const void*[2], game_panel_pointers) \
     X(const void*, preparation_poll) \
     X(int32_t, game_panel_switch) \
@@ -415,14 +548,14 @@ struct ZorvatLauncherCFixedController {
     X(const void*, media_key_callback) \
     X(const void*, media_key_pointer) \
     X(void (*)(int value), media_options) \
-    X(const char*, preparation_text) \
+    X(const char*, preparation_text) /* the label while an image is prepared */ \
     X(const void*, preparation_value) \
     X(int32_t, cancel_switch) \
     X(const void*, cancel_callback) \
     X(const void*, game_panel_pointer) \
     X(const ZorvatLauncherCSystemFileProvider*, system_files) \
     X(int32_t, analog_hold_offered) \
-    X(const void*, port_type_table) \
+    X(const PortTypeRow*, port_type_table) \
     X(int32_t, port_type_count) /* 1..12 */ \
     X(const char* (*)(const char* save_path, int flags), play_check) \
     X(const void*[3], player_tables)
@@ -539,6 +672,14 @@ struct ZorvatLauncherCNetplayCallbacks {
 // --- Layouts
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
+static_assert(sizeof(KnownDumpRow) == 48 && offsetof(KnownDumpRow, accepted) == 32);
+static_assert(sizeof(ZorvatLauncherCBiosStatus) == 176 && sizeof(ZorvatLauncherCSystemFile) == 1992);
+static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);
+static_assert(offsetof(ZorvatLauncherCDiscCheckResult, layout_note) == 105 &&
+              offsetof(ZorvatLauncherCDiscCheckResult, sbi_state) == 268);
+static_assert(offsetof(ZorvatLauncherCRoomCartridges, cart_set_save_path) == 56 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_busy) == 80 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_summary) == 104);
 static_assert(sizeof(ZorvatLauncherCNetplayCallbacks) == 126 * 8);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, get_lobby_url) == 8);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, set_lobby_url) == 16);
@@ -562,7 +703,7 @@ static_assert(offsetof(SaveImportEntry, note) == 1036 && offsetof(SaveImportEntr
               offsetof(SaveImportEntry, choices) == 1552 && sizeof(SaveImportEntry) == 1560);
 static_assert(sizeof(ZorvatLauncherCSaveImportProvider) == 5 * 8);
 static_assert(offsetof(ZorvatLauncherCSettings, netplay_match) % 4 == 0);
-static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(ZorvatLauncherCSettings));
+static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatLauncherCSettings));
 
 // Every field in order, for the layout checks below and the probe's dump.
 // clang-format off

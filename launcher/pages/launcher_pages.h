@@ -1,7 +1,7 @@
 // What the launcher core asks of its pages: the game-setup and media pages, the input pages, the settings
 // pages and the mods and online pages. Until a page exists, launcher/stand_ins/no_pages.cpp answers for it
-// with the least its caller accepts (nothing to show, nothing ready, nothing done); the launch state, the
-// image path and the rom.cfg sidecar are complete (launcher_model/launch.cpp).
+// with the least its caller accepts (nothing to show, nothing ready, nothing done). The image, its identity,
+// the sidecars, the launch gate and the patches are complete (model/launcher_model/media.h).
 #pragma once
 
 #include <atomic>
@@ -9,7 +9,12 @@
 #include <mutex>
 #include <thread>
 
+#include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/gate_queries.h"
+#include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_model/prep_job.h"
+#include "launcher/model/launcher_seats.h"
 
 struct LauncherTheme;
 struct LauncherGamepadInfo;
@@ -22,16 +27,7 @@ void draw_credits(LauncherModel* model, const LauncherTheme* theme);
 void draw_custom_content(LauncherModel* model, const LauncherTheme* theme);
 void draw_footer(LauncherModel* model, const LauncherTheme* theme);
 void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme* theme);
-void draw_builtin_rom_picker_contents(const LauncherTheme* theme, int modal);
 void cover_show(LauncherModel* model);
-
-void launcher_model_launch_request(LauncherModel* model);
-bool launcher_model_launch_announced(const LauncherModel* model);
-bool launcher_model_launch_due(LauncherModel* model);
-void launcher_model_launch_finish(LauncherModel* model, bool ok);
-bool launcher_model_can_open_mods(const LauncherModel* model);
-const char* launcher_model_effective_rom_path(const LauncherModel* model);
-void launcher_model_set_rom(LauncherModel* model, const char* path);
 
 void launcher_model_cancel_prepare(LauncherModel* model);
 void launcher_model_start_pending_prepare(LauncherModel* model);
@@ -40,7 +36,7 @@ void launcher_model_poll_prepare_disc(LauncherModel* model);
 void launcher_model_start_prepare_disc(LauncherModel* model, const char* path);
 void launcher_model_import_dlcs(LauncherModel* model, const char* const* paths, int count);
 void launcher_model_import_dlc(LauncherModel* model, const char* path);
-void launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
+bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
 bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
 
 struct LauncherPeripheralChoice {
@@ -49,6 +45,8 @@ struct LauncherPeripheralChoice {
     char path[1024];
 };
 bool launcher_model_set_peripheral(LauncherModel* model, int port, const LauncherPeripheralChoice* choice);
+// The slot's status line under its device choice (at most 255 characters).
+void launcher_model_set_peripheral_status(LauncherModel* model, int port, const char* text);
 void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
                                         const char* resource, const char* path);
 
@@ -67,8 +65,6 @@ void launcher_model_pgo_confirm_accept(LauncherModel* model);
 void launcher_model_pgo_confirm_cancel(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_accept(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* model);
-void launcher_model_skip_confirm(LauncherModel* model);
-void launcher_model_skip_cancel(LauncherModel* model);
 
 void launcher_model_custom_content_poll(LauncherModel* model);
 bool launcher_model_custom_content_available(const LauncherModel* model);
@@ -78,13 +74,8 @@ bool launcher_model_custom_content_import(LauncherModel* model, const char* type
 void launcher_model_custom_content_review_submit(LauncherModel* model);
 void launcher_model_custom_content_review_cancel(LauncherModel* model);
 
-struct LauncherRomSource {
-    char label[128];
-    char path[1024];
-    int32_t ready;
-};
-int launcher_model_rom_source_count(const LauncherModel* model);
-bool launcher_model_rom_source_get(const LauncherModel* model, int index, LauncherRomSource* source);
+// The port's source record, with the picker filter of its own that a source may give.
+using LauncherRomSource = ZorvatLauncherCRomSource;
 
 struct LauncherSaveImportEntry {
     int32_t number;
@@ -106,49 +97,20 @@ void launcher_model_save_import_cancel(LauncherModel* model);
 void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* save_path);
 void launcher_model_save_import_finished(LauncherModel* model, int result, int ok);
 const char* launcher_model_native_save_path(const LauncherModel* model);
-void launcher_model_select_start(LauncherModel* model, int index);
-void launcher_model_select_disc(LauncherModel* model, int index);
-float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
-                                      float visible_bottom, float margin);
-
-void lm_persist_cart_rom(LauncherModel* model);
-// `path` receives up to 1,024 bytes.
-bool lm_try_cached_rom_name(const char* sidecar_name, char* path, size_t capacity);
-bool lm_same_cache_name(const char* a, const char* b);
-void run_verify(LauncherModel* model);
 
 // --- Input ports and bindings
 
-void launcher_binds_load(LauncherModel* model, const char* config_path, const char* keybinds_path);
-void launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value);
-void launcher_binds_set_zapper(int mouse_aiming, int crosshair);
-void launcher_binds_set_pad_button(LauncherModel* model, int player, int action, int kind, int code,
-                                   int slot);
 void launcher_binds_hydrate_snes_pad_names(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_binds_sync_psx_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_binds_prepare_psx_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_model_sync_physical_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_model_begin_capture(LauncherModel* model, int action);
-void launcher_model_begin_pad_capture(LauncherModel* model, int action);
-void launcher_model_begin_hk_capture(LauncherModel* model, int hotkey);
-void launcher_model_begin_assist_capture(LauncherModel* model, int index, int flag);
-void launcher_model_map_all_advance(LauncherModel* model);
-void launcher_model_cancel_capture(LauncherModel* model);
 bool try_capture(LauncherModel* model, const SDL_Event* event);
 int selected_capture_pad_instance(const LauncherModel* model);
-extern int s_automap_i; // negative while Auto Map All is idle
-int launcher_model_player_tab(const LauncherModel* model);
-void launcher_model_set_player_tab(LauncherModel* model, int tab);
-int launcher_model_controller_port(const LauncherModel* model, int tab);
 void launcher_model_set_card_tab(LauncherModel* model, int tab);
-int launcher_model_player_port_types(const LauncherModel* model, int player, int* list, int capacity);
-int launcher_model_port_type_index(const LauncherModel* model, int player);
 int launcher_model_pak_ports(const LauncherModel* model);
 // Whether the port's cartridge library follows the lobby connection.
 bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
 void lm_inspect_tpak(LauncherModel* model, int port);
 void lm_inspect_host_card(LauncherModel* model, int slot);
-int launcher_model_netplay_room_max_players(const LauncherModel* model, int lan);
 void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Saves, settings and start list

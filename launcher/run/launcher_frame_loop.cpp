@@ -1,10 +1,12 @@
 // The launcher's main loop: one ImGui frame a pass, routed to the views or to a job's progress, events
 // waited for at most 16 ms, and the decision of the run handed back when a page or a close ends it.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <strings.h>
 
 #include <GL/gl.h>
 
@@ -89,27 +91,71 @@ void poll_gamepads(LauncherModel* model) {
         launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
     launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
     launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
-    // The Saturn profile's seats follow their pads here; this port's model keeps no seats, so there is
-    // nothing to relabel.
+    launcher_loop_saturn_seats(model, g_pads, g_pad_count);
 }
 
-// The PS1 profile captures D-pad directions from the pad's button mask.
-void psx_dpad_capture(LauncherModel* model) {
+bool ends_with_save_extension(const std::string& path) {
+    if (path.size() <= 3) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return tail == ".sav" || tail == ".srm";
+}
+
+// A save file dropped on the lobby goes to the room's cartridge library while the room is connected and the
+// library is neither busy nor showing an entry of its own.
+bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
+    const ZorvatLauncherCRoomCartridges* library = model->game ? model->game->cartridge_library : nullptr;
+    const ZorvatLauncherCNetplayCallbacks* netplay = model->netplay;
+    if (model->view != 7 || !library || !library->cart_set_save_path) return false;
+    if (library->cart_summary) {
+        const char* pending = library->cart_summary(library->user);
+        if (pending && pending[0]) return false;
+    }
+    if (!netplay || !netplay->lobby_active || !netplay->lobby_active(netplay->user)) return false;
+    if (library->cart_busy && library->cart_busy(library->user)) return false;
+    if (!ends_with_save_extension(path)) return false;
+    library->cart_set_save_path(library->user, path.c_str());
+    return true;
+}
+
+} // namespace
+
+// The Saturn profile's gamepad seats follow the pad they remember by instance + 1, or say that it is gone.
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
     const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (!model->capture_armed || !model->capture_pad || model->capture_action < 0 ||
-        model->capture_action > 3 || strcmp(id, "psx") != 0)
+    if (strcasecmp(id, "saturn") != 0 && strcasecmp(id, "sega saturn") != 0) return;
+    for (int seat = 0; seat < 8; ++seat) {
+        if (model->settings.input_source[seat] != 2) continue;
+        const LauncherGamepadInfo* pad = nullptr;
+        for (int i = 0; i < count && !pad; ++i)
+            if (pads[i].instance_id + 1 == model->settings.pad_slot[seat]) pad = &pads[i];
+        model->seat_pad_instance[seat] = pad ? pad->instance_id : -1;
+        snprintf(model->seat_labels[seat], sizeof model->seat_labels[seat], "%s",
+                 pad ? pad->name : launcher_i18n_text("Gamepad disconnected"));
+    }
+}
+
+// The PS1 profile captures D-pad directions from the pad's button mask. `pad_slot` is the capture's pad as
+// instance + 1, 0 when no particular pad is known.
+void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot) {
+    const char* id = model->profile && model->profile->id ? model->profile->id : "";
+    if (!model->capturing || !model->capture_pad || model->capture_row < 0 || model->capture_row > 3 ||
+        strcmp(id, "psx") != 0 || pad_slot <= 0)
         return;
-    int pad = selected_capture_pad_instance(model);
-    if (model->capture_wait_release && launcher_input_gamepad_at_rest(pad)) model->capture_wait_release = 0;
-    if (model->capture_wait_release || pad < 0) return;
-    int button = 11 + model->capture_action;
+    const int32_t pad = pad_slot - 1;
+    if (model->wait_release && launcher_input_gamepad_at_rest(pad)) model->wait_release = 0;
+    if (model->wait_release) return;
+    int button = 11 + model->capture_row;
     if (!(launcher_input_gamepad_button_mask(pad) & (1u << button))) return;
-    launcher_binds_set_pad_button(model, model->controller_player + 1, model->capture_action, 1, button, 0);
-    if (s_automap_i >= 0)
+    launcher_binds_set_pad_button(model, model->config_player + 1, model->capture_row, 1, button, 0);
+    if (model->map_all)
         launcher_model_map_all_advance(model);
     else
         launcher_model_cancel_capture(model);
 }
+
+namespace {
 
 // A fixed controller's device test stops unless its panel is on screen.
 void stop_fixed_controller_test(LauncherModel* model) {
@@ -197,6 +243,7 @@ struct Loop {
                 return;
             }
         }
+        if (!dropped.empty() && drop_save_on_lobby(model, dropped)) return;
         if (try_capture(model, &e)) return;
         if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) s_pad_nav_armed = 1;
         imgui_compat_process_event(&e);
@@ -246,7 +293,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_boot_timing_mark("zui:imgui_gl_ready");
 
     launcher_pictures_load(model);
-    zorvat_emoji_flags_load(asset("assets/img/flags.png").c_str());
+    launcher_flag_sheet_load();
     launcher_boot_timing_mark("zui:textures_loaded");
 
     const std::string fonts[4] = {asset(kLauncherUiFont), asset(kLauncherJapaneseFont),
@@ -260,16 +307,16 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     bool first_pass = true;
 
     for (;;) {
-        // Continue or end.
+        // A decision or a close ends the loop once no job keeps it open.
         if (model->exit_request || platform->close_requested) {
-            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->job_running)
+            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->prep_running)
                 break;
         }
         if (!loop.any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
         // Finished jobs.
         if (launcher_jobs_reap_save_import(&jobs, model, platform)) break;
         if (launcher_jobs_reap_launch_commit(&jobs, model, platform)) break;
-        // The smoke limit.
+        // The smoke limit of LNG_SMOKE_FRAMES.
         if (smoke_limit > 0 && ++passes > smoke_limit) {
             if (job_active(jobs.launch_commit))
                 jobs.launch_commit_end_after = 1;
@@ -277,7 +324,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
                 jobs.save_import_end_after = 1;
             else {
                 platform->close_requested = 1;
-                if (!model->job_running) break;
+                if (!model->prep_running) break;
             }
         }
         // Events. A capture armed since the last pass belongs to the view that shows now.
@@ -291,6 +338,10 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             while (SDL_PollEvent(&e))
                 loop.handle_event(e);
         }
+        // SDL's polling hands out only its own range of event types, so the port's close event is fetched by
+        // its type.
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, kPortCloseEvent, kPortCloseEvent) == 1)
+            loop.handle_event(e);
         // A job or another view takes the page that armed a mod binding capture away.
         if (s_mod_binding_capture.armed &&
             (loop.any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
@@ -300,14 +351,14 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // A close cancels a preparation.
         if (platform->close_requested) launcher_model_cancel_prepare(model);
         // Unsaved memory cards hold the close back and ask.
-        if (!loop.any_job() && !model->job_running && platform->close_requested &&
+        if (!loop.any_job() && !model->prep_running && platform->close_requested &&
             (card_manager_ui::cards[0].unsaved || card_manager_ui::cards[1].unsaved)) {
             platform->close_requested = 0;
             card_manager_ui::guard = 4;
             card_manager_ui::open = true;
             card_manager_ui::continue_guard();
         }
-        // Metrics and fonts.
+        // Metrics, and the fonts again for a new density or a new emoji sprite.
         launcher_platform_refresh_metrics(platform);
         if (platform->content_scale != font_scale || g_emoji_atlas_dirty) {
             bool first_build = font_scale == 0;
@@ -321,14 +372,14 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // Gamepads, and what the binding layer does with them.
         if (!loop.any_job()) {
             poll_gamepads(model);
-            psx_dpad_capture(model);
+            launcher_loop_psx_dpad_capture(model, selected_capture_pad_instance(model));
         }
         // The host hook, before the frame.
-        if (s_host_frame && !loop.any_job() && !model->job_running)
+        if (s_host_frame && !loop.any_job() && !model->prep_running)
             s_host_frame(s_host_frame_context, model, platform, 0);
-        // The ImGui frame.
+        // The ImGui frame, and a launch that is due.
         ImGui_ImplOpenGL3_NewFrame();
-        bool pad_nav = !loop.any_job() && !model->capture_armed && s_automap_i < 0 && s_pad_nav_armed;
+        bool pad_nav = !loop.any_job() && !model->capturing && !model->map_all && s_pad_nav_armed;
         if (pad_nav)
             io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
         else
@@ -341,12 +392,14 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             apply_logical_display(platform);
         ImGui::NewFrame();
         if (keep_nav_cursor) imgui_compat_keep_nav_cursor_visible();
+        if (s_host_frame && !job_active(jobs.save_import))
+            s_host_frame(s_host_frame_context, model, platform, 2);
         // A fixed controller's device test stops while its panel is off screen.
         if (!loop.any_job()) stop_fixed_controller_test(model);
-        // Draw.
+        // A job's progress, the setup wizard, or the views.
         if (loop.any_job())
             launcher_jobs_draw_progress(&jobs, theme, platform);
-        else if (model->job_running)
+        else if (model->prep_running)
             draw_setup_wizard_modal(model, theme);
         else
             draw_ui(model, theme, static_cast<float>(platform->logical_width));
@@ -362,12 +415,12 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (s_host_frame && !job_active(jobs.save_import))
             s_host_frame(s_host_frame_context, model, platform, 1);
-        // The script driver.
+        // The script driver: a job or a setup in progress turns a pending step into an end after it.
         if (job_active(jobs.save_import) || launcher_jobs_save_import_requested(model)) {
             if (launcher_debug_pending()) jobs.save_import_end_after = 1;
         } else if (job_active(jobs.launch_commit)) {
             if (launcher_debug_pending()) jobs.launch_commit_end_after = 1;
-        } else if (!model->job_running) {
+        } else if (!model->prep_running) {
             launcher_debug_step(platform, model);
         } else if (launcher_debug_pending()) {
             platform->close_requested = 1;
@@ -379,7 +432,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         launcher_platform_present(platform);
         // The card manager's file dialog, outside the frame.
         if (!loop.any_job() && card_manager_ui::picker.done) run_card_picker();
-        // The card manager ends the launcher once its cards are saved.
+        // The card manager's unsaved-changes guard let the close through.
         if (card_manager_ui::exit_ready) platform->close_requested = 1;
         if (first_pass) {
             launcher_boot_timing_mark("zui:first_swap");
@@ -399,7 +452,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_boot_timing_mark("zui:backend_closed");
 
     int result;
-    if (model->job_running) {
+    if (model->prep_running) {
         model->exit_request = 0;
         result = 0;
     } else if (!platform->close_requested || model->exit_request) {

@@ -39,9 +39,16 @@ int launcher_window_dimension(const char* text);
 // 1 play, 2 closed, 3 relaunch, 0 when a setup job still ran at the end.
 int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme);
 const char* launcher_backend_name();
+// One pass's D-pad capture of the "psx" profile from the pad `pad_slot` - 1 (0: no pad known).
+void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot);
+struct LauncherGamepadInfo;
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_backend_set_assets_directory(const char* path);
 
 struct ZorvatLauncherCHostControls;
+// Called in a pass with phase 0 before the ImGui frame (not while a job or a setup runs), 2 right after its
+// new frame, before anything is drawn, and 1 once it rendered, before the present (2 and 1 not during a save
+// import); the loading window calls phase 1 without a model.
 using ZorvatLauncherCHostFrameHook = void (*)(void* context, LauncherModel* model, LauncherPlatform* platform,
                                               int phase);
 void zorvat_launcher_set_host_controls(const ZorvatLauncherCHostControls* table);

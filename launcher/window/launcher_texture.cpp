@@ -8,7 +8,9 @@
 #include <string>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/services/zorvat_emoji.h"
 #include "launcher/window/launcher_ui_scale.h"
 
 namespace {
@@ -218,8 +220,10 @@ void launcher_pictures_load(LauncherModel* model) {
     launcher_texture_load(&g_boxart, asset(boxart).c_str());
     if (game && game->fixed_controller && named(game->fixed_controller->picture))
         launcher_texture_load(&g_fixed_controller, asset(game->fixed_controller->picture).c_str());
-    // The port-type list's entries belong to the controller pages; a port that gives none leaves the slots
-    // empty.
+    const int types = game && game->port_type_table ? game->port_type_count : 0;
+    for (int i = 0; i < types && i < kLauncherTypeArtSlots; ++i)
+        if (named(game->port_type_table[i].art))
+            launcher_texture_load(&g_type_art[i], asset(game->port_type_table[i].art).c_str());
 
     if (profile && profile->id && strcmp(profile->id, "psx") == 0) cover_show(model);
     launcher_texture_load_pad(
@@ -245,6 +249,12 @@ void launcher_pictures_load(LauncherModel* model) {
     launcher_texture_load(&g_verdict_bad, img("verdict_bad.tga").c_str());
     launcher_texture_load(&g_verdict_none, img("verdict_none.tga").c_str());
     launcher_texture_load(&g_memcard, img("memcard.tga").c_str());
+}
+
+int launcher_flag_sheet_load() {
+    if (zorvat_emoji_flags_load(asset("assets/img/flags.png").c_str())) return 1;
+    fprintf(stderr, "[zui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+    return 0;
 }
 
 void launcher_pictures_free() {

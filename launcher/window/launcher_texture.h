@@ -52,3 +52,5 @@ LauncherTexture launcher_texture_load_pad(LauncherTexture* out, const char* path
 // Loads the whole set for the model's game and profile, in table order; frees every one of them.
 void launcher_pictures_load(LauncherModel* model);
 void launcher_pictures_free();
+// Hands "assets/img/flags.png" to the colour-emoji flags; 0, with a line on standard error, without a sheet.
+int launcher_flag_sheet_load();

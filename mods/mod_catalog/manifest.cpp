@@ -13,7 +13,6 @@ namespace NESZorvat {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\n\v\f\r";
 constexpr size_t kMaxIdLength = 96;
 
 // --- Sections and their keys
@@ -427,56 +426,6 @@ bool ManifestReader::check_plugin_conditions(std::string& error) {
 
 } // namespace
 
-bool is_lower_hex(std::string_view text, size_t length) {
-    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
-
-std::string_view cut_comment(std::string_view line) {
-    bool in_string = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (in_string && line[i] == '\\') {
-            ++i;
-        } else if (line[i] == '"') {
-            in_string = !in_string;
-        } else if (!in_string && line[i] == '#') {
-            return line.substr(0, i);
-        }
-    }
-    return line;
-}
-
-std::string trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
-}
-
-bool parse_string(std::string_view value, std::string& out) {
-    const std::string text = trim(value);
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-    std::string result;
-    const std::string_view inner = std::string_view(text).substr(1, text.size() - 2);
-    for (size_t i = 0; i < inner.size(); ++i) {
-        if (inner[i] != '\\') {
-            result += inner[i];
-            continue;
-        }
-        if (++i == inner.size()) return false;
-        switch (inner[i]) {
-        case '"': result += '"'; break;
-        case '\\': result += '\\'; break;
-        case 'n': result += '\n'; break;
-        case 'r': result += '\r'; break;
-        case 't': result += '\t'; break;
-        default: return false;
-        }
-    }
-    out = std::move(result);
-    return true;
-}
-
 bool parse_string_array(std::string_view value, std::vector<std::string>& out) {
     out.clear();
     const std::string text = trim(value);
@@ -498,29 +447,6 @@ bool parse_string_array(std::string_view value, std::vector<std::string>& out) {
         out.push_back(std::move(element));
         start = i + 1;
     }
-    return true;
-}
-
-bool parse_bool(std::string_view value, bool& out) {
-    const std::string text = trim(value);
-    if (text != "true" && text != "false") return false;
-    out = text == "true";
-    return true;
-}
-
-bool parse_int(std::string_view value, int64_t& out) {
-    const std::string text = trim(value);
-    std::string_view digits = text;
-    const bool negative = digits.starts_with('-');
-    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    // Read through the sign so that the most negative number fits.
-    const std::string signed_digits = (negative ? "-" : "") + std::string(digits);
-    int64_t number = 0;
-    const auto [end, failure] =
-        std::from_chars(signed_digits.data(), signed_digits.data() + signed_digits.size(), number);
-    if (failure != std::errc() || end != signed_digits.data() + signed_digits.size()) return false;
-    out = number;
     return true;
 }
 

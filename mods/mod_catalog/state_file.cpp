@@ -95,21 +95,6 @@ struct StateReader {
 
 } // namespace
 
-std::string quote_toml(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\t': quoted += "\\t"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        default: quoted += c;
-        }
-    }
-    return quoted + '"';
-}
-
 void read_state_text(std::string_view text, Selection& selection) {
     StateReader reader{selection};
     while (!text.empty()) {

@@ -9,6 +9,7 @@ NO_TRANSLATION extern const char* const cyc_native_display_name = nullptr;
 NO_TRANSLATION extern const uint32_t cyc_native_prg_hash = 0;
 NO_TRANSLATION extern const uint32_t cyc_native_cart_hash = 0;
 NO_TRANSLATION extern const uint32_t cyc_native_rom_crc32 = 0;
+NO_TRANSLATION extern const uint8_t* const cyc_native_image_sha256 = nullptr;
 NO_TRANSLATION extern const uint8_t cyc_native_console = 0;
 NO_TRANSLATION extern const uint32_t cyc_native_fds_bios_crc32 = 0;
 NO_TRANSLATION extern const char* const cyc_native_fds_image_path = nullptr;

@@ -17,6 +17,7 @@ import patch_encoder
 
 TREE = make_archives.make_tree(200)
 FIXTURES = Path(__file__).resolve().parent.parent / "mods" / "fixtures"
+GENERIC_FIXTURES = Path(__file__).resolve().parent.parent / "mods" / "generic" / "fixtures"
 
 
 def zip_seeds():
@@ -41,6 +42,15 @@ def patch_seeds(*formats):
 
 def manifest_seeds():
     yield from (path.read_bytes() for path in sorted(FIXTURES.glob("*.toml")))
+
+
+def zmod_manifest_seeds():
+    yield from (path.read_bytes() for path in sorted(GENERIC_FIXTURES.glob("*.toml")))
+
+
+def zmod_state_seeds():
+    yield (GENERIC_FIXTURES / "state" / "golden.toml").read_bytes()
+    yield b'[[package]]\nid = "moss"\n[[resource]]\npackage_id = "moss"\nid = "disk"\npath = "/d"\n'
 
 
 def mod_install_seeds():
@@ -107,6 +117,8 @@ if __name__ == "__main__":
         "ips": patch_seeds("ips", "ips32"),
         "bps": patch_seeds("bps"),
         "manifest": manifest_seeds(),
+        "zmod_manifest": zmod_manifest_seeds(),
+        "zmod_state": zmod_state_seeds(),
         "state_file": state_file_seeds(),
         "mod_install": mod_install_seeds(),
         "mesen_import": mesen_import_seeds(),

@@ -1,6 +1,8 @@
 // Battery saves, from one run of the program to the next.
 #include "tests/host/program_fixture.h"
 #include "util/byte_order.h"
+#include "util/crc32.h"
+#include "util/text.h"
 
 namespace fs = std::filesystem;
 
@@ -8,6 +10,12 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
+
+// What names a window run's default save.
+uint32_t content_crc(const fs::path& image) {
+    const test::Bytes bytes = test::read_bytes(image);
+    return crc32_compute(bytes.data() + 16, bytes.size() - 16);
+}
 
 constexpr size_t kSaveSize = 8192;
 
@@ -109,7 +117,40 @@ TEST_F(BatterySaves, OnlyAWindowRunHasADefaultSave) {
     program = folder / "bin/sample_game";
     fs::copy_file(folder / "game.nes", folder / "bin/game.v1.nes");
     run("bin/game.v1.nes");
-    EXPECT_EQ(fs::file_size(folder / "bin/saves/game.v1.sav"), kSaveSize);
+    const std::string own = text_format("bin/saves/game.v1-%08X.sav", content_crc(folder / "game.nes"));
+    EXPECT_EQ(fs::file_size(folder / own), kSaveSize);
+}
+
+// Two games of one file name keep a save each; a save under the image's name alone is read once when it
+// fits, and stays as it was.
+TEST_F(BatterySaves, TheDefaultSaveIsNamedAfterTheImagesContent) {
+    use_own_copy_of_program();
+    fs::copy_file(test::build_path("tests/host/sample_game"), folder / "bin/sample_game");
+    program = folder / "bin/sample_game";
+    fs::create_directories(folder / "a");
+    fs::create_directories(folder / "b");
+    fs::create_directories(folder / "bin/saves");
+    fs::copy_file(folder / "game.nes", folder / "a/game.nes");
+    // Another game of that name, with half the battery memory (a NES 2.0 header says so).
+    test::Bytes other = test::read_bytes(folder / "game.nes");
+    other[7] = 0x08;
+    other[8] = 0;
+    other[10] = 0x60;
+    other[16 + 0x4000] ^= 1; // a byte the program never reads
+    test::write_bytes(folder / "b/game.nes", other);
+    const test::Bytes older(kSaveSize, 5);
+    test::write_bytes(folder / "bin/saves/game.sav", older);
+
+    run("a/game.nes");
+    run("b/game.nes");
+    const fs::path a = folder / text_format("bin/saves/game-%08X.sav", content_crc(folder / "a/game.nes"));
+    const fs::path b = folder / text_format("bin/saves/game-%08X.sav", content_crc(folder / "b/game.nes"));
+    ASSERT_TRUE(fs::exists(a));
+    EXPECT_EQ(test::read_bytes(a), older) << "the older save was read";
+    EXPECT_EQ(test::read_bytes(folder / "bin/saves/game.sav"), older);
+    EXPECT_NE(a, b);
+    ASSERT_TRUE(fs::exists(b)) << "the older save of another size was left out, not refused";
+    EXPECT_EQ(fs::file_size(b), kSaveSize / 2);
 }
 
 } // namespace

@@ -94,10 +94,10 @@ TEST_F(ImageCheck, HeaderMayDifferOnlyInKindAndInAFittingTiming) {
 TEST_F(ImageCheck, ChangedProgramByteIsRefusedUnlessNothingWasTranslated) {
     test::Bytes changed = original;
     changed[test::kInesHeaderSize + 32767] ^= 1;
-    EXPECT_EQ(
-        check(changed, build),
-        text_format("PRG ROM does not match the ROM 'game' was zorvatiled from (hash %08X, expected %08X)\n",
-                    prg_hash(changed), build.prg_hash));
+    EXPECT_EQ(check(changed, build),
+              text_format("this build plays only its own cartridge (program %08X, this image %08X); "
+                          "neszorvat-interp runs other images\n",
+                          build.prg_hash, prg_hash(changed)));
     EXPECT_FALSE(accepted);
 
     EXPECT_EQ(check(changed, {nullptr, 0, 0}), "");

@@ -1,7 +1,6 @@
 // Overlay text and toasts, against pictures drawn by a script from the font table and the toast rules.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -38,13 +37,7 @@ std::string probe_picture(const std::vector<std::string>& arguments, const test:
     command.push_back(folder / "out.png");
     const test::ProcessResult result = test::run_process(command);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    const test::Picture picture = test::read_png(folder / "out.png");
-    std::vector<uint8_t> rgb;
-    for (uint32_t pixel : picture.pixels)
-        for (int shift : {16, 8, 0})
-            rgb.push_back(static_cast<uint8_t>(pixel >> shift));
-    return std::to_string(picture.width) + " " + std::to_string(picture.height) + " " +
-           std::to_string(crc32(0, rgb.data(), static_cast<uInt>(rgb.size()))) + "\n";
+    return test::describe_rgb(test::read_png(folder / "out.png"));
 }
 
 TEST(Overlay, DrawsAsTheFontAndToastRulesSay) {

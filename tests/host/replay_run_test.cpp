@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 #include <regex>
 #include <sstream>
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
+#include "util/crc32.h"
 #include "util/sha256.h"
+#include "util/text.h"
 #include "util/zip.h"
 
 using testing::ElementsAre;
@@ -228,12 +231,12 @@ TEST_F(ReplayRun, AQuickSlotLoadAndAResizeOpenSegments) {
     EXPECT_EQ(found, 3);
 }
 
-// A paused run never runs a frame: its recovery folder goes again and no archive is written. SDL turns the
-// termination signal into a quit.
+// A paused run never runs a frame: its recovery folder goes again and no archive is written. The termination
+// signal ends the run the orderly way, with its exit code.
 TEST_F(ReplayRun, APausedRunLeavesNoArchiveAndNoFolder) {
     const test::ProcessResult result = run("neszorvat", "lantern.nes --paused --hidden", {},
                                            {"timeout", "--preserve-status", "-s", "TERM", "3"});
-    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.exit_code, 143) << result.err;
     EXPECT_THAT(result.out, HasSubstr("[replay] 0 frames in 0 segments (last 0); "));
     EXPECT_TRUE(in_logs(".zip").empty());
     EXPECT_TRUE(in_logs(".partial").empty());
@@ -474,6 +477,53 @@ TEST_F(ReplayRun, DamagedArchivesAndCheckpointsAreRefused) {
         EXPECT_EQ(loaded.exit_code, 2);
         EXPECT_EQ(loaded.err, test_case.message);
     }
+}
+
+// A closed terminal or a termination ends a window run the orderly way: the battery save and the archive
+// are written, and the exit code names the signal.
+TEST_F(ReplayRun, AHangUpOrATerminationKeepsTheSaveAndTheArchive) {
+    fs::copy_file(test::program_path("battery_counter"), folder / "game.nes");
+    const test::Bytes image = test::read_bytes(folder / "game.nes");
+    const fs::path save = folder / "bin/saves" /
+                          text_format("game-%08X.sav", crc32_compute(image.data() + 16, image.size() - 16));
+    const struct {
+        const char* signal;
+        int exit_code;
+    } cases[] = {{"HUP", 129}, {"TERM", 143}};
+    for (size_t trial = 0; trial < std::size(cases); ++trial) {
+        SCOPED_TRACE(cases[trial].signal);
+        const test::ProcessResult result =
+            run("window_game", "game.nes --hidden", {},
+                {"timeout", "--preserve-status", "-s", cases[trial].signal, "3"});
+        EXPECT_EQ(result.exit_code, cases[trial].exit_code) << result.err;
+        const test::Bytes saved = test::read_bytes(save);
+        ASSERT_EQ(saved.size(), 8192u);
+        EXPECT_EQ(saved[0], trial + 1) << "the counter of starts";
+        EXPECT_EQ(in_logs(".zip").size(), trial + 1);
+        EXPECT_TRUE(in_logs(".partial").empty());
+    }
+}
+
+// Two programs at once on one settings file and one diagnostics folder: each keeps its change, and each
+// packs its archive.
+TEST_F(ReplayRun, TwoProgramsAtOnceKeepBothChanges) {
+    const auto play = [this](const char* actions, int frames) {
+        return std::async(std::launch::async, [=, this] {
+            return run("window_game",
+                       "lantern.nes --uncapped --hidden --exit-after " + std::to_string(frames),
+                       {std::string("NESZORVAT_TEST_WINDOW_ACTIONS=") + actions});
+        });
+    };
+    auto first = play("5:volume=40", 300);
+    auto second = play("5:scale=1", 500);
+    EXPECT_EQ(first.get().exit_code, 0);
+    EXPECT_EQ(second.get().exit_code, 0);
+    const std::string settings = test::read_text(folder / "bin/config.ini");
+    EXPECT_THAT(settings, HasSubstr("\nVolume = 40\n"));
+    EXPECT_THAT(settings, HasSubstr("\nWindowScale = 1\n"));
+    EXPECT_EQ(in_logs(".zip").size(), 2u);
+    EXPECT_TRUE(in_logs(".partial").empty());
+    EXPECT_EQ(in_logs(".log").size(), 2u);
 }
 
 } // namespace

@@ -73,14 +73,18 @@ TEST_F(TranslatedRun, LeavesTheSameMachineAsTheInterpreter) {
 
 TEST_F(TranslatedRun, RefusesEveryOtherImage) {
     REQUIRE_TEST_ROMS();
-    expect_error(test::test_rom_path("nestest/nestest.nes").string() + " --frames 1",
-                 "Cartridge metadata differs from the compiled program; regenerate native code");
+    const test::ProcessResult other =
+        run(test::test_rom_path("nestest/nestest.nes").string() + " --frames 1");
+    EXPECT_EQ(other.exit_code, 2);
+    EXPECT_THAT(other.err,
+                testing::MatchesRegex("this build plays only its own cartridge \\(program [0-9A-F]{8}, "
+                                      "this image [0-9A-F]{8}\\); neszorvat-interp runs other images\n"));
     std::vector<uint8_t> image = test::read_bytes(folder / "lantern.nes");
     image.at(16 + 0x100) ^= 1;
     test::write_bytes(folder / "changed.nes", image);
     const test::ProcessResult result = run("changed.nes --frames 1");
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_THAT(result.err, HasSubstr("PRG ROM does not match the ROM 'game' was zorvatiled from"));
+    EXPECT_THAT(result.err, HasSubstr("this build plays only its own cartridge"));
 }
 
 } // namespace

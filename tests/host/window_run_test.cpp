@@ -209,7 +209,9 @@ TEST_F(WindowGame, TheQuickSlotSavesAndLoadsTheWholeMachine) {
     EXPECT_EQ(lines[6], "game: f=60 ring=60" + saved);
     EXPECT_NE(lines[3].substr(lines[3].find(" hash=")), saved);
     EXPECT_THAT(lines[7], testing::StartsWith("game: f=110 ring=110 "));
-    EXPECT_TRUE(fs::is_regular_file(folder / "bin/saves/lantern.cycstate"));
+    const std::vector<std::string> slots_left = test::file_names(folder / "bin/saves");
+    ASSERT_EQ(slots_left.size(), 1u);
+    EXPECT_THAT(slots_left[0], testing::MatchesRegex("lantern-[0-9A-F]{8}\\.cycstate"));
     // Frames run: 100 before the load, and 70 from frame 60 to the limit.
     EXPECT_THAT(slots.out, HasSubstr(" frames=170 "));
 }
@@ -276,9 +278,21 @@ TEST_F(WindowLauncher, PlayLeavesItForTheGameAndRemembersTheImage) {
     EXPECT_THAT(played.err, HasSubstr("[dbg] script: 2 commands\n"));
     EXPECT_THAT(played.out, HasSubstr(" frames=120 "));
     EXPECT_THAT(log_text(), HasSubstr("launcher handoff result=0"));
-    const std::vector<std::string> remembered = test::split_lines(test::read_text(folder / "bin/rom.cfg"));
-    ASSERT_EQ(remembered.size(), 1u);
-    EXPECT_TRUE(fs::equivalent(folder / remembered[0], folder / "lantern.nes")) << remembered[0];
+    // The image verified against the build's digest, so its absolute path is remembered, line end LF.
+    EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"),
+              (fs::canonical(folder.path()) / "lantern.nes").string() + "\n");
+}
+
+TEST_F(WindowLauncher, AnotherImageIsRefusedAtPlayAndNotRemembered) {
+    if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build takes any image";
+    test::Bytes image = test::read_bytes(test::program_path("lantern"));
+    image.at(16 + 0x123) ^= 0x01; // one PRG byte
+    test::write_bytes(folder / "changed.nes", image);
+    const test::ProcessResult refused = launch("changed.nes --exit-after 120 --hidden", "wait:3;play");
+    EXPECT_EQ(refused.exit_code, 0) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("[dbg] Play refused by the normal launch gate\n"));
+    EXPECT_THAT(refused.out, Not(HasSubstr(" frames=")));
+    EXPECT_FALSE(fs::exists(folder / "bin/rom.cfg"));
 }
 
 TEST_F(WindowLauncher, TheLauncherSwitchOpensItOverTheSetting) {

@@ -7,15 +7,36 @@
 //                                                  the launch-record hand-off of ZORVAT_NETPLAY_LAUNCH with a
 //                                                  fake netplay table; prints the outcome, the out buffer
 //                                                  and the match block in hexadecimal
+//   launcher_probe ini-set FILE SECTION KEY VALUE   sets one key of an INI file as the launcher does; exit 1
+//                                                  when the file could not be written
+//   launcher_probe keymap CONFIG [--system ID] [--assist N]
+//                                                  loads the bindings of a game of that profile id ("nes"
+//                                                  by default) with N assist rows over CONFIG; prints
+//                                                  "hotkey_texts[N]=" and "HostShortcutKeys[N]=" lines
+//   launcher_probe store ID FILE [OP ARGS]...      loads the binding file of system ID ("nes", "psx",
+//                                                  "n64" (devices as players), "genesis", "gb", else the
+//                                                  generic one) from FILE, applies "set P A CODE",
+//                                                  "zapper M C" (NES) and "reset P", and prints
+//                                                  "player action slot code" lines (players from 0, the
+//                                                  generic file's from 1; the NES ends in "zapper M C")
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
+//   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
+//                                                  (launcher_probe_media.cpp)
+//   launcher_probe pick [OPTIONS]                  one file request in a window (launcher_probe_pick.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "launcher/bindings/console_files.h"
+#include "launcher/bindings/keyboard_files.h"
+#include "launcher/bindings/launcher_binds.h"
+#include "launcher/bindings/pad_binds.h"
+#include "launcher/bindings/psx_binds.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "tests/support/ui_fakes.h"
@@ -125,6 +146,147 @@ int emoji_scan(const char* hex) {
     return 0;
 }
 
+int ini_set(int argc, char** argv) {
+    if (argc != 6) return 2;
+    return launcher_ini_kv_write(argv[2], argv[3], argv[4], argv[5]) ? 0 : 1;
+}
+
+int keymap(int argc, char** argv) {
+    const char* id = "nes";
+    int assist = 0;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (!strcmp(argv[i], "--system"))
+            id = argv[i + 1];
+        else if (!strcmp(argv[i], "--assist"))
+            assist = atoi(argv[i + 1]);
+        else
+            return 2;
+    }
+    ZorvatLauncherCGameInfo game{};
+    for (int i = 0; i < launcher_system_profile_count(); ++i)
+        if (!strcmp(launcher_system_profile_at(i)->id, id))
+            game.system_name = launcher_system_profile_at(i)->name;
+    if (!game.system_name) return 2;
+    game.shortcut_count = assist;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    // The console's own binding files, if it opens any, go beside CONFIG.
+    char keybinds[1024];
+    zui_pad_binds_sibling_path(argv[2], "keybinds.ini", keybinds, sizeof keybinds);
+    launcher_binds_load(model.get(), argv[2], keybinds);
+    for (int row = 0; row < 21; ++row)
+        printf("hotkey_texts[%d]=%s\n", row, model->hotkey_texts[row]);
+    for (int row = 0; row < model->assist_count; ++row)
+        printf("HostShortcutKeys[%d]=%d\n", row, model->settings.shortcut_keys[row]);
+    launcher_model_release(model.get());
+    return 0;
+}
+
+// One store behind one set of operations: its players, actions and slots, and how each is read and set.
+struct ProbeStore {
+    int first_player, players, actions, slots;
+    void (*init)(const char* path);
+    int32_t (*get)(const char* path, int player, int action, int slot);
+    void (*set)(const char* path, int player, int action, int32_t code);
+    void (*reset)(const char* path, int player);
+};
+
+const ProbeStore* probe_store(const char* id) {
+    static const ProbeStore nes = {
+        0,
+        4,
+        8,
+        1,
+        zui_nes_binds_init,
+        [](const char* f, int p, int a, int) { return zui_nes_binds_get(f, p, a); },
+        zui_nes_binds_set,
+        zui_nes_binds_reset};
+    static const ProbeStore generic = {
+        1,
+        8,
+        16,
+        1,
+        zorvatui_keybinds_init_path,
+        [](const char*, int p, int a, int) { return zorvatui_keybinds_get_button(p, a); },
+        [](const char*, int p, int a, int32_t c) {
+            zorvatui_keybinds_set_button(p, a, c);
+            zorvatui_keybinds_save();
+        },
+        [](const char*, int p) {
+            zorvatui_keybinds_reset_player(p);
+            zorvatui_keybinds_save();
+        }};
+    static const ProbeStore psx = {
+        0, 8, 24, 2, zui_psx_binds_init, zui_psx_binds_get_slot, zui_psx_binds_set, zui_psx_binds_reset};
+    static const ProbeStore n64 = {
+        0,
+        2,
+        18,
+        2,
+        zui_n64_binds_init,
+        [](const char* f, int p, int a, int s) { return zui_n64_binds_get(f, p, a, s, nullptr, nullptr); },
+        [](const char* f, int p, int a, int32_t c) { zui_n64_binds_set(f, p, a, 0, p ? 2 : 1, c); },
+        zui_n64_binds_reset_device};
+    static const ProbeStore genesis = {
+        0,
+        6,
+        12,
+        1,
+        zui_genesis_binds_init,
+        [](const char* f, int p, int a, int) { return zui_genesis_binds_get_key(f, p, a); },
+        zui_genesis_binds_set_key,
+        zui_genesis_binds_reset};
+    static const ProbeStore gb = {
+        0,
+        1,
+        8,
+        2,
+        zui_gb_binds_init,
+        [](const char* f, int, int a, int s) { return zui_gb_binds_get_slot(f, a, s); },
+        [](const char* f, int, int a, int32_t c) { zui_gb_binds_set(f, a, c); },
+        [](const char* f, int) { zui_gb_binds_reset(f); }};
+    if (!strcmp(id, "nes")) return &nes;
+    if (!strcmp(id, "psx") || !strcmp(id, "ps2")) return &psx;
+    if (!strcmp(id, "n64")) return &n64;
+    if (!strcmp(id, "genesis")) return &genesis;
+    if (!strcmp(id, "gb") || !strcmp(id, "gbc")) return &gb;
+    return &generic;
+}
+
+int store(int argc, char** argv) {
+    if (argc < 4) return 2;
+    bool nes = !strcmp(argv[2], "nes");
+    const ProbeStore& s = *probe_store(argv[2]);
+    const char* path = argv[3];
+    s.init(path);
+    for (int i = 4; i < argc;) {
+        auto number = [&](int at) { return atoi(argv[i + at]); };
+        if (!strcmp(argv[i], "set") && i + 3 < argc) {
+            s.set(path, number(1), number(2), number(3));
+            i += 4;
+        } else if (!strcmp(argv[i], "zapper") && nes && i + 2 < argc) {
+            zui_nes_zapper_set(path, number(1), number(2));
+            i += 3;
+        } else if (!strcmp(argv[i], "reset") && i + 1 < argc) {
+            s.reset(path, number(1));
+            i += 2;
+        } else {
+            return 2;
+        }
+    }
+    fflush(stdout);
+    for (int p = s.first_player; p < s.first_player + s.players; ++p)
+        for (int a = 0; a < s.actions; ++a)
+            for (int slot = 0; slot < s.slots; ++slot)
+                printf("%d %d %d %d\n", p, a, slot, s.get(path, p, a, slot));
+    if (nes) {
+        int mouse = 0, crosshair = 0;
+        zui_nes_zapper_get(path, &mouse, &crosshair);
+        printf("zapper %d %d\n", mouse, crosshair);
+    }
+    return 0;
+}
+
 // The fake settles a match whose every byte is known: a settled flag, seat 2, session 77 at byte 140.
 int handoff(int argc, char** argv) {
     test::FakeNetplay netplay;
@@ -179,18 +341,26 @@ int handoff(int argc, char** argv) {
 
 int look_main(int argc, char** argv);
 int run_main(int argc, char** argv);
+int media_main(int argc, char** argv);
+int pick_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (int look = look_main(argc, argv); look >= 0) return look;
+    if (int media = media_main(argc, argv); media >= 0) return media;
     if (argc >= 2 && !strcmp(argv[1], "layout")) return layout();
     if (argc >= 2 && !strcmp(argv[1], "profiles")) return profiles();
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "pick")) return pick_main(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "keymap")) return keymap(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | window W H | theme ID | backdrop ID W H T "
-            "OUT.png\n");
+            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | ini-set FILE SECTION KEY VALUE | "
+            "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | window W H | theme ID | "
+            "backdrop ID W H T OUT.png\n");
     return 2;
 }

@@ -14,6 +14,7 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_modals.h"
 #include "launcher/window/launcher_theme.h"
+#include "tests/support/files.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 
@@ -209,7 +210,9 @@ TEST_F(Dialogs, NetworkSettingsSavesThroughTheTableAndCancelReloadsFromIt) {
 }
 
 TEST_F(Dialogs, ThePortsSaveWarningIsConfirmedBeforeTheLaunch) {
-    launcher_model_set_rom(model.get(), "game.nes");
+    const test::TempDir dir; // the launch gate wants an image it could read
+    test::write_text(dir / "game.nes", "NES\x1a");
+    launcher_model_set_rom(model.get(), (dir / "game.nes").c_str());
     // Cancel: no launch, and the port is not asked again.
     EXPECT_EQ(press_play(model.get()), 0);
     EXPECT_EQ(SaveCheck::calls, "saves/game.sav:0;");

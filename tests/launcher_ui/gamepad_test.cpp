@@ -1,12 +1,17 @@
 // The launcher's gamepad list over SDL's virtual joysticks: eight at most, the button mask, the rest limit,
-// and identities as the hash of the GUID text, a zero byte, a marker and the device path or serial.
+// the frame loop's D-pad capture over two pads, and identities as the hash of the GUID text, a zero byte, a
+// marker and the device path or serial.
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "launcher/model/launcher_model.h"
 #include "launcher/run/launcher_input.h"
+#include "launcher/run/launcher_run.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -87,6 +92,47 @@ TEST_F(VirtualPads, TheButtonMaskAndTheRestLimit) {
     SDL_GameControllerUpdate();
     EXPECT_EQ(launcher_input_poll(pads, kLauncherMaxPads, 0), 0);
     EXPECT_EQ(launcher_input_gamepad_button_mask(id), 0u);
+}
+
+// The capture names its pad as instance + 1. Two pads: the second holds D-pad up, the first is at rest, so
+// a slot read as an instance would listen to the wrong one.
+TEST_F(VirtualPads, TheDpadCaptureListensToThePadItsSlotNames) {
+    attach();
+    attach();
+    LauncherGamepadInfo pads[kLauncherMaxPads];
+    ASSERT_EQ(launcher_input_poll(pads, kLauncherMaxPads, 0), 2);
+    const int32_t first = pads[0].instance_id, second = pads[1].instance_id;
+    SDL_JoystickSetVirtualButton(joystick(second), 11, SDL_PRESSED); // D-pad up
+    SDL_GameControllerUpdate();
+
+    ZorvatLauncherCSettings settings{};
+    ZorvatLauncherCGameInfo game{};
+    game.title = "Pads";
+    game.system_name = "PLAYSTATION";
+    auto model = std::make_unique<LauncherModel>();
+    memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
+    launcher_model_init(model.get(), &settings, &game, "");
+    ASSERT_STREQ(model->profile->id, "psx");
+    LauncherModel* m = model.get();
+    auto arm = [m](int wait_release) {
+        m->capturing = m->capture_pad = 1;
+        m->capture_row = 0; // up
+        m->wait_release = uint8_t(wait_release);
+    };
+
+    arm(1);
+    launcher_loop_psx_dpad_capture(m, first + 1); // the first pad rests: the wait ends, nothing is held
+    EXPECT_EQ(m->wait_release, 0);
+    EXPECT_EQ(m->capturing, 1);
+    arm(1);
+    launcher_loop_psx_dpad_capture(m, second + 1); // the second still holds up
+    EXPECT_EQ(m->wait_release, 1);
+    arm(0);
+    launcher_loop_psx_dpad_capture(m, 0); // no pad known: nothing to read
+    EXPECT_EQ(m->capturing, 1);
+    launcher_loop_psx_dpad_capture(m, second + 1);
+    EXPECT_EQ(m->capturing, 0); // taken, and the capture ends
+    launcher_model_release(m);
 }
 
 TEST(LauncherGamepadIdentity, IsTheShaOfGuidZeroMarkerAndKey) {

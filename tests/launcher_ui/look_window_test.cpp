@@ -14,10 +14,12 @@
 #include <regex>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/services/zorvat_emoji.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_platform.h"
 #include "launcher/window/launcher_texture.h"
 #include "launcher/window/launcher_ui_scale.h"
+#include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
@@ -439,9 +441,18 @@ TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
     write_tga(folder / "assets" / "img" / "cover.tga", 5, 4, 24, std::vector<uint8_t>(60, 90));
     s_assets_directory = folder.path().string();
 
+    write_tga(folder / "assets" / "img" / "type_zapper.tga", 4, 3, 24, std::vector<uint8_t>(36, 70));
+    // Each entry of the port's controller-type table brings its picture to its own slot.
+    const PortTypeRow types[] = {
+        {.id = 0, .player_mask = 3, .label = "Pad", .art = nullptr},
+        {.id = 1, .player_mask = 2, .label = "Zapper", .art = "assets/img/type_zapper.tga"},
+        {.id = 2, .player_mask = 2, .label = "Paddle", .art = "assets/img/type_missing.tga"},
+    };
     ZorvatLauncherCGameInfo game{};
     game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
     game.box_art = "assets/img/cover.tga";
+    game.port_type_table = types;
+    game.port_type_count = 3;
     auto model = std::make_unique<LauncherModel>();
     launcher_model_init(model.get(), nullptr, &game, nullptr);
     launcher_pictures_load(model.get());
@@ -451,11 +462,12 @@ TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
     EXPECT_EQ(texture_pixels(g_pad)[3], 0); // a 24-bit pad picture is keyed
     EXPECT_EQ(g_brand.width, 3);
     EXPECT_NE(g_verdict_ok.name, 0u);
-    for (const LauncherTexture* missing :
-         {&g_verdict_bad, &g_memcard, &g_wordmark, &g_fixed_controller, &g_cart[0]})
+    EXPECT_EQ(g_type_art[1].width, 4);
+    for (const LauncherTexture* missing : {&g_verdict_bad, &g_memcard, &g_wordmark, &g_fixed_controller,
+                                           &g_cart[0], &g_type_art[0], &g_type_art[2], &g_type_art[3]})
         EXPECT_EQ(missing->name, 0u);
     launcher_pictures_free();
-    for (const LauncherTexture* texture : {&g_boxart, &g_pad, &g_brand, &g_verdict_ok}) {
+    for (const LauncherTexture* texture : {&g_boxart, &g_pad, &g_brand, &g_verdict_ok, &g_type_art[1]}) {
         EXPECT_EQ(texture->name, 0u);
         EXPECT_EQ(texture->width, 0);
     }
@@ -465,6 +477,31 @@ TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
     EXPECT_EQ(g_brand.width, 7);
     launcher_pictures_free();
     launcher_model_release(model.get());
+    s_assets_directory.clear();
+}
+
+// The flag sheet beside the pictures: without one the launcher says so once and flags stay text; a sheet
+// that is there is taken quietly.
+TEST_F(Textures, AMissingFlagSheetIsReportedAndAPresentOneIsTaken) {
+    REQUIRE_DISPLAY();
+    std::filesystem::create_directories(folder / "assets" / "img");
+    s_assets_directory = folder.path().string();
+    test::Captured missing = test::captured([] { EXPECT_EQ(launcher_flag_sheet_load(), 0); });
+    EXPECT_EQ(missing.err,
+              "[zui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+    EXPECT_EQ(zorvat_emoji_flags_available(), 0);
+
+    std::vector<uint8_t> sheet(52 * 26 * 4, 0);
+    for (int y = 0; y < 1; ++y) // the cell of "AB": row A, column B
+        for (int x = 2; x < 4; ++x)
+            sheet[(size_t(y) * 52 + size_t(x)) * 4 + 3] = 255;
+    ASSERT_NE(
+        stbi_write_png((folder / "assets" / "img" / "flags.png").c_str(), 52, 26, 4, sheet.data(), 52 * 4),
+        0);
+    test::Captured present = test::captured([] { EXPECT_EQ(launcher_flag_sheet_load(), 1); });
+    EXPECT_EQ(present.err, "");
+    EXPECT_EQ(zorvat_emoji_flags_has('A', 'B'), 1);
+    EXPECT_EQ(zorvat_emoji_flags_has('A', 'C'), 0);
     s_assets_directory.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "launcher/model/launcher_model.h"
@@ -25,6 +28,7 @@
 #include "launcher/window/launcher_loading.h"
 #include "launcher/window/launcher_platform.h"
 #include "launcher/window/launcher_theme.h"
+#include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_fakes.h"
@@ -37,7 +41,8 @@ using Step = std::function<void(LauncherModel* model, LauncherPlatform* platform
 struct LoopRun {
     ZorvatLauncherCSettings settings{};
     ZorvatLauncherCGameInfo game{};
-    Step step;
+    Step step = [](LauncherModel*, LauncherPlatform*, int) {};
+    std::string script; // LNG_SCRIPT for the run
     int pass = 0;
     int result = -1;
     LauncherModel* model = nullptr;
@@ -53,7 +58,10 @@ struct LoopRun {
     // Opens the window (logical 800 x 600) and runs the loop until a step ends it.
     void run(float scale = 1) {
         setenv("LNG_FORCE_SCALE", scale == 1 ? "1" : "1.5", 1);
-        unsetenv("LNG_SCRIPT");
+        if (script.empty())
+            unsetenv("LNG_SCRIPT");
+        else
+            setenv("LNG_SCRIPT", script.c_str(), 1);
         unsetenv("LNG_SMOKE_FRAMES");
         LauncherPlatform platform{};
         ASSERT_TRUE(launcher_platform_open(&platform, "Loop", 800, 600));
@@ -402,6 +410,430 @@ TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
     run.run();
     EXPECT_EQ(run.result, 2);
     EXPECT_LT(run.pass, 10);
+}
+
+// A save file dropped on the lobby reaches the room's cartridge library only while the room is connected,
+// the library is idle and shows no entry of its own, and the name ends in ".sav" or ".srm".
+TEST(LauncherLoop, ASaveDroppedOnTheLobbyGoesToTheCartridgeLibrary) {
+    REQUIRE_DISPLAY();
+    struct Library {
+        std::vector<std::string> saves;
+        int busy = 0;
+        std::string summary;
+    };
+    struct Row {
+        const char* name;
+        const char* path;
+        int view = 7, connected = 1, busy = 0;
+        const char* summary = "";
+        bool taken;
+    };
+    const Row rows[] = {
+        {.name = "a save", .path = "/saves/Moss.SAV", .taken = true},
+        {.name = "a battery file", .path = "/saves/moss.srm", .taken = true},
+        {.name = "another file", .path = "/saves/moss.txt", .taken = false},
+        {.name = "a bare extension", .path = "sav", .taken = false},
+        {.name = "while busy", .path = "/saves/moss.sav", .busy = 1, .taken = false},
+        {.name = "with an entry shown", .path = "/saves/moss.sav", .summary = "Moss.gb", .taken = false},
+        {.name = "outside a room", .path = "/saves/moss.sav", .connected = 0, .taken = false},
+        {.name = "on the home view", .path = "/saves/moss.sav", .view = 0, .taken = false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Library library;
+        library.busy = row.busy;
+        library.summary = row.summary;
+        ZorvatLauncherCRoomCartridges table{};
+        table.user = &library;
+        table.cart_set_save_path = [](void* user, const char* path) {
+            static_cast<Library*>(user)->saves.push_back(path);
+        };
+        table.cart_busy = [](void* user) { return static_cast<Library*>(user)->busy; };
+        table.cart_summary = [](void* user) { return static_cast<Library*>(user)->summary.c_str(); };
+        test::FakeNetplay netplay;
+        netplay.lobby_active_answer = row.connected;
+        LoopRun run;
+        run.game.cartridge_library = &table;
+        run.game.netplay = &netplay.table;
+        int view = -1;
+        run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+            if (pass == 1) launcher_model_set_view(m, row.view);
+            if (pass == 2) {
+                view = m->view;
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = SDL_strdup(row.path);
+                SDL_PushEvent(&drop);
+            }
+            if (pass == 5) p->close_requested = 1;
+        };
+        run.run();
+        EXPECT_EQ(view, row.view);
+        EXPECT_EQ(library.saves, row.taken ? std::vector<std::string>{row.path} : std::vector<std::string>{});
+    }
+}
+
+// A port closes the launcher with SDL's quit or with an event of its own, 0x7FFFFFF0.
+TEST(LauncherLoop, ThePortsCloseEventClosesLikeQuit) {
+    REQUIRE_DISPLAY();
+    for (uint32_t type : {uint32_t(SDL_QUIT), uint32_t(0x7FFFFFF0)}) {
+        SCOPED_TRACE(type);
+        LoopRun run;
+        run.step = [&](LauncherModel*, LauncherPlatform*, int pass) {
+            if (pass != 2) return;
+            SDL_Event close{};
+            close.type = type;
+            ASSERT_EQ(SDL_PushEvent(&close), 1) << SDL_GetError();
+        };
+        run.run();
+        EXPECT_EQ(run.result, 2);
+        EXPECT_EQ(run.pass, 4); // the event's pass, and the loop ends at the next one
+    }
+}
+
+// LNG_NAV_ALWAYS=1 keeps the navigation cursor on screen from the start; without it ImGui hides the cursor
+// until the keyboard moves it.
+TEST(LauncherLoop, NavAlwaysKeepsTheNavigationCursorShown) {
+    REQUIRE_DISPLAY();
+    for (const char* value : {"1", "0", ""}) {
+        SCOPED_TRACE(value);
+        if (value[0])
+            setenv("LNG_NAV_ALWAYS", value, 1);
+        else
+            unsetenv("LNG_NAV_ALWAYS");
+        LoopRun run;
+        int hidden = -1;
+        run.step = [&](LauncherModel*, LauncherPlatform* p, int pass) {
+            if (pass == 3) {
+                hidden = ImGui::GetCurrentContext()->NavDisableHighlight;
+                p->close_requested = 1;
+            }
+        };
+        run.run();
+        EXPECT_EQ(hidden, value[0] == '1' ? 0 : 1);
+    }
+    unsetenv("LNG_NAV_ALWAYS");
+}
+
+// The fixed controller's device test stops every pass unless its panel shows: the home view on the player
+// tab of the controller's port.
+TEST(LauncherLoop, TheFixedControllersTestStopsWhileItsPanelIsAway) {
+    REQUIRE_DISPLAY();
+    struct Calls {
+        std::vector<std::string> seen;
+    };
+    struct Row {
+        const char* name;
+        int port, view, device;
+        bool stops;
+    };
+    const Row rows[] = {
+        {.name = "its panel shows", .port = 0, .view = 0, .device = 3, .stops = false},
+        {.name = "another view", .port = 0, .view = 1, .device = 3, .stops = true},
+        {.name = "another tab's port", .port = 1, .view = 0, .device = 2, .stops = true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Calls calls;
+        int32_t device = row.device;
+        ZorvatLauncherCFixedController fixed{};
+        fixed.port = row.port;
+        fixed.title = "Microphone";
+        fixed.device_index = &device;
+        fixed.user = &calls;
+        fixed.callback = [](void* user, int operation, int value,
+                            ZorvatLauncherCFixedControllerStatus* status) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(status);
+            bool zeroed = std::all_of(bytes, bytes + sizeof *status, [](uint8_t b) { return b == 0; });
+            static_cast<Calls*>(user)->seen.push_back(std::to_string(operation) + "/" +
+                                                      std::to_string(value) + (zeroed ? "" : "/dirty"));
+        };
+        LoopRun run;
+        run.game.fixed_controller = &fixed;
+        size_t before = 0;
+        run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+            if (pass == 1) launcher_model_set_view(m, row.view);
+            if (pass == 3) before = calls.seen.size();
+            if (pass == 6) p->close_requested = 1;
+        };
+        run.run();
+        const std::vector<std::string> late(calls.seen.begin() + long(std::min(before, calls.seen.size())),
+                                            calls.seen.end());
+        if (row.stops) {
+            EXPECT_GE(late.size(), 3u);
+            for (const std::string& call : late)
+                EXPECT_EQ(call, "2/" + std::to_string(row.device));
+        } else {
+            EXPECT_EQ(late, std::vector<std::string>{});
+        }
+    }
+}
+
+// Pixels of the drawn frame by colour, read back before it is shown.
+struct ColourCounts {
+    int magenta = 0, green = 0, yellow = 0;
+};
+
+ColourCounts count_colours(LauncherPlatform* p) {
+    const int w = p->drawable_width, h = p->drawable_height;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    ColourCounts c;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+        c.magenta += r > 230 && g < 30 && b > 230;
+        c.green += r < 30 && g > 180 && g < 220 && b < 30;
+        c.yellow += r > 200 && g > 150 && b < 90;
+    }
+    return c;
+}
+
+// A player name with a flag of the sheet and a colour emoji, drawn by the launcher and read back: the
+// flag's two colours and the face's yellow appear in the frame once the name holds them. The colour emoji
+// needs the system's colour-emoji font.
+TEST(LauncherLoop, AFlagAndAColourEmojiShowInThePlayerName) {
+    REQUIRE_DISPLAY();
+    const bool colour_font = std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+    if (!colour_font) {
+        ASSERT_FALSE(test::running_in_ci()) << "fonts-noto-color-emoji is missing; run tools/setup.sh";
+    }
+    test::TempDir assets;
+    std::filesystem::create_directories(assets / "assets" / "img");
+    std::vector<uint8_t> sheet(104 * 104 * 4, 0); // 4 x 4 cells; "AB" half magenta, half green
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) {
+            uint8_t* p = &sheet[(size_t(y) * 104 + size_t(x)) * 4];
+            p[0] = x < 6 ? 255 : 0, p[1] = x < 6 ? 0 : 200, p[2] = x < 6 ? 255 : 0, p[3] = 255;
+        }
+    ASSERT_NE(
+        stbi_write_png((assets / "assets" / "img" / "flags.png").c_str(), 104, 104, 4, sheet.data(), 104 * 4),
+        0);
+    launcher_backend_set_assets_directory(assets.path().c_str());
+
+    test::FakeNetplay netplay;
+    LoopRun run;
+    run.game.netplay_offered = 1;
+    run.game.netplay = &netplay.table;
+    snprintf(run.settings.netplay_name, sizeof run.settings.netplay_name, "%s", "Moss");
+    ColourCounts before, after;
+    const std::string shot = (assets / "name.png").string();
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        if (pass == 1) launcher_model_set_view(m, 3);
+        if (pass == 4) {
+            before = count_colours(p);
+            snprintf(m->settings.netplay_name, sizeof m->settings.netplay_name, "%s",
+                     "Moss \xF0\x9F\x87\xA6\xF0\x9F\x87\xA7\xF0\x9F\x98\x80"); // A B, and U+1F600
+        }
+        if (pass == 10) {
+            after = count_colours(p);
+            launcher_capture_png(shot.c_str(), p->drawable_width, p->drawable_height);
+            p->close_requested = 1;
+        }
+    };
+    run.run();
+    launcher_backend_set_assets_directory(nullptr);
+    EXPECT_GE(after.magenta - before.magenta, 40);
+    EXPECT_GE(after.green - before.green, 40);
+    if (!colour_font)
+        GTEST_SKIP() << "fonts-noto-color-emoji is missing: the flag showed, the colour emoji not tried";
+    EXPECT_GE(after.yellow - before.yellow, 60);
+}
+
+// What a script run left behind: the model as the last pass saw it, the input events the commands pushed,
+// what the launcher printed and how the run ended.
+struct ScriptSeen {
+    int view = -1, player = -1, wait_release = -1, passes = 0, result = -1;
+    std::string capture; // "row/pad" of an armed capture, "hotkey N" of a hotkey capture, else empty
+    int window_width = 0, window_height = 0;
+    std::vector<std::string> events;
+    std::string err;
+    std::vector<std::string> mod_calls;
+    std::vector<int> media_options;
+};
+
+int record_event(void* context, SDL_Event* e) {
+    auto* events = static_cast<std::vector<std::string>*>(context);
+    char line[96] = "";
+    switch (e->type) {
+    case SDL_KEYDOWN: snprintf(line, sizeof line, "key:%d", int(e->key.keysym.sym)); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        snprintf(line, sizeof line, "%s:%d@%d,%d", e->type == SDL_MOUSEBUTTONDOWN ? "down" : "up",
+                 int(e->button.button), e->button.x, e->button.y);
+        break;
+    case SDL_TEXTINPUT: snprintf(line, sizeof line, "text:%s", e->text.text); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        snprintf(line, sizeof line, "pad:%d/%d", int(e->cbutton.which), int(e->cbutton.button));
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        snprintf(line, sizeof line, "axis:%d/%d=%d", int(e->caxis.which), int(e->caxis.axis),
+                 int(e->caxis.value));
+        break;
+    default: return 1;
+    }
+    events->push_back(line);
+    return 1;
+}
+
+std::vector<int> g_media_options;
+
+ScriptSeen run_script(const std::string& script) {
+    LoopRun run;
+    run.script = script;
+    test::FakeModProvider provider;
+    provider.features.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        snprintf(provider.features[size_t(i)].package_id, 96, "pack%d", i);
+        snprintf(provider.features[size_t(i)].feature_id, 96, "feat%d", i);
+    }
+    run.game.mod_provider = &provider.table;
+    static const int importer = 0; // the custom-content view is offered
+    run.game.content_importer = reinterpret_cast<const ZorvatLauncherCCustomContentImporter*>(&importer);
+    g_media_options.clear();
+    run.game.media_options = [](int value) { g_media_options.push_back(value); };
+    ScriptSeen seen;
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        seen.view = m->view;
+        seen.player = m->config_player;
+        seen.wait_release = m->wait_release;
+        seen.capture = m->hotkey_capture ? "hotkey " + std::to_string(m->hotkey_row)
+                       : m->capturing ? std::to_string(m->capture_row) + "/" + std::to_string(m->capture_pad)
+                                      : "";
+        seen.passes = pass + 1;
+        SDL_GetWindowSize(p->window, &seen.window_width, &seen.window_height);
+    };
+    SDL_AddEventWatch(record_event, &seen.events);
+    seen.err = test::captured([&] { run.run(); }).err;
+    SDL_DelEventWatch(record_event, &seen.events);
+    unsetenv("LNG_SCRIPT");
+    seen.result = run.result;
+    for (const test::FakeCall& call : provider.log.calls())
+        if (call.slot.starts_with("feature_")) seen.mod_calls.push_back(call.slot + ":" + call.arguments);
+    seen.media_options = g_media_options;
+    return seen;
+}
+
+// Every command of the script driver, each row one launcher run: the model change, the input events or the
+// lines it printed. Commands whose model operation answers for a page not built yet show their refusal line,
+// or only that the driver knows them.
+TEST(LauncherScript, EveryCommandActsThroughTheFrameLoop) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    const std::string shot = (dir / "shot.png").string();
+    using Events = std::vector<std::string>;
+    struct Row {
+        const char* script;
+        std::function<void(const ScriptSeen&)> check;
+    };
+    auto view_is = [](int view) { return [view](const ScriptSeen& s) { EXPECT_EQ(s.view, view); }; };
+    auto prints = [](const char* line) {
+        return [line](const ScriptSeen& s) { EXPECT_NE(s.err.find(line), std::string::npos) << s.err; };
+    };
+    auto events_are = [](Events events) {
+        return [events](const ScriptSeen& s) { EXPECT_EQ(s.events, events); };
+    };
+    auto known = [](const ScriptSeen&) {};
+    int quit_passes = 0;
+    const Row rows[] = {
+        {.script = "quit",
+         .check =
+             [&](const ScriptSeen& s) {
+                 EXPECT_EQ(s.result, 2);
+                 quit_passes = s.passes;
+             }},
+        {.script = "wait:3;quit",
+         .check = [&](const ScriptSeen& s) { EXPECT_EQ(s.passes, quit_passes + 4); }},
+        {.script = "view:settings", .check = view_is(1)},
+        {.script = "view:credits", .check = view_is(6)},
+        {.script = "view:nowhere", .check = view_is(0)},
+        {.script = "player:9", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.player, 7); }},
+        {.script = "player:3;player:-2", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.player, 0); }},
+        {.script = "cappad:2,1",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_EQ(s.capture, "2/1");
+                 EXPECT_EQ(s.wait_release, 1);
+             }},
+        {.script = "cappad:2", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.wait_release, 0); }},
+        {.script = "capbtn:3", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.capture, "3/0"); }},
+        {.script = "caphk:4", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.capture, "hotkey 4"); }},
+        {.script = "key:escape", .check = events_are({"key:27"})},
+        {.script = "key:nosuchkey", .check = prints("[dbg] unknown key: nosuchkey\n")},
+        {.script = "click:10,20", .check = events_are({"down:1@10,20", "up:1@10,20"})},
+        {.script = "click:10,20,3", .check = events_are({"down:3@10,20", "up:3@10,20"})},
+        {.script = "click:10,20,7;click:5", .check = events_are({})},
+        {.script = "text:h\xc3\xa9llo", .check = events_are({"text:h\xc3\xa9llo"})},
+        {.script = "padbutton:5;padbutton:32", .check = events_are({"pad:42/5"})},
+        {.script = "padaxis:1,-300;padaxis:6,0", .check = events_are({"axis:42/1=-300"})},
+        {.script = "size:640x480",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_EQ(s.window_width, 640);
+                 EXPECT_EQ(s.window_height, 480);
+             }},
+        {.script = nullptr, // shot:, below
+         .check =
+             [&](const ScriptSeen&) {
+                 int w = 0, h = 0, channels = 0;
+                 EXPECT_EQ(stbi_info(shot.c_str(), &w, &h, &channels), 1);
+                 EXPECT_EQ(w, 800);
+                 EXPECT_EQ(channels, 3);
+             }},
+        {.script = "media-options:2;media-options:0",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_EQ(s.media_options, (std::vector<int>{1, 0}));
+             }},
+        {.script = "play",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_NE(s.err.find("[dbg] Play refused by the normal launch gate\n"), std::string::npos);
+                 EXPECT_EQ(s.result, 2);
+             }},
+        {.script = "netplay:host;view:settings",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_NE(s.err.find("[dbg] netplay command refused: host\n"), std::string::npos);
+                 EXPECT_EQ(s.view, 0); // the refusal ended the script
+             }},
+        {.script = "mod-select:1;mod-option:speed:fast",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_EQ(s.mod_calls, (std::vector<std::string>{
+                                            "feature_get:1", "feature_set_option:pack1|feat1|speed|fast"}));
+             }},
+        {.script = "mod-option:speed", .check = prints("Launcher script: mod option rejected: speed\n")},
+        {.script = "mod-select:5;mod-option:speed:fast",
+         .check = prints("Launcher script: mod option rejected: speed:fast\n")},
+        {.script = "resource-import:rom:/roms/extra.nes",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_EQ(s.mod_calls, (std::vector<std::string>{"feature_get:0"}));
+             }},
+        {.script = "system-file:|/bios.bin", .check = prints("[dbg] Invalid system-file selection\n")},
+        {.script = "system-file:bios|/bios.bin",
+         .check = prints("[dbg] System file refused: bios|/bios.bin\n")},
+        {.script = "peripheral:0,1,0,/card.mcd", .check = prints("[dbg] peripheral: 0,1,0,/card.mcd\n")},
+        {.script = "import-save-source:3", .check = prints("[dbg] Save source selection refused\n")},
+        {.script = "import-save-file:0", .check = prints("[dbg] Save file selection refused\n")},
+        {.script = "import-save-confirm", .check = prints("[dbg] Save import confirmation refused\n")},
+        {.script = "import-save:/saves/a.srm;import-save-review;import-save-cancel", .check = known},
+        {.script = "content-import:a|b|c", .check = view_is(10)},
+        {.script = "content-submit;content-cancel;wait-ready;view:settings", .check = view_is(1)},
+        {.script = "tab:1;start:0;disc:0;cardtab:1", .check = known},
+        {.script = "capassist:1,1", .check = known}, // this game has no assist rows
+        {.script = "dlcs:/a.dlc|/b.dlc;dlc:/c.dlc;media:/d.cue;media-key:/k.bin", .check = known},
+    };
+    for (const Row& row : rows) {
+        const std::string script = row.script ? row.script : "shot:" + shot;
+        SCOPED_TRACE(script);
+        ScriptSeen seen = run_script(script);
+        EXPECT_EQ(seen.err.find("unknown command"), std::string::npos) << seen.err;
+        row.check(seen);
+    }
+    // The check above can see an unknown command.
+    EXPECT_NE(run_script("frobnicate").err.find("[dbg] unknown command: frobnicate\n"), std::string::npos);
 }
 
 // The loading window, watched from the frame hook (phase 1, no model).

@@ -1,15 +1,18 @@
 // The launcher's entry points that need no window: the size-file values, the command-line switches, the
-// game version, the script's split, and the file dialogs through a fake helper program.
+// game version, the script's split, its wait for the model and its resumption after a launch, and the file
+// dialogs through a fake helper program.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "launcher/model/launcher_model.h"
 #include "launcher/run/launcher_debug.h"
 #include "launcher/run/launcher_input.h"
 #include "launcher/run/launcher_run.h"
@@ -73,6 +76,55 @@ TEST(LauncherRun, VersionLanguageAndRelaunchPath) {
     EXPECT_EQ(
         zorvat_launcher_run_on_window(nullptr, "t", nullptr, nullptr, nullptr, nullptr, out, sizeof out), 2);
     EXPECT_STREQ(launcher_backend_name(), "Dear ImGui");
+}
+
+// Window commands run before the model exists and the first model command waits for it; a Play that
+// launches keeps the script, so the next launcher start continues after it instead of reading LNG_SCRIPT.
+TEST(LauncherScript, ModelCommandsWaitForTheModelAndALaunchResumesTheScript) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ZorvatLauncherCSettings settings{};
+    ZorvatLauncherCGameInfo game{};
+    game.title = "Script";
+    game.system_id = "nes";
+    auto model = std::make_unique<LauncherModel>();
+    memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
+    launcher_model_init(model.get(), &settings, &game, "");
+    LauncherModel* m = model.get();
+
+    test::captured(
+        [] { launcher_debug_init_script("key:a;view:settings;play;netplay:wait-start;view:credits"); });
+    EXPECT_EQ(launcher_debug_step_pending(nullptr), 0);
+    SDL_Event e;
+    ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1);
+    EXPECT_EQ(e.key.keysym.sym, SDLK_a);
+    EXPECT_EQ(launcher_debug_step_pending(nullptr), 0); // view: needs the model
+    EXPECT_EQ(launcher_debug_step_pending(nullptr), 0);
+    EXPECT_EQ(m->view, 0);
+    launcher_debug_step(nullptr, m);
+    EXPECT_EQ(m->view, 1);
+
+    launcher_debug_set_play_handler([](LauncherModel* launching) {
+        launching->exit_request = 1; // a gate that launches at once
+        return 1;
+    });
+    test::captured([&] { launcher_debug_step(nullptr, m); });
+    EXPECT_EQ(m->exit_request, 1);
+    EXPECT_TRUE(g_resume_after_launch);
+
+    m->exit_request = 0; // the next launcher start
+    setenv("LNG_SCRIPT", "view:mods", 1);
+    launcher_debug_init(nullptr, nullptr);
+    unsetenv("LNG_SCRIPT");
+    EXPECT_FALSE(g_resume_after_launch);
+    EXPECT_TRUE(launcher_debug_active());
+    launcher_debug_step(nullptr, m); // "netplay:wait-start" was passed over with the launch
+    EXPECT_EQ(m->view, 6);
+    launcher_debug_step(nullptr, m);
+    EXPECT_EQ(m->exit_request, 2); // the script's end closes
+    launcher_debug_init_script(nullptr);
+    launcher_model_release(m);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(LauncherScript, SplitKeepsSixtyFourCommandsAndDropsEmptyPieces) {
@@ -176,20 +228,33 @@ TEST_F(FakeDialog, TitlesFoldersAndCancels) {
     EXPECT_EQ(launcher_pick_file("t", nullptr, 0, nullptr, out, 0), 0);
     EXPECT_EQ(requests.size(), 2u); // no dialog for an unusable buffer
     EXPECT_EQ(launcher_native_file_picker_available(), 1);
-    answers = {std::string(100, 'p')};
+    answers = {std::string(63, 'p')};
     EXPECT_EQ(launcher_pick_folder(nullptr, out, sizeof out), 1);
     EXPECT_EQ(std::string(out), std::string(63, 'p'));
+    answers = {std::string(64, 'p')}; // cut, it would name another folder: refused as a cancel
+    EXPECT_EQ(launcher_try_pick_folder_in(nullptr, nullptr, out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
     EXPECT_EQ(requests.back().title, "Select folder");
 }
 
-TEST_F(FakeDialog, ADialogThatCannotBeShownIsACancel) {
+// A dialog window that cannot open is no cancel: the caller hears -1 and opens the built-in browser.
+TEST_F(FakeDialog, ADialogThatCannotOpenHandsOverToTheBuiltInBrowser) {
     char out[64] = "old";
     shown = 0;
     answers = {"/ignored"};
-    EXPECT_EQ(launcher_try_pick_file("t", nullptr, 0, nullptr, out, sizeof out), 0);
+    EXPECT_EQ(launcher_try_pick_file("t", nullptr, 0, nullptr, out, sizeof out), -1);
     EXPECT_STREQ(out, "");
+    EXPECT_EQ(launcher_try_pick_save_file("t", nullptr, 0, nullptr, out, sizeof out), -1);
+    EXPECT_EQ(launcher_try_pick_folder_in("t", "/start", out, sizeof out), -1);
     EXPECT_EQ(launcher_pick_rom(out, sizeof out), 0);
     EXPECT_EQ(requests.back().title, "Select game file");
+    // The real window, where no GL window can open.
+    launcher_set_dialog_backend(nullptr);
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(launcher_try_pick_file("t", nullptr, 0, nullptr, out, sizeof out), -1);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
 }
 
 TEST(DialogEntries, FoldersFirstThenTheFilesThePatternsAllow) {

@@ -3,6 +3,7 @@
 #include "tests/support/png_image.h"
 
 #include <stb/stb_image.h>
+#include <zlib.h>
 
 #include <stdexcept>
 
@@ -19,6 +20,16 @@ Picture read_png(const std::filesystem::path& path) {
     }
     stbi_image_free(rgba);
     return picture;
+}
+
+std::string describe_rgb(const Picture& picture) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(picture.pixels.size() * 3);
+    for (uint32_t pixel : picture.pixels)
+        for (int shift : {16, 8, 0})
+            rgb.push_back(static_cast<uint8_t>(pixel >> shift));
+    return std::to_string(picture.width) + " " + std::to_string(picture.height) + " " +
+           std::to_string(crc32(0, rgb.data(), static_cast<uInt>(rgb.size()))) + "\n";
 }
 
 } // namespace test

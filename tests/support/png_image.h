@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -16,5 +17,8 @@ struct Picture {
 
 // Throws when the file is not a PNG.
 Picture read_png(const std::filesystem::path& path);
+
+// "WIDTH HEIGHT CRC\n", the CRC-32 of the RGB bytes row by row: how the reference scripts describe a picture.
+std::string describe_rgb(const Picture& picture);
 
 } // namespace test

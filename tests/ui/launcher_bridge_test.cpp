@@ -122,7 +122,7 @@ TEST_F(LauncherBridge, HandsOverTheSettingsAndDescribesTheGame) {
     EXPECT_EQ(gi.rewind_offered, 1);
     EXPECT_EQ(gi.vsync_offered, 1);
     EXPECT_EQ(gi.bindings_in_settings, 1);
-    EXPECT_EQ(gi.sha256_count, 0u); // no content digest yet
+    EXPECT_EQ(gi.sha256_count, 0u); // no translated program, so any image runs and none is named
     EXPECT_EQ(gi.netplay, nullptr); // this program has no netplay table
     EXPECT_EQ(gi.mod_provider, nullptr);
     ASSERT_NE(gi.defaults, nullptr);

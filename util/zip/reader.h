@@ -40,10 +40,6 @@ private:
     ByteSpan bytes_;
 };
 
-// archive_name.cpp
-// Whether `name` stays below the folder it is joined to and means the same file on Windows.
-bool safe_archive_name(std::string_view name);
-
 // directory.cpp
 Failure parse_zip_impl(ByteSpan archive, std::vector<ZipEntry>& entries);
 

@@ -9,6 +9,7 @@
 #include "host/run/cyc_host.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
+#include "util/text.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ bool save_paths_distinct(const fs::path& a, const fs::path& b) {
     return !file_same(a, b);
 }
 
-std::optional<std::string> default_save_path(const fs::path& image_path) {
+std::optional<BatterySave> default_save(const fs::path& image_path, uint32_t image_crc) {
     const fs::path folder = executable_folder() / "saves";
     std::error_code error;
     fs::create_directory(folder, error);
@@ -28,18 +29,21 @@ std::optional<std::string> default_save_path(const fs::path& image_path) {
         std::fputs("cannot create cartridge save path\n", stderr);
         return std::nullopt;
     }
-    return folder / image_path.filename().replace_extension("sav");
+    const fs::path older = folder / image_path.filename().replace_extension("sav");
+    fs::path path = older;
+    path.replace_filename(text_format("%s-%08X.sav", older.stem().c_str(), image_crc));
+    return BatterySave{path, kNvramCartridge, older};
 }
 
 // The cartridge's save comes first.
-std::optional<BatterySaves> choose_saves(const RunOptions& run) {
+std::optional<BatterySaves> choose_saves(const RunOptions& run, uint32_t image_crc) {
     BatterySaves saves;
     if (run.saves.cartridge) {
         saves.push_back({run.saves.cartridge, kNvramCartridge});
     } else if (!run.headless && cyc_nvram_size(kNvramCartridge) != 0) {
-        const std::optional<std::string> path = default_save_path(run.image_path);
-        if (!path) return std::nullopt;
-        saves.push_back({*path, kNvramCartridge});
+        const std::optional<BatterySave> save = default_save(run.image_path, image_crc);
+        if (!save) return std::nullopt;
+        saves.push_back(*save);
     }
     if (run.saves.datach) saves.push_back({run.saves.datach, kNvramDatachUnit});
     return saves;
@@ -71,7 +75,14 @@ bool save_load(const BatterySave& save) {
         return false;
     }
     const auto bytes = file_read_all(save.path, size);
-    if (!bytes && errno == ENOENT) return true; // the first run: the memory stays fresh
+    if (!bytes && errno == ENOENT) {
+        // The first run under this name: the memory stays fresh, unless the save had the older name. One of
+        // another size was another game's.
+        if (save.older.empty() || file_kind(save.older) != FileKind::kRegular) return true;
+        const auto older = file_read_all(save.older, size);
+        if (older && older->size() == size) cyc_nvram_import(save.region, older->data(), older->size());
+        return true;
+    }
     if (!bytes && errno != EFBIG) {
         std::fprintf(stderr, "cannot read save %s: %s\n", save.path.c_str(), std::strerror(errno));
         return false;
@@ -96,11 +107,11 @@ bool cyc_host_saves_enabled() {
     return s_saves_enabled;
 }
 
-std::optional<BatterySaves> load_battery_saves(const RunOptions& run) {
+std::optional<BatterySaves> load_battery_saves(const RunOptions& run, uint32_t image_crc) {
     s_saves_enabled = !run.saves.no_save;
     if (!s_saves_enabled) return BatterySaves();
 
-    std::optional<BatterySaves> saves = choose_saves(run);
+    std::optional<BatterySaves> saves = choose_saves(run, image_crc);
     if (!saves || !check_distinct(*saves, run.image_path) || !std::ranges::all_of(*saves, save_load))
         return std::nullopt;
     return saves;

@@ -12,10 +12,13 @@
 struct BatterySave {
     std::string path;
     CycNvram region;
+    std::string older; // read when `path` does not exist yet: the name the save had before
 };
 using BatterySaves = std::vector<BatterySave>;
 
-// Between loading the image and power-on: chooses the run's save files and loads those that exist.
-std::optional<BatterySaves> load_battery_saves(const RunOptions& run);
+// Between loading the image and power-on: chooses the run's save files and loads those that exist. A window
+// run's own save is named after the image and its content (`image_crc`), so two games of one file name keep
+// two saves; one kept under the image's name alone is read once, when it fits.
+std::optional<BatterySaves> load_battery_saves(const RunOptions& run, uint32_t image_crc);
 // Stops at the first failure, which leaves the previous file as it was.
 bool write_battery_saves(const BatterySaves& saves);

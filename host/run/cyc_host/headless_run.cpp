@@ -1,8 +1,6 @@
 // The headless frame loop: what happens before the first frame, around every frame and after the last.
 #include "host/run/cyc_host/headless_run.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -39,24 +37,6 @@ void wait_until(double deadline) {
         const std::chrono::duration<double> sleep(left - kSleepMarginSeconds);
         std::this_thread::sleep_for(std::chrono::floor<std::chrono::milliseconds>(sleep));
     }
-}
-
-// The signal that asked the run to end, or 0. The frame in progress is finished first.
-volatile sig_atomic_t s_stop_signal = 0;
-
-void note_stop_signal(int number) {
-    s_stop_signal = number;
-}
-
-// SIGINT, SIGTERM and SIGHUP end the run after its frame, so that the outputs and the battery save are
-// written; the run then ends with the code of the signal. A second one of them has its default effect.
-void catch_stop_signals() {
-    struct sigaction action = {};
-    action.sa_handler = note_stop_signal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(number, &action, nullptr);
 }
 
 void feed_scripted_input(int32_t frame) {
@@ -152,7 +132,7 @@ bool HeadlessRun::requests_in_range() const {
 bool HeadlessRun::run_frames() {
     // Never reset: a run that falls behind catches up.
     double deadline = wall_seconds();
-    for (; !finished() && s_stop_signal == 0; ++frame_) {
+    for (; !finished() && cyc_host_stop_signal() == 0; ++frame_) {
         run_frame();
         if (options_.realtime) {
             deadline += cyc_frame_seconds();
@@ -228,12 +208,12 @@ int HeadlessRun::verdict() const {
 } // namespace
 
 int run_headless(const RunOptions& run, std::span<const uint8_t> prg, const BatterySaves& saves) {
-    catch_stop_signals();
+    cyc_host_catch_stop_signals();
     HeadlessRun headless(run, prg);
     // The machine stays sound whatever failed, so the battery save is written on every way out.
     const bool ran = headless.set_up() && headless.run_frames() && headless.finish();
     const bool saved = write_battery_saves(saves);
-    if (s_stop_signal != 0) return kExitSignalled + s_stop_signal;
+    if (cyc_host_stop_signal() != 0) return kExitSignalled + cyc_host_stop_signal();
     if (!ran || !saved) return kExitError;
     return headless.verdict();
 }

@@ -12,6 +12,7 @@
 #include "host/game/cyc_host_extras.h"
 #include "host/window/cyc_sdl.h"
 #include "native/cyc_run.h"
+#include "util/crc32.h"
 #include "util/file.h"
 #include "util/fnv1a.h"
 #include "util/ips_patch.h"
@@ -40,12 +41,12 @@ Refusal metadata_error() {
             "Select the matching original ROM in the launcher."};
 }
 
+// Nothing the player selects makes this build run another game, so the message says what does.
 Refusal prg_error(uint32_t prg_hash, const CompiledImage& compiled) {
-    return {
-        text_format("PRG ROM does not match the ROM '%s' was zorvatiled from (hash %08X, expected %08X)\n",
-                    compiled.program_name, prg_hash, compiled.prg_hash),
-        "The selected ROM's program data differs from this build. "
-        "Select the matching original ROM in the launcher."};
+    return {text_format("this build plays only its own cartridge (program %08X, this image %08X); "
+                        "neszorvat-interp runs other images\n",
+                        compiled.prg_hash, prg_hash),
+            "This build plays only its own cartridge. neszorvat-interp runs other images."};
 }
 
 // The same cartridge circulates under several headers, which differ only in these two.
@@ -101,8 +102,8 @@ std::optional<Refusal> check_against_build(const HwCartHeader& header, CycRegion
         fall_back_to_interpreter(prg_hash, compiled);
         return std::nullopt;
     }
-    if (!description_matches(header, region, compiled.cart_hash)) return metadata_error();
     if (prg_hash != compiled.prg_hash) return prg_error(prg_hash, compiled);
+    if (!description_matches(header, region, compiled.cart_hash)) return metadata_error();
     return std::nullopt;
 }
 
@@ -121,6 +122,14 @@ std::optional<Refusal> load_image(const char* path, CartridgeImage& image) {
 }
 
 } // namespace
+
+uint32_t CartridgeImage::content_crc() const {
+    constexpr size_t kHeaderSize = 16;
+    const bool headed =
+        bytes.size() >= kHeaderSize && std::equal(bytes.begin(), bytes.begin() + 4, "NES\x1A");
+    const size_t skip = headed ? kHeaderSize : 0;
+    return crc32_compute(bytes.data() + skip, bytes.size() - skip);
+}
 
 uint32_t cyc_cart_description_hash(const HwCartHeader& header) {
     return description_hash(header, {0, kTimingNtsc});

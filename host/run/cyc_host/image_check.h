@@ -23,6 +23,10 @@ struct CartridgeImage {
     std::span<const uint8_t> prg() const {
         return std::span(bytes).subspan(description.data_offset, description.header.prg_rom_size);
     }
+
+    // The CRC-32 of what follows the 16-byte header, or of the whole file when it has none: the same for two
+    // copies of one game, whatever their names, and different for two games of one name.
+    uint32_t content_crc() const;
 };
 
 // The hash that a translation records of the cartridge's description, as an NTSC iNES header gives it.

@@ -82,8 +82,11 @@ int run_in_window(const RunOptions& run, const BatterySaves& saves) {
     if (run.input_script && !load_window_input(run.input_script)) return kExitError;
     cyc_sdl_present_out(run.outputs.presented.path, run.outputs.presented.every);
     cyc_sdl_image_path(run.image_path);
+    cyc_host_catch_stop_signals();
     const int code = cyc_sdl_main(window_title(run.image_path), run.scale);
-    return write_battery_saves(saves) ? code : kExitError;
+    const bool saved = write_battery_saves(saves);
+    if (cyc_host_stop_signal() != 0) return kExitSignalled + cyc_host_stop_signal();
+    return saved ? code : kExitError;
 }
 
 int play(const RunOptions& run) {
@@ -92,7 +95,8 @@ int play(const RunOptions& run) {
         load_checked_image(run, {cyc_native_program_name, cyc_native_prg_hash, cyc_native_cart_hash});
     if (!image) return kExitError;
 
-    const std::optional<BatterySaves> saves = load_battery_saves(run);
+    const std::optional<BatterySaves> saves = load_battery_saves(run, image->content_crc());
+    cyc_sdl_image_crc(image->content_crc());
     if (!saves || !check_run_files(run, *saves) || !start_game(run)) return kExitError;
     return run.headless ? run_headless(run, image->prg(), *saves) : run_in_window(run, *saves);
 }
@@ -100,6 +104,7 @@ int play(const RunOptions& run) {
 } // namespace
 
 int host_main(int argc, const char* const* argv) {
+    cyc_host_ignore_file_size_signal();
     // The launcher's own switches go before the options are read; "--launcher" opens it this once.
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i)

@@ -13,7 +13,7 @@
 #include "host/game/cyc_host_disk.h"
 #include "host/game/cyc_session.h"
 #include "host/input/cyc_input_script.h"
-#include "host/run/cyc_exit_code.h"
+#include "host/run/cyc_host.h"
 #include "host/run/output/png_writer.h"
 #include "host/window/cyc_chat.h"
 #include "host/window/cyc_pacing.h"
@@ -127,7 +127,7 @@ void report_drawable() {
 }
 
 void fill_host() {
-    quick_slot_path(s_slot_path, sizeof s_slot_path);
+    quick_slot_path(s_slot_path, sizeof s_slot_path, true);
     s_host = {
         .settings = &s_set,
         .extras = s_extras,
@@ -157,6 +157,8 @@ void configure_rewind() {
 
 int start_window(int scale) {
     SDL_SetMainReady();
+    // The run's own handlers end it the orderly way, with the signal's exit code.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (s_hidden) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     cyc_diagnostics_note("initializing SDL video/controllers/audio");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
@@ -531,6 +533,7 @@ void pass() {
 
     ++s_passes;
     if (s_exit_after >= 0 && s_frames_done >= s_exit_after) s_running = 0;
+    if (cyc_host_stop_signal() != 0) s_running = 0;
     cyc_pacing_log_pass(&s_pacer, s_frames_done, counter());
     cyc_pacing_step(&s_pacer, kind, cyc_pacing_system_clock());
 }

@@ -1,5 +1,5 @@
-// The quick save-state slot: one file per image name in "saves" beside the program, and the loads that keep
-// the loop's frame count, the game and the sound in step with the restored machine.
+// The quick save-state slot: one file per image name and content in "saves" beside the program, and the loads
+// that keep the loop's frame count, the game and the sound in step with the restored machine.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include "host/window/cyc_sdl/state.h"
 #include "native/cyc_run.h"
 #include "state/cyc_state.h"
+#include "util/file.h"
 
 namespace {
 
@@ -45,7 +46,13 @@ size_t cyc_slot_base_name(const char* image, char* name, size_t size) {
     return static_cast<size_t>(std::snprintf(name, size, "%.*s", static_cast<int>(length), start));
 }
 
-bool quick_slot_path(char* path, size_t size) {
+uint32_t s_image_crc;
+
+void cyc_sdl_image_crc(uint32_t crc) {
+    s_image_crc = crc;
+}
+
+bool quick_slot_path(char* path, size_t size, bool to_load) {
     char folder[kFolderSize];
     int written;
     if (char* base = SDL_GetBasePath()) {
@@ -57,10 +64,19 @@ bool quick_slot_path(char* path, size_t size) {
     }
     if (mkdir(folder, 0777) != 0 && errno != EEXIST) return false;
 
+    // Named after the image and its content, so that two games of one file name keep a slot each; a slot
+    // kept under the image's name alone is still loaded until the first save under the new name.
     char name[kBaseNameLimit + 1];
     cyc_slot_base_name(s_image, name, sizeof name);
-    written = std::snprintf(path, size, "%s/%s.%s", folder, name, s_fds ? "state" : "cycstate");
-    return written >= 0 && static_cast<size_t>(written) < size;
+    const char* extension = s_fds ? "state" : "cycstate";
+    written = std::snprintf(path, size, "%s/%s-%08X.%s", folder, name, s_image_crc, extension);
+    if (written < 0 || static_cast<size_t>(written) >= size) return false;
+    if (!to_load || file_kind(path) != FileKind::kAbsent) return true;
+    char older[kCycSlotPathSize];
+    written = std::snprintf(older, sizeof older, "%s/%s.%s", folder, name, extension);
+    if (written >= 0 && static_cast<size_t>(written) < sizeof older && file_kind(older) == FileKind::kRegular)
+        std::snprintf(path, size, "%s", older);
+    return true;
 }
 
 bool save_state_slot() {
@@ -77,7 +93,7 @@ bool save_state_slot() {
 bool load_state_slot() {
     char path[kCycSlotPathSize];
     char error[kStateErrorSize] = "no save state there";
-    if (!quick_slot_path(path, sizeof path) || !cyc_state_load_file(path, error, sizeof error)) {
+    if (!quick_slot_path(path, sizeof path, true) || !cyc_state_load_file(path, error, sizeof error)) {
         note("STATE NOT LOADED", error);
         return false;
     }

@@ -78,8 +78,9 @@ CycShownPicture current_picture();
 bool save_state_slot();
 bool load_state_slot();
 bool restore_state_blob(const uint8_t* data, size_t size, char* error, size_t capacity);
-// The slot path of this run's image; false when it does not fit.
-bool quick_slot_path(char* path, size_t size);
+// The slot path of this run's image; false when it does not fit. `to_load`: the older name of the slot while
+// only that exists.
+bool quick_slot_path(char* path, size_t size, bool to_load = false);
 
 // --- devices.cpp
 

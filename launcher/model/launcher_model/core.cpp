@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "launcher/model/launcher_model/internal.h"
+#include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
 
 namespace {
@@ -54,12 +55,29 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->second_text = g->second_text ? g->second_text : "";
     m->rom_cfg_name = g->rom_cfg_path;
 
+    m->msu1_available = g->msu1_offered != 0;
     m->msu1_pack_count = count_of(g->msu1_packs, g->msu1_pack_count);
+    m->msu1_patch_path = g->msu1_patch;
     m->save_known = g->save_path || !lm_empty(g->native_save_path);
     m->save_import_provider = g->save_import;
     m->open_launcher_hotkey = g->open_launcher_hotkey_offered != 0;
     m->screenshot_hotkey = g->screenshot_hotkey_offered != 0;
 
+    m->prepare_image_cb = g->image_preparation;
+    m->prepare_image_progress_cb = g->preparation_2;
+    m->prepare_image_report_cb = g->preparation_3;
+    m->host_prepares_image = g->preparation_switch_2 != 0;
+    m->rebuild_after_prepare = g->preparation_switch_3 != 0;
+    m->prepare_label = g->preparation_text;
+    m->prepare_success_text = g->preparation_result_text;
+    m->bios_prepare_label = g->bios_prepare_note;
+
+    m->rom_patch_offered = g->image_patch_offered != 0;
+    m->rom_patch_cache_dir = g->image_patch_1;
+    m->rom_patch_expected_sha1 = g->image_patch_2;
+    m->bios_label = g->bios_label;
+    m->bios_verify = g->bios_verify;
+    m->system_files = g->system_files;
     m->view_mode_count = count_of(g->view_modes, g->view_mode_count);
     m->display_layout_count = count_of(g->display_layouts, g->display_layout_count);
     m->language_count = count_of(g->languages, g->language_count);
@@ -82,8 +100,9 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
                              : rate < 240 ? 5
                              : rate < 360 ? 6
                                           : 7;
-    m->shortcut_count = lm_clamp(g->shortcut_count, 0, 16);
-    m->highlighted_shortcut = g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->shortcut_count
+    m->assist_labels = g->shortcut_labels;
+    m->assist_count = lm_clamp(g->shortcut_count, 0, 16);
+    m->highlighted_shortcut = g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->assist_count
                                   ? g->highlighted_shortcut
                                   : 0;
     m->min_players = g->min_players < 1 ? 2 : g->min_players;
@@ -96,12 +115,44 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
 
     m->player_count = g->players == 0 ? 2 : lm_clamp(g->players, 1, 8);
 
-    m->sha256_count = g->sha256_digests ? g->sha256_count : 0;
-    m->sha1_count = g->sha1_texts ? g->sha1_count : 0;
-    m->media_noun = g->media_noun ? g->media_noun : "ROM";
+    m->has_expected_crc32 = g->crc32_given != 0;
+    m->expected_sha256 = g->sha256_digests;
+    m->expected_sha256_count = g->sha256_digests ? g->sha256_count : 0;
+    m->expected_sha1 = g->sha1_texts;
+    m->expected_sha1_count = g->sha1_texts ? g->sha1_count : 0;
+    m->known_dump_count = g->known_dumps && g->known_dump_count > 0 ? g->known_dump_count : 0;
+    m->identity_note = g->identify_text;
+    m->identify_unknown_cb = g->identify_callback;
+    m->identify_unknown_user = g->identify_context;
+    if (g->image_read && g->image_release) {
+        m->load_image_cb = g->image_read;
+        m->free_image_cb = g->image_release;
+        m->image_cb_user = g->image_reader_context;
+    }
+    m->image_accepted_cb = g->image_adopt_callback;
+    m->disc_check_cb = g->image_verify;
+    m->media_noun = g->media_noun && g->media_noun[0] ? g->media_noun : "ROM";
+    if (g->image_patterns && g->image_pattern_count > 0) {
+        m->image_patterns = g->image_patterns;
+        m->image_pattern_count = g->image_pattern_count;
+    }
+    m->image_file_type = g->image_file_type;
+    if (g->bios_patterns && g->bios_pattern_count > 0) {
+        m->bios_patterns = g->bios_patterns;
+        m->bios_pattern_count = g->bios_pattern_count;
+    }
+    m->bios_file_type = g->bios_file_type;
+    m->image_pinned = g->external_image != 0;
+    m->region = "";
+    m->disc_set = g->discs;
+    m->rom_sources = g->rom_sources;
     if (g->discs)
-        for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].label); ++i)
+        for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].path); ++i)
             m->disc_count = i + 1;
+    m->store_setup_cb = g->sidecar_callback;
+    m->store_disc_setup_cb = g->sidecar_pointer_2;
+    m->setup_cb_user = g->sidecar_pointer;
+    m->setup_wizard_enabled = g->setup_wizard_switch != 0;
     take_user_dir(m, g->config_path);
 }
 
@@ -112,26 +163,28 @@ void normalise_settings(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->selected_disc = m->disc_count ? lm_clamp(s.selected_disc - 1, 0, m->disc_count - 1) : -1;
     s.rewind_depth = lm_normal_rewind_depth(s.rewind_depth);
     s.rewind_interval = lm_normal_rewind_interval(s.rewind_interval);
-    if (!m->image_patch_offered) {
+    if (!m->rom_patch_offered) {
         s.image_patch_enabled = 0;
         s.image_patch_path[0] = 0;
     } else if (!s.image_patch_path[0]) {
         s.image_patch_enabled = 0;
     }
     s.prepared_patch_path[0] = s.prepared_patch_digest[0] = s.prepared_patch_note[0] = 0;
+    m->rom_patch_enabled = s.image_patch_enabled;
+    lm_copy(m->rom_patch_path, s.image_patch_path);
     s.controller_view = s.controller_view != 0;
     if (s.player_count <= 0) s.player_count = m->min_players;
     s.player_count = lm_clamp(s.player_count, m->min_players, m->max_players);
     if (g && g->shortcut_default_keys && g->shortcut_default_pads) {
-        for (int i = 0; i < m->shortcut_count; ++i) {
-            m->shortcut_default_keys[i] = g->shortcut_default_keys[i];
-            m->shortcut_default_pads[i] = g->shortcut_default_pads[i];
-            if (!s.shortcut_keys[i]) s.shortcut_keys[i] = m->shortcut_default_keys[i];
-            if (!s.shortcut_pads[i]) s.shortcut_pads[i] = m->shortcut_default_pads[i];
+        for (int i = 0; i < m->assist_count; ++i) {
+            m->assist_default_keys[i] = g->shortcut_default_keys[i];
+            m->assist_default_pads[i] = g->shortcut_default_pads[i];
+            if (!s.shortcut_keys[i]) s.shortcut_keys[i] = m->assist_default_keys[i];
+            if (!s.shortcut_pads[i]) s.shortcut_pads[i] = m->assist_default_pads[i];
         }
     } else {
-        memcpy(m->shortcut_default_keys, s.shortcut_keys, sizeof s.shortcut_keys);
-        memcpy(m->shortcut_default_pads, s.shortcut_pads, sizeof s.shortcut_pads);
+        memcpy(m->assist_default_keys, s.shortcut_keys, sizeof s.shortcut_keys);
+        memcpy(m->assist_default_pads, s.shortcut_pads, sizeof s.shortcut_pads);
     }
     if (m->sharp_fractional_offered) {
         s.linear_filtering = s.linear_filtering != 0;
@@ -251,9 +304,9 @@ bool readable(const char* path) {
 }
 
 void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char* content_path) {
-    LauncherRomSource source{};
+    ZorvatLauncherCRomSource source{};
     for (int i = 0, n = launcher_model_rom_source_count(m); i < n; ++i) {
-        if (launcher_model_rom_source_get(m, i, &source) && source.ready && source.path[0]) {
+        if (launcher_model_rom_source_get(m, i, &source) && source.primary && source.path[0]) {
             launcher_model_set_rom(m, source.path);
             return;
         }
@@ -276,12 +329,18 @@ void enter_online(LauncherModel* m) {
     if (m->netplay_mode) m->netplay_mode(1);
 }
 
+// Until the bindings are loaded: player 1's keyboard defaults, the other rows of players 1 and 2 unbound.
 void set_bind_texts(LauncherModel* m) {
-    int rows = m->profile ? m->action_rows : 12;
-    rows = lm_clamp(rows, 0, 24);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < 4; ++column)
-            lm_copy(m->bind_texts[row][column], row < 12 && column == 0 ? kP1Defaults[row] : "(unbound)");
+    for (int p = 0; p < 2; ++p)
+        for (int row = 0; row < 24; ++row) {
+            const char* text = p == 0 && row < 12 ? kP1Defaults[row] : "(unbound)";
+            lm_copy(m->key_texts[p][row], text);
+            lm_copy(m->key2_texts[p][row], "(unbound)");
+            lm_copy(m->pad_texts[p][row], "(unbound)");
+            lm_copy(m->pad2_texts[p][row], "(unbound)");
+        }
+    for (char* text : m->hotkey_texts)
+        text[0] = 0;
 }
 
 } // namespace
@@ -327,12 +386,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     }
 
     m->profile = launcher_system_profile_for(g);
-    m->action_rows = m->profile->button_count;
-    if (m->bindings_in_settings && g) {
-        if (!m->profile->bind_order && m->action_rows < 24 && g->extra_actions && g->extra_action_count > 0)
-            m->action_rows = lm_clamp(m->action_rows + g->extra_action_count, 0, 24);
-        m->start_from_offered = m->profile->start_from != 0;
-    }
+    if (m->bindings_in_settings && g) m->start_from_offered = m->profile->start_from != 0;
+    lm_init_seats(m, g);
     choose_players(m, g);
     clamp_choices(m);
     choose_image(m, g, content_path);
@@ -343,8 +398,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
             if (path[0]) g->card_check(g->card_check_context, path);
     lm_inspect_host_card(m, 0);
     lm_inspect_host_card(m, 1);
-    m->job_running = 0;
-    m->progress = -1;
+    m->prep_running = 0;
+    m->prep_progress = -1;
     m->relaunch_path[0] = 0;
     launcher_model_refresh_bios_status(m);
 
@@ -363,6 +418,11 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
 
 void launcher_model_commit(LauncherModel* m, ZorvatLauncherCSettings* settings) {
     if (!m) return;
+    ZorvatLauncherCSettings& s = m->settings;
+    s.image_patch_enabled = m->rom_patch_enabled;
+    lm_copy(s.image_patch_path, m->rom_patch_path);
+    lm_copy(s.prepared_patch_path, m->rom_patch_output);
+    lm_copy(s.prepared_patch_digest, m->rom_patch_output_sha1);
     if (settings) memcpy(settings, &m->settings, sizeof *settings);
     lm_persist_cart_rom(m);
 }
@@ -372,6 +432,8 @@ void launcher_model_release(LauncherModel* m) {
     free(m->start_from);
     free(m->discs);
     free(m->scratch);
+    free(m->dlc_report);
+    m->dlc_report = nullptr;
     m->start_from = m->discs = nullptr;
     m->scratch = nullptr;
     m->start_from_count = m->disc_entry_count = 0;
@@ -401,7 +463,7 @@ const char* launcher_view_name(int view) {
 
 void launcher_model_open_config(LauncherModel* m, int player) {
     if (!m) return;
-    m->controller_player = lm_clamp(player, 0, 7);
+    m->config_player = lm_clamp(player, 0, 7);
     launcher_model_set_view(m, 2);
 }
 

@@ -117,7 +117,7 @@ int launcher_model_delete_preset(LauncherModel* m, const char* preset_id) {
 // --- MSU-1 packs
 
 int launcher_model_set_msu1_pack(LauncherModel* m, const char* name) {
-    if (!m || !m->msu1_offered || !m->msu1_packs) return 0;
+    if (!m || !m->msu1_available || !m->msu1_packs) return 0;
     if (lm_empty(name)) {
         m->settings.msu1_pack[0] = 0;
         return 1;
@@ -136,7 +136,7 @@ int launcher_model_set_msu1_pack(LauncherModel* m, const char* name) {
 }
 
 void launcher_model_toggle_msu1(LauncherModel* m) {
-    if (m && m->msu1_offered) m->settings.msu1_enabled = !m->settings.msu1_enabled;
+    if (m && m->msu1_available) m->settings.msu1_enabled = !m->settings.msu1_enabled;
 }
 
 void launcher_model_set_msu1_dir(LauncherModel* m, const char* folder) {
@@ -184,13 +184,13 @@ static void store_zapper(LauncherModel* m, int32_t& field, bool on) {
     if (m->bindings_in_settings)
         field = on ? 1 : -1;
     else
-        launcher_binds_set_zapper(m->zapper_mouse, m->zapper_crosshair);
+        launcher_binds_set_zapper(m->zapper_aim_mouse, m->zapper_crosshair);
 }
 
 void launcher_model_toggle_zapper_mouse(LauncherModel* m) {
     if (!m || !m->light_gun_offered) return;
-    m->zapper_mouse = !m->zapper_mouse;
-    store_zapper(m, m->settings.zapper_mouse, m->zapper_mouse);
+    m->zapper_aim_mouse = !m->zapper_aim_mouse;
+    store_zapper(m, m->settings.zapper_mouse, m->zapper_aim_mouse);
 }
 
 void launcher_model_toggle_zapper_crosshair(LauncherModel* m) {

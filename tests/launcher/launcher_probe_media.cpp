@@ -1,0 +1,157 @@
+// launcher_probe identify [--title T] [--sha256 HEX]... [--sha1 HEX]... [--crc32 HEX] [--row ROW]... FILE
+//     identifies FILE as the launcher does; ROW is "label | sha256 | sha1 | crc32 | accepted | note". Prints
+//     verdict=, headline=, sha256=, sha1=, crc32= and then the report.
+// launcher_probe port DESC [--config FILE] [--image PATH]
+//     one launcher run in a window (driven by LNG_SCRIPT) for the port that DESC describes (a FakePort
+//     text file); prints result= and, after the commit, the model's and the settings' fields as key=value
+//     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]).
+// launcher_probe save-import SRC TARGET [SIZE]
+//     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
+//     prints save_import_status=TEXT last.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/media.h"
+#include "launcher/pages/launcher_pick.h"
+#include "launcher/run/launcher_run.h"
+#include "launcher/window/launcher_platform.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/ui_steps.h"
+#include "util/file.h"
+
+namespace {
+
+int identify(int argc, char** argv) {
+    std::string description = "system = nes\n", file;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--title")
+            description += "title = " + next() + "\n";
+        else if (a == "--sha256")
+            description += "expected_sha256 = " + next() + "\n";
+        else if (a == "--sha1")
+            description += "expected_sha1 = " + next() + "\n";
+        else if (a == "--crc32")
+            description += "expected_crc32 = " + next() + "\n";
+        else if (a == "--row")
+            description += "known_dump = " + next() + "\n";
+        else
+            file = a;
+    }
+    test::FakePort port(description);
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), &port.settings, &port.game, nullptr);
+    launcher_model_set_rom(model.get(), file.c_str());
+    char headline[256], report[2048];
+    launcher_model_rom_headline(model.get(), headline, sizeof headline);
+    launcher_model_rom_report(model.get(), report, sizeof report);
+    printf("verdict=%d\nheadline=%s\nsha256=%s\nsha1=%s\ncrc32=%s\n%s", model->rom_verdict, headline,
+           model->rom_sha256_hex, model->rom_sha1_hex, model->rom_crc32_hex, report);
+    launcher_model_release(model.get());
+    return 0;
+}
+
+// The model as the last frame left it; the run frees nothing the lines below read.
+std::unique_ptr<LauncherModel> g_seen;
+
+void remember(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
+    if (!model) return; // the loading window
+    auto* steps = static_cast<test::UiLoopSteps*>(context);
+    if (steps && phase == 2) steps->after_new_frame();
+    if (steps && phase == 1 && steps->after_render(platform->window, platform->window_scale))
+        platform->close_requested = 1;
+    if (!g_seen) g_seen = std::make_unique<LauncherModel>();
+    memcpy(static_cast<void*>(g_seen.get()), model, sizeof *model);
+}
+
+template <size_t Players, size_t Rows>
+void print_table(const char* name, const int32_t (&table)[Players][Rows]) {
+    for (size_t p = 0; p < Players; ++p)
+        for (size_t r = 0; r < Rows; ++r)
+            if (table[p][r]) printf("%s[%zu][%zu]=%d\n", name, p, r, table[p][r]);
+}
+
+template <size_t N>
+void print_list(const char* name, const int32_t (&list)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        printf("%s[%zu]=%d\n", name, i, list[i]);
+}
+
+int port(int argc, char** argv) {
+    std::string description_file = argv[2], config, image, browse;
+    std::unique_ptr<test::UiLoopSteps> steps;
+    for (int i = 3; i < argc; ++i) {
+        if (!strcmp(argv[i], "--config") && i + 1 < argc)
+            config = argv[++i];
+        else if (!strcmp(argv[i], "--image") && i + 1 < argc)
+            image = argv[++i];
+        else if (!strcmp(argv[i], "--browse") && i + 1 < argc)
+            browse = argv[++i];
+        else if (!strcmp(argv[i], "--ui") && i + 1 < argc)
+            steps = std::make_unique<test::UiLoopSteps>(argv[++i]);
+    }
+    std::optional<std::vector<uint8_t>> text = file_read_all(description_file);
+    if (!text) {
+        fprintf(stderr, "cannot read %s\n", description_file.c_str());
+        return 2;
+    }
+    test::FakePort fake(std::string(text->begin(), text->end()));
+    if (!config.empty()) fake.game.config_path = config.c_str();
+    if (!browse.empty()) {
+        PickRequest request;
+        request.start_path = browse;
+        request.on_pick = [](const char* path) {
+            printf("picked=%s\n", path ? path : "(none)");
+            fflush(stdout);
+        };
+        open_builtin_picker(nullptr, std::move(request));
+    }
+    zorvat_launcher_set_host_frame_hook(remember, steps.get());
+    char out[1024] = "";
+    int result = zorvat_launcher_run_window("Probe - Launcher", &fake.settings, &fake.game, ".",
+                                            image.c_str(), out, sizeof out);
+    zorvat_launcher_set_host_frame_hook(nullptr, nullptr);
+    printf("result=%d\nout=%s\n", result, out);
+    if (g_seen) {
+        const LauncherModel& m = *g_seen;
+        printf("rom_selected=%d\nrom_path=%s\nrom_verdict=%d\nrom_size_text=%s\nlaunch_state=%d\nexit_"
+               "request=%d\n"
+               "media_notice=%s\n",
+               m.rom_selected, m.rom_path, m.rom_verdict, m.rom_size_text, m.launch_state, m.exit_request,
+               m.media_notice);
+    }
+    const ZorvatLauncherCSettings& s = fake.settings;
+    print_table("Keys", s.key_bindings);
+    print_table("Pads", s.pad_bindings);
+    print_list("Source", s.input_source);
+    print_list("Deadzone", s.deadzone);
+    printf("WindowScale=%d\nAudioFreq=%d\nSkipLauncher=%d\nZapperMouse=%d\nZapperCrosshair=%d\n",
+           s.window_scale, s.audio_rate, s.skip_launcher, s.zapper_mouse, s.zapper_crosshair);
+    return steps && !steps->ok() ? 1 : 0;
+}
+
+int save_import(int argc, char** argv) {
+    test::FakePort fake("system = nes");
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), &fake.settings, &fake.game, nullptr);
+    model->native_save_path = argv[3];
+    model->native_save_size = argc > 4 ? strtoull(argv[4], nullptr, 10) : 0;
+    launcher_model_import_sram(model.get(), argv[2], nullptr);
+    printf("save_import_status=%s\n", model->save_import_status);
+    launcher_model_release(model.get());
+    return 0;
+}
+
+} // namespace
+
+int media_main(int argc, char** argv) {
+    if (argc >= 3 && !strcmp(argv[1], "identify")) return identify(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "port")) return port(argc, argv);
+    if (argc >= 4 && !strcmp(argv[1], "save-import")) return save_import(argc, argv);
+    return -1;
+}

@@ -1,0 +1,391 @@
+#include "tests/support/fake_port.h"
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "util/file.h"
+
+namespace test {
+
+namespace {
+
+// The callbacks without a user word reach the one port of the test through this.
+FakePort* g_port = nullptr;
+
+std::string trim(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> columns(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, '|'))
+        parts.push_back(trim(part));
+    if (!text.empty() && text.back() == '|') parts.push_back("");
+    return parts;
+}
+
+int number(const std::string& value) {
+    char* end = nullptr;
+    long parsed = strtol(value.c_str(), &end, 0);
+    if (value.empty() || *end) throw std::invalid_argument("not a number: " + value);
+    return static_cast<int>(parsed);
+}
+
+std::array<uint8_t, 32> digest(const std::string& hex) {
+    std::array<uint8_t, 32> bytes{};
+    if (hex.size() != 64) throw std::invalid_argument("a SHA-256 has 64 digits: " + hex);
+    for (size_t i = 0; i < 32; ++i)
+        bytes[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string text_or_null(const char* text) {
+    return text ? text : "(null)";
+}
+
+int identify_unknown(void* user, const uint8_t*, size_t size, char* name, int capacity) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("identify_unknown", std::to_string(size) + "|" + std::to_string(capacity));
+    snprintf(name, static_cast<size_t>(capacity), "%s", port.unknown_name.c_str());
+    return !port.unknown_name.empty();
+}
+
+int image_accepted(const char* path) {
+    if (!g_port) return 0;
+    g_port->log.add("image_accepted", text_or_null(path));
+    return path ? g_port->accept_answer : 0;
+}
+
+int load_image(void* user, const char* path, void** data, size_t* size, char* error, int error_size) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("load_image", text_or_null(path));
+    if (!port.load_error.empty()) {
+        snprintf(error, static_cast<size_t>(error_size), "%s", port.load_error.c_str());
+        return 0;
+    }
+    std::optional<std::vector<uint8_t>> bytes = file_read_all(path);
+    if (!bytes) return 0;
+    *data = malloc(bytes->size() + 1);
+    memcpy(*data, bytes->data(), bytes->size());
+    *size = bytes->size();
+    ++port.loads_outstanding;
+    return 1;
+}
+
+void free_image(void* user, void* data) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("free_image", "");
+    if (data) --port.loads_outstanding;
+    free(data);
+}
+
+void store_setup(void* user, const char* image, const char* bios) {
+    static_cast<FakePort*>(user)->log.add("store_setup", text_or_null(image) + "|" + text_or_null(bios));
+}
+
+void store_disc_setup(void* user, const char* const* discs, int count, const char* bios) {
+    std::string arguments;
+    for (int i = 0; i < count; ++i)
+        arguments += text_or_null(discs[i]) + "|";
+    static_cast<FakePort*>(user)->log.add("store_disc_setup", arguments + text_or_null(bios));
+}
+
+// The preparation's answer: the input itself, another path, or a failure with its message.
+int prepare_answer(FakePort& port, const char* input, char* output, int output_size, char* message,
+                   int message_size) {
+    if (port.prepare_output.rfind("fail:", 0) == 0) {
+        snprintf(message, static_cast<size_t>(message_size), "%s", port.prepare_output.c_str() + 5);
+        return 0;
+    }
+    snprintf(output, static_cast<size_t>(output_size), "%s%s", input,
+             port.prepare_output == "other" ? ".prepared" : "");
+    return 1;
+}
+
+int prepare_plain(const char* input, char* output, int output_size, char* message, int message_size) {
+    g_port->log.add("prepare_plain", input);
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int prepare_progress(const char* input, char* output, int output_size, char* message, int message_size,
+                     ZorvatLauncherCPrepProgress progress, void* job) {
+    g_port->log.add("prepare_progress", input);
+    int step = 0;
+    for (float fraction : g_port->prepare_steps) {
+        progress(job, fraction, ("Step " + std::to_string(++step)).c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int prepare_report(const char* input, char* output, int output_size, char* message, int message_size,
+                   ZorvatLauncherCPrepReport report, void* job) {
+    g_port->log.add("prepare_report", input);
+    int step = 0;
+    for (float fraction : g_port->prepare_steps) {
+        if (!report(job, fraction, ("Step " + std::to_string(++step)).c_str())) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int waited = 0; waited < 5000 && !g_port->release; ++waited) {
+        if (!report(job, 1.0f, "Waiting")) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int rebuild(const char* input, char* output, int output_size, char*, int,
+            ZorvatLauncherCPrepProgress progress, void* job) {
+    g_port->log.add("rebuild", input);
+    progress(job, 0.5f, "Compiling");
+    snprintf(output, static_cast<size_t>(output_size), "%s.built", input);
+    return 1;
+}
+
+int source_count(void* user) {
+    return static_cast<int>(static_cast<FakePort*>(user)->sources.size());
+}
+
+int source_get(void* user, int index, ZorvatLauncherCRomSource* entry) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    if (index < 0 || index >= static_cast<int>(port.sources.size())) return 0;
+    *entry = port.sources[static_cast<size_t>(index)];
+    return 1;
+}
+
+int source_set(void* user, int index, const char* path) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("source_set", std::to_string(index) + "|" + text_or_null(path));
+    if (!port.set_source_answer || index < 0 || index >= static_cast<int>(port.sources.size())) return 0;
+    ZorvatLauncherCRomSource& entry = port.sources[static_cast<size_t>(index)];
+    snprintf(entry.path, sizeof entry.path, "%s", path);
+    entry.state = 1;
+    return 1;
+}
+
+const char* source_error(void* user) {
+    return static_cast<FakePort*>(user)->source_error.c_str();
+}
+
+using Setter = std::function<void(FakePort&, const std::string&)>;
+
+// The int settings a text may set, by the names of the settings record.
+#define SETTING(field)                                                                                       \
+    {                                                                                                        \
+        "settings." #field, [](FakePort& p, const std::string& v) { p.settings.field = number(v); }          \
+    }
+#define SWITCH(key, field)                                                                                   \
+    {                                                                                                        \
+        key, [](FakePort& p, const std::string& v) { p.game.field = number(v); }                             \
+    }
+
+const std::map<std::string, Setter>& keys() {
+    static const std::map<std::string, Setter> table = {
+        {"system",
+         [](FakePort& p, const std::string& v) {
+             // The profile is chosen by the system's name; these are the names that pick each id.
+             static const std::map<std::string, std::string> names = {
+                 {"nes", "NINTENDO ENTERTAINMENT SYSTEM"},
+                 {"psx", "PLAYSTATION"},
+                 {"ps2", "PlayStation 2"},
+                 {"snes", "SUPER NINTENDO"},
+                 {"n64", "NINTENDO 64"},
+                 {"genesis", "SEGA GENESIS"},
+                 {"gb", "GAME BOY"},
+                 {"gbc", "GAME BOY COLOR"},
+                 {"gba", "GAME BOY ADVANCE"},
+                 {"3do", "3DO"},
+                 {"wii", "NINTENDO WII"},
+                 {"gamecube", "NINTENDO GAMECUBE"},
+                 {"saturn", "SEGA SATURN"}};
+             auto found = names.find(v);
+             p.game.system_id = p.keep(v);
+             p.game.system_name = p.keep(found == names.end() ? v : found->second);
+         }},
+        {"system_name", [](FakePort& p, const std::string& v) { p.game.system_name = p.keep(v); }},
+        {"title", [](FakePort& p, const std::string& v) { p.game.title = p.keep(v); }},
+        {"media_noun", [](FakePort& p, const std::string& v) { p.game.media_noun = p.keep(v); }},
+        {"rom_cache_name", [](FakePort& p, const std::string& v) { p.game.rom_cfg_path = p.keep(v); }},
+        {"identity_note", [](FakePort& p, const std::string& v) { p.game.identify_text = p.keep(v); }},
+        {"rom_patch_cache_dir", [](FakePort& p, const std::string& v) { p.game.image_patch_1 = p.keep(v); }},
+        {"rom_patch_expected_sha1",
+         [](FakePort& p, const std::string& v) { p.game.image_patch_2 = p.keep(v); }},
+        {"msu1_patch_path", [](FakePort& p, const std::string& v) { p.game.msu1_patch = p.keep(v); }},
+        SWITCH("players", players),
+        SWITCH("bindings_in_settings", bindings_in_settings),
+        SWITCH("pad_modes_offered", pad_mode_offered),
+        SWITCH("pad_mode_selectable", port_types_offered),
+        SWITCH("fixed_pad_mode", default_port_type),
+        SWITCH("mouse_input_offered", mouse_offered),
+        SWITCH("mouse_port_offered", mouse_pair_offered),
+        SWITCH("guncon_offered", gun_source_offered),
+        SWITCH("analog_hold_offered", analog_hold_offered),
+        SWITCH("player_tabs_hidden", player_tabs),
+        SWITCH("port_mask", tab_port_mask),
+        SWITCH("assist_count", shortcut_count),
+        SWITCH("assist_keys_locked", shortcut_keys_fixed),
+        SWITCH("assist_locked_mask", fixed_shortcut_mask),
+        {"assist_select_row",
+         [](FakePort& p, const std::string& v) { p.game.highlighted_shortcut = number(v) + 1; }},
+        SWITCH("resume_mode", resume_mode),
+        SWITCH("setup_wizard", setup_wizard_switch),
+        SWITCH("rom_patch_offered", image_patch_offered),
+        SWITCH("msu1_available", msu1_offered),
+        {"expected_crc32",
+         [](FakePort& p, const std::string& v) {
+             p.game.expected_crc32 = static_cast<uint32_t>(std::stoul(v, nullptr, 16));
+             p.game.crc32_given = 1;
+         }},
+        {"expected_sha256", [](FakePort& p, const std::string& v) { p.sha256.push_back(digest(v)); }},
+        {"expected_sha1", [](FakePort& p, const std::string& v) { p.sha1.push_back(p.keep(v)); }},
+        {"known_dump",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(6);
+             auto text = [&](const std::string& t) { return t.empty() ? nullptr : p.keep(t); };
+             p.dumps.push_back({.label = text(c[0]),
+                                .sha256 = text(c[1]),
+                                .sha1 = text(c[2]),
+                                .crc32 = text(c[3]),
+                                .accepted = c[4].empty() ? 0 : number(c[4]),
+                                .note = text(c[5])});
+         }},
+        {"identify_unknown",
+         [](FakePort& p, const std::string& v) {
+             p.unknown_name = v;
+             p.game.identify_callback = identify_unknown;
+             p.game.identify_context = &p;
+         }},
+        {"image_accepted",
+         [](FakePort& p, const std::string& v) {
+             p.accept_answer = number(v);
+             p.game.image_adopt_callback = image_accepted;
+         }},
+        {"load_image",
+         [](FakePort& p, const std::string& v) {
+             p.load_error = v.rfind("fail:", 0) == 0 ? v.substr(5) : "";
+             p.game.image_read = load_image;
+             p.game.image_release = free_image;
+             p.game.image_reader_context = &p;
+         }},
+        {"store_setup",
+         [](FakePort& p, const std::string& v) {
+             bool on = number(v) != 0;
+             p.game.sidecar_callback = on ? store_setup : nullptr;
+             p.game.sidecar_pointer_2 = on ? store_disc_setup : nullptr;
+             p.game.sidecar_pointer = &p;
+         }},
+        {"prepare",
+         [](FakePort& p, const std::string& v) {
+             p.game.image_preparation = v == "plain" ? prepare_plain : nullptr;
+             p.game.preparation_2 = v == "progress" ? prepare_progress : nullptr;
+             p.game.preparation_3 = v == "report" ? prepare_report : nullptr;
+         }},
+        {"prepare_output", [](FakePort& p, const std::string& v) { p.prepare_output = v; }},
+        {"prepare_steps",
+         [](FakePort& p, const std::string& v) {
+             p.prepare_steps.clear();
+             for (const std::string& step : columns(v))
+                 p.prepare_steps.push_back(std::stof(step));
+         }},
+        SWITCH("host_prepares_image", preparation_switch_2),
+        SWITCH("rebuild_after_prepare", preparation_switch_3),
+        {"rebuild",
+         [](FakePort& p, const std::string& v) { p.game.rebuild_callback = number(v) ? rebuild : nullptr; }},
+        {"disc",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(3);
+             p.discs.push_back({.number = c[0].empty() ? 0 : number(c[0]),
+                                .label = c[1].empty() ? nullptr : p.keep(c[1]),
+                                .path = p.keep(c[2])});
+         }},
+        {"rom_source",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(5);
+             ZorvatLauncherCRomSource entry{};
+             snprintf(entry.label, sizeof entry.label, "%s", c[0].c_str());
+             snprintf(entry.path, sizeof entry.path, "%s", c[1].c_str());
+             entry.required = c[2].empty() ? 0 : number(c[2]);
+             entry.primary = c[3].empty() ? 0 : number(c[3]);
+             entry.state = c[4].empty() ? 0 : number(c[4]);
+             p.sources.push_back(entry);
+             p.source_provider = {.user_data = &p,
+                                  .count = source_count,
+                                  .get = source_get,
+                                  .set = source_set,
+                                  .error = source_error};
+             p.game.rom_sources = &p.source_provider;
+         }},
+        SETTING(skip_launcher),
+        SETTING(multitap),
+        SETTING(window_scale),
+        SETTING(audio_rate),
+        SETTING(player_count),
+        SETTING(image_patch_enabled),
+    };
+    return table;
+}
+
+#undef SETTING
+#undef SWITCH
+
+} // namespace
+
+FakePort::FakePort(const std::string& text) {
+    g_port = this;
+    apply(text);
+}
+
+FakePort::~FakePort() {
+    if (g_port == this) g_port = nullptr;
+}
+
+const char* FakePort::keep(const std::string& text) {
+    texts_.push_back(text);
+    return texts_.back().c_str();
+}
+
+void FakePort::apply(const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) throw std::invalid_argument("no '=' in: " + line);
+        set(trim(line.substr(0, equals)), trim(line.substr(equals + 1)));
+    }
+    point();
+}
+
+void FakePort::set(const std::string& key, const std::string& value) {
+    auto found = keys().find(key);
+    if (found == keys().end()) throw std::invalid_argument("unknown key: " + key);
+    found->second(*this, value);
+}
+
+// The lists reach the description only once they stop growing.
+void FakePort::point() {
+    game.sha256_digests = sha256.empty() ? nullptr : reinterpret_cast<const uint8_t(*)[32]>(sha256.data());
+    game.sha256_count = sha256.size();
+    game.sha1_texts = sha1.empty() ? nullptr : sha1.data();
+    game.sha1_count = sha1.size();
+    game.known_dumps = dumps.empty() ? nullptr : dumps.data();
+    game.known_dump_count = static_cast<int32_t>(dumps.size());
+    game.discs = discs.empty() ? nullptr : discs.data();
+    game.disc_count = static_cast<int32_t>(discs.size());
+}
+
+} // namespace test

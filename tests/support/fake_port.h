@@ -1,0 +1,80 @@
+// A port for launcher tests: the game description and the settings record filled from a "key = value" text,
+// one key a line ("#" starts a comment line), with call-logging fakes behind the callbacks a key switches on.
+// Keys that may repeat (expected_sha256, expected_sha1, known_dump) add one entry per line.
+//
+//   system = nes, title, media_noun, players, bindings_in_settings, rom_cache_name, resume_mode, setup_wizard
+//   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
+//   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
+//   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
+//   image_accepted = 0|1 (the fake's answer), load_image = 1 | fail:TEXT, store_setup = 1
+//   rom_patch_offered = 1, rom_patch_cache_dir = DIR, rom_patch_expected_sha1 = HEX
+//   msu1_available = 1, msu1_patch_path = FILE
+//   prepare = plain|progress|report (the image preparation, on the job thread), host_prepares_image = 1
+//   prepare_output = same|other|fail:TEXT, prepare_steps = 0.25|0.5|1.0 (each labelled "Step N")
+//   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
+//   disc = number | label | path   (one disc of a set, in order)
+//   rom_source = label | path | required | primary | state   (the fake provider's sources, in order)
+//   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
+//   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
+//   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
+//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none)
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "launcher/model/launcher_ng_capi.h"
+#include "tests/support/ui_fakes.h"
+
+namespace test {
+
+class FakePort {
+public:
+    // Throws std::invalid_argument on an unknown key or a bad value, naming the line.
+    explicit FakePort(const std::string& text = "");
+    ~FakePort();
+    FakePort(const FakePort&) = delete;
+    FakePort& operator=(const FakePort&) = delete;
+
+    // Applies more lines over what is there.
+    void apply(const std::string& text);
+
+    ZorvatLauncherCGameInfo game{};
+    ZorvatLauncherCSettings settings{};
+    // Each callback logs its slot name ("identify_unknown", "image_accepted", "load_image", "free_image",
+    // "store_setup", "store_disc_setup") and its arguments.
+    FakeCallLog log;
+
+    // What the switched-on fakes answer.
+    std::string unknown_name;
+    int accept_answer = 1;
+    std::string load_error; // empty: the fake loader reads the file
+    int loads_outstanding = 0;
+    std::string prepare_output = "same";
+    std::vector<float> prepare_steps = {0.25f, 0.5f, 1.0f};
+    // The answering preparation reports its steps, then waits (at most 5 s) until it is cancelled or
+    // `release` is set.
+    std::atomic<bool> release{false};
+
+    // Owned storage behind the description's pointers; texts never move once added.
+    const char* keep(const std::string& text);
+    std::vector<std::array<uint8_t, 32>> sha256;
+    std::vector<const char*> sha1;
+    std::vector<KnownDumpRow> dumps;
+    std::vector<ZorvatLauncherCDisc> discs;
+    std::vector<ZorvatLauncherCRomSource> sources; // `set` stores the path and state 1 unless refused
+    int set_source_answer = 1;
+    std::string source_error;
+    ZorvatLauncherCRomSourceProvider source_provider{};
+
+private:
+    void set(const std::string& key, const std::string& value);
+    void point();
+    std::deque<std::string> texts_;
+};
+
+} // namespace test
