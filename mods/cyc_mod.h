@@ -63,6 +63,8 @@ bool cyc_mod_set_rom_read_override(uint16_t address, uint8_t value);
 bool cyc_mod_set_prg_read_override(uint32_t offset, uint8_t expected, uint8_t value);
 bool cyc_mod_remove_prg_read_override(uint32_t offset);
 void cyc_mod_clear_rom_read_overrides();
+// The overrides installed.
+uint32_t cyc_mod_rom_read_override_count();
 
 // --- Hooks and sound (mods/cyc_mod_hooks.cpp) ---
 
