@@ -16,6 +16,8 @@
 #include "hardware/hw_ppu.h"
 #include "native/cyc_trace_probe.h"
 
+void (*cyc_mod_catching_observer)();
+
 namespace {
 
 constexpr uint16_t kDiskWorkRamWindow = 0x8000; // $6000-$DFFF
