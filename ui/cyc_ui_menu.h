@@ -68,6 +68,9 @@ bool cyc_state_slot_path(const char* base, int n, char* path, size_t size);
 
 // --- cyc_ui_imgui.cpp ---
 
+// The SDL_Renderer back end's start, which tests replace with one that fails.
+extern bool (*cyc_ui_renderer_backend_init)(SDL_Renderer* renderer);
+
 // While it lives the renderer draws at its full output (logical size 0 x 0, whole viewport); then the game
 // picture's logical size and viewport come back.
 class CycUiFullOutput {

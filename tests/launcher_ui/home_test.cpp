@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/home/covers.h"
 #include "launcher/pages/home/home_layout.h"
 #include "launcher/pages/home/home_page.h"
 #include "launcher/window/launcher_theme.h"
@@ -39,7 +41,7 @@ test::Bytes ines(uint8_t seed) {
 
 std::string crc_of(const test::Bytes& b) {
     char hex[9];
-    snprintf(hex, sizeof hex, "%08lX", crc32(0, b.data(), uInt(b.size())));
+    snprintf(hex, sizeof hex, "%08lX", crc32(0, b.data() + 16, uInt(b.size() - 16))); // after the header
     return hex;
 }
 
@@ -142,6 +144,135 @@ TEST(HomeArtwork, RanksKeysSizesAndTheBudget) {
     // The budget keeps what fits and skips the rest, so a later, smaller picture may still come in.
     EXPECT_EQ(launcher_artwork::keep_within_budget({20000000, 20000000, 13554432, 1}),
               (std::vector<bool>{true, false, true, false}));
+}
+
+// Fake textures: the size is in the file's name ("front_4000x4000.png"); nothing reaches the GPU.
+LauncherTexture fake_load(LauncherTexture* out, const char* path) {
+    static uint32_t next = 1;
+    int w = 0, h = 0;
+    const std::string name = fs::path(path).filename().string();
+    if (sscanf(name.c_str() + name.find('_') + 1, "%dx%d", &w, &h) == 2) *out = {next++, w, h};
+    return *out;
+}
+std::vector<uint32_t> g_freed;
+void fake_free(LauncherTexture* t) {
+    g_freed.push_back(t->name);
+    t->name = 0;
+}
+
+TEST(HomeArtwork, TheGalleryKeepsItsBudgetAndWrapsAround) {
+    test::TempDir dir;
+    fs::create_directories(dir / "K1");
+    // 4000 x 4000 twice is 32,000,000 pixels; the 2000 x 1000 picture after them no longer fits, the
+    // 1000 x 1000 one still does.
+    for (const char* name :
+         {"front_4000x4000.png", "back_4000x4000.png", "disc_2000x1000.png", "x_1000x1000.png"})
+        test::write_text(dir / "K1" / name, "x");
+    ArtworkGallery gallery;
+    gallery.free_texture = fake_free;
+    g_freed.clear();
+    gallery.rebuild(dir.path().string(), "K1", fake_load);
+    ASSERT_EQ(gallery.paths.size(), 3u);
+    EXPECT_EQ(fs::path(gallery.paths[2]).filename(), "x_1000x1000.png");
+    EXPECT_EQ(g_freed.size(), 1u); // the picture over the budget is given back at once
+    EXPECT_EQ(gallery.counter(), "1 / 3");
+    gallery.step(-1);
+    EXPECT_EQ(gallery.counter(), "3 / 3");
+    gallery.step(1);
+    EXPECT_EQ(gallery.counter(), "1 / 3");
+    gallery.rebuild(dir.path().string(), "a/b", fake_load); // a new key frees the old pictures
+    EXPECT_EQ(g_freed.size(), 4u);
+    EXPECT_TRUE(gallery.textures.empty());
+}
+
+// The page as the router draws it: the body in a window filling the display, the footer under it.
+struct HomePage {
+    test::UiHarness ui{test::UiMode::Offscreen, 1280, 720};
+    LauncherTheme theme{};
+    LauncherModel* m;
+    float width = 1280;
+    explicit HomePage(LauncherModel* model) : m(model) {
+        launcher_theme_for_game(&theme, "nes");
+        g_th = &theme;
+    }
+    ~HomePage() { g_th = nullptr; }
+    std::function<void()> draw() {
+        return [this] {
+            const ImVec2 size = ImGui::GetIO().DisplaySize;
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(size.x, size.y - 90));
+            ImGui::Begin("Body", nullptr, ImGuiWindowFlags_NoDecoration);
+            draw_dashboard(m, &theme, width);
+            ImGui::End();
+            ImGui::SetNextWindowPos(ImVec2(0, size.y - 90));
+            ImGui::SetNextWindowSize(ImVec2(size.x, 90));
+            ImGui::Begin("Footer", nullptr, ImGuiWindowFlags_NoDecoration);
+            draw_footer(m, &theme);
+            ImGui::End();
+        };
+    }
+    void click(const std::string& label) {
+        const test::UiItem item = ui.item_labelled(label, draw());
+        ASSERT_TRUE(item.found) << label;
+        ui.click(item.rect.GetCenter().x, item.rect.GetCenter().y);
+        ui.frames(2, draw());
+    }
+};
+
+TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
+    test::TempDir dir;
+    const test::Bytes good = ines(3), wrong = ines(4);
+    test::write_bytes(dir / "good.nes", good);
+    test::write_bytes(dir / "wrong.nes", wrong);
+    test::FakePort port("system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good));
+    Model model(port);
+    HomePage page(model.get());
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+
+    launcher_model_set_rom(model.get(), (dir / "good.nes").c_str());
+    page.ui.frames(2, page.draw());
+    EXPECT_NE(page.ui.texts().find("ROM verified"), std::string::npos) << page.ui.texts();
+    EXPECT_NE(page.ui.texts().find("good.nes"), std::string::npos);
+    EXPECT_NE(page.ui.texts().find("Browse For ROM"), std::string::npos);
+    // HOME_TEST_SHOTS names a folder for the pictures, to look at by eye.
+    const char* shots = getenv("HOME_TEST_SHOTS");
+    if (shots)
+        test::UiHarness::write_png(page.ui.frame_and_capture(page.draw()), fs::path(shots) / "verified.png");
+
+    launcher_model_set_rom(model.get(), (dir / "wrong.nes").c_str());
+    page.ui.frames(2, page.draw());
+    char headline[64];
+    launcher_model_rom_headline(model.get(), headline, sizeof headline);
+    EXPECT_NE(page.ui.texts().find(headline), std::string::npos) << page.ui.texts();
+    ASSERT_NE(model->rom_report[0], 0);
+    EXPECT_NE(page.ui.texts().find(model->rom_report), std::string::npos);
+    if (shots)
+        test::UiHarness::write_png(page.ui.frame_and_capture(page.draw()), fs::path(shots) / "wrong.png");
+    page.click("Copy details");
+    char details[2048];
+    launcher_model_rom_report(model.get(), details, sizeof details);
+    EXPECT_STREQ(ImGui::GetClipboardText(), details);
+
+    // Hovering the disabled Play names the headline and the report.
+    const test::UiItem play = page.ui.item("Footer/##play", page.draw());
+    ASSERT_TRUE(play.found);
+    page.ui.move(play.rect.GetCenter().x, play.rect.GetCenter().y);
+    page.ui.frames(3, page.draw());
+    EXPECT_NE(page.ui.texts().find(std::string(headline) + "\n" + model->rom_report), std::string::npos)
+        << page.ui.texts();
+}
+
+TEST(HomeOffscreen, TheCreditsViewSaysThereAreNone) {
+    test::FakePort port("system = nes\ntitle = Lantern");
+    Model model(port);
+    HomePage page(model.get());
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+    page.ui.frame([&] {
+        ImGui::Begin("Body");
+        draw_credits(model.get(), &page.theme);
+        ImGui::End();
+    });
+    EXPECT_NE(page.ui.texts().find("Credits have not been supplied for this title."), std::string::npos);
 }
 
 } // namespace
