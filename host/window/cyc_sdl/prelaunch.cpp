@@ -63,10 +63,27 @@ bool open_mods() {
     return false;
 }
 
+// Without a display SDL falls back to a driver that shows nothing: the launcher or the game would then run,
+// unseen, until killed. One chosen through SDL_VIDEODRIVER is what the user asked for.
+bool display_usable() {
+    if (const char* chosen = SDL_getenv("SDL_VIDEODRIVER"); chosen && *chosen) return true;
+    // A driver that fails is reported where the window opens.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shows;
+}
+
 } // namespace
 
 CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_bios_path,
                                      int16_t* disk_setting, const char** bios_path) {
+    if (!display_usable()) {
+        cyc_diagnostics_error("no display: a window run needs DISPLAY or WAYLAND_DISPLAY; --headless runs "
+                              "without one\n");
+        return kPrelaunchNoDisplay;
+    }
     s_extras = cyc_session_extras();
     if (s_set_path[0] == '\0')
         std::snprintf(s_set_path, sizeof s_set_path, "%s", cyc_settings_default_path());
