@@ -1,12 +1,17 @@
-// The launcher's per-frame text work: the display form of a chat with emoji, and scaling one flag.
+// The launcher's per-frame text work (the display form of a chat with emoji, scaling one flag), and the
+// choice of an image, which reads and hashes it on the UI thread.
 #include <benchmark/benchmark.h>
 
 #include <stb_image_write.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/media.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 
@@ -61,5 +66,33 @@ void FlagRender(benchmark::State& state) {
     }
 }
 BENCHMARK(FlagRender)->Unit(benchmark::kNanosecond);
+
+// One choice of a cartridge of the given size: the whole read, three digests and the verdict.
+void SetRom(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> image(size + 16);
+    memcpy(image.data(), "NES\x1a", 4);
+    for (size_t i = 16; i < image.size(); ++i)
+        image[i] = uint8_t(i * 13 + i / 977);
+    std::string path = std::string(P_tmpdir) + "/launcher_bench_image.nes";
+    FILE* file = fopen(path.c_str(), "wb");
+    fwrite(image.data(), 1, image.size(), file);
+    fclose(file);
+    static const uint8_t expected[1][32] = {};
+    ZorvatLauncherCGameInfo game{};
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
+    game.sha256_digests = expected;
+    game.sha256_count = 1;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    for (auto _ : state) {
+        launcher_model_set_rom(model.get(), path.c_str());
+        benchmark::DoNotOptimize(model->rom_verdict);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+    launcher_model_release(model.get());
+    std::remove(path.c_str());
+}
+BENCHMARK(SetRom)->Arg(256 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,10 +27,15 @@ if(NESZORVAT_SANITIZE)
     add_link_options(-fsanitize=${NESZORVAT_SANITIZE})
 endif()
 
-# The clock calls the PPU, the APU and the board several times per CPU cycle, across files.
+# The clock calls the PPU, the APU and the board several times per CPU cycle, across files. Every program
+# that links the console optimises it again at link time, so those links run a few at a time with a few
+# threads each rather than one thread per core each, which swamps the machine while compiles run beside them.
+set(NESZORVAT_LTO_JOBS 4 CACHE STRING "Threads of one link-time optimisation")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS neszorvat_link=3)
+set(CMAKE_JOB_POOL_LINK neszorvat_link)
 function(neszorvat_optimise_across_files target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
         set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
-        target_link_options(${target} INTERFACE $<$<CONFIG:Release>:-flto=auto>)
+        target_link_options(${target} INTERFACE $<$<CONFIG:Release>:-flto=${NESZORVAT_LTO_JOBS}>)
     endif()
 endfunction()

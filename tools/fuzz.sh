@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Usage: tools/fuzz.sh [SECONDS [TARGET...]]
-# Fuzzes the readers of untrusted input (zip, inflate, ips, bps, manifest, zmod_manifest, state_file, mod_install,
-# mesen_import, mod_set, save_state; default: all) under AddressSanitizer and UndefinedBehaviorSanitizer, one after the other for
-# SECONDS each (default: 180). Stops at the first finding.
+# Fuzzes the readers of untrusted input (zip, inflate, ips, bps, manifest, zmod_manifest, zmod_state, state_file,
+# mod_install, mesen_import, mod_set, save_state; default: all) under AddressSanitizer and UndefinedBehaviorSanitizer,
+# one after the other for SECONDS each (default: 180). Stops at the first finding.
 # The corpus, the logs and any input that failed are kept in build-fuzz/runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-180}
 targets=("${@:2}")
-((${#targets[@]})) || targets=(zip inflate ips bps manifest zmod_manifest state_file mod_install mesen_import mod_set save_state)
+((${#targets[@]})) || targets=(zip inflate ips bps manifest zmod_manifest zmod_state state_file mod_install mesen_import mod_set
+    save_state)
 runs=build-fuzz/runs
 
 tools/setup.sh clang libclang-rt-14-dev

@@ -10,6 +10,8 @@ packages=(
     libsdl2-dev xvfb xauth # the window's devices, and a display for its tests
     libimgui-dev libgl-dev libgl1-mesa-dri x11-utils # the launcher's interface, drawn in software for its tests
     fonts-dejavu-core # the launcher's UI font (no fonts are shipped)
+    fonts-noto-color-emoji libfreetype-dev # the launcher's colour emoji, drawn from the font's bitmaps
+    curl openssl # the cover download, and the certificate of its loopback test
     iproute2 # ss, to see that the launcher's port probes leave no socket behind
     "$@"
 )

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # The launcher's job tests run its frame loop in a real window, so the whole run gets one X server of its own.
 if [[ -z ${TEST_THREADS_UNDER_XVFB:-} ]]; then
-    tools/build.sh tsan state_tests loop_window_tests
+    tools/build.sh tsan state_tests loop_window_tests media_job_tests
     TEST_THREADS_UNDER_XVFB=1 exec tools/with_xvfb.sh tools/test_threads.sh "$@"
 fi
 
@@ -47,4 +47,6 @@ status=0
 run_sanitized build-tsan/tests/state/state_tests --gtest_brief=1 "--gtest_filter=$state_suites" "$@" || status=$?
 run_sanitized build-tsan/tests/launcher_ui/loop_window_tests --gtest_brief=1 "--gtest_filter=$job_tests" "$@" ||
     status=$?
+# The preparation job: the host's work on its thread against the polls of the UI thread.
+run_sanitized build-tsan/tests/launcher/media_job_tests --gtest_brief=1 "$@" || status=$?
 exit "$status"

@@ -116,6 +116,15 @@ struct ZorvatRuntimeUiRow {
     int32_t enabled;
 };
 
+// A game's own menu rows are answered by a table of this shape (the host-extras menu table); user data is the
+// game's.
+struct ZorvatRuntimeUiCallbacks {
+    int (*get_value)(void* user_data, const ZorvatRuntimeUiItem* item, int32_t* value);
+    int (*set_value)(void* user_data, const ZorvatRuntimeUiItem* item, int32_t value);
+    int (*run_action)(void* user_data, const ZorvatRuntimeUiItem* item);
+    int (*is_enabled)(void* user_data, const ZorvatRuntimeUiItem* item);
+};
+
 // Life cycle. Create is null without a config, items or a count, or when memory runs out.
 ZorvatRuntimeUi* zorvat_runtime_ui_create(const ZorvatRuntimeUiConfig* config);
 void zorvat_runtime_ui_destroy(ZorvatRuntimeUi* ui);

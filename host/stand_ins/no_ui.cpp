@@ -1,9 +1,7 @@
 // A build without the in-game menus: the menus do not open, and the host record is kept so that the
-// quick-slot callbacks stay reachable. The remembered image of "rom.cfg" is read as the launcher writes it.
+// quick-slot callbacks stay reachable. The ui/ objects of the two programs define every one of these.
 #include <cstdio>
-#include <cstring>
 
-#include "host/settings/cyc_settings.h"
 #include "host/window/cyc_ui.h"
 
 namespace {
@@ -11,24 +9,6 @@ namespace {
 const CycUiHost* s_host;
 
 } // namespace
-
-bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity) {
-    if (!buffer || capacity == 0) return false;
-    buffer[0] = '\0';
-    if (!settings_path) return false;
-    char path[1200];
-    if (!cyc_settings_beside(settings_path, "rom.cfg", path, sizeof path)) return false;
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    const bool read = std::fgets(buffer, static_cast<int>(capacity), file) != nullptr;
-    std::fclose(file);
-    if (!read) {
-        buffer[0] = '\0';
-        return false;
-    }
-    buffer[std::strcspn(buffer, "\r\n")] = '\0';
-    return buffer[0] != '\0';
-}
 
 bool cyc_ui_init(SDL_Window*, SDL_Renderer*, const CycUiHost* host) {
     s_host = host;

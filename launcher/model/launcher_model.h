@@ -137,6 +137,8 @@ struct LauncherModel {
     int32_t msu1_pack_switch;
     const ZorvatLauncherCMusicProvider* music;
     const char* native_save_path;
+    uint64_t native_save_size;    // what a native save must hold, 0 any
+    char save_import_status[256]; // the last native-save import's result
     const char* (*save_path)(void* context, const char* image_path);
     void* save_path_context;
     uint8_t save_known;
@@ -164,13 +166,41 @@ struct LauncherModel {
     const ZorvatCardServiceApi* card_service;
     const ZorvatLauncherCHostCards* host_cards;
 
-    // Preparation.
-    const void* bios_prepare_callback;
-    const void* rebuild_callback;
-    const void* pgo_callback;
-    const void* video_timing_callback;
-    uint8_t dlc_import_running, dlc_import_done;
-    float progress; // -1 idle
+    // The background preparation job (launcher_model/prep_job.cpp) and the host's work it runs.
+    ZorvatLauncherCPrepareImage prepare_image_cb;
+    ZorvatLauncherCPrepareWithProgress prepare_image_progress_cb;
+    ZorvatLauncherCPrepareWithReport prepare_image_report_cb;
+    ZorvatLauncherCPrepareWithProgress rebuild_callback;
+    ZorvatLauncherCPrepareWithProgress pgo_callback;
+    ZorvatLauncherCPrepareWithProgress video_timing_callback;
+    ZorvatLauncherCBiosPrepare bios_prepare_callback;
+    ZorvatLauncherCDlcImport dlc_import_cb;
+    void* dlc_user;
+    // The host's texts; null or "" gives the launcher's own.
+    const char* prepare_label;
+    const char* prepare_success_text;
+    const char* rebuild_label;
+    const char* build_complete_text;
+    const char* fmv_optimize_label;
+    const char* fmv_optimize_text;
+    const char* fmv_timing_label;
+    const char* fmv_timing_text;
+    const char* bios_prepare_title;
+    const char* bios_prepare_label;
+    const char* bios_prepare_text;
+    const char* system_media_title; // non-null selects the system-media layout
+    uint8_t rebuild_after_prepare, restart_after_build;
+    uint8_t bios_regen_requested; // the setup asked for a build with the chosen BIOS
+    uint8_t prep_start_pending;   // a mod-resource import waits for its thread
+    uint8_t media_key_required, media_key_present;
+    char media_key_waiting_image[512];
+    uint8_t dlc_import_running, dlc_import_done, dlc_failed;
+    char dlc_status[256];
+    char* dlc_report; // heap, freed by release
+    char dlc_last_installed[512];
+    float prep_progress; // 0..1 of the preparation job, -1 idle or unknown
+    float prep_pulse;    // 0..1, for a bar without a fraction
+    char prep_title[128];
     char relaunch_path[512];
     uint8_t early_exit;
     char user_dir[512];
@@ -203,11 +233,12 @@ struct LauncherModel {
     const char* const* texture_filter_names;
     int32_t texture_filter_count;
     int32_t interp_target_count; // offered entries of kInterpFpsTable
-    const char* const* shortcut_labels;
-    int32_t shortcut_count;
+    // The assist rows: the port's own shortcuts, kept in `shortcut_keys` and `shortcut_pads`.
+    const char* const* assist_labels;
+    int32_t assist_count;         // 0..16
     int32_t highlighted_shortcut; // 0 none
-    int32_t shortcut_default_keys[16];
-    int32_t shortcut_default_pads[16];
+    int32_t assist_default_keys[16];
+    int32_t assist_default_pads[16];
     int32_t run_ahead_default;
     int32_t min_players, max_players, player_limit;
 
@@ -221,13 +252,45 @@ struct LauncherModel {
 
     const ZorvatLauncherCCustomContentImporter* content_importer;
 
-    // Players and ports.
+    // Players and ports (launcher_model/seats.cpp). Seats number from 0; `seat_pad_instance` is an SDL
+    // joystick instance, -1 when the seat has no pad this pass.
     int32_t player_count; // 1..8
+    uint32_t port_mask;   // bit n: controller port n is a player tab; 0: the first visible seats
+    uint8_t player_tabs_hidden;
+    int (*player_limit_cb)(void* user);
+    int (*missing_controller_cb)(void* user, uint32_t seats_with_device);
+    void* host_input_user;
+    const PortTypeRow* port_types;
+    int32_t port_type_count; // at most 12
+    const ZorvatLauncherCFixedController* fixed_controller;
+    uint8_t pad_modes_offered, pad_mode_selectable;
+    int32_t fixed_pad_mode; // 0..2, when not selectable
+    uint8_t mouse_input_offered, mouse_port_offered, guncon_offered, negcon_offered, analog_hold_offered;
+    const char* const* host_button_labels;
+    int32_t host_button_count; // extra action rows after the profile's buttons
+    int32_t config_player;     // 0..7, the player the controller view edits
+    int32_t player_tab;        // 0..7
+    int32_t seat_pad_instance[8];
+    char seat_labels[8][64];
+    int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
+
+    // Bindings and their texts (launcher_binds.cpp).
     uint8_t bindings_in_settings;
-    int32_t action_rows; // pad rows plus the port's extra rows, at most 24
-    uint8_t zapper_mouse, zapper_crosshair;
-    uint8_t capture_armed, capture_pad, capture_wait_release, automap_running;
-    int32_t capture_action;
+    uint8_t zapper_aim_mouse, zapper_crosshair; // the Zapper switches as shown
+    char key_texts[8][24][32];
+    char key2_texts[8][24][32];
+    char pad_texts[8][24][32];
+    char pad2_texts[8][24][32];
+    char camera_texts[12][32];
+    char hotkey_texts[21][32];
+
+    // Capture (launcher_model/capture.cpp).
+    uint8_t capturing, capture_pad, map_all, wait_release, capture_mouse_ok;
+    uint8_t camera_capture, assist_capture, hotkey_capture;
+    int32_t capture_row, capture_slot, map_all_step, camera_row, hotkey_row;
+    uint8_t assist_keys_locked;  // every assist row's key is fixed
+    uint32_t assist_locked_mask; // bit n: row n's key is fixed
+    int32_t assist_select_row;   // the row whose pad buttons form chords; -1 none
 
     // Identification (launcher_model/identity.cpp): what the game description says the image must be, its
     // optional callbacks, then the chosen image and its verdict.
@@ -321,9 +384,8 @@ struct LauncherModel {
     uint8_t defaults_present;
     uint8_t port_settings_file;
 
-    int32_t view;              // 0..10
-    int32_t exit_request;      // 0 none, 1 play, 2 close, 3 relaunch
-    int32_t controller_player; // 0..7
+    int32_t view;         // 0..10
+    int32_t exit_request; // 0 none, 1 play, 2 close, 3 relaunch
 
     // Heap blocks, freed by release.
     void* start_from;
@@ -334,12 +396,11 @@ struct LauncherModel {
     char* scratch;
 
     int32_t launch_state; // 0 idle, 1 requested, 2 announced, 3 launching
-    uint8_t job_running;  // the one background preparation job runs
+    uint8_t prep_running; // the one background preparation job runs
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
     LauncherModalRequests modals;
-    char bind_texts[24][4][32];
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init
 };

@@ -51,6 +51,23 @@ struct ZorvatLauncherCDiscCheckResult {
     char expected_serial[96];
 };
 
+// The callbacks of a port's background preparation job. They run on the job's thread; `job` is handed back
+// to the progress function, which takes a fraction 0..1 (or -1 when none is known) and a label. The
+// answering form returns 0 once the player cancelled, and the work then stops.
+using ZorvatLauncherCPrepProgress = void (*)(void* job, float fraction, const char* label);
+using ZorvatLauncherCPrepReport = int (*)(void* job, float fraction, const char* label);
+using ZorvatLauncherCPrepareImage = int (*)(const char* input, char* output, int output_size, char* message,
+                                            int message_size);
+using ZorvatLauncherCPrepareWithProgress = int (*)(const char* input, char* output, int output_size,
+                                                   char* message, int message_size,
+                                                   ZorvatLauncherCPrepProgress progress, void* job);
+using ZorvatLauncherCPrepareWithReport = int (*)(const char* input, char* output, int output_size,
+                                                 char* message, int message_size,
+                                                 ZorvatLauncherCPrepReport report, void* job);
+using ZorvatLauncherCBiosPrepare = int (*)(const char* bios_path, char* message, int message_size,
+                                           ZorvatLauncherCPrepProgress progress, void* job);
+using ZorvatLauncherCDlcImport = int (*)(void* user, const char* path, char* result, int result_size);
+
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
     int32_t number;
@@ -163,6 +180,7 @@ struct ZorvatLauncherCSettings {
     char pad_identity[8][65];
     char pad_name[8][64];
     char msu1_pack[64];
+    int32_t pad_slot[8]; // per seat: SDL instance id + 1 of the remembered gamepad, 0 none
 };
 
 // --- Fixed controller
@@ -313,18 +331,18 @@ struct ZorvatLauncherCGameInfo {
     int32_t display_layout_count;
     int32_t setup_wizard_switch;
     const void* setup_pointer;
-    const void* preparation_2;
-    const void* preparation_3;
+    ZorvatLauncherCPrepareWithProgress preparation_2; // prepares the chosen image, telling its progress
+    ZorvatLauncherCPrepareWithReport preparation_3;   // the same, and may be cancelled
     const void* generation_b;
-    const void* rebuild_callback;
-    int32_t preparation_switch_2;
-    int32_t preparation_switch_3;
+    ZorvatLauncherCPrepareWithProgress rebuild_callback;
+    int32_t preparation_switch_2; // the host prepares every chosen image before it is adopted
+    int32_t preparation_switch_3; // a successful preparation goes on to a rebuild
     const void* rebuild_field;
     const void* setup_field;
-    const void* pgo_callback;
+    ZorvatLauncherCPrepareWithProgress pgo_callback; // the FMV playback optimisation
     const void* pgo_field;
     const void* pgo_poll;
-    const void* video_timing_callback;
+    ZorvatLauncherCPrepareWithProgress video_timing_callback; // the FMV timing optimisation
     const void* video_timing_field;
     const void* video_timing_poll;
     int32_t setup_switch;
@@ -383,7 +401,7 @@ struct ZorvatLauncherCGameInfo {
     const char* internal_resolution_note;
     int32_t pipeline_offered;
     void (*netplay_mode)(int entered);
-    const void* bios_prepare_callback;
+    ZorvatLauncherCBiosPrepare bios_prepare_callback;
     const char* bios_prepare_title;
     const char* bios_prepare_note;
     const char* bios_prepare_button;
@@ -435,12 +453,12 @@ struct ZorvatLauncherCGameInfo {
     const void* battery_import;
     const ZorvatLauncherCHostCards* host_cards;
     const void* dlc_import[2];
-    const char* preparation_result_text;
+    const char* preparation_result_text; // shown when a prepared image is ready
     const char* preparation_result_note;
     const void* dlc_picker_pointer;
     int32_t dlc_picker_count;
     const void* dlc_picker_pointer_2;
-    const void* image_preparation;
+    ZorvatLauncherCPrepareImage image_preparation; // prepares the chosen image
     const void* game_panel_pointers[2];
     const void* preparation_poll;
     int32_t game_panel_switch;
@@ -468,7 +486,7 @@ struct ZorvatLauncherCGameInfo {
     const void* media_key_callback;
     const void* media_key_pointer;
     void (*media_options)(int value);
-    const char* preparation_text;
+    const char* preparation_text; // the label while an image is prepared
     const void* preparation_value;
     int32_t cancel_switch;
     const void* cancel_callback;
@@ -619,7 +637,7 @@ static_assert(offsetof(SaveImportEntry, note) == 1036 && offsetof(SaveImportEntr
               offsetof(SaveImportEntry, choices) == 1552 && sizeof(SaveImportEntry) == 1560);
 static_assert(sizeof(ZorvatLauncherCSaveImportProvider) == 5 * 8);
 static_assert(offsetof(ZorvatLauncherCSettings, netplay_match) % 4 == 0);
-static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(ZorvatLauncherCSettings));
+static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatLauncherCSettings));
 
 // Every field in order, for the layout checks below and the probe's dump.
 // clang-format off
@@ -640,7 +658,7 @@ static_assert(offsetof(ZorvatLauncherCSettings, msu1_pack) + 64 == sizeof(Zorvat
     X(virtual_stylus) X(frame_blend) X(run_ahead) X(renderer_id) X(secondary_source) X(scanlines) \
     X(scanline_strength) X(netplay_list_index) X(internal_resolution) X(zapper_mouse) X(zapper_crosshair) \
     X(render_pipeline) X(render_pipeline_options) X(controller_view) X(automatic_quality) X(record_replay) \
-    X(pad_identity) X(pad_name) X(msu1_pack)
+    X(pad_identity) X(pad_name) X(msu1_pack) X(pad_slot)
 #define ZORVAT_LAUNCHER_GAME_INFO_FIELDS(X) \
     X(title) X(second_text) X(expected_crc32) X(crc32_given) X(sha256_digests) X(sha256_count) X(sha1_texts) \
     X(sha1_count) X(widescreen_offered) X(players) X(msu1_offered) X(msu1_patch_prompt) X(msu1_patch) \

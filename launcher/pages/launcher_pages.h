@@ -9,9 +9,12 @@
 #include <mutex>
 #include <thread>
 
+#include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/gate_queries.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_model/prep_job.h"
+#include "launcher/model/launcher_seats.h"
 
 struct LauncherTheme;
 struct LauncherGamepadInfo;
@@ -24,7 +27,6 @@ void draw_credits(LauncherModel* model, const LauncherTheme* theme);
 void draw_custom_content(LauncherModel* model, const LauncherTheme* theme);
 void draw_footer(LauncherModel* model, const LauncherTheme* theme);
 void draw_setup_wizard_modal(LauncherModel* model, const LauncherTheme* theme);
-void draw_builtin_rom_picker_contents(const LauncherTheme* theme, int modal);
 void cover_show(LauncherModel* model);
 
 void launcher_model_cancel_prepare(LauncherModel* model);
@@ -61,8 +63,6 @@ void launcher_model_pgo_confirm_accept(LauncherModel* model);
 void launcher_model_pgo_confirm_cancel(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_accept(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* model);
-void launcher_model_skip_confirm(LauncherModel* model);
-void launcher_model_skip_cancel(LauncherModel* model);
 
 void launcher_model_custom_content_poll(LauncherModel* model);
 bool launcher_model_custom_content_available(const LauncherModel* model);
@@ -107,36 +107,17 @@ float launcher_model_scroll_into_view(float row_top, float row_bottom, float vis
 
 // --- Input ports and bindings
 
-void launcher_binds_load(LauncherModel* model, const char* config_path, const char* keybinds_path);
-void launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value);
-void launcher_binds_set_zapper(int mouse_aiming, int crosshair);
-void launcher_binds_set_pad_button(LauncherModel* model, int player, int action, int kind, int code,
-                                   int slot);
 void launcher_binds_hydrate_snes_pad_names(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_binds_sync_psx_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_binds_prepare_psx_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_model_sync_physical_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_model_begin_capture(LauncherModel* model, int action);
-void launcher_model_begin_pad_capture(LauncherModel* model, int action);
-void launcher_model_begin_hk_capture(LauncherModel* model, int hotkey);
-void launcher_model_begin_assist_capture(LauncherModel* model, int index, int flag);
-void launcher_model_map_all_advance(LauncherModel* model);
-void launcher_model_cancel_capture(LauncherModel* model);
 bool try_capture(LauncherModel* model, const SDL_Event* event);
 int selected_capture_pad_instance(const LauncherModel* model);
-extern int s_automap_i; // negative while Auto Map All is idle
-int launcher_model_player_tab(const LauncherModel* model);
-void launcher_model_set_player_tab(LauncherModel* model, int tab);
-int launcher_model_controller_port(const LauncherModel* model, int tab);
 void launcher_model_set_card_tab(LauncherModel* model, int tab);
-int launcher_model_player_port_types(const LauncherModel* model, int player, int* list, int capacity);
-int launcher_model_port_type_index(const LauncherModel* model, int player);
 int launcher_model_pak_ports(const LauncherModel* model);
 // Whether the port's cartridge library follows the lobby connection.
 bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
 void lm_inspect_tpak(LauncherModel* model, int port);
 void lm_inspect_host_card(LauncherModel* model, int slot);
-int launcher_model_netplay_room_max_players(const LauncherModel* model, int lan);
 void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Saves, settings and start list

@@ -271,10 +271,11 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         return 0;
     }
     if (strcmp(c, "import-save-cancel") == 0) return launcher_model_save_import_cancel(m), 0;
-    if (strcmp(c, "wait-ready") == 0) return m->job_running || launcher_model_custom_content_busy(m) ? -1 : 0;
+    if (strcmp(c, "wait-ready") == 0)
+        return m->prep_running || launcher_model_custom_content_busy(m) ? -1 : 0;
     if (starts(c, "player:")) {
         int n = atoi(c + 7);
-        m->controller_player = n < 0 ? 0 : n > 7 ? 7 : n;
+        m->config_player = n < 0 ? 0 : n > 7 ? 7 : n;
         return 0;
     }
     if (starts(c, "tab:")) return launcher_model_set_player_tab(m, atoi(c + 4)), 0;
@@ -286,7 +287,7 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         int action = 0, flag = 0;
         sscanf(c + 7, "%d,%d", &action, &flag);
         launcher_model_begin_pad_capture(m, action);
-        if (flag == 1) m->capture_wait_release = 1;
+        if (flag == 1) m->wait_release = 1;
         return 0;
     }
     if (starts(c, "padbutton:")) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <strings.h>
 
 #include <GL/gl.h>
 
@@ -82,7 +83,7 @@ bool mod_capture_event(const SDL_Event& e) {
     }
 }
 
-// Step 9: this pass's gamepads and what the binding layer does with them.
+// This pass's gamepads and what the binding layer does with them.
 void poll_gamepads(LauncherModel* model) {
     g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, model->gyro_offered);
     const char* id = model->profile && model->profile->id ? model->profile->id : "";
@@ -90,8 +91,7 @@ void poll_gamepads(LauncherModel* model) {
         launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
     launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
     launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
-    // The Saturn profile's seats follow their pads here; this port's model keeps no seats, so there is
-    // nothing to relabel.
+    launcher_loop_saturn_seats(model, g_pads, g_pad_count);
 }
 
 bool ends_with_save_extension(const std::string& path) {
@@ -121,20 +121,35 @@ bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
 
 } // namespace
 
+// The Saturn profile's gamepad seats follow the pad they remember by instance + 1, or say that it is gone.
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
+    const char* id = model->profile && model->profile->id ? model->profile->id : "";
+    if (strcasecmp(id, "saturn") != 0 && strcasecmp(id, "sega saturn") != 0) return;
+    for (int seat = 0; seat < 8; ++seat) {
+        if (model->settings.input_source[seat] != 2) continue;
+        const LauncherGamepadInfo* pad = nullptr;
+        for (int i = 0; i < count && !pad; ++i)
+            if (pads[i].instance_id + 1 == model->settings.pad_slot[seat]) pad = &pads[i];
+        model->seat_pad_instance[seat] = pad ? pad->instance_id : -1;
+        snprintf(model->seat_labels[seat], sizeof model->seat_labels[seat], "%s",
+                 pad ? pad->name : launcher_i18n_text("Gamepad disconnected"));
+    }
+}
+
 // The PS1 profile captures D-pad directions from the pad's button mask. `pad_slot` is the capture's pad as
 // instance + 1, 0 when no particular pad is known.
 void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot) {
     const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (!model->capture_armed || !model->capture_pad || model->capture_action < 0 ||
-        model->capture_action > 3 || strcmp(id, "psx") != 0 || pad_slot <= 0)
+    if (!model->capturing || !model->capture_pad || model->capture_row < 0 || model->capture_row > 3 ||
+        strcmp(id, "psx") != 0 || pad_slot <= 0)
         return;
     const int32_t pad = pad_slot - 1;
-    if (model->capture_wait_release && launcher_input_gamepad_at_rest(pad)) model->capture_wait_release = 0;
-    if (model->capture_wait_release) return;
-    int button = 11 + model->capture_action;
+    if (model->wait_release && launcher_input_gamepad_at_rest(pad)) model->wait_release = 0;
+    if (model->wait_release) return;
+    int button = 11 + model->capture_row;
     if (!(launcher_input_gamepad_button_mask(pad) & (1u << button))) return;
-    launcher_binds_set_pad_button(model, model->controller_player + 1, model->capture_action, 1, button, 0);
-    if (s_automap_i >= 0)
+    launcher_binds_set_pad_button(model, model->config_player + 1, model->capture_row, 1, button, 0);
+    if (model->map_all)
         launcher_model_map_all_advance(model);
     else
         launcher_model_cancel_capture(model);
@@ -142,7 +157,7 @@ void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot) {
 
 namespace {
 
-// Step 13: a fixed controller's device test stops unless its panel is on screen.
+// A fixed controller's device test stops unless its panel is on screen.
 void stop_fixed_controller_test(LauncherModel* model) {
     const ZorvatLauncherCGameInfo* game = model->game;
     const ZorvatLauncherCFixedController* fixed = game ? game->fixed_controller : nullptr;
@@ -162,7 +177,7 @@ void card_error(const char* text) {
     snprintf(card_manager_ui::notice, sizeof card_manager_ui::notice, "%s", text ? text : "");
 }
 
-// Step 21: the card manager's file dialog, run outside the ImGui frame.
+// The card manager's file dialog, run outside the ImGui frame.
 void run_card_picker() {
     card_manager_ui::Picker request = card_manager_ui::picker;
     card_manager_ui::picker = {};
@@ -292,16 +307,16 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     bool first_pass = true;
 
     for (;;) {
-        // 1. Continue or end.
+        // A decision or a close ends the loop once no job keeps it open.
         if (model->exit_request || platform->close_requested) {
-            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->job_running)
+            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->prep_running)
                 break;
         }
         if (!loop.any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
-        // 2, 3. Finished jobs.
+        // Finished jobs.
         if (launcher_jobs_reap_save_import(&jobs, model, platform)) break;
         if (launcher_jobs_reap_launch_commit(&jobs, model, platform)) break;
-        // 4. The smoke limit.
+        // The smoke limit of LNG_SMOKE_FRAMES.
         if (smoke_limit > 0 && ++passes > smoke_limit) {
             if (job_active(jobs.launch_commit))
                 jobs.launch_commit_end_after = 1;
@@ -309,10 +324,10 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
                 jobs.save_import_end_after = 1;
             else {
                 platform->close_requested = 1;
-                if (!model->job_running) break;
+                if (!model->prep_running) break;
             }
         }
-        // 5. Events. A capture armed since the last pass belongs to the view that shows now.
+        // Events. A capture armed since the last pass belongs to the view that shows now.
         if (!s_mod_binding_capture.armed)
             s_mod_capture_view = -1;
         else if (s_mod_capture_view < 0)
@@ -333,17 +348,17 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             cancel_mod_capture();
             s_mod_capture_view = -1;
         }
-        // 6. A close cancels a preparation.
+        // A close cancels a preparation.
         if (platform->close_requested) launcher_model_cancel_prepare(model);
-        // 7. Unsaved memory cards hold the close back and ask.
-        if (!loop.any_job() && !model->job_running && platform->close_requested &&
+        // Unsaved memory cards hold the close back and ask.
+        if (!loop.any_job() && !model->prep_running && platform->close_requested &&
             (card_manager_ui::cards[0].unsaved || card_manager_ui::cards[1].unsaved)) {
             platform->close_requested = 0;
             card_manager_ui::guard = 4;
             card_manager_ui::open = true;
             card_manager_ui::continue_guard();
         }
-        // 8. Metrics and fonts.
+        // Metrics, and the fonts again for a new density or a new emoji sprite.
         launcher_platform_refresh_metrics(platform);
         if (platform->content_scale != font_scale || g_emoji_atlas_dirty) {
             bool first_build = font_scale == 0;
@@ -354,17 +369,17 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             g_emoji_atlas_dirty = 0;
             if (first_build) launcher_boot_timing_mark("zui:fonts_built");
         }
-        // 9, 10. Gamepads, and what the binding layer does with them.
+        // Gamepads, and what the binding layer does with them.
         if (!loop.any_job()) {
             poll_gamepads(model);
             launcher_loop_psx_dpad_capture(model, selected_capture_pad_instance(model));
         }
-        // 11. The host hook, before the frame.
-        if (s_host_frame && !loop.any_job() && !model->job_running)
+        // The host hook, before the frame.
+        if (s_host_frame && !loop.any_job() && !model->prep_running)
             s_host_frame(s_host_frame_context, model, platform, 0);
-        // 12. The ImGui frame.
+        // The ImGui frame, and a launch that is due.
         ImGui_ImplOpenGL3_NewFrame();
-        bool pad_nav = !loop.any_job() && !model->capture_armed && s_automap_i < 0 && s_pad_nav_armed;
+        bool pad_nav = !loop.any_job() && !model->capturing && !model->map_all && s_pad_nav_armed;
         if (pad_nav)
             io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
         else
@@ -377,45 +392,45 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             apply_logical_display(platform);
         ImGui::NewFrame();
         if (keep_nav_cursor) imgui_compat_keep_nav_cursor_visible();
-        // 13. A fixed controller's device test stops while its panel is off screen.
+        // A fixed controller's device test stops while its panel is off screen.
         if (!loop.any_job()) stop_fixed_controller_test(model);
-        // 14. Draw.
+        // A job's progress, the setup wizard, or the views.
         if (loop.any_job())
             launcher_jobs_draw_progress(&jobs, theme, platform);
-        else if (model->job_running)
+        else if (model->prep_running)
             draw_setup_wizard_modal(model, theme);
         else
             draw_ui(model, theme, static_cast<float>(platform->logical_width));
         if (!loop.any_job()) card_manager_ui::draw(model);
         ImGui::Render();
-        // 15, 16. Mod preparation and a waiting launch commit.
+        // Mod preparation and a waiting launch commit.
         launcher_jobs_auto_prepare(&jobs, model, platform);
         launcher_jobs_start_launch_commit(&jobs, platform);
-        // 17. Render.
+        // Render.
         glViewport(0, 0, platform->drawable_width, platform->drawable_height);
         glClearColor(theme->background.x, theme->background.y, theme->background.z, theme->background.w);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (s_host_frame && !job_active(jobs.save_import))
             s_host_frame(s_host_frame_context, model, platform, 1);
-        // 18. The script driver.
+        // The script driver: a job or a setup in progress turns a pending step into an end after it.
         if (job_active(jobs.save_import) || launcher_jobs_save_import_requested(model)) {
             if (launcher_debug_pending()) jobs.save_import_end_after = 1;
         } else if (job_active(jobs.launch_commit)) {
             if (launcher_debug_pending()) jobs.launch_commit_end_after = 1;
-        } else if (!model->job_running) {
+        } else if (!model->prep_running) {
             launcher_debug_step(platform, model);
         } else if (launcher_debug_pending()) {
             platform->close_requested = 1;
         }
-        // 19. A save import the model asks for, then a pending mod-resource import.
+        // A save import the model asks for, then a pending mod-resource import.
         launcher_jobs_start_save_import(&jobs, model, platform);
         if (!loop.any_job()) launcher_model_start_pending_mod_import(model);
-        // 20. Present.
+        // Present.
         launcher_platform_present(platform);
-        // 21. The card manager's file dialog, outside the frame.
+        // The card manager's file dialog, outside the frame.
         if (!loop.any_job() && card_manager_ui::picker.done) run_card_picker();
-        // 22.
+        // The card manager's unsaved-changes guard let the close through.
         if (card_manager_ui::exit_ready) platform->close_requested = 1;
         if (first_pass) {
             launcher_boot_timing_mark("zui:first_swap");
@@ -435,7 +450,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
     launcher_boot_timing_mark("zui:backend_closed");
 
     int result;
-    if (model->job_running) {
+    if (model->prep_running) {
         model->exit_request = 0;
         result = 0;
     } else if (!platform->close_requested || model->exit_request) {

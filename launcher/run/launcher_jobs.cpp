@@ -192,7 +192,7 @@ void launcher_jobs_auto_prepare(LauncherJobs* jobs, LauncherModel* m, const Laun
     }
     const char* path = launcher_model_effective_rom_path(m);
     const ZorvatLauncherCModProvider* t = m->mod_provider;
-    if (!path[0] || m->job_running || m->view == 3 || m->view == 7 || m->view == 8 || m->view == 9) return;
+    if (!path[0] || m->prep_running || m->view == 3 || m->view == 7 || m->view == 8 || m->view == 9) return;
     if (ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
     if (m->resume_mode || !t || !t->commit || !t->prepare || !t->revision ||
         !(t->prepare_async || t->prepare_supported))
@@ -243,7 +243,7 @@ void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model,
     SaveImportState& state = jobs->save_import_state;
     LauncherModCommitJob& job = state.job;
     if (!launcher_jobs_save_import_requested(model) || job.active || jobs->launch_commit.active ||
-        model->job_running)
+        model->prep_running)
         return;
     const bool by_choice = model->save_import_request == 2;
     model->save_import_request = 0;

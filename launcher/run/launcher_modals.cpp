@@ -8,6 +8,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/launcher_pick.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/services/launcher_udp_port.h"
 #include "launcher/services/zorvat_emoji_text.h"
@@ -237,16 +238,12 @@ void change_dialog(LauncherModel* m, const LauncherTheme* th) {
     ImGui::EndPopup();
 }
 
+// The built-in browser as its own window; the setup wizard draws an inline request itself.
 void builtin_picker(LauncherModel* m, const LauncherTheme* th) {
+    m->modals.builtin_picker = g_picker.open && !g_picker.inline_view;
     if (!m->modals.builtin_picker || s_earlier) return;
     s_earlier = true;
-    if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
-    center_next();
-    ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Appearing);
-    if (ImGui::BeginPopupModal("##builtin_picker_modal", nullptr, ImGuiWindowFlags_NoTitleBar)) {
-        draw_builtin_rom_picker_contents(th, 1);
-        ImGui::EndPopup();
-    }
+    draw_builtin_picker_modal(m, *th);
 }
 
 void skip_dialog(LauncherModel* m) {
@@ -398,7 +395,7 @@ void moderation(LauncherModel* m, const LauncherTheme* th) {
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();
                 if (name[0])
-                    emoji_display(name, shown, sizeof shown);
+                    emoji_atlas_text(name, shown, sizeof shown);
                 else
                     snprintf(shown, sizeof shown, "%s", T("(unknown)"));
                 ImGui::TextUnformatted(shown);

@@ -41,6 +41,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
 const char* launcher_backend_name();
 // One pass's D-pad capture of the "psx" profile from the pad `pad_slot` - 1 (0: no pad known).
 void launcher_loop_psx_dpad_capture(LauncherModel* model, int pad_slot);
+struct LauncherGamepadInfo;
+void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_backend_set_assets_directory(const char* path);
 
 struct ZorvatLauncherCHostControls;

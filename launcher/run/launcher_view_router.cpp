@@ -154,7 +154,7 @@ void header(LauncherModel* m, const LauncherTheme* th) {
             const char* name = np_effective_name(m);
             char shown[256];
             if (name && name[0])
-                emoji_display(name, shown, sizeof shown);
+                emoji_atlas_text(name, shown, sizeof shown);
             else
                 snprintf(shown, sizeof shown, "%s", launcher_i18n_text("Set player name"));
             std::string label = std::string(shown) + "##player_name";

@@ -84,6 +84,10 @@ std::string launcher_ini_set(const std::string& text, const char* section, const
     if (!section || !key) return text;
     std::string entry = std::string(key) + " = " + (value ? value : "");
     if (entry.size() > kLineLimit) entry.resize(kLineLimit);
+    // Keys and values come from outside (device names, typed names): a line break in one must not end the
+    // entry and start a section of its own.
+    for (char& c : entry)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
 
     std::vector<std::string> lines = split_lines(text);
     size_t header = lines.size();
@@ -122,22 +126,23 @@ std::string launcher_ini_set(const std::string& text, const char* section, const
     return out;
 }
 
-void launcher_ini_write_all(const char* path, const LauncherIniEdit* edits, size_t count) {
-    if (!path || !*path || count == 0) return;
+bool launcher_ini_write_all(const char* path, const LauncherIniEdit* edits, size_t count) {
+    if (!path || !*path) return false;
+    if (count == 0) return true;
     std::string text;
     errno = 0;
     if (std::optional<std::vector<uint8_t>> bytes = file_read_all(path)) {
         text.assign(bytes->begin(), bytes->end());
     } else if (errno != ENOENT) {
-        return; // a file that is there but cannot be read is left as it is
+        return false; // a file that is there but cannot be read is left as it is
     }
     for (size_t i = 0; i < count; ++i)
         text = launcher_ini_set(text, edits[i].section.c_str(), edits[i].key.c_str(), edits[i].value.c_str());
-    zorvat_atomic_file_store(path, text.data(), text.size());
+    return zorvat_atomic_file_store(path, text.data(), text.size());
 }
 
-void launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value) {
-    if (!section || !key) return;
+bool launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value) {
+    if (!section || !key) return false;
     LauncherIniEdit edit{section, key, value ? value : ""};
-    launcher_ini_write_all(path, &edit, 1);
+    return launcher_ini_write_all(path, &edit, 1);
 }

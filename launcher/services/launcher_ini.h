@@ -8,11 +8,16 @@
 std::string launcher_ini_set(const std::string& text, const char* section, const char* key,
                              const char* value);
 
+// One key set in the file, which is replaced whole (or created). Control characters of the key and value
+// become spaces, so the entry stays one line. Returns false, leaving the file as it was, when it could not
+// be read or replaced.
+bool launcher_ini_kv_write(const char* path, const char* section, const char* key, const char* value);
+
 // Several keys set in turn and the file replaced once, with the bytes that one write per key would leave.
-// Nothing is written when the list is empty; failures are silent.
+// Nothing is written when the list is empty.
 struct LauncherIniEdit {
     std::string section;
     std::string key;
     std::string value;
 };
-void launcher_ini_write_all(const char* path, const LauncherIniEdit* edits, size_t count);
+bool launcher_ini_write_all(const char* path, const LauncherIniEdit* edits, size_t count);

@@ -115,6 +115,16 @@ uint32_t utf8_decode(const uint8_t* text, size_t length, size_t* consumed) {
     return value;
 }
 
+size_t utf8_encode(uint32_t cp, char* out) {
+    if (cp < 0x80) return out[0] = char(cp), 1;
+    if (cp < 0x800) return out[0] = char(0xC0 | (cp >> 6)), out[1] = char(0x80 | (cp & 0x3F)), 2;
+    size_t n = cp < 0x10000 ? 3 : 4;
+    out[0] = char(n == 3 ? 0xE0 | (cp >> 12) : 0xF0 | (cp >> 18));
+    for (size_t i = 1; i < n; ++i)
+        out[i] = char(0x80 | ((cp >> (6 * (n - 1 - i))) & 0x3F));
+    return n;
+}
+
 size_t scan_element(const uint8_t* text, size_t length, size_t at) {
     size_t size;
     uint32_t cp = peek(text, length, at, &size);
@@ -203,6 +213,10 @@ void zorvat_emoji_free(ZorvatEmojiBitmap* bitmap) {
 const char* zorvat_emoji_backend_name() {
     probe();
     return g_backend ? zorvat_emoji_freetype_name() : "none";
+}
+
+void zorvat_emoji_forget_probe() {
+    g_probed = g_backend = 0;
 }
 
 int zorvat_emoji_backend_available() {

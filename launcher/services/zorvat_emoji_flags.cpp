@@ -75,12 +75,12 @@ int zorvat_emoji_flags_has(char first, char second) {
     return g_sheet && row >= 0 && column >= 0 && g_present[row * 26 + column];
 }
 
-int zorvat_emoji_flags_render(char first, char second, int pixel_height, ZorvatEmojiBitmap* out) {
+int zorvat_emoji_scale(const uint8_t* source, int W, int C, size_t stride, int pixel_height,
+                       ZorvatEmojiBitmap* out) {
     if (!out) return 0;
     *out = {};
-    int row = letter_index(first), column = letter_index(second);
-    if (row < 0 || column < 0 || !zorvat_emoji_flags_has(first, second) || pixel_height <= 0) return 0;
-    const int W = g_cell_w, C = g_cell_h, H = pixel_height;
+    const int H = pixel_height;
+    if (!source || W <= 0 || C <= 0 || H <= 0) return 0;
     const int N = int(std::floor(double(W) * H / C + 0.5));
     if (N <= 0) return 0;
     auto* pixels = static_cast<uint8_t*>(calloc(size_t(N) * size_t(H), 4));
@@ -99,7 +99,7 @@ int zorvat_emoji_flags_render(char first, char second, int pixel_height, ZorvatE
             int count = 0;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
-                    const uint8_t* p = cell_pixel(row, column, x, y);
+                    const uint8_t* p = source + size_t(y) * stride + size_t(x) * 4;
                     double w = p[3] / 255.0;
                     r += p[0] * w;
                     g += p[1] * w;
@@ -119,4 +119,13 @@ int zorvat_emoji_flags_render(char first, char second, int pixel_height, ZorvatE
     out->height = H;
     out->pixels = pixels;
     return 1;
+}
+
+int zorvat_emoji_flags_render(char first, char second, int pixel_height, ZorvatEmojiBitmap* out) {
+    if (!out) return 0;
+    *out = {};
+    int row = letter_index(first), column = letter_index(second);
+    if (row < 0 || column < 0 || !zorvat_emoji_flags_has(first, second) || pixel_height <= 0) return 0;
+    return zorvat_emoji_scale(cell_pixel(row, column, 0, 0), g_cell_w, g_cell_h, size_t(g_sheet_w) * 4,
+                              pixel_height, out);
 }

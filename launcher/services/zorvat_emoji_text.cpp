@@ -62,10 +62,7 @@ struct Writer {
             full = true;
             return;
         }
-        out[used++] = char(0xF0 | (cp >> 18));
-        out[used++] = char(0x80 | ((cp >> 12) & 0x3F));
-        out[used++] = char(0x80 | ((cp >> 6) & 0x3F));
-        out[used++] = char(0x80 | (cp & 0x3F));
+        used += utf8_encode(cp, out + used);
     }
 };
 

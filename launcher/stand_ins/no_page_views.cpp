@@ -15,7 +15,6 @@ void draw_dashboard(LauncherModel*, const LauncherTheme*, float) {}
 void draw_credits(LauncherModel*, const LauncherTheme*) {}
 void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
-void draw_builtin_rom_picker_contents(const LauncherTheme*, int) {}
 void draw_assist_tools(LauncherModel*, const LauncherTheme*) {}
 void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}

@@ -42,11 +42,6 @@ bool launcher_model_host_cards_allow_play(const LauncherModel*) {
 bool launcher_model_peripherals_attached(const LauncherModel*) {
     return true;
 }
-void launcher_model_cancel_prepare(LauncherModel*) {}
-void launcher_model_start_pending_prepare(LauncherModel*) {}
-void launcher_model_start_pending_mod_import(LauncherModel*) {}
-void launcher_model_poll_prepare_disc(LauncherModel*) {}
-void launcher_model_start_prepare_disc(LauncherModel*, const char*) {}
 void launcher_model_import_dlcs(LauncherModel*, const char* const*, int) {}
 void launcher_model_import_dlc(LauncherModel*, const char*) {}
 void launcher_model_set_system_media_key_path(LauncherModel*, const char*) {}
@@ -56,9 +51,10 @@ bool launcher_model_set_system_file(LauncherModel*, const char*, const char*) {
 bool launcher_model_set_peripheral(LauncherModel*, int, const LauncherPeripheralChoice*) {
     return false;
 }
-void launcher_model_import_mod_resource(LauncherModel*, const char*, const char*, const char*, const char*) {}
 
 void launcher_model_refresh_bios_status(LauncherModel*) {}
+void lm_bios_switch_undo(LauncherModel*) {}
+void lm_bios_undo_drop(LauncherModel*) {}
 bool launcher_model_bios_prepare_available(const LauncherModel*) {
     return false;
 }
@@ -87,27 +83,12 @@ void launcher_model_bios_play_use_openbios(LauncherModel* m) {
 void launcher_model_bios_play_cancel(LauncherModel* m) {
     m->modals.bios_play = 0;
 }
-void launcher_model_pgo_confirm_accept(LauncherModel* m) {
-    m->modals.pgo_confirm = 0;
-}
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
-}
-void launcher_model_fmv_timing_confirm_accept(LauncherModel* m) {
-    m->modals.fmv_timing_confirm = 0;
 }
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
     m->modals.fmv_timing_confirm = 0;
 }
-// The setting, then the request closed.
-void launcher_model_skip_confirm(LauncherModel* m) {
-    m->settings.skip_launcher = 1;
-    m->modals.skip_confirm = 0;
-}
-void launcher_model_skip_cancel(LauncherModel* m) {
-    m->modals.skip_confirm = 0;
-}
-
 void launcher_model_custom_content_poll(LauncherModel*) {}
 // Offered when the port gave an importer; the importing itself waits for the custom-content page.
 bool launcher_model_custom_content_available(const LauncherModel* m) {
@@ -142,11 +123,7 @@ bool launcher_model_save_import_confirm(LauncherModel*, int) {
     return false;
 }
 void launcher_model_save_import_cancel(LauncherModel*) {}
-void launcher_model_import_sram(LauncherModel*, const char*, const char*) {}
 void launcher_model_save_import_finished(LauncherModel*, int, int) {}
-const char* launcher_model_native_save_path(const LauncherModel* m) {
-    return m && m->native_save_path ? m->native_save_path : "";
-}
 void launcher_model_select_start(LauncherModel*, int) {}
 void launcher_model_select_disc(LauncherModel*, int) {}
 
@@ -159,47 +136,16 @@ float launcher_model_scroll_into_view(float row_top, float row_bottom, float vis
 
 // --- Input ports and bindings
 
-// Ports that keep their bindings in the settings record also keep the light-gun switches there.
-void launcher_binds_load(LauncherModel* m, const char*, const char*) {
-    if (!m || !m->bindings_in_settings) return;
-    m->zapper_mouse = m->settings.zapper_mouse >= 0;
-    m->zapper_crosshair = m->settings.zapper_crosshair >= 0;
-}
-void launcher_binds_set_zapper(int, int) {}
-void launcher_binds_set_pad_button(LauncherModel*, int, int, int, int, int) {}
 void launcher_binds_hydrate_snes_pad_names(LauncherModel*, const LauncherGamepadInfo*, int) {}
 void launcher_binds_sync_psx_pad_sources(LauncherModel*, const LauncherGamepadInfo*, int) {}
 void launcher_binds_prepare_psx_launch(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_model_sync_physical_sources(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_model_begin_capture(LauncherModel*, int) {}
-void launcher_model_begin_pad_capture(LauncherModel*, int) {}
-void launcher_model_begin_hk_capture(LauncherModel*, int) {}
-void launcher_model_begin_assist_capture(LauncherModel*, int, int) {}
-void launcher_model_map_all_advance(LauncherModel*) {}
-void launcher_model_cancel_capture(LauncherModel* m) {
-    if (m) m->capture_armed = m->capture_pad = m->capture_wait_release = m->automap_running = 0;
-}
 bool try_capture(LauncherModel*, const SDL_Event*) {
     return false;
 }
 int selected_capture_pad_instance(const LauncherModel*) {
     return 0;
 }
-int s_automap_i = -1;
-int launcher_model_player_tab(const LauncherModel*) {
-    return 0;
-}
-void launcher_model_set_player_tab(LauncherModel*, int) {}
-int launcher_model_controller_port(const LauncherModel*, int tab) {
-    return tab;
-}
 void launcher_model_set_card_tab(LauncherModel*, int) {}
-int launcher_model_player_port_types(const LauncherModel*, int, int*, int) {
-    return 0;
-}
-int launcher_model_port_type_index(const LauncherModel*, int) {
-    return -1;
-}
 int launcher_model_pak_ports(const LauncherModel*) {
     return 0;
 }
@@ -208,9 +154,6 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
 }
 void lm_inspect_tpak(LauncherModel*, int) {}
 void lm_inspect_host_card(LauncherModel*, int) {}
-int launcher_model_netplay_room_max_players(const LauncherModel* m, int) {
-    return m && m->player_count > 1 ? m->player_count : 2;
-}
 
 // --- Saves, settings and start list
 

@@ -21,7 +21,9 @@ const char* shown(const char* p) {
     return p[0] == '*' && p[1] == '.' ? p + 1 : p;
 }
 
-std::string list_text(const char* const* patterns, int count) {
+} // namespace
+
+std::string launcher_pattern_list(const char* const* patterns, int count) {
     if (!patterns || count <= 0) return "Any file";
     std::string list;
     bool any = false;
@@ -46,6 +48,15 @@ std::string list_text(const char* const* patterns, int count) {
     return list;
 }
 
+std::string launcher_pattern_description(const char* const* patterns, int count, const char* label) {
+    std::string list = launcher_pattern_list(patterns, count);
+    std::string text = label && label[0] ? std::string(label) + " (" + list + ")" : list;
+    if (text.size() > 767) text.resize(767);
+    return text;
+}
+
+namespace {
+
 bool extension_allowed(const char* path, const char* const* patterns, int count) {
     const char* name = path;
     for (const char* c = path; *c; ++c)
@@ -59,8 +70,15 @@ bool extension_allowed(const char* path, const char* const* patterns, int count)
     return false;
 }
 
-void copy_out(char* out, size_t size, const std::string& text) {
-    snprintf(out, size, "%s", text.c_str());
+// A path that does not fit is refused as a whole: cut, it would name another file.
+int copy_out(char* out, size_t size, const std::string& text) {
+    if (text.size() >= size) {
+        out[0] = 0;
+        fputs("[launcher] The chosen path is too long.\n", stderr);
+        return 0;
+    }
+    memcpy(out, text.c_str(), text.size() + 1);
+    return 1;
 }
 
 std::vector<std::string> pattern_list(const char* const* patterns, int count) {
@@ -100,15 +118,13 @@ int launcher_try_pick_file(const char* title, const char* const* patterns, int c
                            char* out, size_t size) {
     if (!out || !size) return -1;
     out[0] = 0;
-    std::string list = list_text(patterns, count);
-    std::string filter = description && description[0] ? std::string(description) + " (" + list + ")" : list;
-    if (filter.size() > 767) filter.resize(767);
+    std::string list = launcher_pattern_list(patterns, count);
+    std::string filter = launcher_pattern_description(patterns, count, description);
     std::string answer;
     if (!show(LauncherDialogKind::Open, title ? title : "Select file", nullptr,
               count > 0 ? patterns : nullptr, count > 0 ? count : 0, filter, &answer))
         return -1;
-    if (answer.empty()) return 0;
-    copy_out(out, size, answer);
+    if (answer.empty() || !copy_out(out, size, answer)) return 0;
     if (!patterns || count <= 0) return 1;
     if (extension_allowed(answer.c_str(), patterns, count)) return 1;
     std::string text =
@@ -133,8 +149,7 @@ int launcher_try_pick_save_file(const char* title, const char* const* patterns, 
               count > 0 ? count : 0, description ? description : "", &answer))
         return -1;
     if (answer.empty()) return 0;
-    copy_out(out, size, answer);
-    return 1;
+    return copy_out(out, size, answer);
 }
 
 int launcher_pick_save_file(const char* title, const char* const* patterns, int count,
@@ -149,8 +164,7 @@ int launcher_try_pick_folder_in(const char* title, const char* start, char* out,
     if (!show(LauncherDialogKind::Folder, title ? title : "Select folder", start, nullptr, 0, "", &answer))
         return -1;
     if (answer.empty()) return 0;
-    copy_out(out, size, answer);
-    return 1;
+    return copy_out(out, size, answer);
 }
 
 int launcher_try_pick_folder(const char* title, char* out, size_t size) {

@@ -3,8 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
-// 1 chosen, 0 cancelled or refused, -1 unusable (no buffer, or the dialog window could not open: the caller
+// The readable list of patterns ("*.nes", "*.zip" as ".nes, .zip"; "Any file"; " (other filenames also
+// shown)" after a "*"), at most 511 characters, and the same after a filter label as "%s (%s)", at most 767.
+// The dialog window and the built-in browser show the same text.
+std::string launcher_pattern_list(const char* const* patterns, int count);
+std::string launcher_pattern_description(const char* const* patterns, int count, const char* label);
+
+// 1 chosen, 0 cancelled or refused (a path that does not fit the buffer is refused, with a line on standard
+// error), -1 unusable (no buffer, or the dialog window could not open: the caller
 // then opens the built-in browser).
 int launcher_try_pick_file(const char* title, const char* const* patterns, int count, const char* description,
                            char* out, size_t size);

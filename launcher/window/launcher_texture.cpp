@@ -8,6 +8,7 @@
 #include <string>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/window/launcher_ui_scale.h"

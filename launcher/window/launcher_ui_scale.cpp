@@ -114,9 +114,10 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* ui_font, c
     bool any_glyph = false;
     for (EmojiSprite& sprite : g_emoji_sprites) {
         sprite.atlas_glyph = -1;
-        if (!sprite.rendered || sprite.code_point > IM_UNICODE_CODEPOINT_MAX) continue;
+        const uint32_t glyph = emoji_atlas_code_point(sprite.code_point);
+        if (!sprite.rendered || glyph > IM_UNICODE_CODEPOINT_MAX) continue;
         sprite.atlas_glyph = imgui_compat_add_custom_glyph(
-            font, ImWchar(sprite.code_point), sprite.width, sprite.height, float(sprite.width + 1),
+            font, ImWchar(glyph), sprite.width, sprite.height, float(sprite.width + 1),
             ImVec2(0, (size - float(sprite.height)) / 2), scale);
         any_glyph = true;
     }

@@ -25,6 +25,11 @@ bool refuse_while_activating(Runtime& runtime) {
     return true;
 }
 
+bool refuse_with(std::string message, std::string* error) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
 std::filesystem::path path_from_utf8(std::string_view text) {
     if (!text_is_utf8(text)) throw std::runtime_error("Mod path is not valid UTF-8");
     return std::filesystem::path(text);

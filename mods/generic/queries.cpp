@@ -6,7 +6,6 @@
 
 #include "mods/generic/call_frame.h"
 #include "mods/generic/runtime.h"
-#include "util/text.h"
 #include "util/zip.h"
 
 namespace ZorvatMod {
@@ -185,11 +184,12 @@ int32_t internal_mod_resource(const char* resource_id, char* buffer, uint32_t ca
 int32_t internal_mod_asset(const char* name, char* buffer, uint32_t capacity) {
     const Runtime& runtime = state();
     if (!runtime.current_plugin || !name || !buffer || capacity == 0) return 0;
-    if (!safe_archive_name(name) || !text_is_utf8(name)) return 0;
+    if (!safe_archive_name(name)) return 0;
+    const fs::path relative_name = path_from_utf8(name);
     std::error_code error;
     const fs::path root = fs::canonical(runtime.current_plugin->directory, error);
     if (error) return 0;
-    const fs::path candidate = fs::canonical(root / fs::path(name), error);
+    const fs::path candidate = fs::canonical(root / relative_name, error);
     if (error || !fs::is_regular_file(candidate, error)) return 0;
     const fs::path relative = candidate.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..") return 0;

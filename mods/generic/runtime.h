@@ -195,6 +195,9 @@ Runtime& state();
 // The refusal of initialise and commit while `runtime` activates its plug-ins, as last_error says it.
 bool refuse_while_activating(Runtime& runtime);
 
+// False, with the message in `*error` unless it is null.
+bool refuse_with(std::string message, std::string* error);
+
 // A UTF-8 path; throws std::runtime_error when the text is not UTF-8, so the call frame reports it.
 std::filesystem::path path_from_utf8(std::string_view text);
 
@@ -243,6 +246,50 @@ std::string resource_path(Runtime& runtime, const Package& package, const Featur
 // Fills in the selection of every feature it visits; throws only on exhausted memory or a path that is not
 // UTF-8.
 ValidationResult validate(Runtime& runtime);
+
+// --- The catalog on disk (catalog.cpp, state_file.cpp)
+
+// root/"packages"/ID/VERSION/"manifest.toml"; beside "packages" the selection file and install staging
+// folders.
+inline constexpr std::string_view kPackagesFolder = "packages";
+inline constexpr std::string_view kStateFile = "state.toml";
+inline constexpr std::string_view kStateTemporary = "state.toml.tmp";
+inline constexpr std::string_view kStagingPrefix = ".staging-";
+
+// Whether `path` (which need not exist) lies below the existing `folder`, links resolved; a folder is not
+// inside itself.
+bool inside(const std::filesystem::path& folder, const std::filesystem::path& path);
+// Rebuilds the catalog from root/"packages"; the first problem ends it, with the packages read so far kept.
+bool scan(Runtime& runtime, std::string* error);
+// On the active context: deactivates, resets all but the registrations, scans, reads "state.toml" and
+// validates. On failure last_error holds the reason too.
+bool mod_runtime_initialize(const std::filesystem::path& root, std::string_view game_id,
+                            std::string_view rom_sha256, std::string* error);
+
+// Takes what it understands of a "state.toml" into the selection and passes over the rest; the catalog
+// supplies the feature of a [[resource]] that names none.
+void read_state_text(std::string_view text, Runtime& runtime);
+// The "state.toml" that the selection reads back from.
+std::string state_text(const std::map<std::string, PackageSelection>& selection);
+
+// --- Installs (install.cpp)
+
+inline constexpr uint64_t kMaxArchiveSize = 256u << 20;
+
+// Unpacks a ".zmod" archive into a staging folder under the root and publishes it as packages/ID/VERSION in
+// one rename; never replaces an installed version.
+bool install_archive(Runtime& runtime, const std::filesystem::path& archive, std::string& id,
+                     std::string& version, std::string* error);
+
+// --- The commit and the active identity (commit.cpp)
+
+// One identity field: the length as 8 little-endian bytes, then the bytes.
+void identity_text(std::vector<uint8_t>& bytes, std::string_view text);
+// The fingerprint of a file or a folder's files, within the package limits.
+bool identity_content(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string* error);
+// On the active context: the image, the plan, the identity and "state.toml". On failure last_error holds the
+// reason too.
+bool mod_runtime_commit(const std::filesystem::path& rom_path, std::string* error);
 
 // --- Activation (registry.cpp)
 

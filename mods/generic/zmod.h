@@ -42,6 +42,31 @@ typedef struct ZmodDiagnosticInfo {
     const char* message;
 } ZmodDiagnosticInfo;
 
+// One guarded patch of `zmod_apply`: `length` bytes at `address` of the engine's address space `region` must
+// read `expected` before they become `replacement`.
+typedef struct ZmodPatchRequest {
+    const char* region;
+    uint64_t address;
+    const uint8_t* expected;
+    const uint8_t* replacement;
+    uint64_t length;
+} ZmodPatchRequest;
+
+// The engine's side of one `zmod_apply`, supplied by the host. Every callback gets `user` first and answers 0
+// for a failure. The runtime calls begin, every guard read, every write, every hook claim and end, in that
+// order; after a failure past begin, end(0) comes last.
+typedef struct ZmodEngineTransaction {
+    void* user;
+    const char* game_id;
+    const char* rom_sha256; // of the stock image the engine runs, 64 lower-case hex digits
+    int32_t (*begin)(void* user);
+    int32_t (*read_bytes)(void* user, const char* region, uint64_t address, uint8_t* bytes, uint64_t length);
+    int32_t (*write_bytes)(void* user, const char* region, uint64_t address, const uint8_t* bytes,
+                           uint64_t length);
+    int32_t (*claim_hook)(void* user, const char* hook_id); // needed only with hook ids
+    void (*end)(void* user, int32_t committed);
+} ZmodEngineTransaction;
+
 // --- The context (mods/generic/context.cpp)
 
 ZmodContext* zmod_create(void);
@@ -55,11 +80,23 @@ int32_t zmod_diagnostic_at(ZmodContext* context, uint64_t index, ZmodDiagnosticI
 void zmod_identity(ZmodContext* context, uint8_t out[32]);
 int32_t zmod_sha256_bytes(const void* data, uint64_t size, uint8_t out[32]);
 
-// --- The catalog (built with the catalog's scan, install and commit)
+// --- The catalog (mods/generic/catalog.cpp, install.cpp, commit.cpp)
 
+// A null root is "mods" in the working folder; a null game id or digest is empty, which is refused.
 int32_t zmod_initialize(ZmodContext* context, const char* root, const char* game_id, const char* rom_sha256);
+// A ".zmod" archive; its version becomes the selected one. "state.toml" waits for the next commit.
 int32_t zmod_install(ZmodContext* context, const char* archive_path);
+// Checks the stock image and the plan, writes "state.toml" and fixes the active identity.
 int32_t zmod_commit(ZmodContext* context, const char* rom_path);
+
+// --- Guarded byte patches (mods/generic/patches.cpp)
+
+// One transaction against the committed or bound plan: 1 when every patch was written and every hook claimed
+// (the digest then goes to `digest` unless it is null), 0 when refused or rolled back, -1 when a restoring
+// write failed too and the guest may hold part of a patch.
+int32_t zmod_apply(ZmodContext* context, const ZmodPatchRequest* patches, uint64_t patch_count,
+                   const char* const* hook_ids, uint64_t hook_count, const ZmodEngineTransaction* transaction,
+                   uint8_t digest[32]);
 
 // --- Queries and selection edits (mods/generic/queries.cpp)
 

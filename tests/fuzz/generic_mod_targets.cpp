@@ -64,3 +64,26 @@ bool fuzz_zmod_manifest(ByteSpan input) {
     require(again == package, "a manifest reads the same twice");
     return true;
 }
+
+bool fuzz_zmod_state(ByteSpan input) {
+    // A catalog for the reader's inference of a resource's feature.
+    static const Package package = [] {
+        Package read;
+        read_manifest_text("format_version = 1\nid = \"moss\"\nversion = \"1\"\nname = \"Moss\"\n[[target]]\n"
+                           "game_id = \"g\"\nrom_sha256 = \"" +
+                               std::string(64, 'a') +
+                               "\"\n[[feature]]\nid = \"f\"\nname = \"F\"\n[[resource]]\nfeature = \"f\"\n"
+                               "id = \"disk\"\nlabel = \"Disk\"\n",
+                           read, nullptr);
+        return read;
+    }();
+    Runtime first;
+    first.catalog["moss"]["1"] = package;
+    read_state_text({reinterpret_cast<const char*>(input.data()), input.size()}, first);
+    const std::string written = state_text(first.selection);
+    Runtime second;
+    second.catalog = first.catalog;
+    read_state_text(written, second);
+    require(state_text(second.selection) == written, "writing what was read is a fixed point");
+    return true;
+}

@@ -48,6 +48,11 @@ def zmod_manifest_seeds():
     yield from (path.read_bytes() for path in sorted(GENERIC_FIXTURES.glob("*.toml")))
 
 
+def zmod_state_seeds():
+    yield (GENERIC_FIXTURES / "state" / "golden.toml").read_bytes()
+    yield b'[[package]]\nid = "moss"\n[[resource]]\npackage_id = "moss"\nid = "disk"\npath = "/d"\n'
+
+
 def mod_install_seeds():
     for members in make_packages.DEMO, {"manifest.toml": make_packages.MANIFEST}:
         sink = io.BytesIO()
@@ -113,6 +118,7 @@ if __name__ == "__main__":
         "bps": patch_seeds("bps"),
         "manifest": manifest_seeds(),
         "zmod_manifest": zmod_manifest_seeds(),
+        "zmod_state": zmod_state_seeds(),
         "state_file": state_file_seeds(),
         "mod_install": mod_install_seeds(),
         "mesen_import": mesen_import_seeds(),

@@ -15,6 +15,7 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
                                                                   {"bps", fuzz_bps},
                                                                   {"manifest", fuzz_manifest},
                                                                   {"zmod_manifest", fuzz_zmod_manifest},
+                                                                  {"zmod_state", fuzz_zmod_state},
                                                                   {"state_file", fuzz_state_file},
                                                                   {"mod_install", fuzz_mod_install},
                                                                   {"mesen_import", fuzz_mesen_import},

@@ -20,6 +20,9 @@ bool fuzz_manifest(ByteSpan input);
 // A "manifest.toml" of the generic mod runtime's dialect.
 bool fuzz_zmod_manifest(ByteSpan input);
 
+// A "state.toml" of the generic mod runtime, read against a catalog of one package. Always true.
+bool fuzz_zmod_state(ByteSpan input);
+
 // A "state.toml". Always true: the reader takes anything.
 bool fuzz_state_file(ByteSpan input);
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <set>
@@ -11,6 +13,9 @@
 #include "launcher/services/launcher_config_ini.h"
 #include "launcher/services/launcher_ini.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/scoped.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -52,15 +57,89 @@ TEST(IniKeyWriter, SetsOneKeyAndKeepsEveryOtherLine) {
 TEST(IniKeyWriter, WritesThroughTheFileAndLeavesAnUnreadableOneAlone) {
     test::TempDir folder;
     auto path = folder / "config.ini";
-    launcher_ini_kv_write(path.c_str(), "Sound", "Volume", "80");
+    EXPECT_TRUE(launcher_ini_kv_write(path.c_str(), "Sound", "Volume", "80"));
     EXPECT_EQ(test::read_text(path), "[Sound]\nVolume = 80\n");
-    launcher_ini_kv_write(path.c_str(), "Sound", "Volume", "70");
+    EXPECT_TRUE(launcher_ini_kv_write(path.c_str(), "Sound", "Volume", "70"));
     EXPECT_EQ(test::read_text(path), "[Sound]\nVolume = 70\n");
     EXPECT_EQ(test::file_names(folder.path()), std::vector<std::string>{"config.ini"});
+    ino_t before = inode_of(path);
+    EXPECT_TRUE(launcher_ini_kv_write(path.c_str(), "sound", "volume", "70"));
+    EXPECT_EQ(test::read_text(path), "[Sound]\nvolume = 70\n"); // the key is written as given
+    EXPECT_NE(inode_of(path), before);                          // replaced whole, never in place
 
     std::filesystem::create_directory(folder / "dir.ini");
-    launcher_ini_kv_write((folder / "dir.ini").c_str(), "A", "x", "1");
+    EXPECT_FALSE(launcher_ini_kv_write((folder / "dir.ini").c_str(), "A", "x", "1"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "dir.ini"));
+}
+
+TEST(IniKeyWriter, TheSameLineAgainChangesNoByte) {
+    const char* text = "; top\n[A]\r\nx = v\n\n[B]\ny = 2\n";
+    std::string once = launcher_ini_set(text, "A", "x", "v");
+    EXPECT_EQ(once, "; top\n[A]\nx = v\n\n[B]\ny = 2\n");
+    EXPECT_EQ(launcher_ini_set(once, "A", "x", "v"), once);
+}
+
+// An outside value is one line: a line break in it cannot end the entry and open a section.
+TEST(IniKeyWriter, AValueStaysOneLine) {
+    EXPECT_EQ(launcher_ini_set("[KeyMap]\n", "KeyMap", "Name", "Pad\n[General]\nSkipLauncher = 1\r\x7f"),
+              "[KeyMap]\nName = Pad [General] SkipLauncher = 1  \n");
+}
+
+// The write runs in a child; as root it first becomes "nobody", whom the folder's rights do refuse.
+TEST(IniKeyWriter, AFolderThatRefusesTheWriteKeepsTheOldBytes) {
+    test::TempDir folder;
+    auto sub = folder / "sub";
+    auto path = sub / "config.ini";
+    std::filesystem::create_directory(sub);
+    test::write_text(path, "[A]\nx = 1\n");
+    namespace fs = std::filesystem;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (access(sub.c_str(), W_OK) == 0) _exit(4);
+        _exit(launcher_ini_kv_write(path.c_str(), "A", "x", "2") ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(sub, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) >= 3) GTEST_SKIP() << "no user here is refused by a read-only folder";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reported success";
+    EXPECT_EQ(test::read_text(path), "[A]\nx = 1\n");
+    EXPECT_EQ(test::file_names(sub), std::vector<std::string>{"config.ini"});
+}
+
+TEST(IniKeyWriter, AFullDiskKeepsTheOldBytes) {
+    test::TempDir folder;
+    auto path = folder / "config.ini";
+    std::string old = "[A]\nx = 1\n" + std::string(64, '#') + "\n";
+    test::write_text(path, old);
+    bool written = true;
+    {
+        test::FileSizeLimit limit(16);
+        written = launcher_ini_kv_write(path.c_str(), "A", "x", "2");
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(test::read_text(path), old);
+    EXPECT_EQ(test::file_names(folder.path()), std::vector<std::string>{"config.ini"});
+}
+
+TEST(IniKeyWriter, TheProbeSetsAKey) {
+    test::TempDir folder;
+    auto path = folder / "config.ini";
+    test::write_text(path, "[A]\nx = 1\n\n[B]\n");
+    test::ProcessResult run = test::run_process({test::build_path("tests/launcher/launcher_probe").string(),
+                                                 "ini-set", path.string(), "A", "y", "v"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(test::read_text(path), "[A]\nx = 1\ny = v\n\n[B]\n");
+    run = test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "ini-set",
+                             folder.path().string(), "A", "y", "v"});
+    EXPECT_EQ(run.exit_code, 1);
 }
 
 struct ConfigIni : testing::Test {

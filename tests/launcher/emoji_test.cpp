@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -185,6 +186,7 @@ std::string flag(char first, char second) {
 }
 
 TEST(EmojiFlags, SheetLoadsScalesAndKeepsTheEarlierOneOnARefusal) {
+    zorvat_emoji_freetype_use_font("/nonexistent/emoji.ttf"); // only the sheet draws
     test::TempDir folder;
     Sheet sheet(520, 390);
     sheet.paint('D' - 'A', 'E' - 'A');
@@ -226,6 +228,55 @@ TEST(EmojiFlags, SheetLoadsScalesAndKeepsTheEarlierOneOnARefusal) {
     EXPECT_EQ(zorvat_emoji_render(smile.data(), smile.size(), 16, &bitmap), 0); // no rasteriser here
     EXPECT_STREQ(zorvat_emoji_backend_name(), "none");
     EXPECT_EQ(zorvat_emoji_backend_available(), 0);
+    zorvat_emoji_freetype_use_font(nullptr);
+}
+
+// The system's colour-emoji font through FreeType: one code point in colour at the asked height, "none"
+// without the font.
+TEST(EmojiFreeType, DrawsOneCodePointInColourAndSaysNoneWithoutTheFont) {
+    const char* font = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    if (!std::filesystem::exists(font)) {
+        ASSERT_FALSE(test::running_in_ci()) << font << " is missing; run tools/setup.sh";
+        GTEST_SKIP() << font << " is missing (fonts-noto-color-emoji)";
+    }
+    zorvat_emoji_freetype_use_font(nullptr);
+    EXPECT_STREQ(zorvat_emoji_backend_name(), "freetype");
+    ZorvatEmojiBitmap bitmap{};
+    const std::string smile = text_of({0x1F600});
+    ASSERT_EQ(zorvat_emoji_render(smile.data(), smile.size(), 18, &bitmap), 1);
+    EXPECT_EQ(bitmap.height, 18);
+    EXPECT_GE(bitmap.width, 17);
+    EXPECT_LE(bitmap.width, 21);
+    // The face is yellow and opaque in its middle; the corners are clear.
+    const uint8_t* middle = bitmap.pixels + (size_t(9) * size_t(bitmap.width) + size_t(bitmap.width / 2)) * 4;
+    EXPECT_GT(middle[0], 200);
+    EXPECT_GT(middle[1], 140);
+    EXPECT_LT(middle[2], 100);
+    EXPECT_EQ(middle[3], 255);
+    EXPECT_EQ(bitmap.pixels[3], 0);
+    zorvat_emoji_free(&bitmap);
+
+    struct Case {
+        const char* name;
+        std::string sequence;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"a heart with its selector", text_of({0x2764, 0xFE0F}), 1},
+        {"a joined family (no shaping here)", text_of({0x1F468, ZWJ, 0x1F469, ZWJ, 0x1F467}), 0},
+        {"a skin tone", text_of({0x1F44D, 0x1F3FD}), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zorvat_emoji_render_freetype(c.sequence.data(), c.sequence.size(), 18, &bitmap), c.drawn)
+            << c.name;
+        zorvat_emoji_free(&bitmap);
+    }
+    EXPECT_EQ(zorvat_emoji_render_freetype(smile.data(), smile.size(), 2000, &bitmap), 0); // past 1,024
+
+    zorvat_emoji_freetype_use_font("/nonexistent/emoji.ttf");
+    EXPECT_STREQ(zorvat_emoji_backend_name(), "none");
+    EXPECT_EQ(zorvat_emoji_render(smile.data(), smile.size(), 18, &bitmap), 0);
+    zorvat_emoji_freetype_use_font(nullptr);
 }
 
 // --- Launcher text
@@ -233,6 +284,7 @@ TEST(EmojiFlags, SheetLoadsScalesAndKeepsTheEarlierOneOnARefusal) {
 struct EmojiText : testing::Test {
     test::TempDir folder;
     void SetUp() override {
+        zorvat_emoji_freetype_use_font("/nonexistent/emoji.ttf"); // only the sheet draws
         emoji_reset_sprites();
         Sheet sheet(52, 52); // 2 x 2 cells
         for (int row = 0; row < 26; ++row)
@@ -240,7 +292,10 @@ struct EmojiText : testing::Test {
                 sheet.paint(row, column);
         ASSERT_EQ(zorvat_emoji_flags_load(sheet.save(folder, "flags.png").c_str()), 1);
     }
-    void TearDown() override { emoji_reset_sprites(); }
+    void TearDown() override {
+        emoji_reset_sprites();
+        zorvat_emoji_freetype_use_font(nullptr);
+    }
     static std::string display(const std::string& text, size_t size = 1024) {
         std::vector<char> out(size);
         emoji_display(text.c_str(), out.data(), size);

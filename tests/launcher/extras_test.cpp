@@ -103,6 +103,7 @@ TEST(LauncherPassword, TextFormTakesTheFirstLine) {
 
 TEST(LauncherExtras, SolarAndLightGunSetters) {
     ZorvatLauncherCGameInfo game{};
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
     game.solar_offered = 1;
     game.light_gun_offered = 1;
     game.bindings_in_settings = 1;

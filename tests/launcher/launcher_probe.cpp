@@ -7,17 +7,33 @@
 //                                                  the launch-record hand-off of ZORVAT_NETPLAY_LAUNCH with a
 //                                                  fake netplay table; prints the outcome, the out buffer
 //                                                  and the match block in hexadecimal
+//   launcher_probe ini-set FILE SECTION KEY VALUE   sets one key of an INI file as the launcher does; exit 1
+//                                                  when the file could not be written
+//   launcher_probe keymap CONFIG [--system ID] [--assist N]
+//                                                  loads the bindings of a game of that profile id ("nes"
+//                                                  by default) with N assist rows over CONFIG; prints
+//                                                  "hotkey_texts[N]=" and "HostShortcutKeys[N]=" lines
+//   launcher_probe store ID FILE [OP ARGS]...      loads the keyboard file of system ID ("nes", else the
+//                                                  generic one) from FILE, applies "set P A CODE",
+//                                                  "zapper M C" (NES) and "reset P", and prints
+//                                                  "player action slot code" lines (NES players from 0,
+//                                                  generic from 1; the NES ends in "zapper M C")
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
 //                                                  (launcher_probe_media.cpp)
+//   launcher_probe pick [OPTIONS]                  one file request in a window (launcher_probe_pick.cpp)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "launcher/bindings/keyboard_files.h"
+#include "launcher/bindings/launcher_binds.h"
+#include "launcher/bindings/pad_binds.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "tests/support/ui_fakes.h"
@@ -125,6 +141,85 @@ int emoji_scan(const char* hex) {
     return 0;
 }
 
+int ini_set(int argc, char** argv) {
+    if (argc != 6) return 2;
+    return launcher_ini_kv_write(argv[2], argv[3], argv[4], argv[5]) ? 0 : 1;
+}
+
+int keymap(int argc, char** argv) {
+    const char* id = "nes";
+    int assist = 0;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (!strcmp(argv[i], "--system"))
+            id = argv[i + 1];
+        else if (!strcmp(argv[i], "--assist"))
+            assist = atoi(argv[i + 1]);
+        else
+            return 2;
+    }
+    ZorvatLauncherCGameInfo game{};
+    for (int i = 0; i < launcher_system_profile_count(); ++i)
+        if (!strcmp(launcher_system_profile_at(i)->id, id))
+            game.system_name = launcher_system_profile_at(i)->name;
+    if (!game.system_name) return 2;
+    game.shortcut_count = assist;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    // The console's own binding files, if it opens any, go beside CONFIG.
+    char keybinds[1024];
+    zui_pad_binds_sibling_path(argv[2], "keybinds.ini", keybinds, sizeof keybinds);
+    launcher_binds_load(model.get(), argv[2], keybinds);
+    for (int row = 0; row < 21; ++row)
+        printf("hotkey_texts[%d]=%s\n", row, model->hotkey_texts[row]);
+    for (int row = 0; row < model->assist_count; ++row)
+        printf("HostShortcutKeys[%d]=%d\n", row, model->settings.shortcut_keys[row]);
+    launcher_model_release(model.get());
+    return 0;
+}
+
+int store(int argc, char** argv) {
+    if (argc < 4) return 2;
+    bool nes = !strcmp(argv[2], "nes");
+    const char* path = argv[3];
+    if (nes)
+        zui_nes_binds_init(path);
+    else
+        zorvatui_keybinds_init_path(path);
+    for (int i = 4; i < argc;) {
+        auto number = [&](int at) { return atoi(argv[i + at]); };
+        if (!strcmp(argv[i], "set") && i + 3 < argc) {
+            if (nes)
+                zui_nes_binds_set(path, number(1), number(2), number(3));
+            else
+                zorvatui_keybinds_set_button(number(1), number(2), number(3));
+            i += 4;
+        } else if (!strcmp(argv[i], "zapper") && nes && i + 2 < argc) {
+            zui_nes_zapper_set(path, number(1), number(2));
+            i += 3;
+        } else if (!strcmp(argv[i], "reset") && i + 1 < argc) {
+            if (nes)
+                zui_nes_binds_reset(path, number(1));
+            else
+                zorvatui_keybinds_reset_player(number(1));
+            i += 2;
+        } else {
+            return 2;
+        }
+    }
+    if (!nes) zorvatui_keybinds_save();
+    fflush(stdout);
+    for (int p = nes ? 0 : 1; p < (nes ? 4 : 9); ++p)
+        for (int a = 0; a < (nes ? 8 : 16); ++a)
+            printf("%d %d 0 %d\n", p, a,
+                   nes ? zui_nes_binds_get(path, p, a) : zorvatui_keybinds_get_button(p, a));
+    if (nes) {
+        int mouse = 0, crosshair = 0;
+        zui_nes_zapper_get(path, &mouse, &crosshair);
+        printf("zapper %d %d\n", mouse, crosshair);
+    }
+    return 0;
+}
+
 // The fake settles a match whose every byte is known: a settled flag, seat 2, session 77 at byte 140.
 int handoff(int argc, char** argv) {
     test::FakeNetplay netplay;
@@ -180,6 +275,7 @@ int handoff(int argc, char** argv) {
 int look_main(int argc, char** argv);
 int run_main(int argc, char** argv);
 int media_main(int argc, char** argv);
+int pick_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (int look = look_main(argc, argv); look >= 0) return look;
@@ -190,9 +286,14 @@ int main(int argc, char** argv) {
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "pick")) return pick_main(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "keymap")) return keymap(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | window W H | theme ID | backdrop ID W H T "
-            "OUT.png\n");
+            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | ini-set FILE SECTION KEY VALUE | "
+            "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | window W H | theme ID | "
+            "backdrop ID W H T OUT.png\n");
     return 2;
 }

@@ -5,7 +5,11 @@
 //     one launcher run in a window (driven by LNG_SCRIPT) for the port that DESC describes (a FakePort
 //     text file); prints result= and, after the commit, the model's and the settings' fields as key=value
 //     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]).
+// launcher_probe save-import SRC TARGET [SIZE]
+//     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
+//     prints save_import_status=TEXT last.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -108,10 +112,23 @@ int port(int argc, char** argv) {
     return 0;
 }
 
+int save_import(int argc, char** argv) {
+    test::FakePort fake("system = nes");
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), &fake.settings, &fake.game, nullptr);
+    model->native_save_path = argv[3];
+    model->native_save_size = argc > 4 ? strtoull(argv[4], nullptr, 10) : 0;
+    launcher_model_import_sram(model.get(), argv[2], nullptr);
+    printf("save_import_status=%s\n", model->save_import_status);
+    launcher_model_release(model.get());
+    return 0;
+}
+
 } // namespace
 
 int media_main(int argc, char** argv) {
     if (argc >= 3 && !strcmp(argv[1], "identify")) return identify(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "port")) return port(argc, argv);
+    if (argc >= 4 && !strcmp(argv[1], "save-import")) return save_import(argc, argv);
     return -1;
 }

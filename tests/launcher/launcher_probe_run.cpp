@@ -32,6 +32,9 @@ int run_main(int argc, char** argv) {
     game.title = "Probe Game";
     game.system_id = "nes";
     game.config_path = config.c_str();
+    // As this program's port does: the bindings travel in the settings record, no binding file is opened.
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
+    game.bindings_in_settings = 1;
     game.resume_mode = resume;
     if (provider != "none") game.mod_provider = &fake.table;
     char out[1024] = "untouched";

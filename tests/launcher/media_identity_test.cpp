@@ -17,6 +17,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/pages/launcher_pages.h"
+#include "tests/support/captured.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -294,6 +295,22 @@ TEST(MediaIdentity, APathThatDoesNotFitIsRefusedWhole) {
     EXPECT_EQ(model->rom_verdict, 6);
 }
 
+TEST(MediaIdentity, TheProbeIdentifiesAsTheModelDoes) {
+    test::TempDir dir;
+    const fs::path image = dir / "game.nes";
+    test::write_bytes(image, ines(4096, 12));
+    const Digests d = digests_of(image);
+    test::ProcessResult r =
+        test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "identify", "--title",
+                           "Lantern", "--row", "Lantern (Beta) | | | " + d.crc32 + " | 1", image.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "verdict=1\nheadline=ROM verified\nsha256=" + d.sha256 + "\nsha1=" + d.sha1 +
+                         "\ncrc32=" + d.crc32 + "\nLantern: ROM verified\nFile: " + image.string() +
+                         "\nSHA-256: " + d.sha256 + "\nSHA-1: " + d.sha1 + "\nCRC32: " + d.crc32 +
+                         "\nIdentified as: Lantern (Beta)\nRequired: Lantern (Beta) (CRC32 " + d.crc32 +
+                         ")\n");
+}
+
 // --- Sidecars, from a copy of this program in a folder of its own, so that "beside the executable" is a
 // folder the test owns. The child runs one of the DISABLED_ tests below.
 
@@ -306,12 +323,14 @@ struct SidecarRun {
         fs::create_directories(bin);
         fs::copy_file(fs::read_symlink("/proc/self/exe"), bin / "media_identity_tests");
     }
-    void child(const std::string& test, const std::vector<std::string>& environment) {
+    // The child's standard output.
+    std::string child(const std::string& test, const std::vector<std::string>& environment) {
         test::ProcessResult r =
             test::run_process({(bin / "media_identity_tests").string(), "--gtest_also_run_disabled_tests",
                                "--gtest_filter=SidecarChild.DISABLED_" + test},
                               {work, environment});
-        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        return r.out;
     }
 };
 
@@ -335,7 +354,11 @@ TEST(MediaSidecars, ThreeDiscsThatDoNotOpenWriteTheImageLine) {
     SidecarRun run;
     test::write_bytes(run.work / "disc1.cue", test::Bytes{1});
     test::write_text(run.bin / "bios.cfg", "old\n");
-    run.child("Setup", {});
+    const std::string out = run.child("Setup", {});
+    // The port hears the set, each disc by its own path, and the BIOS line ("" for none).
+    EXPECT_NE(out.find("store_disc_setup /nowhere/disc1.cue|/nowhere/disc2.cue|/nowhere/disc3.cue|\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(test::read_text(run.work / "disc.cfg"), (run.work / "disc1.cue").string() + "\n");
     EXPECT_EQ(test::read_text(run.bin / "disc.cfg"), (run.work / "disc1.cue").string() + "\n");
     EXPECT_EQ(test::read_text(run.work / "rom.cfg"), (run.work / "disc1.cue").string() + "\n");
@@ -350,7 +373,7 @@ TEST(SidecarChild, DISABLED_Commit) {
 }
 
 TEST(SidecarChild, DISABLED_Setup) {
-    test::FakePort port("system = nes");
+    test::FakePort port("system = nes\nstore_setup = 1");
     Model model(port);
     std::string first = (fs::current_path() / "disc1.cue").string();
     launcher_model_set_rom(model.get(), first.c_str());
@@ -358,6 +381,22 @@ TEST(SidecarChild, DISABLED_Setup) {
     for (int i = 0; i < 3; ++i)
         snprintf(model->disc_paths[i], sizeof model->disc_paths[i], "/nowhere/disc%d.cue", i + 1);
     lm_persist_setup_sidecars(model.get());
+    for (const test::FakeCall& call : port.log.calls())
+        printf("%s %s\n", call.slot.c_str(), call.arguments.c_str());
+}
+
+TEST(MediaSidecars, AFailedWriteSaysSoAndAnOverlongPathIsSkipped) {
+    test::TempDir dir;
+    const std::string missing = (dir / "missing").string();
+    test::Captured failed =
+        test::captured([&] { lm_write_sidecar_in_dir(missing.c_str(), "rom.cfg", "/x.nes"); });
+    EXPECT_EQ(failed.err, "[launcher] Could not save " + missing + "/rom.cfg: No such file or directory\n");
+    const std::string deep = (dir / std::string(1100, 'd')).string();
+    EXPECT_EQ(test::captured([&] { lm_write_sidecar_in_dir(deep.c_str(), "rom.cfg", "/x.nes"); }).err, "");
+    lm_write_sidecar_in_dir(dir.path().c_str(), "rom.cfg", "/x.nes");
+    EXPECT_EQ(test::read_text(dir / "rom.cfg"), "/x.nes\n");
+    lm_write_sidecar_in_dir((dir.path().string() + "/").c_str(), "rom.cfg", "");
+    EXPECT_FALSE(fs::exists(dir / "rom.cfg"));
 }
 
 TEST(MediaSidecars, TheFirstLineIsReadWithoutItsLineEnd) {
@@ -415,7 +454,7 @@ TEST(MediaGate, EachRuleRefusesOnce) {
          .launches = false},
         {.rule = "9 a preparation job runs",
          .with_image = true,
-         .change = [](LauncherModel* m) { m->job_running = 1; },
+         .change = [](LauncherModel* m) { m->prep_running = 1; },
          .launches = false},
     };
     for (const Case& c : cases) {

@@ -189,10 +189,12 @@ TEST(LauncherModelInit, UserFolderAndBindingTexts) {
     game.config_path = "/tmp/some where/config.ini";
     Model model(&game);
     EXPECT_STREQ(launcher_model_user_dir(model.get()), "/tmp/some where/");
-    EXPECT_STREQ(model->bind_texts[0][0], "Up");
-    EXPECT_STREQ(model->bind_texts[7][0], "A");
-    EXPECT_STREQ(model->bind_texts[7][3], "(unbound)");
-    EXPECT_STREQ(model->bind_texts[8][0], ""); // the NES pad has eight rows
+    EXPECT_STREQ(model->key_texts[0][0], "Up");
+    EXPECT_STREQ(model->key_texts[0][7], "A");
+    EXPECT_STREQ(model->key_texts[0][12], "(unbound)");
+    EXPECT_STREQ(model->pad_texts[1][7], "(unbound)");
+    EXPECT_STREQ(model->key_texts[2][0], ""); // only players 1 and 2 start with texts
+    EXPECT_STREQ(model->hotkey_texts[0], "");
 
     game.config_path = "config.ini";
     Model beside(&game);
@@ -210,7 +212,7 @@ TEST(LauncherModelViews, SwitchOnlyWhereAllowed) {
     EXPECT_EQ(model->view, 4);
     launcher_model_open_config(model.get(), 9);
     EXPECT_EQ(model->view, 2);
-    EXPECT_EQ(model->controller_player, 7);
+    EXPECT_EQ(model->config_player, 7);
     EXPECT_STREQ(launcher_view_name(10), "Custom Content");
     EXPECT_STREQ(launcher_view_name(11), "?");
 }

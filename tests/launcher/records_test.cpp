@@ -115,6 +115,7 @@ const Field kSettings[] = {
     {"pad_identity", 520, 1},
     {"pad_name", 512, 1},
     {"msu1_pack", 64, 1},
+    {"pad_slot", 32, 4},
 };
 
 // The game description, likewise: texts and pointers are 8 bytes here, switches and counts 4.

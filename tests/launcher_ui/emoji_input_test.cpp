@@ -34,11 +34,27 @@ TEST(EmojiInput, TypedFlagBecomesItsSpriteAndTheCursorStaysAfterIt) {
     data.BufTextLen = int(typed.size());
     data.CursorPos = int(2 + flag.size()); // just after the flag
     EXPECT_EQ(emoji_input_callback(&data), 0);
-    EXPECT_STREQ(buffer, "ab\xF3\xB0\x80\x80"
+    EXPECT_STREQ(buffer, "ab\xEE\x80\x80" // U+F0000, as ImGui's 16-bit characters reach its glyph
                          "cd");
-    EXPECT_EQ(data.CursorPos, 6);
-    EXPECT_EQ(data.SelectionStart, 6);
-    EXPECT_EQ(data.SelectionEnd, 6);
+    EXPECT_EQ(data.CursorPos, 5);
+    EXPECT_EQ(data.SelectionStart, 5);
+    EXPECT_EQ(data.SelectionEnd, 5);
+    // Typing after the sprite keeps it, and the field's text turns back into the flag.
+    strcpy(buffer, "ab\xEE\x80\x80x");
+    data.BufTextLen = 6;
+    data.CursorPos = 6;
+    EXPECT_EQ(emoji_input_callback(&data), 0);
+    EXPECT_STREQ(buffer, "ab\xEE\x80\x80x");
+    char display[64], plain[1024];
+    emoji_from_atlas(buffer, display, sizeof display);
+    emoji_restore(display, plain);
+    EXPECT_EQ(std::string(plain), "ab" + flag + "x");
+    // The text's own private-use character does not draw as a sprite.
+    char own[] = "\xEE\x80\x80!";
+    emoji_to_atlas(own);
+    EXPECT_STREQ(own, "\xEF\xBF\xBD!");
+    strcpy(buffer, typed.c_str());
+    data.BufTextLen = int(typed.size());
 
     // Other events, and a field whose display form would not fit, are left alone.
     strcpy(buffer, typed.c_str());

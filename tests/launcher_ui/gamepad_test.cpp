@@ -115,23 +115,23 @@ TEST_F(VirtualPads, TheDpadCaptureListensToThePadItsSlotNames) {
     ASSERT_STREQ(model->profile->id, "psx");
     LauncherModel* m = model.get();
     auto arm = [m](int wait_release) {
-        m->capture_armed = m->capture_pad = 1;
-        m->capture_action = 0; // up
-        m->capture_wait_release = uint8_t(wait_release);
+        m->capturing = m->capture_pad = 1;
+        m->capture_row = 0; // up
+        m->wait_release = uint8_t(wait_release);
     };
 
     arm(1);
     launcher_loop_psx_dpad_capture(m, first + 1); // the first pad rests: the wait ends, nothing is held
-    EXPECT_EQ(m->capture_wait_release, 0);
-    EXPECT_EQ(m->capture_armed, 1);
+    EXPECT_EQ(m->wait_release, 0);
+    EXPECT_EQ(m->capturing, 1);
     arm(1);
     launcher_loop_psx_dpad_capture(m, second + 1); // the second still holds up
-    EXPECT_EQ(m->capture_wait_release, 1);
+    EXPECT_EQ(m->wait_release, 1);
     arm(0);
     launcher_loop_psx_dpad_capture(m, 0); // no pad known: nothing to read
-    EXPECT_EQ(m->capture_armed, 1);
+    EXPECT_EQ(m->capturing, 1);
     launcher_loop_psx_dpad_capture(m, second + 1);
-    EXPECT_EQ(m->capture_armed, 0); // taken, and the capture ends
+    EXPECT_EQ(m->capturing, 0); // taken, and the capture ends
     launcher_model_release(m);
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,12 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/run/launcher_debug.h"
 #include "launcher/run/launcher_jobs.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -581,10 +584,82 @@ TEST(LauncherLoop, TheFixedControllersTestStopsWhileItsPanelIsAway) {
     }
 }
 
+// Pixels of the drawn frame by colour, read back before it is shown.
+struct ColourCounts {
+    int magenta = 0, green = 0, yellow = 0;
+};
+
+ColourCounts count_colours(LauncherPlatform* p) {
+    const int w = p->drawable_width, h = p->drawable_height;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    ColourCounts c;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+        c.magenta += r > 230 && g < 30 && b > 230;
+        c.green += r < 30 && g > 180 && g < 220 && b < 30;
+        c.yellow += r > 200 && g > 150 && b < 90;
+    }
+    return c;
+}
+
+// A player name with a flag of the sheet and a colour emoji, drawn by the launcher and read back: the
+// flag's two colours and the face's yellow appear in the frame once the name holds them. The colour emoji
+// needs the system's colour-emoji font.
+TEST(LauncherLoop, AFlagAndAColourEmojiShowInThePlayerName) {
+    REQUIRE_DISPLAY();
+    const bool colour_font = std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+    if (!colour_font) {
+        ASSERT_FALSE(test::running_in_ci()) << "fonts-noto-color-emoji is missing; run tools/setup.sh";
+    }
+    test::TempDir assets;
+    std::filesystem::create_directories(assets / "assets" / "img");
+    std::vector<uint8_t> sheet(104 * 104 * 4, 0); // 4 x 4 cells; "AB" half magenta, half green
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) {
+            uint8_t* p = &sheet[(size_t(y) * 104 + size_t(x)) * 4];
+            p[0] = x < 6 ? 255 : 0, p[1] = x < 6 ? 0 : 200, p[2] = x < 6 ? 255 : 0, p[3] = 255;
+        }
+    ASSERT_NE(
+        stbi_write_png((assets / "assets" / "img" / "flags.png").c_str(), 104, 104, 4, sheet.data(), 104 * 4),
+        0);
+    launcher_backend_set_assets_directory(assets.path().c_str());
+
+    test::FakeNetplay netplay;
+    LoopRun run;
+    run.game.netplay_offered = 1;
+    run.game.netplay = &netplay.table;
+    snprintf(run.settings.netplay_name, sizeof run.settings.netplay_name, "%s", "Moss");
+    ColourCounts before, after;
+    const std::string shot = (assets / "name.png").string();
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        if (pass == 1) launcher_model_set_view(m, 3);
+        if (pass == 4) {
+            before = count_colours(p);
+            snprintf(m->settings.netplay_name, sizeof m->settings.netplay_name, "%s",
+                     "Moss \xF0\x9F\x87\xA6\xF0\x9F\x87\xA7\xF0\x9F\x98\x80"); // A B, and U+1F600
+        }
+        if (pass == 10) {
+            after = count_colours(p);
+            launcher_capture_png(shot.c_str(), p->drawable_width, p->drawable_height);
+            p->close_requested = 1;
+        }
+    };
+    run.run();
+    launcher_backend_set_assets_directory(nullptr);
+    EXPECT_GE(after.magenta - before.magenta, 40);
+    EXPECT_GE(after.green - before.green, 40);
+    if (!colour_font)
+        GTEST_SKIP() << "fonts-noto-color-emoji is missing: the flag showed, the colour emoji not tried";
+    EXPECT_GE(after.yellow - before.yellow, 60);
+}
+
 // What a script run left behind: the model as the last pass saw it, the input events the commands pushed,
 // what the launcher printed and how the run ended.
 struct ScriptSeen {
     int view = -1, player = -1, wait_release = -1, passes = 0, result = -1;
+    std::string capture; // "row/pad" of an armed capture, "hotkey N" of a hotkey capture, else empty
     int window_width = 0, window_height = 0;
     std::vector<std::string> events;
     std::string err;
@@ -635,8 +710,11 @@ ScriptSeen run_script(const std::string& script) {
     ScriptSeen seen;
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         seen.view = m->view;
-        seen.player = m->controller_player;
-        seen.wait_release = m->capture_wait_release;
+        seen.player = m->config_player;
+        seen.wait_release = m->wait_release;
+        seen.capture = m->hotkey_capture ? "hotkey " + std::to_string(m->hotkey_row)
+                       : m->capturing ? std::to_string(m->capture_row) + "/" + std::to_string(m->capture_pad)
+                                      : "";
         seen.passes = pass + 1;
         SDL_GetWindowSize(p->window, &seen.window_width, &seen.window_height);
     };
@@ -686,8 +764,15 @@ TEST(LauncherScript, EveryCommandActsThroughTheFrameLoop) {
         {.script = "view:nowhere", .check = view_is(0)},
         {.script = "player:9", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.player, 7); }},
         {.script = "player:3;player:-2", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.player, 0); }},
-        {.script = "cappad:2,1", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.wait_release, 1); }},
+        {.script = "cappad:2,1",
+         .check =
+             [](const ScriptSeen& s) {
+                 EXPECT_EQ(s.capture, "2/1");
+                 EXPECT_EQ(s.wait_release, 1);
+             }},
         {.script = "cappad:2", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.wait_release, 0); }},
+        {.script = "capbtn:3", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.capture, "3/0"); }},
+        {.script = "caphk:4", .check = [](const ScriptSeen& s) { EXPECT_EQ(s.capture, "hotkey 4"); }},
         {.script = "key:escape", .check = events_are({"key:27"})},
         {.script = "key:nosuchkey", .check = prints("[dbg] unknown key: nosuchkey\n")},
         {.script = "click:10,20", .check = events_are({"down:1@10,20", "up:1@10,20"})},
@@ -752,7 +837,7 @@ TEST(LauncherScript, EveryCommandActsThroughTheFrameLoop) {
         {.script = "content-import:a|b|c", .check = view_is(10)},
         {.script = "content-submit;content-cancel;wait-ready;view:settings", .check = view_is(1)},
         {.script = "tab:1;start:0;disc:0;cardtab:1", .check = known},
-        {.script = "capbtn:3;caphk:2;capassist:1,1", .check = known},
+        {.script = "capassist:1,1", .check = known}, // this game has no assist rows
         {.script = "dlcs:/a.dlc|/b.dlc;dlc:/c.dlc;media:/d.cue;media-key:/k.bin", .check = known},
     };
     for (const Row& row : rows) {

@@ -228,9 +228,12 @@ TEST_F(FakeDialog, TitlesFoldersAndCancels) {
     EXPECT_EQ(launcher_pick_file("t", nullptr, 0, nullptr, out, 0), 0);
     EXPECT_EQ(requests.size(), 2u); // no dialog for an unusable buffer
     EXPECT_EQ(launcher_native_file_picker_available(), 1);
-    answers = {std::string(100, 'p')};
+    answers = {std::string(63, 'p')};
     EXPECT_EQ(launcher_pick_folder(nullptr, out, sizeof out), 1);
     EXPECT_EQ(std::string(out), std::string(63, 'p'));
+    answers = {std::string(64, 'p')}; // cut, it would name another folder: refused as a cancel
+    EXPECT_EQ(launcher_try_pick_folder_in(nullptr, nullptr, out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
     EXPECT_EQ(requests.back().title, "Select folder");
 }
 

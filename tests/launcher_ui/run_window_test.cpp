@@ -101,6 +101,28 @@ TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
         << r.err;
 }
 
+TEST_F(LauncherRunWindow, ADescribedPortPlaysAVerifiedImageAndPrintsItsCommit) {
+    REQUIRE_DISPLAY();
+    std::ofstream(dir / "game.nes", std::ios::binary) << std::string("NES\x1a", 4) << std::string(40, 'x');
+    // The SHA-256 of the bytes after the 16-byte header.
+    test::ProcessResult sum =
+        test::run_process({"sh", "-c", "tail -c 28 game.nes | sha256sum"}, {dir.path(), {}});
+    std::ofstream(dir / "port.txt") << "system = nes\ntitle = Probe\nexpected_sha256 = "
+                                    << sum.out.substr(0, 64) << "\nsettings.skip_launcher = 1\n";
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT=wait:3;play", "LNG_FORCE_SCALE=1"};
+    test::ProcessResult r =
+        test::run_process({probe(), "port", (dir / "port.txt").string(), "--config",
+                           (dir / "config.ini").string(), "--image", (dir / "game.nes").string()},
+                          options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("result=0\nout=" + (dir / "game.nes").string() + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("rom_verdict=1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SkipLauncher=1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_text(dir / "rom.cfg"), (dir / "game.nes").string() + "\n");
+}
+
 TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
     REQUIRE_DISPLAY();
     // The dummy video driver has no GL, so the dialog cannot open and hands over to the built-in browser.

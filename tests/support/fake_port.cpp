@@ -1,12 +1,14 @@
 #include "tests/support/fake_port.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "util/file.h"
 
@@ -100,6 +102,57 @@ void store_disc_setup(void* user, const char* const* discs, int count, const cha
     static_cast<FakePort*>(user)->log.add("store_disc_setup", arguments + text_or_null(bios));
 }
 
+// The preparation's answer: the input itself, another path, or a failure with its message.
+int prepare_answer(FakePort& port, const char* input, char* output, int output_size, char* message,
+                   int message_size) {
+    if (port.prepare_output.rfind("fail:", 0) == 0) {
+        snprintf(message, static_cast<size_t>(message_size), "%s", port.prepare_output.c_str() + 5);
+        return 0;
+    }
+    snprintf(output, static_cast<size_t>(output_size), "%s%s", input,
+             port.prepare_output == "other" ? ".prepared" : "");
+    return 1;
+}
+
+int prepare_plain(const char* input, char* output, int output_size, char* message, int message_size) {
+    g_port->log.add("prepare_plain", input);
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int prepare_progress(const char* input, char* output, int output_size, char* message, int message_size,
+                     ZorvatLauncherCPrepProgress progress, void* job) {
+    g_port->log.add("prepare_progress", input);
+    int step = 0;
+    for (float fraction : g_port->prepare_steps) {
+        progress(job, fraction, ("Step " + std::to_string(++step)).c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int prepare_report(const char* input, char* output, int output_size, char* message, int message_size,
+                   ZorvatLauncherCPrepReport report, void* job) {
+    g_port->log.add("prepare_report", input);
+    int step = 0;
+    for (float fraction : g_port->prepare_steps) {
+        if (!report(job, fraction, ("Step " + std::to_string(++step)).c_str())) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int waited = 0; waited < 5000 && !g_port->release; ++waited) {
+        if (!report(job, 1.0f, "Waiting")) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return prepare_answer(*g_port, input, output, output_size, message, message_size);
+}
+
+int rebuild(const char* input, char* output, int output_size, char*, int,
+            ZorvatLauncherCPrepProgress progress, void* job) {
+    g_port->log.add("rebuild", input);
+    progress(job, 0.5f, "Compiling");
+    snprintf(output, static_cast<size_t>(output_size), "%s.built", input);
+    return 1;
+}
+
 using Setter = std::function<void(FakePort&, const std::string&)>;
 
 // The int settings a text may set, by the names of the settings record.
@@ -118,7 +171,19 @@ const std::map<std::string, Setter>& keys() {
          [](FakePort& p, const std::string& v) {
              // The profile is chosen by the system's name; these are the names that pick each id.
              static const std::map<std::string, std::string> names = {
-                 {"nes", "NINTENDO ENTERTAINMENT SYSTEM"}, {"psx", "PLAYSTATION"}, {"ps2", "PlayStation 2"}};
+                 {"nes", "NINTENDO ENTERTAINMENT SYSTEM"},
+                 {"psx", "PLAYSTATION"},
+                 {"ps2", "PlayStation 2"},
+                 {"snes", "SUPER NINTENDO"},
+                 {"n64", "NINTENDO 64"},
+                 {"genesis", "SEGA GENESIS"},
+                 {"gb", "GAME BOY"},
+                 {"gbc", "GAME BOY COLOR"},
+                 {"gba", "GAME BOY ADVANCE"},
+                 {"3do", "3DO"},
+                 {"wii", "NINTENDO WII"},
+                 {"gamecube", "NINTENDO GAMECUBE"},
+                 {"saturn", "SEGA SATURN"}};
              auto found = names.find(v);
              p.game.system_id = p.keep(v);
              p.game.system_name = p.keep(found == names.end() ? v : found->second);
@@ -134,6 +199,20 @@ const std::map<std::string, Setter>& keys() {
         {"msu1_patch_path", [](FakePort& p, const std::string& v) { p.game.msu1_patch = p.keep(v); }},
         SWITCH("players", players),
         SWITCH("bindings_in_settings", bindings_in_settings),
+        SWITCH("pad_modes_offered", pad_mode_offered),
+        SWITCH("pad_mode_selectable", port_types_offered),
+        SWITCH("fixed_pad_mode", default_port_type),
+        SWITCH("mouse_input_offered", mouse_offered),
+        SWITCH("mouse_port_offered", mouse_pair_offered),
+        SWITCH("guncon_offered", gun_source_offered),
+        SWITCH("analog_hold_offered", analog_hold_offered),
+        SWITCH("player_tabs_hidden", player_tabs),
+        SWITCH("port_mask", tab_port_mask),
+        SWITCH("assist_count", shortcut_count),
+        SWITCH("assist_keys_locked", shortcut_keys_fixed),
+        SWITCH("assist_locked_mask", fixed_shortcut_mask),
+        {"assist_select_row",
+         [](FakePort& p, const std::string& v) { p.game.highlighted_shortcut = number(v) + 1; }},
         SWITCH("resume_mode", resume_mode),
         SWITCH("setup_wizard", setup_wizard_switch),
         SWITCH("rom_patch_offered", image_patch_offered),
@@ -182,7 +261,27 @@ const std::map<std::string, Setter>& keys() {
              p.game.sidecar_pointer_2 = on ? store_disc_setup : nullptr;
              p.game.sidecar_pointer = &p;
          }},
+        {"prepare",
+         [](FakePort& p, const std::string& v) {
+             p.game.image_preparation = v == "plain" ? prepare_plain : nullptr;
+             p.game.preparation_2 = v == "progress" ? prepare_progress : nullptr;
+             p.game.preparation_3 = v == "report" ? prepare_report : nullptr;
+         }},
+        {"prepare_output", [](FakePort& p, const std::string& v) { p.prepare_output = v; }},
+        {"prepare_steps",
+         [](FakePort& p, const std::string& v) {
+             p.prepare_steps.clear();
+             for (const std::string& step : columns(v))
+                 p.prepare_steps.push_back(std::stof(step));
+         }},
+        SWITCH("host_prepares_image", preparation_switch_2),
+        SWITCH("rebuild_after_prepare", preparation_switch_3),
+        {"rebuild",
+         [](FakePort& p, const std::string& v) { p.game.rebuild_callback = number(v) ? rebuild : nullptr; }},
         SETTING(skip_launcher),
+        SETTING(multitap),
+        SETTING(window_scale),
+        SETTING(audio_rate),
         SETTING(player_count),
         SETTING(image_patch_enabled),
     };

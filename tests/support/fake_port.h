@@ -2,18 +2,24 @@
 // one key a line ("#" starts a comment line), with call-logging fakes behind the callbacks a key switches on.
 // Keys that may repeat (expected_sha256, expected_sha1, known_dump) add one entry per line.
 //
-//   system = nes                 title = Lantern          media_noun = ROM        players = 2
-//   bindings_in_settings = 1     rom_cache_name = my.cfg  resume_mode = 1         setup_wizard = 1
-//   expected_crc32 = 1A2B3C4D    expected_sha256 = <64 hex>                       expected_sha1 = <40 hex>
-//   known_dump = label | sha256 | sha1 | crc32 | accepted | note     (empty columns: not given)
-//   identity_note = text         identify_unknown = text (the fake names every unknown image so)
-//   image_accepted = 0|1         (the fake's answer)      load_image = 1 | fail:TEXT
-//   rom_patch_offered = 1        rom_patch_cache_dir = DIR                        rom_patch_expected_sha1 =
-//   HEX msu1_available = 1           msu1_patch_path = FILE   store_setup = 1 settings.skip_launcher = N (and
-//   the other int settings of the key table in fake_port.cpp)
+//   system = nes, title, media_noun, players, bindings_in_settings, rom_cache_name, resume_mode, setup_wizard
+//   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
+//   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
+//   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
+//   image_accepted = 0|1 (the fake's answer), load_image = 1 | fail:TEXT, store_setup = 1
+//   rom_patch_offered = 1, rom_patch_cache_dir = DIR, rom_patch_expected_sha1 = HEX
+//   msu1_available = 1, msu1_patch_path = FILE
+//   prepare = plain|progress|report (the image preparation, on the job thread), host_prepares_image = 1
+//   prepare_output = same|other|fail:TEXT, prepare_steps = 0.25|0.5|1.0 (each labelled "Step N")
+//   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
+//   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
+//   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
+//   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
+//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none)
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -46,6 +52,11 @@ public:
     int accept_answer = 1;
     std::string load_error; // empty: the fake loader reads the file
     int loads_outstanding = 0;
+    std::string prepare_output = "same";
+    std::vector<float> prepare_steps = {0.25f, 0.5f, 1.0f};
+    // The answering preparation reports its steps, then waits (at most 5 s) until it is cancelled or
+    // `release` is set.
+    std::atomic<bool> release{false};
 
     // Owned storage behind the description's pointers; texts never move once added.
     const char* keep(const std::string& text);

@@ -131,16 +131,24 @@ int feature_get(void* user, int index, ZorvatLauncherCModFeature* out) {
     return 1;
 }
 int feature_option_get(void* user, const char* package, const char* feature, int index,
-                       ZorvatLauncherCModOption*) {
+                       ZorvatLauncherCModOption* out) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), std::to_string(index));
-    return p.answer("feature_option_get");
+    const auto listed = p.options.find(s(feature));
+    if (listed == p.options.end()) return p.answer("feature_option_get");
+    if (index < 0 || size_t(index) >= listed->second.size()) return 0;
+    *out = listed->second[size_t(index)];
+    return 1;
 }
 int feature_choice_get(void* user, const char* package, const char* feature, const char* option, int index,
-                       ZorvatLauncherCModChoice*) {
+                       ZorvatLauncherCModChoice* out) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), s(option), std::to_string(index));
-    return p.answer("feature_choice_get");
+    const auto listed = p.choices.find(s(option));
+    if (listed == p.choices.end()) return p.answer("feature_choice_get");
+    if (index < 0 || size_t(index) >= listed->second.size()) return 0;
+    *out = listed->second[size_t(index)];
+    return 1;
 }
 int feature_enable(void* user, const char* package, const char* feature, int on) {
     FakeModProvider& p = P(user);

@@ -40,6 +40,10 @@ public:
     ZorvatLauncherCModProvider table{};
     std::vector<ZorvatLauncherCModFeature> features;
     std::vector<ZorvatLauncherCModPreset> presets;
+    // A feature's options and an option's choices, by feature id and option id. A feature or option with
+    // none listed answers `answer(slot)` without filling the record, as before.
+    std::map<std::string, std::vector<ZorvatLauncherCModOption>> options;
+    std::map<std::string, std::vector<ZorvatLauncherCModChoice>> choices;
     std::map<std::string, int> answers;
     std::string error_text;
     uint64_t revision_value = 1;

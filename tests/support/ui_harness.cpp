@@ -41,11 +41,16 @@ void log_on() {
     ImGui::LogToBuffer();
 }
 
+// At "/"; a part with "##" after its first character is a label with a hidden identifier, which keeps any
+// "/" after it ("moss.nes##/games/moss.nes").
 std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
-    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) {
+        const size_t hidden = path.find("##", start + 1);
+        if (hidden != std::string::npos && hidden < slash) break;
         parts.push_back(path.substr(start, slash - start));
+    }
     parts.push_back(path.substr(start));
     return parts;
 }
@@ -349,10 +354,9 @@ ImGuiID UiHarness::id_of(const std::string& path) const {
 }
 
 UiItem UiHarness::item(const std::string& path, const std::function<void()>& draw) {
-    UiItem found;
     std::vector<std::string> parts = split(path);
-    found.id = id_of(path);
-    if (!found.id) return found;
+    const ImGuiID id = id_of(path);
+    if (!id) return UiItem();
     // The window that holds the item: the last window named on the path.
     ImGuiWindow* window = ImGui::FindWindowByName(parts[0].c_str());
     for (size_t i = 1; i + 1 < parts.size() && window; ++i) {
@@ -361,7 +365,25 @@ UiItem UiHarness::item(const std::string& path, const std::function<void()>& dra
         ImFormatString(name, sizeof name, "%s/%s_%08X", window->Name, parts[i].c_str(), child_id);
         window = ImGui::FindWindowByName(name);
     }
-    if (!window) return found;
+    if (!window) return UiItem();
+    return item_in(window, id, draw);
+}
+
+UiItem UiHarness::item_labelled(const std::string& label, const std::function<void()>& draw) {
+    ImGuiContext& g = *GImGui;
+    std::vector<ImGuiWindow*> windows;
+    for (int i = g.Windows.Size - 1; i >= 0; --i)
+        if (g.Windows[i]->WasActive && !g.Windows[i]->Hidden) windows.push_back(g.Windows[i]);
+    for (ImGuiWindow* window : windows) {
+        UiItem found = item_in(window, ImHashStr(label.c_str(), 0, window->ID), draw);
+        if (found.found) return found;
+    }
+    return UiItem();
+}
+
+UiItem UiHarness::item_in(ImGuiWindow* window, ImGuiID id, const std::function<void()>& draw) {
+    UiItem found;
+    found.id = id;
     ImGuiContext& g = *GImGui;
     ImGui::SetFocusID(found.id, window);
     g.NavDisableHighlight = true;

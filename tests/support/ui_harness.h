@@ -71,11 +71,14 @@ public:
     void wheel(float dy);
 
     // "Window/child/Label": the first part names a window, the middle ones child windows, the last an item
-    // label, hashed as ImGui hashes it ("##" and "###" included).
+    // label, hashed as ImGui hashes it ("##" and "###" included; a "/" after a label's "##" is its own).
     ImGuiID id_of(const std::string& path) const;
     // Focuses the item, runs a frame of `draw` and reads the item's rectangle from the window's navigation
     // rectangle, with the states of that frame.
     UiItem item(const std::string& path, const std::function<void()>& draw);
+    // The item of that label in whichever window drawn last frame holds it, the top-most first (a frame for
+    // every window tried).
+    UiItem item_labelled(const std::string& label, const std::function<void()>& draw);
 
     const std::string& texts() const { return texts_; }
     ImVec2 drawable_size() const;
@@ -88,6 +91,7 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    UiItem item_in(ImGuiWindow* window, ImGuiID id, const std::function<void()>& draw);
     void push(SDL_Event event);
     void deliver();
     void render(UiCapture* capture);

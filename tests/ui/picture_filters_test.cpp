@@ -122,7 +122,7 @@ TEST(FlashGuard, AnIsolatedJumpIsEasedTwiceThenShown) {
     // Down again: the shift of the negative product floors. 120 to 20: k = 30, 120 + (-100 x 30 >> 8) = 108.
     frame = grey(16, 8, 20);
     EXPECT_EQ(zorvat_flash_guard_apply(guard.get(), frame.data(), 16, 8, 64), 1);
-    EXPECT_EQ(level_of(frame), 108);
+    EXPECT_EQ(frame[7], 0x80000000u | 108u << 16 | 108u << 8 | 108u) << "each byte on its own";
 
     ZorvatFlashGuardStats stats;
     zorvat_flash_guard_get_stats(guard.get(), &stats);

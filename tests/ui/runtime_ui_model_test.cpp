@@ -159,7 +159,8 @@ TEST(RuntimeUiModel, ValuesStepWithinTheirLimits) {
                                 .max = 5,
                                 .step = 1};
     const ZorvatRuntimeUiItem items[] = {choice, test::range("range", "S", 1, 8, 0),
-                                         test::toggle("toggle", "S"), counted};
+                                         test::toggle("toggle", "S"), counted,
+                                         test::range("inverted", "S", 5, 3, 1)};
     FakePort port;
     const ZorvatRuntimeUiConfig config = port.config(items, std::size(items));
     UiPtr ui(zorvat_runtime_ui_create(&config));
@@ -204,6 +205,11 @@ TEST(RuntimeUiModel, ValuesStepWithinTheirLimits) {
          .after = 0},
         {.key = "counted", .row = 3, .before = 5, .input = ZORVAT_RUNTIME_UI_INPUT_RIGHT, .after = 3},
         {.key = "counted", .row = 3, .before = 3, .input = ZORVAT_RUNTIME_UI_INPUT_LEFT, .after = 5},
+        {.key = "inverted",
+         .row = 4,
+         .before = 4,
+         .input = ZORVAT_RUNTIME_UI_INPUT_RIGHT,
+         .after = 3}, // max wins
     };
     for (const Case& c : cases) {
         ui->selected = c.row;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "launcher/model/launcher_model/internal.h"
+#include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
 
 namespace {
@@ -84,6 +85,15 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->rebuild_callback = g->rebuild_callback;
     m->pgo_callback = g->pgo_callback;
     m->video_timing_callback = g->video_timing_callback;
+    m->prepare_image_cb = g->image_preparation;
+    m->prepare_image_progress_cb = g->preparation_2;
+    m->prepare_image_report_cb = g->preparation_3;
+    m->host_prepares_image = g->preparation_switch_2 != 0;
+    m->rebuild_after_prepare = g->preparation_switch_3 != 0;
+    m->prepare_label = g->preparation_text;
+    m->prepare_success_text = g->preparation_result_text;
+    m->bios_prepare_title = g->bios_prepare_title;
+    m->bios_prepare_label = g->bios_prepare_note;
 
     m->pipeline_offered = g->pipeline_offered != 0;
     m->gyro_offered = g->gyro_offered != 0;
@@ -148,9 +158,9 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
                              : rate < 240 ? 5
                              : rate < 360 ? 6
                                           : 7;
-    m->shortcut_labels = g->shortcut_labels;
-    m->shortcut_count = lm_clamp(g->shortcut_count, 0, 16);
-    m->highlighted_shortcut = g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->shortcut_count
+    m->assist_labels = g->shortcut_labels;
+    m->assist_count = lm_clamp(g->shortcut_count, 0, 16);
+    m->highlighted_shortcut = g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->assist_count
                                   ? g->highlighted_shortcut
                                   : 0;
     m->min_players = g->min_players < 1 ? 2 : g->min_players;
@@ -222,15 +232,15 @@ void normalise_settings(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     if (s.player_count <= 0) s.player_count = m->min_players;
     s.player_count = lm_clamp(s.player_count, m->min_players, m->max_players);
     if (g && g->shortcut_default_keys && g->shortcut_default_pads) {
-        for (int i = 0; i < m->shortcut_count; ++i) {
-            m->shortcut_default_keys[i] = g->shortcut_default_keys[i];
-            m->shortcut_default_pads[i] = g->shortcut_default_pads[i];
-            if (!s.shortcut_keys[i]) s.shortcut_keys[i] = m->shortcut_default_keys[i];
-            if (!s.shortcut_pads[i]) s.shortcut_pads[i] = m->shortcut_default_pads[i];
+        for (int i = 0; i < m->assist_count; ++i) {
+            m->assist_default_keys[i] = g->shortcut_default_keys[i];
+            m->assist_default_pads[i] = g->shortcut_default_pads[i];
+            if (!s.shortcut_keys[i]) s.shortcut_keys[i] = m->assist_default_keys[i];
+            if (!s.shortcut_pads[i]) s.shortcut_pads[i] = m->assist_default_pads[i];
         }
     } else {
-        memcpy(m->shortcut_default_keys, s.shortcut_keys, sizeof s.shortcut_keys);
-        memcpy(m->shortcut_default_pads, s.shortcut_pads, sizeof s.shortcut_pads);
+        memcpy(m->assist_default_keys, s.shortcut_keys, sizeof s.shortcut_keys);
+        memcpy(m->assist_default_pads, s.shortcut_pads, sizeof s.shortcut_pads);
     }
     if (m->sharp_fractional_offered) {
         s.linear_filtering = s.linear_filtering != 0;
@@ -375,12 +385,18 @@ void enter_online(LauncherModel* m) {
     if (m->netplay_mode) m->netplay_mode(1);
 }
 
+// Until the bindings are loaded: player 1's keyboard defaults, the other rows of players 1 and 2 unbound.
 void set_bind_texts(LauncherModel* m) {
-    int rows = m->profile ? m->action_rows : 12;
-    rows = lm_clamp(rows, 0, 24);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < 4; ++column)
-            lm_copy(m->bind_texts[row][column], row < 12 && column == 0 ? kP1Defaults[row] : "(unbound)");
+    for (int p = 0; p < 2; ++p)
+        for (int row = 0; row < 24; ++row) {
+            const char* text = p == 0 && row < 12 ? kP1Defaults[row] : "(unbound)";
+            lm_copy(m->key_texts[p][row], text);
+            lm_copy(m->key2_texts[p][row], "(unbound)");
+            lm_copy(m->pad_texts[p][row], "(unbound)");
+            lm_copy(m->pad2_texts[p][row], "(unbound)");
+        }
+    for (char* text : m->hotkey_texts)
+        text[0] = 0;
 }
 
 } // namespace
@@ -426,12 +442,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     }
 
     m->profile = launcher_system_profile_for(g);
-    m->action_rows = m->profile->button_count;
-    if (m->bindings_in_settings && g) {
-        if (!m->profile->bind_order && m->action_rows < 24 && g->extra_actions && g->extra_action_count > 0)
-            m->action_rows = lm_clamp(m->action_rows + g->extra_action_count, 0, 24);
-        m->start_from_offered = m->profile->start_from != 0;
-    }
+    if (m->bindings_in_settings && g) m->start_from_offered = m->profile->start_from != 0;
+    lm_init_seats(m, g);
     choose_players(m, g);
     clamp_choices(m);
     choose_image(m, g, content_path);
@@ -442,8 +454,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
             if (path[0]) g->card_check(g->card_check_context, path);
     lm_inspect_host_card(m, 0);
     lm_inspect_host_card(m, 1);
-    m->job_running = 0;
-    m->progress = -1;
+    m->prep_running = 0;
+    m->prep_progress = -1;
     m->relaunch_path[0] = 0;
     launcher_model_refresh_bios_status(m);
 
@@ -476,6 +488,8 @@ void launcher_model_release(LauncherModel* m) {
     free(m->start_from);
     free(m->discs);
     free(m->scratch);
+    free(m->dlc_report);
+    m->dlc_report = nullptr;
     m->start_from = m->discs = nullptr;
     m->scratch = nullptr;
     m->start_from_count = m->disc_entry_count = 0;
@@ -505,7 +519,7 @@ const char* launcher_view_name(int view) {
 
 void launcher_model_open_config(LauncherModel* m, int player) {
     if (!m) return;
-    m->controller_player = lm_clamp(player, 0, 7);
+    m->config_player = lm_clamp(player, 0, 7);
     launcher_model_set_view(m, 2);
 }
 

@@ -184,13 +184,13 @@ static void store_zapper(LauncherModel* m, int32_t& field, bool on) {
     if (m->bindings_in_settings)
         field = on ? 1 : -1;
     else
-        launcher_binds_set_zapper(m->zapper_mouse, m->zapper_crosshair);
+        launcher_binds_set_zapper(m->zapper_aim_mouse, m->zapper_crosshair);
 }
 
 void launcher_model_toggle_zapper_mouse(LauncherModel* m) {
     if (!m || !m->light_gun_offered) return;
-    m->zapper_mouse = !m->zapper_mouse;
-    store_zapper(m, m->settings.zapper_mouse, m->zapper_mouse);
+    m->zapper_aim_mouse = !m->zapper_aim_mouse;
+    store_zapper(m, m->settings.zapper_mouse, m->zapper_aim_mouse);
 }
 
 void launcher_model_toggle_zapper_crosshair(LauncherModel* m) {

@@ -291,7 +291,7 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
     if (m->image_pinned && (!path || strcmp(path, m->rom_path) != 0)) return;
     const bool empty = lm_empty(path);
     // A path that does not fit is refused whole: cutting it would choose another file.
-    if (!empty && strlen(path) >= kPathLimit && (!m->host_prepares_image || !m->job_running)) {
+    if (!empty && strlen(path) >= kPathLimit && (!m->host_prepares_image || !m->prep_running)) {
         lm_copy(m->media_notice, kTooLong);
         return;
     }
@@ -300,7 +300,7 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
         lm_adopt_rom(m, path);
         return;
     }
-    if (m->job_running) return;
+    if (m->prep_running) return;
     if (empty) {
         m->rom_pending = 0;
         lm_adopt_rom(m, path);

@@ -121,7 +121,7 @@ bool launcher_model_can_launch(const LauncherModel* m) {
     if (lm_disc_system(m) ? disc_refused_verdict(m)
                           : launcher_model_rom_has_fingerprint(m) && m->rom_verdict != kRomVerified)
         return false;
-    if ((m->bios_applies && !launcher_model_bios_ready(m)) || m->job_running) return false;
+    if ((m->bios_applies && !launcher_model_bios_ready(m)) || m->prep_running) return false;
     if (!launcher_model_peripherals_allow_play(m) || !launcher_model_host_cards_allow_play(m) ||
         !launcher_model_peripherals_attached(m))
         return false;
@@ -129,7 +129,7 @@ bool launcher_model_can_launch(const LauncherModel* m) {
 }
 
 bool launcher_model_can_finish_setup(const LauncherModel* m) {
-    if (!m || m->job_running || !m->rom_selected || !m->rom_path[0]) return false;
+    if (!m || m->prep_running || !m->rom_selected || !m->rom_path[0]) return false;
     if (m->bios_applies && !launcher_model_bios_ready(m)) return false;
     if (m->disc_count >= 2 && !every_disc_opens(m)) return false;
     if (m->setup_needs_prepare && !m->setup_prepared) return false;
@@ -146,7 +146,7 @@ void launcher_model_finish_setup(LauncherModel* m) {
 }
 
 bool launcher_model_can_open_mods(const LauncherModel* m) {
-    if (!m || m->early_exit || m->job_running) return false;
+    if (!m || m->early_exit || m->prep_running) return false;
     if (!lm_disc_system(m)) return true;
     return m->rom_selected && m->rom_path[0] && m->disc_verdict == 1;
 }
@@ -172,7 +172,7 @@ bool launcher_model_setup_needs_bios_regen(const LauncherModel* m) {
 
 const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* m) {
     if (!launcher_model_setup_needs_bios_regen(m)) return nullptr;
-    if (m->job_running) return "Wait for the current job to finish";
+    if (m->prep_running) return "Wait for the current job to finish";
     if (m->bios_prepare_callback) return nullptr;
     if (!launcher_model_image_prepare_offered(m)) return "Generate is unavailable (project/SDK not found)";
     if (!image_ready(m)) return "Select a disc image first";
@@ -186,11 +186,11 @@ bool launcher_model_can_start_bios_regen(const LauncherModel* m) {
 }
 
 void launcher_model_request_pgo_optimize(LauncherModel* m) {
-    if (m && !m->job_running && m->pgo_callback) m->modals.pgo_confirm = 1;
+    if (m && !m->prep_running && m->pgo_callback) m->modals.pgo_confirm = 1;
 }
 
 void launcher_model_request_fmv_timing_optimize(LauncherModel* m) {
-    if (m && !m->job_running && m->video_timing_callback) m->modals.fmv_timing_confirm = 1;
+    if (m && !m->prep_running && m->video_timing_callback) m->modals.fmv_timing_confirm = 1;
 }
 
 // A new notice is revealed once: true on the frame it appears and the one after.
@@ -278,16 +278,19 @@ void lm_write_sidecar_in_dir(const char* folder, const char* name, const char* l
             fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), strerror(errno));
         return;
     }
+    // A file that cannot be created is told apart from one whose writing failed.
+    errno = 0;
+    if (!file_can_create(path)) {
+        fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(),
+                strerror(errno ? errno : ENOTDIR));
+        return;
+    }
     // Replaced whole, so that a crash leaves the old line or the new one.
     std::string text = std::string(line) + "\n";
     errno = 0;
-    if (!zorvat_atomic_file_store(path.c_str(), text.data(), text.size())) {
-        if (errno == EEXIST || errno == EIO || errno == ENOSPC || errno == EDQUOT)
-            fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(),
-                    errno ? strerror(errno) : "write failed");
-        else
-            fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), strerror(errno));
-    }
+    if (!zorvat_atomic_file_store(path.c_str(), text.data(), text.size()))
+        fprintf(stderr, "[launcher] Could not finish saving %s: %s\n", path.c_str(),
+                errno ? strerror(errno) : "write failed");
 }
 
 void lm_persist_setup_sidecars(LauncherModel* m) {

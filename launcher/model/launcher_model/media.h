@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "launcher/model/launcher_model.h"
 
@@ -85,6 +86,21 @@ bool lm_same_cache_name(const char* a, const char* b);
 bool lps_streq_ci(const char* a, const char* b);
 // Removes a file named by a UTF-8 path; EINVAL when the path is not valid UTF-8.
 int lm_remove_utf8(const char* path);
+
+// --- saves.cpp
+
+// The size of a file, -1 for none or one that cannot be sized.
+long launcher_native_save_size(const char* path);
+// Imports a battery save over the game's; the result line is `save_import_status`.
+void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* extra);
+// Keeps the game's save as "%s.bak" and removes it.
+void launcher_model_clear_sram(LauncherModel* model);
+// Copies `source` over `target` through "%s.import.tmp", keeping the old target as "%s.bak".
+bool lm_import_file_atomic(const char* source, const char* target);
+// Copies one open file into the other in blocks and closes both; true when all of it arrived.
+bool lm_copy_open_files(FILE* source, FILE* target);
+// A strict UTF-8 path as wide characters in a new buffer the caller frees; null with EINVAL or ENOMEM.
+wchar_t* lm_native_save_path_wide(const char* path);
 
 // --- rom_patch.cpp
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_model.h"
 
 const char* const kHotkeyNames[21] = {
@@ -57,8 +58,9 @@ const LauncherPadButton kNeutralButtons[24] = {
     {"Button 16", 15}, {"Button 17", 16}, {"Button 18", 17}, {"Button 19", 18}, {"Button 20", 19},
     {"Button 21", 20}, {"Button 22", 21}, {"Button 23", 22}, {"Button 24", 23},
 };
-const LauncherPadButton kNesButtons[8] = {
-    {"Up", 0}, {"Down", 1}, {"Left", 2}, {"Right", 3}, {"A", 4}, {"B", 5}, {"Start", 6}, {"Select", 7},
+const LauncherPadButton kSnesPadButtons[12] = {
+    {"Up", 0}, {"Down", 1}, {"Left", 2}, {"Right", 3}, {"A", 4},      {"B", 5},
+    {"X", 6},  {"Y", 7},    {"L", 8},    {"R", 9},     {"Start", 10}, {"Select", 11},
 };
 const char* const kNeutralScreenKinds[7] = {"Screen 1", "Screen 2", "Screen 3", "Screen 4",
                                             "Screen 5", "Screen 6", "Screen 7"};
@@ -212,12 +214,14 @@ std::array<LauncherSystemProfile, 25> build() {
 
     LauncherSystemProfile& nes = p[kNes];
     nes.art_key = "nes";
-    nes.buttons = kNesButtons;
+    nes.buttons = kNesPadButtons;
     nes.card_kind = 1;
     nes.renderer_labels = kNesRenderers;
     nes.renderer_label_count = 2;
     nes.audio_panel_switch = 1;
 
+    p[kPsx].buttons = p[kPs2].buttons = kPsxPadButtons;
+    p[kSnes].buttons = kSnesPadButtons;
     for (int i : {kGenesis, kPs2, kPsx})
         p[i].second_players = 1;
     p[kGenesis].pad_modes = kNeutralPadModes;

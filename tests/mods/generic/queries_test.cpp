@@ -132,7 +132,8 @@ TEST(GenericQueries, ResourceSetWaitsForTheNextValidation) {
 struct Reads {
     ZmodContext* context = nullptr;
     int empty_option = -1, exact_fit = -1, roomy = -1, unchosen_resource = -1, chosen_resource = -1;
-    std::string option, resource, asset;
+    int not_utf8 = -1;
+    std::string option, resource, asset, error_after_queries, not_utf8_error;
     std::vector<std::pair<std::string, int>> assets;
 };
 Reads reads;
@@ -154,6 +155,10 @@ void reading_plugin() {
         reads.assets.emplace_back(name, found);
         if (found && std::string_view(name) == "art/tile.png") reads.asset = buffer;
     }
+    reads.error_after_queries = zmod_error(context);
+    // A name that is not UTF-8 is an error of the call, as every path of the interface.
+    reads.not_utf8 = zmod_asset_get(context, "art/\xff.png", buffer, sizeof buffer);
+    reads.not_utf8_error = zmod_error(context);
 }
 
 TEST(GenericQueries, PluginsReadTheirOwnFeature) {
@@ -201,7 +206,9 @@ TEST(GenericQueries, PluginsReadTheirOwnFeature) {
                                                                       {"art", 0},
                                                                       {"escape/tile.png", 0},
                                                                       {"missing.png", 0}}));
-    EXPECT_STREQ(zmod_error(context), "");
+    EXPECT_EQ(reads.error_after_queries, "") << "queries leave the error alone";
+    EXPECT_EQ(reads.not_utf8, 0);
+    EXPECT_EQ(reads.not_utf8_error, "Mod path is not valid UTF-8");
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+#include "tests/support/ui_steps.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace test {
+
+namespace {
+
+std::vector<std::string> steps_of(const std::string& script) {
+    std::vector<std::string> steps;
+    size_t start = 0;
+    for (size_t end; (end = script.find(';', start)) != std::string::npos; start = end + 1)
+        if (end > start) steps.push_back(script.substr(start, end - start));
+    if (start < script.size()) steps.push_back(script.substr(start));
+    return steps;
+}
+
+UiItem find(UiHarness& ui, const std::string& item, const std::function<void()>& draw) {
+    if (!item.empty() && item[0] == '@') return ui.item_labelled(item.substr(1), draw);
+    return ui.item(item, draw);
+}
+
+ImVec2 centre(const UiItem& item) {
+    return ImVec2((item.rect.Min.x + item.rect.Max.x) / 2, (item.rect.Min.y + item.rect.Max.y) / 2);
+}
+
+} // namespace
+
+bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<void()>& draw) {
+    bool all = true;
+    ui.frames(2, draw); // every window has been drawn once before the first look-up
+    for (const std::string& step : steps_of(script)) {
+        const size_t colon = step.find(':');
+        const std::string verb = step.substr(0, colon);
+        const std::string arg = colon == std::string::npos ? "" : step.substr(colon + 1);
+        bool ok = true;
+        std::string shown = "ok";
+        if (verb == "wait") {
+            ui.frames(atoi(arg.c_str()), draw);
+        } else if (verb == "expect") {
+            ok = ui.texts().find(arg) != std::string::npos;
+        } else if (verb == "key") {
+            const SDL_Scancode code = SDL_GetScancodeFromName(arg.c_str());
+            ok = code != SDL_SCANCODE_UNKNOWN;
+            if (ok) {
+                ui.key(code);
+                ui.frames(3, draw);
+            }
+        } else if (verb == "shot") {
+            ok = UiHarness::write_png(ui.frame_and_capture(draw), arg);
+        } else if (verb == "click" || verb == "hover" || verb == "rect" || verb == "type") {
+            const size_t equals = verb == "type" ? arg.find('=') : std::string::npos;
+            const std::string name = arg.substr(0, equals);
+            ImGuiWindow* window = verb == "rect" ? ImGui::FindWindowByName(name.c_str()) : nullptr;
+            const UiItem item = window && window->WasActive ? UiItem() : find(ui, name, draw);
+            ok = item.found || (window && window->WasActive);
+            if (window && window->WasActive) {
+                char text[96];
+                snprintf(text, sizeof text, "%.0f %.0f %.0f %.0f", window->Pos.x, window->Pos.y,
+                         window->Size.x, window->Size.y);
+                shown = text;
+            } else if (!ok) {
+                shown = "missing";
+            } else if (verb == "rect") {
+                char text[96];
+                snprintf(text, sizeof text, "%.0f %.0f %.0f %.0f", item.rect.Min.x, item.rect.Min.y,
+                         item.rect.GetWidth(), item.rect.GetHeight());
+                shown = text;
+            } else if (verb == "hover") {
+                ui.move(centre(item).x, centre(item).y);
+                ui.frames(2, draw);
+            } else if (verb == "click") {
+                ui.click(centre(item).x, centre(item).y);
+                ui.frames(3, draw);
+            } else {
+                ui.click(centre(item).x, centre(item).y);
+                ui.frames(3, draw);
+                ImGuiInputTextState* state = ImGui::GetInputTextState(item.id);
+                ok = state != nullptr;
+                if (ok) {
+                    state->SelectAll();
+                    const std::string text = equals == std::string::npos ? "" : arg.substr(equals + 1);
+                    if (text.empty()) ui.key(SDL_SCANCODE_DELETE);
+                    for (size_t at = 0; at < text.size(); at += 24)
+                        ui.text(text.substr(at, 24).c_str());
+                    ui.frames(int(text.size() / 24) + 3, draw);
+                } else {
+                    shown = "not a text field";
+                }
+            }
+        } else {
+            ok = false;
+            shown = "unknown step";
+        }
+        if (!ok && shown == "ok") shown = "missing";
+        printf("ui: %s %s\n", step.c_str(), shown.c_str());
+        fflush(stdout);
+        all &= ok;
+    }
+    return all;
+}
+
+} // namespace test

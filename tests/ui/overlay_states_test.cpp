@@ -1,0 +1,229 @@
+// The save-state panel's slots and the rewind history against a fake host, in a folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/ui/overlay_fixture.h"
+#include "util/sha1.h"
+
+namespace {
+
+using test::FakeHost;
+
+SDL_Event key(SDL_Scancode code) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = code;
+    return event;
+}
+
+void press(SDL_Scancode code) {
+    const SDL_Event event = key(code);
+    cyc_state_ui_event(&event);
+}
+
+std::vector<int32_t> history() {
+    std::vector<int32_t> frames(300);
+    frames.resize(cyc_state_ui_history(frames.data(), frames.size()));
+    return frames;
+}
+
+struct States : testing::Test {
+    test::TempDir folder;
+    FakeHost host;
+    std::string base = (folder / "saves/game.cycstate").string();
+    void SetUp() override {
+        host.record.slot_path = base.c_str();
+        cyc_state_ui_configure(1, 100, 4);
+        cyc_state_ui_init(nullptr, &host.record);
+    }
+    void TearDown() override { cyc_state_ui_shutdown(); }
+    // Frames 0 .. last, taking a capture wherever one is due.
+    void run_to(int32_t last) {
+        for (int32_t f = host.frames; f <= last; ++f) {
+            host.frames = f;
+            if (cyc_state_ui_capture_due(f)) cyc_state_ui_frame(f);
+        }
+    }
+};
+
+TEST_F(States, SlotsAreFilesWithThumbnailsBeside) {
+    char path[1200];
+    ASSERT_TRUE(cyc_state_slot_path("saves/game.cycstate", 12, path, sizeof path));
+    EXPECT_STREQ(path, "saves/game.slot12.cycstate");
+    ASSERT_TRUE(cyc_state_slot_path("a.b/game", 1, path, sizeof path));
+    EXPECT_STREQ(path, "a.b/game.slot01") << "a dot in a folder is no extension";
+
+    std::vector<uint32_t> frame(256 * 240, 0xFF336699);
+    cyc_state_ui_picture(frame.data(), 256, 240);
+    ASSERT_TRUE(cyc_state_ui_open(0));
+    EXPECT_STREQ(cyc_state_ui_message(), "Save-state browser opened");
+    for (int i = 0; i < 3; ++i)
+        press(SDL_SCANCODE_UP);
+    for (int i = 0; i < 11; ++i)
+        press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(cyc_state_ui_selected(), 11);
+    press(SDL_SCANCODE_S);
+    EXPECT_STREQ(cyc_state_ui_message(), "State saved");
+    const std::string slot = (folder / "saves/game.slot12.cycstate").string();
+    const test::Bytes state = test::read_bytes(slot);
+    const test::Bytes thumb = test::read_bytes(slot + ".thumb");
+    ASSERT_EQ(state.size(), 64u);
+    ASSERT_EQ(thumb.size(), 82964u);
+    uint8_t digest[kSha1Size];
+    znet_sha1(state.data(), state.size(), digest);
+    EXPECT_EQ(test::Bytes(thumb.begin(), thumb.begin() + 20), test::Bytes(digest, digest + 20));
+    // The live picture: 256 x 240 fills 115 x 108 at x 38, on the fill colour; pixels little-endian.
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* p = thumb.data() + 20 + 4 * (y * 192 + x);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    };
+    EXPECT_EQ(pixel(37, 50), 0xFF111722u);
+    EXPECT_EQ(pixel(38, 50), 0xFF336699u);
+    EXPECT_EQ(pixel(152, 107), 0xFF336699u);
+    EXPECT_EQ(pixel(153, 50), 0xFF111722u);
+
+    EXPECT_TRUE(cyc_state_ui_slot_has_picture(11));
+    // Loading gives the host the block back and closes the panel.
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(cyc_state_ui_is_open());
+    ASSERT_EQ(host.restored.size(), 1u);
+    EXPECT_EQ(host.restored[0], state);
+
+    // A slot overwritten without a live picture keeps the old thumbnail file, whose digest no longer matches.
+    cyc_state_ui_shutdown();
+    cyc_state_ui_init(nullptr, &host.record);
+    host.state_fill = 0x11;
+    cyc_state_ui_open(0);
+    for (int i = 0; i < 11; ++i)
+        press(SDL_SCANCODE_RIGHT);
+    press(SDL_SCANCODE_S);
+    EXPECT_EQ(test::read_bytes(slot + ".thumb"), thumb) << "the old picture file stays";
+    EXPECT_NE(test::read_bytes(slot), state);
+    EXPECT_FALSE(cyc_state_ui_slot_has_picture(11)) << "but its digest is another state's: no picture";
+    EXPECT_FALSE(cyc_state_ui_slot_has_picture(0));
+}
+
+TEST_F(States, FailuresSayWhy) {
+    cyc_state_ui_open(0);
+    for (int i = 0; i < 3; ++i)
+        press(SDL_SCANCODE_UP);
+    std::filesystem::create_directories(folder / "saves");
+    test::write_bytes(folder / "saves/game.slot01.cycstate", {});
+    press(SDL_SCANCODE_SPACE);
+    EXPECT_STREQ(cyc_state_ui_message(), "No readable state in this slot") << "a 0-byte slot";
+    EXPECT_TRUE(cyc_state_ui_is_open());
+    host.states_ok = false;
+    press(SDL_SCANCODE_S);
+    EXPECT_STREQ(cyc_state_ui_message(), "the machine would not save");
+    host.states_ok = true;
+    host.state_size = kCycStateMaxBytes + 1;
+    press(SDL_SCANCODE_S);
+    EXPECT_STREQ(cyc_state_ui_message(), "Could not write this save slot");
+    host.state_size = 64;
+    press(SDL_SCANCODE_S);
+    host.restore_ok = false;
+    press(SDL_SCANCODE_KP_ENTER);
+    EXPECT_STREQ(cyc_state_ui_message(), "that state is not this game's");
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_STREQ(cyc_state_ui_message(), "Closed without loading a state");
+    EXPECT_FALSE(cyc_state_ui_is_open());
+
+    // The same view twice: open, then closed; the other view switches.
+    EXPECT_TRUE(cyc_state_ui_open(0));
+    EXPECT_TRUE(cyc_state_ui_open(1));
+    EXPECT_STREQ(cyc_state_ui_message(), "Rewind opened");
+    EXPECT_TRUE(cyc_state_ui_open(1));
+    EXPECT_FALSE(cyc_state_ui_is_open());
+    host.record.states_available = [] { return false; };
+    cyc_state_ui_init(nullptr, &host.record);
+    EXPECT_FALSE(cyc_state_ui_open(0));
+    EXPECT_STREQ(cyc_state_ui_message(), "Save states and rewind are unavailable during online play");
+
+    char status[256];
+    cyc_state_ui_status(status, sizeof status);
+    EXPECT_STREQ(status, "\"state_panel\":\"closed\",\"state_slot\":1,\"rewind_count\":0,\"rewind_frame\":-1,"
+                         "\"rewind_enabled\":true");
+}
+
+TEST_F(States, SlotGridMovesByItsColumnsAndStaysInside) {
+    cyc_state_ui_open(0);
+    for (int i = 0; i < 3; ++i)
+        press(SDL_SCANCODE_UP); // the selection outlives a run of the panel
+    EXPECT_EQ(cyc_state_ui_selected(), 0);
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 4) << "4 columns until the panel is drawn";
+    for (int i = 0; i < 5; ++i)
+        press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 11);
+    press(SDL_SCANCODE_UP);
+    EXPECT_EQ(cyc_state_ui_selected(), 7);
+    SDL_Event repeat = key(SDL_SCANCODE_S);
+    repeat.key.repeat = 1;
+    cyc_state_ui_event(&repeat);
+    EXPECT_STREQ(cyc_state_ui_message(), "Save-state browser opened") << "a repeated S saves nothing";
+}
+
+TEST_F(States, RewindCapturesEveryIntervalAndStartsAgainWhenTimeGoesBack) {
+    run_to(12);
+    EXPECT_EQ(history(), (std::vector<int32_t>{0, 4, 8, 12}));
+    host.frames = 6; // a state of frame 6 was loaded
+    EXPECT_TRUE(cyc_state_ui_capture_due(6));
+    cyc_state_ui_frame(6);
+    EXPECT_EQ(history(), (std::vector<int32_t>{6}));
+    EXPECT_FALSE(cyc_state_ui_capture_due(9));
+    EXPECT_TRUE(cyc_state_ui_capture_due(10));
+
+    // Equal settings keep the history; a new interval drops it.
+    cyc_state_ui_configure(1, 100, 4);
+    EXPECT_EQ(history().size(), 1u);
+    cyc_state_ui_configure(1, 100, 5);
+    EXPECT_EQ(history().size(), 0u);
+    cyc_state_ui_configure(1, 2, 4); // clamped to 4
+    host.frames = 0;
+    run_to(40);
+    EXPECT_EQ(history(), (std::vector<int32_t>{28, 32, 36, 40})) << "depth 4 keeps 4";
+
+    // No capture while the panel is open or rewind is off.
+    cyc_state_ui_open(1);
+    EXPECT_FALSE(cyc_state_ui_capture_due(100));
+    cyc_state_ui_close();
+    cyc_state_ui_configure(0, 4, 4);
+    EXPECT_FALSE(cyc_state_ui_capture_due(100));
+}
+
+TEST_F(States, RewindKeepsWithinItsMemory) {
+    cyc_state_ui_configure(1, 240, 1);
+    host.state_size = 50u << 20;
+    run_to(2);
+    EXPECT_EQ(history(), (std::vector<int32_t>{1, 2})) << "150 MiB would pass 128 MiB: the oldest goes";
+    host.state_size = kCycStateMaxBytes;
+    run_to(3);
+    EXPECT_EQ(history().back(), 3) << "exactly 64 MiB is kept";
+    host.state_size = kCycStateMaxBytes + 1;
+    run_to(4);
+    EXPECT_STREQ(cyc_state_ui_message(), "Rewind snapshot exceeds the memory limit");
+    EXPECT_EQ(history().back(), 3);
+}
+
+TEST_F(States, ResumingCutsOffWhatCameAfter) {
+    run_to(16); // 0 4 8 12 16
+    cyc_state_ui_open(1);
+    EXPECT_EQ(cyc_state_ui_selected(), 4) << "the newest entry";
+    press(SDL_SCANCODE_LEFT);
+    press(SDL_SCANCODE_LEFT);
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_STREQ(cyc_state_ui_message(), "Resumed from rewind");
+    EXPECT_FALSE(cyc_state_ui_is_open());
+    EXPECT_EQ(history(), (std::vector<int32_t>{0, 4, 8}));
+    EXPECT_FALSE(cyc_state_ui_capture_due(11));
+    EXPECT_TRUE(cyc_state_ui_capture_due(12)) << "an interval after the chosen entry";
+    ASSERT_EQ(host.restored.size(), 1u);
+}
+
+} // namespace

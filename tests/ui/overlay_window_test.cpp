@@ -1,0 +1,142 @@
+// The overlays in the program's real window, driven by NESZORVAT_UI_SCRIPT through a virtual controller: the
+// menu over the held game, a setting that changes the window, a save slot written from the panel, and quit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "tests/support/files.h"
+#include "tests/support/png_image.h"
+#include "tests/support/process.h"
+#include "tests/support/test_data.h"
+#include "util/sha1.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OverlayWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        fs::create_directory(folder / "bin");
+        fs::copy_file(test::build_path("neszorvat"), folder / "bin/neszorvat");
+        fs::copy_file(test::program_path("lantern"), folder / "lantern.nes");
+        test::write_text(folder / "bin/config.ini", "[Display]\nWindowScale = 3\nVSync = 0\n");
+    }
+
+    test::ProcessResult run(const std::string& arguments, const std::string& script = "") const {
+        std::vector<std::string> command = {(folder / "bin/neszorvat").string()};
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;)
+            command.push_back(word);
+        std::vector<std::string> environment = {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(),
+                                                "SDL_AUDIODRIVER=dummy", "NESZORVAT_NO_LAUNCHER=1"};
+        if (!script.empty()) environment.push_back("NESZORVAT_UI_SCRIPT=" + script);
+        return test::run_process(command, {folder.path(), environment});
+    }
+
+    test::ProcessResult window(const std::string& script) const {
+        test::ProcessResult result = run("lantern.nes --hidden --uncapped --exit-after 100000", script);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        return result;
+    }
+
+    // The frames done when the script ran its last command.
+    static long frames_at(const std::string& out, const std::string& command) {
+        const std::regex line("\\[cyc script\\] pass=\\d+ frames=(\\d+) " + command + "\n");
+        std::smatch match;
+        return std::regex_search(out, match, line) ? std::stol(match[1]) : -1;
+    }
+
+    const test::TempDir folder;
+    const test::TempDir logs;
+};
+
+TEST_F(OverlayWindow, TheMenuDimsTheHeldGameAndChangesTheWindow) {
+    const test::ProcessResult result =
+        window("wait:60;pad:rightshoulder;wait:3;pad:-;wait:5;shot:menu.png;pad:a;wait:3;pad:-;wait:3;"
+               "pad:dpdown;wait:3;pad:-;wait:3;pad:dpright;wait:3;pad:-;wait:10;shot:bigger.png;quit");
+    EXPECT_THAT(result.out, HasSubstr("menu open"));
+    const long held = frames_at(result.out, "shot:menu.png");
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(frames_at(result.out, "quit"), held) << "the game is held while the menu is open";
+
+    // Outside the menu's 720 x 672 window the picture is the game's at 105/255.
+    const test::ProcessResult headless =
+        run("lantern.nes --headless --frames " + std::to_string(held) + " --screenshot h.png");
+    ASSERT_EQ(headless.exit_code, 0) << headless.err;
+    const test::Picture game = test::read_png(folder / "h.png");
+    const test::Picture menu = test::read_png(folder / "menu.png");
+    ASSERT_EQ(menu.width, 768);
+    ASSERT_EQ(menu.height, 720);
+    const int left = (768 - 720) / 2, top = (720 - 672) / 2;
+    int checked = 0, off = 0;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 768; x += 3) {
+            if (x >= left - 2 && x < left + 722 && y >= top - 2 && y < top + 674) continue;
+            const uint32_t seen = menu.at(x, y), source = game.at(x / 3, y / 3);
+            for (int shift : {16, 8, 0}) {
+                const int expected = static_cast<int>((source >> shift & 255) * 105 / 255);
+                off += std::abs(static_cast<int>(seen >> shift & 255) - expected) > 2;
+            }
+            ++checked;
+        }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(off, 0);
+
+    // A, Down, Right: Display's second row, the window scale, goes to 4 and the window grows.
+    EXPECT_THAT(test::read_text(folder / "bin/config.ini"), HasSubstr("WindowScale = 4"));
+    const test::Picture bigger = test::read_png(folder / "bigger.png");
+    EXPECT_EQ(bigger.width, 1024);
+    EXPECT_EQ(bigger.height, 960);
+}
+
+TEST_F(OverlayWindow, TheStateChordAndXWriteASlotWithItsThumbnail) {
+    const test::ProcessResult result =
+        window("wait:40;pad:back+leftstick;wait:3;pad:-;wait:3;pad:x;wait:3;pad:-;wait:3;quit");
+    const std::regex saved("\\[cyc states\\] f=\\d+ State saved\n");
+    EXPECT_TRUE(std::regex_search(result.out, saved)) << result.out;
+    // The quick slot is named after the image and its digest ("lantern-C3BC7000.cycstate"); slot 1 beside it.
+    fs::path slot;
+    for (const auto& entry : fs::directory_iterator(folder / "bin/saves"))
+        if (entry.path().filename().string().ends_with(".slot01.cycstate")) slot = entry.path();
+    ASSERT_FALSE(slot.empty());
+    EXPECT_TRUE(slot.filename().string().starts_with("lantern"));
+    const test::Bytes state = test::read_bytes(slot);
+    const test::Bytes thumb = test::read_bytes(slot.string() + ".thumb");
+    ASSERT_EQ(thumb.size(), 82964u);
+    uint8_t digest[kSha1Size];
+    znet_sha1(state.data(), state.size(), digest);
+    EXPECT_EQ(test::Bytes(thumb.begin(), thumb.begin() + 20), test::Bytes(digest, digest + 20));
+}
+
+TEST_F(OverlayWindow, QuitTwiceFromTheSystemPageEndsTheRun) {
+    // Sections Display, Graphics, Audio, System; the System page: Resume game, Quit, ...
+    const test::ProcessResult result =
+        run("lantern.nes --hidden --uncapped --exit-after 100000",
+            "wait:30;pad:rightshoulder;wait:2;pad:-;wait:2;pad:dpdown;wait:2;pad:-;pad:dpdown;wait:2;pad:-;"
+            "pad:dpdown;wait:2;pad:-;pad:a;wait:2;pad:-;pad:dpdown;wait:2;pad:-;pad:a;wait:2;pad:-;pad:a;"
+            "wait:2;pad:-;"
+            "wait:30");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.out, Not(HasSubstr("pass=200")));
+    const long opened = frames_at(result.out, "pad:dpdown");
+    EXPECT_GT(opened, 0);
+    EXPECT_EQ(frames_at(result.out, "pad:a"), opened) << "frames held while the menu is open";
+    EXPECT_THAT(result.out, Not(HasSubstr(" wait:30\n[cyc script] pass")));
+}
+
+TEST_F(OverlayWindow, AnUnknownCommandEndsTheScript) {
+    const test::ProcessResult result =
+        run("lantern.nes --hidden --uncapped --exit-after 40", "wait:2;jump;quit");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("NESZORVAT_UI_SCRIPT: unknown command jump"));
+    EXPECT_THAT(result.out, Not(HasSubstr(" quit\n")));
+}
+
+} // namespace

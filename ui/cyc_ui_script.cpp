@@ -1,0 +1,134 @@
+// NESZORVAT_UI_SCRIPT, for tests of the overlays in a real window: commands split at ";", one carried out per
+// pass of the window loop that draws the overlays (passes in which the game is held count too):
+//   wait:N        N passes
+//   pad:TOKENS    the virtual controller holds these --virtual-pad inputs, joined by "+" ("-" none), until
+//                 the next pad:
+//   shot:FILE     the drawable as it is about to be presented, as a PNG
+//   quit          an SDL quit event
+// Each prints "[cyc script] pass=%ld frames=%ld %s"; an unknown command ends the script.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/run/output/png_writer.h"
+#include "host/window/cyc_sdl.h"
+#include "host/window/cyc_ui.h"
+#include "ui/cyc_ui_menu.h"
+
+namespace {
+
+std::vector<std::string> s_commands;
+size_t s_next;
+long s_pass;
+long s_wait;
+bool s_started;
+std::string s_shot; // taken at the end of this pass
+SDL_Joystick* s_joystick;
+int s_index = -1;
+
+long frames() {
+    const CycUiHost* host = cyc_ui_host();
+    return host && host->frames_done ? static_cast<long>(host->frames_done()) : 0;
+}
+
+void report(const std::string& command) {
+    std::printf("[cyc script] pass=%ld frames=%ld %s\n", s_pass, frames(), command.c_str());
+    std::fflush(stdout);
+}
+
+void start() {
+    s_started = true;
+    const char* script = std::getenv("NESZORVAT_UI_SCRIPT");
+    if (!script || !script[0]) return;
+    std::string text = script;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find(';', at), text.size());
+        if (end > at) s_commands.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 6;
+    desc.nbuttons = 21;
+    desc.name = "NESZorvat script controller";
+    s_index = SDL_JoystickAttachVirtualEx(&desc);
+    if (s_index >= 0) s_joystick = SDL_JoystickOpen(s_index);
+    if (!s_joystick) std::fprintf(stderr, "NESZORVAT_UI_SCRIPT: no virtual controller: %s\n", SDL_GetError());
+}
+
+bool hold(const std::string& tokens) {
+    std::string line = "0";
+    if (tokens != "-") {
+        line += " ";
+        for (char c : tokens)
+            line += c == '+' ? ' ' : c;
+    }
+    std::vector<CycPadStep> steps;
+    if (!cyc_vpad_parse({line}, "NESZORVAT_UI_SCRIPT", &steps) || steps.size() != 1) return false;
+    if (!s_joystick) return true;
+    for (int button = 0; button < 21; ++button)
+        SDL_JoystickSetVirtualButton(s_joystick, button, (steps[0].buttons >> button) & 1);
+    for (int axis = 0; axis < 6; ++axis)
+        SDL_JoystickSetVirtualAxis(s_joystick, axis, steps[0].axes[axis]);
+    return true;
+}
+
+} // namespace
+
+void cyc_ui_script_pass() {
+    if (!s_started) start();
+    ++s_pass;
+    if (s_wait > 0) {
+        --s_wait;
+        return;
+    }
+    if (s_next >= s_commands.size()) return;
+    const std::string command = s_commands[s_next++];
+    report(command);
+    if (command.rfind("wait:", 0) == 0) {
+        s_wait = std::strtol(command.c_str() + 5, nullptr, 10) - 1;
+    } else if (command.rfind("pad:", 0) == 0) {
+        if (!hold(command.substr(4))) s_next = s_commands.size();
+    } else if (command.rfind("shot:", 0) == 0) {
+        s_shot = command.substr(5);
+    } else if (command == "quit") {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    } else {
+        std::printf("NESZORVAT_UI_SCRIPT: unknown command %s\n", command.c_str());
+        std::fflush(stdout);
+        s_next = s_commands.size();
+    }
+}
+
+void cyc_ui_script_shot(SDL_Renderer* renderer) {
+    if (s_shot.empty() || !renderer) return;
+    const std::string path = s_shot;
+    s_shot.clear();
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    int read = -1;
+    {
+        const CycUiFullOutput full(renderer);
+        read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    }
+    if (read != 0 || zp_png_write_argb(path.c_str(), pixels.data(), width, height, width) != 0)
+        std::fprintf(stderr, "NESZORVAT_UI_SCRIPT: cannot write %s\n", path.c_str());
+}
+
+void cyc_ui_script_stop() {
+    if (s_joystick) SDL_JoystickClose(s_joystick);
+    s_joystick = nullptr;
+    if (s_index >= 0) SDL_JoystickDetachVirtual(s_index);
+    s_index = -1;
+    s_commands.clear();
+    s_next = 0;
+    s_started = false;
+}
