@@ -456,6 +456,27 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
     }
 }
 
+// The test tool that unpacks replay archives writes nothing outside its folder, whatever the names say.
+TEST_F(FileSafety, TheArchiveToolKeepsMembersInItsFolder) {
+    const fs::path inside = folder / "inside";
+    fs::create_directory(inside);
+    for (const std::string& name :
+         std::vector<std::string>{"../outside.txt", (folder / "absolute.txt").string(), "sub/../../up.txt"}) {
+        SCOPED_TRACE(name);
+        const fs::path archive = folder / "a.zip";
+        test::run_process(
+            {"python3", "-c",
+             "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').writestr(sys.argv[2], 'x')",
+             archive.string(), name});
+        EXPECT_THROW(
+            test::run_script("tests/host/replay_archive.py", {"extract", archive.string(), inside.string()}),
+            std::runtime_error);
+        EXPECT_TRUE(fs::is_empty(inside));
+        fs::remove(archive);
+    }
+    EXPECT_THAT(new_files(), testing::ElementsAre("inside"));
+}
+
 // Standard output that cannot take the summary fails the run.
 TEST_F(FileSafety, LostStandardOutputFailsTheRun) {
     const test::ProcessResult result = test::run_process(
@@ -522,24 +543,30 @@ TEST_F(FileSafety, SigtermEndsTheRunWithTheSaveWritten) {
     EXPECT_EQ(save[0], 1); // the counter of starts
 }
 
-// The newest hundred logs and their dumps stay; nothing else of the folder is touched.
+// The newest hundred logs and their dumps stay, and those of live processes; nothing else of the folder is
+// touched.
 TEST_F(FileSafety, OldSessionLogsAreRemoved) {
     for (int day = 10; day < 130; ++day) {
-        const std::string stem = text_format("neszorvat-2026%03d-000000-000-1-1", day);
+        const std::string stem =
+            text_format("neszorvat-2026%03d-000000-000-999999999-1", day); // a process gone
         test::write_text(logs / (stem + ".log"), "old");
         test::write_text(logs / (stem + ".dmp"), "old");
     }
     test::write_text(logs / "replay.zip", "kept");
+    // The oldest of all, of a process that still runs (this one): another run sharing the folder.
+    const std::string live = text_format("neszorvat-20260001-000000-000-%d-1.log", getpid());
+    test::write_text(logs / live, "live");
     run_ok("game.nes --frames 1");
     size_t logs_left = 0, dumps_left = 0;
     for (const auto& entry : fs::directory_iterator(logs.path())) {
         logs_left += entry.path().extension() == ".log";
         dumps_left += entry.path().extension() == ".dmp";
     }
-    EXPECT_EQ(logs_left, 100u);
+    EXPECT_TRUE(fs::exists(logs / live));
+    EXPECT_EQ(logs_left, 101u);
     EXPECT_EQ(dumps_left, 99u);
-    EXPECT_FALSE(fs::exists(logs / "neszorvat-2026030-000000-000-1-1.log"));
-    EXPECT_TRUE(fs::exists(logs / "neszorvat-2026031-000000-000-1-1.dmp"));
+    EXPECT_FALSE(fs::exists(logs / "neszorvat-2026030-000000-000-999999999-1.log"));
+    EXPECT_TRUE(fs::exists(logs / "neszorvat-2026031-000000-000-999999999-1.dmp"));
     EXPECT_TRUE(fs::exists(logs / "replay.zip"));
 }
 
