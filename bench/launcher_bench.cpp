@@ -4,6 +4,7 @@
 
 #include <stb_image_write.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 
@@ -94,5 +96,36 @@ void SetRom(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(SetRom)->Arg(256 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
+
+// One poll of the UI thread while the job's thread reports progress as fast as it can, so that every poll
+// contends for the job's lock and finds a new label to copy.
+std::atomic<bool> g_reporting{false};
+int report_until_stopped(const char* input, char* output, int output_size, char*, int,
+                         ZorvatLauncherCPrepProgress progress, void* job) {
+    for (unsigned step = 0; g_reporting; ++step)
+        progress(job, float(step % 1000) / 1000.0f, step % 2 ? "Reading" : "Checking");
+    snprintf(output, size_t(output_size), "%s", input);
+    return 1;
+}
+
+void PollWhileTheJobReports(benchmark::State& state) {
+    ZorvatLauncherCGameInfo game{};
+    game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
+    game.preparation_2 = report_until_stopped;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    model->host_owns_setup_files = 1;
+    g_reporting = true;
+    launcher_model_start_prepare_disc(model.get(), "/bench/image.bin");
+    for (auto _ : state) {
+        launcher_model_poll_prepare_disc(model.get());
+        benchmark::DoNotOptimize(model->prep_progress);
+    }
+    g_reporting = false;
+    while (model->prep_running)
+        launcher_model_poll_prepare_disc(model.get());
+    launcher_model_release(model.get());
+}
+BENCHMARK(PollWhileTheJobReports)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 // the same whenever the sound is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr unsigned kOpllChannels = 9;
@@ -35,6 +36,11 @@ struct OPLL {
     uint8_t am_level;                    // tremolo attenuation, in 0.375 dB steps
     uint8_t reserved_437[3];
 };
+// Save states carry the record whole.
+static_assert(sizeof(OPLL) == 440);
+static_assert(offsetof(OPLL, reg) == 16 && offsetof(OPLL, patch) == 80 && offsetof(OPLL, slot) == 208);
+static_assert(offsetof(OPLL, envelope_clock) == 424 && offsetof(OPLL, am_level) == 436);
+static_assert(sizeof(OpllOperator) == 12 && offsetof(OpllOperator, output) == 8);
 
 // Null when the core cannot be made, or cannot give one sample per call at `rate`: it must be `clock` / 72.
 OPLL* OPLL_new(uint32_t clock, uint32_t rate);

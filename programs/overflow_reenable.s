@@ -3,6 +3,7 @@
 ; Whoever runs the program may set `nudge` to move both switches by a few cycles.
 
 .include "nes.inc"
+.include "sprite_groups.inc"
 
 ines_header 0, 2, 1, VERTICAL
 vectors nmi, reset, reset
@@ -22,25 +23,7 @@ sprites: .res 256
 .code
 reset:
     init_console
-    ldx #0
-    lda #$F8
-hide:
-    sta sprites, x
-    inx
-    bne hide
-    ldx #0
-place:
-    lda #DARK_LINE
-    cpx #9 * 4
-    bcc :+
-    lda #LATER_LINE
-:   sta sprites, x
-    txa
-    clc
-    adc #4
-    tax
-    cpx #18 * 4
-    bne place
+    two_groups_of_nine DARK_LINE, LATER_LINE
 
     bit PPUSTATUS
     lda #$80

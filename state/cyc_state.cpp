@@ -176,6 +176,18 @@ void append_header(Block& block) {
     block.append(header, sizeof header);
 }
 
+// The synthesizer's registers alone do not give back its envelopes, phases and counters, so the whole core
+// goes with them. Returns false when out of memory.
+bool append_sound_core(Block& block) {
+    const uint32_t size = hw_cart_sound_snapshot_size();
+    if (!size) return true;
+    const MallocPtr<uint8_t> core(static_cast<uint8_t*>(std::malloc(size)));
+    if (!core) return false;
+    hw_cart_sound_snapshot(core.get());
+    block.section(kTagSoundCore, core.get(), size);
+    return true;
+}
+
 // Returns false when out of memory.
 bool append_machine(Block& block) {
     block.section(kTagCpu, &cpu, sizeof cpu);
@@ -197,6 +209,7 @@ bool append_machine(Block& block) {
     size_t apu_size = 0;
     const void* apu_record = apu_state_ptr(&apu_size);
     block.section(kTagApu, apu_record, apu_size);
+    if (!append_sound_core(block)) return false;
 
     const size_t output_size = audio_output_size();
     const MallocPtr<uint8_t> output(static_cast<uint8_t*>(std::malloc(output_size)));
@@ -342,6 +355,13 @@ bool walk_sections(std::span<const uint8_t> block, Section* table, size_t* count
     return offset == block.size() || fail(error, error_size, kTrailing);
 }
 
+// A block from before the core was saved has none: the core is then made again from the registers.
+bool sound_core_fits(const Sections& sections) {
+    const Section* core = sections.find(kTagSoundCore);
+    const uint32_t size = hw_cart_sound_snapshot_size();
+    return !core || (size && core->length == size);
+}
+
 // Step 8: every machine section there, with its size.
 bool check_machine_sections(const Sections& sections) {
     const Section* output = sections.find(kTagAudioOutput);
@@ -354,7 +374,7 @@ bool check_machine_sections(const Sections& sections) {
            sections.sized(kTagPictureBackground, sizeof hw_frame_bg) &&
            sections.sized(kTagApu, sizeof(Apu)) && sections.sized(kTagTrace, kTraceSectionSize) && output &&
            apu_output_load(output->data, output->length, false) && chr_ram_matches &&
-           sections.sized(kTagRaster, sizeof(HwPpuRaster));
+           sections.sized(kTagRaster, sizeof(HwPpuRaster)) && sound_core_fits(sections);
 }
 
 void copy_machine_sections(const Sections& sections) {
@@ -510,7 +530,10 @@ void apply_block(const Sections& sections) {
 
     ppu_state_reloaded();
     hr_clock_resume();
-    hw_cart_sound_reloaded();
+    if (const Section* core = sections.find(kTagSoundCore))
+        hw_cart_sound_restore(core->data);
+    else
+        hw_cart_sound_reloaded();
     cyc_ramview_revalidate();
 
     hw_frame_end_hit = hw_observe_hit = hw_frame_done = false;

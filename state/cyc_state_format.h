@@ -26,6 +26,8 @@ constexpr uint32_t kTagRaster = state_tag("PICR");
 constexpr uint32_t kTagApu = state_tag("APU ");
 constexpr uint32_t kTagAudioOutput = state_tag("AOUT");
 constexpr uint32_t kTagTrace = state_tag("TRAC");
+constexpr uint32_t kTagSoundCore =
+    state_tag("SNDC"); // the board's FM synthesizer, whole; older blocks lack it
 constexpr uint32_t kTagDiskMedia = state_tag("FDSM");
 constexpr uint32_t kTagDiskLoader = state_tag("FDSH");
 constexpr uint32_t kTagHost = state_tag("HOST");

@@ -288,13 +288,21 @@ double seconds_ago(const Entry& entry) {
     return static_cast<double>(frames_done() - entry.frame) * host.frame_seconds;
 }
 
+} // namespace
+
+int cyc_state_ui_columns(float width) {
+    return std::clamp(static_cast<int>(width / 220), 1, 4);
+}
+
+namespace {
+
 void draw_slots() {
     ImGui::TextUnformatted("Enter / A: load   S / X: save   Escape / B: close");
     ImGui::Separator();
     const ImVec2 room = ImGui::GetContentRegionAvail();
     ImGui::BeginChild("slots", ImVec2(room.x, std::max(1.0f, room.y - 100)), true);
     const float width = ImGui::GetContentRegionAvail().x;
-    columns = std::clamp(static_cast<int>(width / 220), 1, 4);
+    columns = cyc_state_ui_columns(width);
     const float cell = (width - static_cast<float>(columns - 1) * 12) / static_cast<float>(columns);
     for (int i = 0; i < kCycStateSlots; ++i) {
         if (i % columns != 0) ImGui::SameLine(0, 12);
@@ -603,4 +611,8 @@ const uint32_t* cyc_state_ui_live_picture() {
 
 bool cyc_state_ui_slot_has_picture(int i) {
     return i >= 0 && i < kCycStateSlots && slots[i].thumb.valid;
+}
+
+const char* cyc_state_ui_slot_time(int i) {
+    return i >= 0 && i < kCycStateSlots ? slots[i].time : "";
 }

@@ -24,6 +24,8 @@ bool game_overlay_open() {
 
 } // namespace
 
+bool (*cyc_ui_renderer_backend_init)(SDL_Renderer* renderer) = ImGui_ImplSDLRenderer_Init;
+
 CycUiFullOutput::CycUiFullOutput(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RenderGetLogicalSize(renderer_, &logical_w_, &logical_h_);
     SDL_Rect viewport{};
@@ -65,7 +67,7 @@ bool cyc_ui_init(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* ho
         s_context = nullptr;
         return false;
     }
-    if (!ImGui_ImplSDLRenderer_Init(renderer)) {
+    if (!cyc_ui_renderer_backend_init(renderer)) {
         std::fputs("cyc ui: ImGui SDL_Renderer2 initialization failed\n", stderr);
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext(s_context);

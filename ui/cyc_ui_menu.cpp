@@ -1,7 +1,7 @@
 // The NES port's rows of the in-game settings menu: the family's standard rows, the port's own (sound
-// synthesis, scaling filter, VSync, the shortcut bindings, mods, the Zapper, quit, save states, rewind), what
-// each key reads and writes in the host settings, the mod rows over the provider table, and the facade the
-// window loop calls. One model for the whole window run.
+// synthesis, scaling filter, VSync, the disk drive when the host reports one, the shortcut bindings, mods,
+// the Zapper, quit, save states, rewind), what each key reads and writes in the host settings, the mod rows
+// over the provider table, and the facade the window loop calls. One model for the whole window run.
 #include "ui/cyc_ui_menu.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "hardware/cyc_machine.h"
+#include "host/game/cyc_host_disk.h"
 #include "host/game/cyc_host_extras.h"
 #include "host/input/cyc_input.h"
 #include "host/settings/cyc_settings.h"
@@ -43,6 +44,14 @@ size_t s_mod_count;
 uint64_t s_quit_armed; // when "cyc.quit" was first pressed, in ms; 0 not armed
 char s_shortcut_labels[kCycShortcuts][96];
 char s_shortcut_keys[kCycShortcuts][24];
+
+// With a disk drive: the drive's rows, their texts, and the side choice ("Empty", then every side).
+constexpr uint32_t kMaxDiskSides = 16;
+char s_drive_text[128];
+char s_eject_label[48];
+char s_side_labels[kMaxDiskSides + 1][24];
+const char* s_side_label_pointers[kMaxDiskSides + 1];
+int32_t s_side_values[kMaxDiskSides + 1];
 
 const char* const s_synthesis_choices[] = {"Legacy (default)", "Band-limited"};
 const char* const s_scaling_filter_choices[] = {"Nearest", "Linear", "Sharp"};
@@ -301,6 +310,79 @@ void add_mod_rows() {
     }
 }
 
+// --- Disk drive rows ---
+
+uint64_t now_ms() {
+    return s_host.now ? s_host.now() : 0;
+}
+
+int32_t frame_now() {
+    return s_host.frames_done ? s_host.frames_done() : 0;
+}
+
+// The drive as the disk actions see it: the side in it or -1, a swap under way and its target, a pending
+// write, the motor.
+CycDiskToast drive_now() {
+    CycDiskToast toast{};
+    cyc_disk_action_toast(cyc_host_disk_action(), now_ms(), &toast);
+    return toast;
+}
+
+void add_disk_rows() {
+    uint32_t sides = cyc_fds_side_count();
+    if (sides > kMaxDiskSides) sides = kMaxDiskSides;
+    s_side_values[0] = kNoDiskSide;
+    std::snprintf(s_side_labels[0], sizeof s_side_labels[0], "Empty");
+    for (uint32_t i = 0; i < sides; ++i) {
+        s_side_values[i + 1] = static_cast<int32_t>(i);
+        std::snprintf(s_side_labels[i + 1], sizeof s_side_labels[i + 1], "Disk %u Side %c", i / 2 + 1,
+                      i % 2 ? 'B' : 'A');
+    }
+    for (uint32_t i = 0; i <= sides; ++i)
+        s_side_label_pointers[i] = s_side_labels[i];
+    add_row({.key = "cyc.disk.side",
+             .section = "Disk Drive",
+             .label = "In the drive",
+             .help = s_drive_text,
+             .kind = ZORVAT_RUNTIME_UI_CHOICE,
+             .min = kNoDiskSide,
+             .max = static_cast<int32_t>(sides) - 1,
+             .step = 1,
+             .choice_labels = s_side_label_pointers,
+             .choice_count = sides + 1,
+             .choice_values = s_side_values});
+    add_row(action_row("cyc.disk.next", "Disk Drive", "Swap to the next side",
+                       "Eject, turn the disk over, insert."));
+    add_row(action_row("cyc.disk.eject", "Disk Drive", s_eject_label,
+                       "Take the disk out, or put the selected side in."));
+}
+
+void refresh_drive() {
+    const CycDiskToast toast = drive_now();
+    if (toast.write_pending) {
+        cut(s_drive_text, sizeof s_drive_text, "Waiting for the disk write to finish.");
+    } else if (toast.swapping) {
+        cut(s_drive_text, sizeof s_drive_text, "Swapping: the drive is empty for a moment.");
+    } else if (toast.side < 0) {
+        cut(s_drive_text, sizeof s_drive_text, "The drive is empty.");
+    } else {
+        const char* save = cyc_host_disk_save_status();
+        const bool has_save = save && save[0];
+        std::snprintf(s_drive_text, sizeof s_drive_text, "Motor %s.%s%s", toast.motor_on ? "on" : "off",
+                      has_save ? " Save: " : "", has_save ? save : "");
+    }
+    if (toast.side >= 0 || toast.swapping) {
+        cut(s_eject_label, sizeof s_eject_label, "Eject the disk");
+    } else {
+        const uint32_t count = cyc_fds_side_count();
+        const int32_t selected = cyc_host_disk_selected();
+        char name[32];
+        cyc_disk_side_name(count && selected >= 0 ? static_cast<uint32_t>(selected) % count : 0, name,
+                           sizeof name);
+        std::snprintf(s_eject_label, sizeof s_eject_label, "Insert %s", name);
+    }
+}
+
 // --- Rows and their callbacks ---
 
 bool states_usable() {
@@ -342,6 +424,9 @@ int get_value(void*, const ZorvatRuntimeUiItem* item, int32_t* value) {
         *value = set->zapper_crosshair;
     } else if (key_is(item, "display.view_mode")) {
         *value = extras() && extras()->view_mode ? extras()->view_mode(extras()->user) : set->view_mode;
+    } else if (key_is(item, "cyc.disk.side")) {
+        const CycDiskToast toast = drive_now();
+        *value = toast.swapping ? toast.target : toast.side;
     } else {
         return 0;
     }
@@ -357,6 +442,11 @@ int set_value(void*, const ZorvatRuntimeUiItem* item, int32_t value) {
     if (game_row(item)) {
         const ZorvatRuntimeUiCallbacks* handlers = game_handlers();
         return handlers && handlers->set_value ? handlers->set_value(extras()->user, item, value) : 0;
+    }
+    if (key_is(item, "cyc.disk.side")) { // the drive, not a setting: nothing to apply
+        const int32_t frame = frame_now();
+        if (value < 0) return cyc_host_disk_eject(frame) ? 1 : 0;
+        return cyc_host_disk_choose(now_ms(), frame, value) != kDiskActionNone ? 1 : 0;
     }
     CycSettings* set = s_host.settings;
     if (!set) return 0;
@@ -405,10 +495,6 @@ int is_enabled(void*, const ZorvatRuntimeUiItem* item) {
     return 1;
 }
 
-uint64_t now_ms() {
-    return s_host.now ? s_host.now() : 0;
-}
-
 int run_action(void*, const ZorvatRuntimeUiItem* item) {
     if (key_is(item, "system.resume")) {
         zorvat_runtime_ui_close(s_ui);
@@ -439,6 +525,28 @@ int run_action(void*, const ZorvatRuntimeUiItem* item) {
         zorvat_runtime_ui_set_status(s_ui, loaded ? "State loaded" : "No state to load for this game");
         if (loaded) zorvat_runtime_ui_close(s_ui);
         return loaded;
+    }
+    if (key_is(item, "cyc.disk.eject")) {
+        const int32_t frame = frame_now();
+        const CycDiskToast toast = drive_now();
+        if (toast.side >= 0) return cyc_host_disk_eject(frame) ? 1 : 0;
+        if (toast.swapping) {
+            cyc_disk_action_cancel(cyc_host_disk_action());
+            return 1;
+        }
+        const uint32_t count = cyc_fds_side_count();
+        const int32_t selected = cyc_host_disk_selected();
+        const uint32_t side = count && selected >= 0 ? static_cast<uint32_t>(selected) % count : 0;
+        return cyc_host_disk_insert(frame, side) ? 1 : 0;
+    }
+    if (key_is(item, "cyc.disk.next")) {
+        // The disk shortcut's first press only shows the drive; with no disk message up it takes two.
+        const int32_t frame = frame_now();
+        CycDiskToast toast{};
+        const bool showing = cyc_disk_action_toast(cyc_host_disk_action(), now_ms(), &toast);
+        CycDiskActionKind kind = cyc_host_disk_press(now_ms(), frame);
+        if (!showing) kind = cyc_host_disk_press(now_ms(), frame);
+        return kind != kDiskActionNone ? 1 : 0;
     }
     if (game_row(item)) {
         const ZorvatRuntimeUiCallbacks* handlers = game_handlers();
@@ -495,7 +603,8 @@ ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host) {
         toggle_row("cyc.vsync", "Graphics", "VSync",
                    "Wait for the display before each picture: no tearing. Not needed with FreeSync / G-Sync "
                    "below the monitor's top rate. Never slows the game (fast-forward skips it)."));
-    // This program has no disk drive, so the drive rows and the disk shortcut's row are never built.
+    if (s_host.disk_system) add_disk_rows();
+    // Without a drive the disk shortcut has nothing to do, so its row goes too.
     for (int i = s_host.disk_system ? 0 : 1; i < kCycShortcuts; ++i) {
         std::snprintf(s_shortcut_keys[i], sizeof s_shortcut_keys[i], "cyc.shortcut.%d", i);
         add_row(action_row(s_shortcut_keys[i], "Controls", s_shortcut_labels[i],
@@ -549,6 +658,7 @@ void cyc_ui_menu_destroy() {
 }
 
 void cyc_ui_menu_refresh() {
+    if (s_host.disk_system) refresh_drive();
     for (int i = 0; i < kCycShortcuts; ++i) {
         const CycBinding* binding = s_host.settings ? &s_host.settings->bindings.shortcuts[i] : nullptr;
         char hint[64] = "unbound";

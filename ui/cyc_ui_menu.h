@@ -22,7 +22,8 @@ inline constexpr uint64_t kCycUiQuitWindowMs = 2999; // the second press of "cyc
 // Copies the host record, builds the rows and the model; null when the model cannot be made.
 ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host);
 void cyc_ui_menu_destroy();
-// The texts that follow live state: the shortcut labels.
+// The texts that follow live state: the shortcut labels and, with a disk drive, its description and eject
+// row.
 void cyc_ui_menu_refresh();
 ZorvatRuntimeUi* cyc_ui_runtime();
 // The settings menu alone, without the save-state panel or the game's overlay.
@@ -47,6 +48,9 @@ void cyc_state_ui_event(const SDL_Event* event);
 void cyc_state_ui_render();
 void cyc_state_ui_status(char* buffer, size_t size);
 
+// The slot grid's columns for its width in pixels: one per 220, 1 to 4.
+int cyc_state_ui_columns(float width);
+
 // What tests look at: the history's frames (oldest first, up to `capacity`; returns the count), the message
 // line, the selected slot or history entry, and the live picture (null until one was taken).
 size_t cyc_state_ui_history(int32_t* frames, size_t capacity);
@@ -55,12 +59,17 @@ int cyc_state_ui_selected();
 const uint32_t* cyc_state_ui_live_picture();
 // Whether slot i (0..11) showed a picture at the last scan.
 bool cyc_state_ui_slot_has_picture(int i);
+// Its time text at the last scan ("" for an empty slot).
+const char* cyc_state_ui_slot_time(int i);
 
 // The path of slot `n` (1..12) of the base path: ".slot%02d" before the extension. False when it does not
 // fit.
 bool cyc_state_slot_path(const char* base, int n, char* path, size_t size);
 
 // --- cyc_ui_imgui.cpp ---
+
+// The SDL_Renderer back end's start, which tests replace with one that fails.
+extern bool (*cyc_ui_renderer_backend_init)(SDL_Renderer* renderer);
 
 // While it lives the renderer draws at its full output (logical size 0 x 0, whole viewport); then the game
 // picture's logical size and viewport come back.

@@ -16,6 +16,13 @@ namespace {
 
 // --- The counters and the status flags ---
 
+// The odd-frame skip goes by the enables as the last dot's fetch saw them, so a $2001 write that lands on
+// that very dot is too late; on alignment 2, whose writes land a dot later, by the enables as the picture has
+// them (ppu_vbl_nmi/10-even_odd_timing on every alignment).
+bool skip_sees_rendering() {
+    return hw.align == 2 ? rendering_shown() : fetches_enabled();
+}
+
 void start_next_line() {
     ppu.dot = 0;
 
@@ -31,9 +38,7 @@ void start_next_line() {
     if (ppu.scanline == kVblankLine) ppu.vblank_pending = 1;
     if (ppu.scanline == hw_observe_line) hw_frame_done = hw_observe_hit = true;
 
-    // The skip goes by the enables as the last dot's fetch saw them: a $2001 write that lands on that very
-    // dot is too late (ppu_vbl_nmi/10-even_odd_timing).
-    if (ppu.scanline == 0 && ppu.odd_frame && fetches_enabled() && !hw_region_timing.pal) {
+    if (ppu.scanline == 0 && ppu.odd_frame && skip_sees_rendering() && !hw_region_timing.pal) {
         ppu.dot = 1;
         ppu.skipped_dot = 1;
     }
@@ -81,7 +86,7 @@ void advance_counters() {
 }
 
 void flags_first_phase() {
-    ppu.overflow_late = ppu.overflow;
+    latch_sprite_flags();
     ppu.vset_latch1 = !ppu.vset;
     if (ppu.vset && !ppu.vset_latch2) ppu.vblank = 1;
     // The clear comes last, so a read just before the flag is set costs the frame its flag and its NMI.

@@ -26,7 +26,16 @@ inline void finish_first_phase() {
     }
 }
 
-// A hit takes two dots to reach $2002.
+// What a $2002 read returns of the sprite flags is taken at the start of every dot, for a hit as for an
+// overflow: a read that falls between the two phases of a dot already sees a hit made ready in the dot before
+// (AccuracyCoin, "$2002 flag timing", on every alignment).
+inline void latch_sprite_flags() {
+    ppu.overflow_late = ppu.overflow;
+    ppu.s0hit_late = ppu.s0hit;
+}
+
+// A hit takes two dots to reach $2002. The second phase takes the flag again, as the start of the next dot
+// will, so that paths which run whole dots may leave out that start.
 inline void sprite0_second_phase() {
     ppu.s0hit_late = ppu.s0hit;
     if (ppu.s0hit_pending1 | ppu.s0hit_pending2) [[unlikely]] {

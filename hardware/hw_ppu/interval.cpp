@@ -75,8 +75,7 @@ void run_idle_bulk(unsigned dots) {
     ppu.nat.nat_clock += dots;
     if (hw_zapper.port != 0) hw_zapper.dot_clock += dots;
 
-    ppu.overflow_late = ppu.overflow;
-    ppu.s0hit_late = ppu.s0hit;
+    latch_sprite_flags();
     ppu.blnk_latch = 1;
     ppu.copy_v = 0;
     ppu.wr = ppu.ale = ppu.rd = 0;

@@ -31,6 +31,10 @@ constexpr bool is_pixel_dot(int dot) {
     return within(dot, 1, kLastPixelDot);
 }
 
+constexpr bool is_oam_clear_dot(int dot) {
+    return within(dot, 1, kLastOamClearDot);
+}
+
 constexpr bool is_sprite_fetch_dot(int dot) {
     return within(dot, kFirstSpriteFetchDot, kLastSpriteFetchDot);
 }

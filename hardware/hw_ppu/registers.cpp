@@ -97,7 +97,11 @@ void write_ctrl(uint8_t value) {
 // Switching rendering in mid-frame upsets the dynamic RAM of OAM and of the palette.
 void arm_corruption(bool enable) {
     if (enable) {
-        if (ppu.oamc_pending && late_alignment()) ppu.oamc_reenabled = 1;
+        // Rendering that resumes while secondary OAM is being cleared leaves OAM whole on every alignment:
+        // nine sprites that a switch-off early in the clear of an earlier line would have cut to eight still
+        // set the overflow flag on the console.
+        const bool clearing = on_fetch_line() && is_oam_clear_dot(ppu.dot);
+        if (ppu.oamc_pending && (late_alignment() || clearing)) ppu.oamc_reenabled = 1;
         return;
     }
     ppu.oamc_disabled_now = 1;

@@ -65,7 +65,7 @@ template <int dot>
 [[gnu::flatten]] void first_phase() {
     step_scroll_position(dot - 1, kPreRender);
     count_dot();
-    ppu.overflow_late = ppu.overflow;
+    latch_sprite_flags();
     set_rendering_strobes(dot);
     hw_cart_ppu_rd(ppu.rd);
     ppu.oam_latch = ppu.oam_buffer;

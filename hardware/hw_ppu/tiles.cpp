@@ -56,7 +56,7 @@ bool board_watches_dots() {
 // Dot `dot` of the sprite unit, both phases, as the render span orders them.
 inline void sprite_unit_dot(int dot) {
     ppu.dot = uint16_t(dot);
-    ppu.overflow_late = ppu.overflow;
+    latch_sprite_flags();
     ppu.oam_latch = ppu.oam_buffer;
     const bool rewinds = is_rewind_dot(dot) || is_rewind_dot(dot - 1);
     if (is_rewind_dot(dot - 1)) oam2_rewind_first_phase();
@@ -91,7 +91,7 @@ void sprite_unit_dots(unsigned first, unsigned last) {
             sprite_unit_dot(int(dot + 1));
             continue;
         }
-        ppu.overflow_late = ppu.overflow; // the odd dot changes nothing that the even one would see here
+        latch_sprite_flags(); // the odd dot changes nothing that the even one would see here
         if (dot < unsigned(kLastOamClearDot)) {
             ppu.oam_latch = ppu.oam_buffer;
             clear_step_read(false);

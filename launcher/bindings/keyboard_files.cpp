@@ -4,6 +4,8 @@
 // through a temporary file, so a crash or a full disk leaves the old file whole.
 #include "launcher/bindings/keyboard_files.h"
 
+#include "launcher/bindings/binding_file.h"
+
 #include <SDL.h>
 #include <cctype>
 #include <cerrno>
@@ -37,10 +39,6 @@ const Alias kAliases[] = {
     {"enter", 40},  {"return", 40}, {"tab", 43},       {"space", 44},  {"lshift", 225}, {"rshift", 229},
     {"lctrl", 224}, {"rctrl", 228}, {"backslash", 49}, {"escape", 41}, {"esc", 41},     {"backspace", 42},
 };
-
-void report_write_failure(const char* path) {
-    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
-}
 
 std::string trim(const char* text) {
     const char* begin = text;
@@ -89,9 +87,7 @@ std::string key_name(int32_t code) {
 }
 
 void nes_write(const char* path, const std::vector<LauncherIniEdit>& edits) {
-    errno = 0;
-    if (!launcher_ini_write_all(nes_path(path), edits.data(), edits.size()))
-        report_write_failure(nes_path(path));
+    launcher_binding_file_edit(nes_path(path), edits.data(), edits.size());
 }
 
 void nes_defaults() {
@@ -248,12 +244,7 @@ std::string generic_text() {
 
 bool write_defaults() {
     const char* path = s_ini_path[0] ? s_ini_path : "keybinds.ini";
-    std::string text = generic_text();
-    errno = 0;
-    if (!zorvat_atomic_file_store(path, text.data(), text.size())) {
-        report_write_failure(path);
-        return false;
-    }
+    if (!launcher_binding_file_store(path, generic_text())) return false;
     printf("[Keybinds] Wrote %s\n", path);
     return true;
 }
@@ -295,6 +286,22 @@ void load_current_ini() {
 
 } // namespace
 
+// --- Writing
+
+bool launcher_binding_file_store(const char* path, const std::string& text) {
+    errno = 0;
+    if (zorvat_atomic_file_store(path, text.data(), text.size())) return true;
+    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
+    return false;
+}
+
+bool launcher_binding_file_edit(const char* path, const LauncherIniEdit* edits, size_t count) {
+    errno = 0;
+    if (launcher_ini_write_all(path, edits, count)) return true;
+    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
+    return false;
+}
+
 // --- Key names
 
 int32_t launcher_key_name_code(const char* name, bool mouse_names) {
@@ -332,10 +339,7 @@ void zui_nes_binds_init(const char* path) {
                 missing.push_back({"camera", kNesCameraKeyName[row], key_name(s_nes_camera_binds[row])});
         if (!missing.empty()) nes_write(path, missing);
     } else {
-        std::string text = nes_template();
-        errno = 0;
-        if (!zorvat_atomic_file_store(nes_path(path), text.data(), text.size()))
-            report_write_failure(nes_path(path));
+        launcher_binding_file_store(nes_path(path), nes_template());
     }
     s_nes_binds_init = true;
 }

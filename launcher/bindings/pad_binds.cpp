@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "util/atomic_file.h"
+#include "launcher/bindings/binding_file.h"
 #include "util/file.h"
 
 const char* const kPsxPadKeyName[24] = {"up",      "down",     "left",  "right",   "triangle", "circle",
@@ -250,9 +250,7 @@ void write_ini(zui_pad_store& store) {
         text += line;
         write_mapping(text, spec, device.mapping, width);
     }
-    errno = 0;
-    if (!zorvat_atomic_file_store(store.path, text.data(), text.size()))
-        fprintf(stderr, "[Keybinds] Could not write %s: %s\n", store.path, strerror(errno ? errno : EIO));
+    launcher_binding_file_store(store.path, text);
 }
 
 std::string trim_right(std::string text) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "launcher/bindings/binding_file.h"
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/services/launcher_ini.h"
-#include "util/atomic_file.h"
 #include "util/file.h"
 
 const char* const kPsxKbKeyName[24] = {"up",      "down",     "left",  "right",   "triangle", "circle",
@@ -131,19 +131,12 @@ std::string player_lines(int player) {
     return text;
 }
 
-bool store_text(const char* path, const std::string& text) {
-    errno = 0;
-    if (zorvat_atomic_file_store(path, text.data(), text.size())) return true;
-    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
-    return false;
-}
-
 void write_ini(const char* path) {
     if (!s_host_players) {
         std::string text = kHeader;
         for (int p = 0; p < 5; ++p)
             text += "[player" + std::to_string(p + 1) + "]\n" + player_lines(p) + "\n";
-        store_text(path, text);
+        launcher_binding_file_store(path, text);
         return;
     }
     std::vector<LauncherIniEdit> edits;
@@ -153,9 +146,7 @@ void write_ini(const char* path) {
             if (s_psx_binds_alt[p][action]) value += ", " + name_of(s_psx_binds_alt[p][action]);
             edits.push_back({"player" + std::to_string(p + 1), kPsxKbKeyName[action], value});
         }
-    errno = 0;
-    if (!launcher_ini_write_all(path, edits.data(), edits.size()))
-        fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
+    launcher_binding_file_edit(path, edits.data(), edits.size());
 }
 
 void defaults_into(Rows& primary, Rows& alternate) {
@@ -209,7 +200,7 @@ void zui_psx_binds_init(const char* path) {
             defaults_into(s_psx_binds, s_psx_binds_alt);
             std::string backup = std::string(file_of(path)) + ".bak";
             std::optional<std::vector<uint8_t>> old = file_read_all(file_of(path));
-            if (old && store_text(backup.c_str(), std::string(old->begin(), old->end())))
+            if (old && launcher_binding_file_store(backup.c_str(), std::string(old->begin(), old->end())))
                 write_ini(file_of(path));
         } else if (!s_host_players) {
             for (int p = 0; p < 8; ++p) {
@@ -311,7 +302,7 @@ bool zui_psx_binds_check_saved(const char* path) {
 int zui_psx_binds_save_profile(const char* path, int player, const char* profile_path) {
     if (!profile_path || !*profile_path || player < 0 || player > 7) return 0;
     ensure(path);
-    return store_text(profile_path, kProfileHeader + player_lines(player)) ? 1 : 0;
+    return launcher_binding_file_store(profile_path, kProfileHeader + player_lines(player)) ? 1 : 0;
 }
 
 int zui_psx_binds_load_profile(const char* path, int player, const char* profile_path) {

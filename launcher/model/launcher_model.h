@@ -314,6 +314,14 @@ struct LauncherModel {
     int (*disc_check_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
     const char* media_noun;
     const LauncherSystemProfile* profile;
+    // The game description's file patterns and filter labels of game images and of the BIOS; a pattern list
+    // is null exactly when its count is 0.
+    const char* const* image_patterns;
+    int32_t image_pattern_count;
+    const char* image_file_type;
+    const char* const* bios_patterns;
+    int32_t bios_pattern_count;
+    const char* bios_file_type;
     uint8_t bios_entry_given;
     uint8_t image_pinned; // only a re-selection of the current image is taken
     uint8_t rom_selected;
@@ -339,6 +347,10 @@ struct LauncherModel {
     int32_t selected_disc; // -1 without discs
     int32_t disc_number;   // of the selection, from 1; 0 without discs
     char disc_paths[8][1024];
+    char disc_labels[8][32];
+    char disc_note_shown[256];
+    int32_t disc_note_reveals;
+    const ZorvatLauncherCRomSourceProvider* rom_sources;
     char disc_serial[16];
     char disc_region[8];
     uint8_t disc_region_ok;
@@ -359,7 +371,25 @@ struct LauncherModel {
     void (*store_disc_setup_cb)(void* user, const char* const* disc_paths, int count, const char* bios_path);
     void* setup_cb_user;
     uint8_t setup_wizard_enabled, setup_open, setup_step_reset, setup_needs_prepare, setup_prepared;
-    uint8_t bios_applies; // BIOS selection applies to this game
+    uint8_t bios_applies; // BIOS selection applies to this game: required, and not exempted by the check
+
+    // BIOS, system files and the console key (launcher_model/bios.cpp). The BIOS path is the settings'
+    // `bios_path`; the "Switch BIOS?" and play prompts are `modals.bios_confirm` and `modals.bios_play`, the
+    // file waiting for confirmation `modals.requested_bios` and the verdict text `modals.bios_status`.
+    const char* bios_label; // a BIOS the port finds by itself
+    int (*bios_check)(void* user, const char* bios_path, const char* image_path,
+                      ZorvatLauncherCBiosStatus* status);
+    void* bios_check_user;
+    int (*bios_verify)(const char* bios_path, ZorvatLauncherCBiosStatus* status);
+    uint8_t bios_ok, bios_notice, bios_needs_build, builtin_bios_ok, bios_not_needed, bios_rejected;
+    uint8_t bios_undo_valid, bios_build_from_setup;
+    char bios_undo_path[512];
+    const ZorvatLauncherCSystemFileProvider* system_files;
+    char system_file_error[512];
+    char* media_key_path; // the port's buffer
+    size_t media_key_path_size;
+    int (*media_key_check)(const char* path, char* error, int capacity);
+    char media_key_error[256];
     char notice_seen[640];
     int32_t notice_reveal;
 

@@ -68,6 +68,60 @@ using ZorvatLauncherCBiosPrepare = int (*)(const char* bios_path, char* message,
                                            ZorvatLauncherCPrepProgress progress, void* job);
 using ZorvatLauncherCDlcImport = int (*)(void* user, const char* path, char* result, int result_size);
 
+// What a BIOS check says of one BIOS file (or, for an empty path, of the built-in or automatic one); zeroed
+// before every check.
+struct ZorvatLauncherCBiosStatus {
+    int32_t usable;      // it can be used as it is
+    int32_t notice;      // `message` is a warning
+    char message[160];   // for the player, may be empty
+    int32_t needs_build; // acceptable, once built into the game
+    int32_t not_needed;  // this game image needs no BIOS
+};
+
+// One system file the port declares; zeroed before `get`.
+struct ZorvatLauncherCSystemFile {
+    char id[64]; // unique; empty makes the entry invalid
+    char label[128];
+    char path[1024];
+    char note[512];     // the status, also the reason of a refused `set`
+    char patterns[256]; // for the picker, separated by "," or ";"
+    int32_t required;
+    int32_t present;
+};
+
+// The port's system files; used only when all three operations are there.
+struct ZorvatLauncherCSystemFileProvider {
+    void* user_data;
+    int (*count)(void* user);
+    int (*get)(void* user, int index, ZorvatLauncherCSystemFile* entry);
+    int (*set)(void* user, const char* id, const char* path);
+};
+
+// One source image of a game built from several; zeroed before `get` fills it.
+struct ZorvatLauncherCRomSource {
+    char label[128];
+    char path[1024];
+    char message[256];
+    char art[1024];
+    int32_t required; // Play needs this source
+    int32_t primary;  // this source is the game image itself
+    int32_t state;    // 0 not chosen, 1 verified, 2 not supported
+    // The picker's filter for this source; null patterns: the game image's own.
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* file_type;
+};
+
+// The port's source images. `count`, `get` and `set` are all needed; `error` (may be null) says why the last
+// `set` was refused.
+struct ZorvatLauncherCRomSourceProvider {
+    void* user_data;
+    int (*count)(void* user);
+    int (*get)(void* user, int index, ZorvatLauncherCRomSource* entry);
+    int (*set)(void* user, int index, const char* path);
+    const char* (*error)(void* user);
+};
+
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
     int32_t number;
@@ -392,7 +446,7 @@ struct ZorvatLauncherCGameInfo {
     const char* const* bios_patterns;
     int32_t bios_pattern_count;
     const char* bios_file_type;
-    const void* bios_verify;
+    int (*bios_verify)(const char* bios_path, ZorvatLauncherCBiosStatus* status); // used without a check
     const void* bios_entry;
     int32_t bios_entry_given;
     const char* const* internal_resolution_labels;
@@ -608,6 +662,7 @@ struct ZorvatLauncherCNetplayCallbacks {
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
 static_assert(sizeof(KnownDumpRow) == 48 && offsetof(KnownDumpRow, accepted) == 32);
+static_assert(sizeof(ZorvatLauncherCBiosStatus) == 176 && sizeof(ZorvatLauncherCSystemFile) == 1992);
 static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);
 static_assert(offsetof(ZorvatLauncherCDiscCheckResult, layout_note) == 105 &&
               offsetof(ZorvatLauncherCDiscCheckResult, sbi_state) == 268);

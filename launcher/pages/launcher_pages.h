@@ -36,7 +36,7 @@ void launcher_model_poll_prepare_disc(LauncherModel* model);
 void launcher_model_start_prepare_disc(LauncherModel* model, const char* path);
 void launcher_model_import_dlcs(LauncherModel* model, const char* const* paths, int count);
 void launcher_model_import_dlc(LauncherModel* model, const char* path);
-void launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
+bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
 bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
 
 struct LauncherPeripheralChoice {
@@ -45,6 +45,8 @@ struct LauncherPeripheralChoice {
     char path[1024];
 };
 bool launcher_model_set_peripheral(LauncherModel* model, int port, const LauncherPeripheralChoice* choice);
+// The slot's status line under its device choice (at most 255 characters).
+void launcher_model_set_peripheral_status(LauncherModel* model, int port, const char* text);
 void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
                                         const char* resource, const char* path);
 
@@ -72,13 +74,8 @@ bool launcher_model_custom_content_import(LauncherModel* model, const char* type
 void launcher_model_custom_content_review_submit(LauncherModel* model);
 void launcher_model_custom_content_review_cancel(LauncherModel* model);
 
-struct LauncherRomSource {
-    char label[128];
-    char path[1024];
-    int32_t ready;
-};
-int launcher_model_rom_source_count(const LauncherModel* model);
-bool launcher_model_rom_source_get(const LauncherModel* model, int index, LauncherRomSource* source);
+// The port's source record, with the picker filter of its own that a source may give.
+using LauncherRomSource = ZorvatLauncherCRomSource;
 
 struct LauncherSaveImportEntry {
     int32_t number;
@@ -100,10 +97,6 @@ void launcher_model_save_import_cancel(LauncherModel* model);
 void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* save_path);
 void launcher_model_save_import_finished(LauncherModel* model, int result, int ok);
 const char* launcher_model_native_save_path(const LauncherModel* model);
-void launcher_model_select_start(LauncherModel* model, int index);
-void launcher_model_select_disc(LauncherModel* model, int index);
-float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
-                                      float visible_bottom, float margin);
 
 // --- Input ports and bindings
 

@@ -210,12 +210,17 @@ bool picker_list(const char* folder, int32_t kind, const std::vector<std::string
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const fs::directory_entry& entry = *it;
+        // The listing's own type where it gives one (no system call); a link, or an entry without a type,
+        // by the status of what it names.
         std::error_code type_ec;
-        fs::file_status status = entry.symlink_status(type_ec);
-        if (type_ec || fs::is_symlink(status) || status.type() == fs::file_type::unknown ||
-            status.type() == fs::file_type::none) {
-            status = fs::status(entry.path(), type_ec); // what a link points at
+        const bool link = entry.is_symlink(type_ec);
+        fs::file_status status;
+        if (link || type_ec) {
+            status = fs::status(entry.path(), type_ec);
             if (type_ec) continue;
+        } else {
+            status = fs::file_status(entry.is_directory(type_ec) ? fs::file_type::directory
+                                                                 : fs::file_type::regular);
         }
         const bool folder_entry = fs::is_directory(status);
         if (kind == PickFolder && !folder_entry) continue;
@@ -300,7 +305,10 @@ void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme& theme
                          ImGuiInputTextFlags_EnterReturnsTrue))
         builtin_picker_folder_entered();
     if (ImGui::Button(T("Up"), ImVec2(82, 30))) {
-        const fs::path parent = fs::path(p.folder).parent_path();
+        fs::path here = p.folder;
+        if (!here.has_filename() && here.has_relative_path())
+            here = here.parent_path(); // "games/" is "games"
+        const fs::path parent = here.parent_path();
         if (!parent.empty()) put(p.folder, sizeof p.folder, parent.string());
         p.selected[0] = p.message[0] = 0;
     }
@@ -395,7 +403,15 @@ void draw_builtin_rom_picker_contents(LauncherModel*, const LauncherTheme& theme
 }
 
 void draw_builtin_picker_modal(LauncherModel* model, const LauncherTheme& theme) {
-    if (!g_picker.open || g_picker.inline_view) return;
+    if (!g_picker.open || g_picker.inline_view) {
+        // A request ended from elsewhere leaves no modal behind to hold the pages' input.
+        if (ImGui::IsPopupOpen("##builtin_picker_modal") &&
+            ImGui::BeginPopupModal("##builtin_picker_modal")) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+        return;
+    }
     if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,

@@ -93,7 +93,8 @@ struct PickerEntry {
 void open_builtin_picker(LauncherModel* model, PickRequest&& request);
 // The body for one frame; in_popup: inside "##builtin_picker_modal", which it closes before it answers.
 void draw_builtin_rom_picker_contents(LauncherModel* model, const LauncherTheme& theme, bool in_popup);
-// The modal window "##builtin_picker_modal" (720 wide, centred) while a request is open and not inline.
+// The modal window "##builtin_picker_modal" (720 wide, centred) while a request is open and not inline;
+// closes it once the request has ended.
 void draw_builtin_picker_modal(LauncherModel* model, const LauncherTheme& theme);
 void builtin_picker_finish(const char* path);
 void builtin_picker_finish_many(std::vector<std::string> paths);

@@ -392,6 +392,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             apply_logical_display(platform);
         ImGui::NewFrame();
         if (keep_nav_cursor) imgui_compat_keep_nav_cursor_visible();
+        if (s_host_frame && !job_active(jobs.save_import))
+            s_host_frame(s_host_frame_context, model, platform, 2);
         // A fixed controller's device test stops while its panel is off screen.
         if (!loop.any_job()) stop_fixed_controller_test(model);
         // A job's progress, the setup wizard, or the views.

@@ -241,8 +241,8 @@ void change_dialog(LauncherModel* m, const LauncherTheme* th) {
 // The built-in browser as its own window; the setup wizard draws an inline request itself.
 void builtin_picker(LauncherModel* m, const LauncherTheme* th) {
     m->modals.builtin_picker = g_picker.open && !g_picker.inline_view;
-    if (!m->modals.builtin_picker || s_earlier) return;
-    s_earlier = true;
+    if (m->modals.builtin_picker && s_earlier) return;
+    if (m->modals.builtin_picker) s_earlier = true;
     draw_builtin_picker_modal(m, *th);
 }
 
@@ -434,7 +434,7 @@ void restore_dialog(LauncherModel* m) {
 void save_import(LauncherModel* m) {
     LauncherModalRequests& r = m->modals;
     if (!begin_modal("Import save?", r.save_import, 430)) return;
-    LauncherRomSource source{};
+    ZorvatLauncherCRomSource source{};
     LauncherSaveImport import{};
     const int index = r.save_import_source;
     if (!launcher_model_rom_source_get(m, index, &source) ||

@@ -46,6 +46,9 @@ void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo*
 void launcher_backend_set_assets_directory(const char* path);
 
 struct ZorvatLauncherCHostControls;
+// Called in a pass with phase 0 before the ImGui frame (not while a job or a setup runs), 2 right after its
+// new frame, before anything is drawn, and 1 once it rendered, before the present (2 and 1 not during a save
+// import); the loading window calls phase 1 without a model.
 using ZorvatLauncherCHostFrameHook = void (*)(void* context, LauncherModel* model, LauncherPlatform* platform,
                                               int phase);
 void zorvat_launcher_set_host_controls(const ZorvatLauncherCHostControls* table);

@@ -1,10 +1,11 @@
-// The binding files of the table: the NES and generic keyboard files (keyboard_files.cpp), the gamepad
-// store (pad_binds.cpp) and the PS1/PS2 keyboard file (psx_binds.cpp) are built; for the console files that
-// are not, every getter finds nothing bound and every setter stores nothing. This program keeps its bindings
-// in the settings record, so none of these is on its path; a store that arrives replaces its lines in the
-// table below.
+// The binding stores the launcher reaches: every console binding file is built (keyboard_files.cpp,
+// pad_binds.cpp, psx_binds.cpp, console_files.cpp). The console gamepad profiles that live in a port's
+// config.ini (the SNES pad layout, the PS1 pad names) are not yet: for them every getter finds nothing bound
+// and every setter stores nothing, and the profiles' own code replaces these lines. This program keeps its
+// bindings in the settings record, so none of these is on its path.
 #include <cstdio>
 
+#include "launcher/bindings/console_files.h"
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binding_stores.h"
 #include "launcher/bindings/pad_binds.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-void no_init(const char*) {}
 void unbound(char* out, size_t size) {
     if (out && size) snprintf(out, size, "%s", "(unbound)");
 }
@@ -45,10 +45,16 @@ const LauncherBindingStores kLauncherFileStores = {
                            const char* name) { zui_psx_pad_binds_remember(path, guid, name, -1); },
     .hydrate_psx_pad_names = [](LauncherModel*) {},
     .pad_sibling_path = zui_pad_binds_sibling_path,
-    .n64_init = no_init,
-    .n64_label = [](const char*, int, int, int, int, char* out, size_t size) { unbound(out, size); },
-    .n64_set = [](const char*, int, int, int, int, int, int) {},
-    .n64_reset_device = [](const char*, int, int) {},
+    .n64_init = zui_n64_binds_init,
+    .n64_label =
+        [](const char* path, int, int device, int action, int slot, char* out, size_t size) {
+            int kind = 0, value = -1;
+            zui_n64_binds_get(path, device, action, slot, &kind, &value);
+            zui_n64_binds_label(kind, value, out, size);
+        },
+    .n64_set = [](const char* path, int, int device, int action, int slot, int kind,
+                  int value) { zui_n64_binds_set(path, device, action, slot, kind, value); },
+    .n64_reset_device = [](const char* path, int, int device) { zui_n64_binds_reset_device(path, device); },
     .n64_pad_path = zui_n64_pad_binds_path,
     .n64_pad_init = zui_n64_pad_binds_init,
     .n64_pad_label = zui_n64_pad_binds_source,
@@ -56,21 +62,19 @@ const LauncherBindingStores kLauncherFileStores = {
     .n64_pad_reset = zui_n64_pad_binds_reset,
     .n64_pad_remember = [](const char* path, const char* guid,
                            const char* name) { zui_n64_pad_binds_remember(path, guid, name, -1); },
-    .genesis_init = no_init,
-    .genesis_get_key = [](const char*, int, int) -> int32_t { return 0; },
-    .genesis_set_key = [](const char*, int, int, int32_t) {},
+    .genesis_init = zui_genesis_binds_init,
+    .genesis_get_key = zui_genesis_binds_get_key,
+    .genesis_set_key = zui_genesis_binds_set_key,
     .genesis_get_pad =
-        [](const char*, int, int, int* kind, int* index, int* direction) {
-            if (kind) *kind = 0;
-            if (index) *index = 0;
-            if (direction) *direction = 0;
+        [](const char* path, int player, int action, int* kind, int* index, int* direction) {
+            zui_genesis_binds_get_pad(path, player, action, kind, index, direction);
         },
-    .genesis_set_pad = [](const char*, int, int, int, int, int) {},
-    .genesis_reset = [](const char*, int) {},
-    .gb_init = no_init,
-    .gb_get_slot = [](const char*, int, int) -> int32_t { return 0; },
-    .gb_set_slot = [](const char*, int, int, int32_t) {},
-    .gb_reset = no_init,
+    .genesis_set_pad = zui_genesis_binds_set_pad,
+    .genesis_reset = zui_genesis_binds_reset,
+    .gb_init = zui_gb_binds_init,
+    .gb_get_slot = zui_gb_binds_get_slot,
+    .gb_set_slot = zui_gb_binds_set_slot,
+    .gb_reset = zui_gb_binds_reset,
     .pad_label = zui_pad_binds_label,
     .pad_set = zui_pad_binds_set,
     .pad_reset = zui_pad_binds_reset,

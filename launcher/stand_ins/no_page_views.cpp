@@ -1,9 +1,10 @@
-// The least the launcher shows until its pages exist: empty bodies, and a footer with the status text and a
-// Play button, whose launch commits the mod selection through the provider and starts the game.
+// The least the launcher shows until its pages exist: empty bodies, and Play, whose launch commits the mod
+// selection through the provider and starts the game.
 #include <cstdio>
 #include <cstring>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -11,14 +12,19 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-void draw_dashboard(LauncherModel*, const LauncherTheme*, float) {}
-void draw_credits(LauncherModel*, const LauncherTheme*) {}
 void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_assist_tools(LauncherModel*, const LauncherTheme*) {}
 void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
-void launcher_panel_draw(const LauncherPanel*, LauncherModel*, const LauncherTheme*) {}
+// The panels of the controller, Transfer Pak and save pages, until those pages exist.
+void panel_controller_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_controller_config_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_tpak_draw(LauncherModel*, const LauncherTheme*) {}
+bool panel_tpak_available(const LauncherModel* m) {
+    return launcher_model_pak_ports(m) != 0;
+}
+void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay(LauncherModel*, const LauncherTheme*) {}
 void draw_mods(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
@@ -28,16 +34,6 @@ void draw_netplay_player_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}
-
-void draw_footer(LauncherModel* m, const LauncherTheme* theme) {
-    const bool ready = launcher_model_can_launch(m);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(theme->text_muted, "%s", m->mod_status);
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 180);
-    if (neon_cta("##play", launcher_i18n_text("Play"), ImVec2(180, 48),
-                 ready && !launcher_model_launch_announced(m), true))
-        press_play(m);
-}
 
 void draw_provider_job_progress(const LauncherTheme* theme, const char* title, const char* text,
                                 LauncherModCommitJob* job, bool cancelling) {
@@ -66,7 +62,15 @@ void draw_provider_job_progress(const LauncherTheme* theme, const char* title, c
 }
 
 int press_play(LauncherModel* m) {
-    if (!m || launcher_model_launch_announced(m) || !launcher_model_can_launch(m)) return 0;
+    if (!m || launcher_model_launch_announced(m) || !launcher_model_rom_sources_ready(m) ||
+        !launcher_model_system_files_ready(m))
+        return 0;
+    // A chosen BIOS that must be built first asks what to do instead of launching.
+    if (launcher_model_bios_blocks_play(m)) {
+        launcher_model_bios_play_prompt(m);
+        return 0;
+    }
+    if (!launcher_model_can_launch(m)) return 0;
     // The port may warn that its save will change; "Confirm save change" then asks, and goes on from there.
     if (!m->resume_mode && m->play_check) {
         const char* warning = m->play_check(launcher_model_native_save_path(m), 0);

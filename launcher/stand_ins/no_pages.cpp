@@ -12,23 +12,8 @@
 void cover_show(LauncherModel*) {}
 
 // The gate's questions to the features this build lacks: nothing is offered, so nothing blocks.
-bool launcher_model_media_key_missing(const LauncherModel*) {
-    return false;
-}
-bool launcher_model_rom_sources_ready(const LauncherModel*) {
-    return true;
-}
-bool launcher_model_system_files_ready(const LauncherModel*) {
-    return true;
-}
 int launcher_model_custom_content_state(const LauncherModel*) {
     return 0;
-}
-bool launcher_model_bios_ready(const LauncherModel*) {
-    return true;
-}
-bool launcher_model_bios_needs_build(const LauncherModel*) {
-    return false;
 }
 bool launcher_model_image_prepare_offered(const LauncherModel*) {
     return false;
@@ -44,45 +29,10 @@ bool launcher_model_peripherals_attached(const LauncherModel*) {
 }
 void launcher_model_import_dlcs(LauncherModel*, const char* const*, int) {}
 void launcher_model_import_dlc(LauncherModel*, const char*) {}
-void launcher_model_set_system_media_key_path(LauncherModel*, const char*) {}
-bool launcher_model_set_system_file(LauncherModel*, const char*, const char*) {
-    return false;
-}
 bool launcher_model_set_peripheral(LauncherModel*, int, const LauncherPeripheralChoice*) {
     return false;
 }
 
-void launcher_model_refresh_bios_status(LauncherModel*) {}
-void lm_bios_switch_undo(LauncherModel*) {}
-void lm_bios_undo_drop(LauncherModel*) {}
-bool launcher_model_bios_prepare_available(const LauncherModel*) {
-    return false;
-}
-const char* launcher_model_bios_prepare_note(const LauncherModel*) {
-    return "";
-}
-const char* launcher_model_bios_prepare_button(const LauncherModel*) {
-    return "";
-}
-bool launcher_model_bundled_bios_offered(const LauncherModel*) {
-    return false;
-}
-void launcher_model_bios_confirm_accept(LauncherModel* m) {
-    m->modals.bios_confirm = 0;
-}
-void launcher_model_bios_confirm_cancel(LauncherModel* m) {
-    m->modals.bios_confirm = 0;
-}
-void launcher_model_request_bios_path(LauncherModel*, const char*) {}
-void launcher_model_bios_play_generate(LauncherModel* m) {
-    m->modals.bios_play = 0;
-}
-void launcher_model_bios_play_use_openbios(LauncherModel* m) {
-    m->modals.bios_play = 0;
-}
-void launcher_model_bios_play_cancel(LauncherModel* m) {
-    m->modals.bios_play = 0;
-}
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
 }
@@ -103,12 +53,7 @@ bool launcher_model_custom_content_import(LauncherModel*, const char*, const cha
 void launcher_model_custom_content_review_submit(LauncherModel*) {}
 void launcher_model_custom_content_review_cancel(LauncherModel*) {}
 
-int launcher_model_rom_source_count(const LauncherModel*) {
-    return 0;
-}
-bool launcher_model_rom_source_get(const LauncherModel*, int, LauncherRomSource*) {
-    return false;
-}
+void launcher_model_set_peripheral_status(LauncherModel*, int, const char*) {}
 bool launcher_model_save_import_get(const LauncherModel*, int, LauncherSaveImport*) {
     return false;
 }
@@ -125,14 +70,6 @@ bool launcher_model_save_import_confirm(LauncherModel*, int) {
 void launcher_model_save_import_cancel(LauncherModel*) {}
 void launcher_model_save_import_finished(LauncherModel*, int, int) {}
 void launcher_model_select_start(LauncherModel*, int) {}
-void launcher_model_select_disc(LauncherModel*, int) {}
-
-float launcher_model_scroll_into_view(float row_top, float row_bottom, float visible_top,
-                                      float visible_bottom, float margin) {
-    if (row_top - margin < visible_top) return row_top - margin - visible_top;
-    if (row_bottom + margin > visible_bottom) return row_bottom + margin - visible_bottom;
-    return 0;
-}
 
 // --- Input ports and bindings
 
@@ -156,10 +93,6 @@ void lm_inspect_tpak(LauncherModel*, int) {}
 void lm_inspect_host_card(LauncherModel*, int) {}
 
 // --- Saves, settings and start list
-
-const LauncherPanel* find_composed(const char* const*, const char*, const LauncherModel*) {
-    return nullptr;
-}
 
 namespace card_manager_ui {
 Card cards[2];

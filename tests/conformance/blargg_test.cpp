@@ -65,20 +65,9 @@ INSTANTIATE_TEST_SUITE_P(PpuVblNmi, Blargg,
                          roms("ppu_vbl_nmi",
                               {"01-vbl_basics", "02-vbl_set_time", "03-vbl_clear_time", "04-nmi_control",
                                "05-nmi_timing", "06-suppression", "07-nmi_on_timing", "08-nmi_off_timing",
-                               "09-even_odd_frames"},
+                               "09-even_odd_frames", "10-even_odd_timing"},
                               kAlignments),
                          case_name);
-
-// On alignment 2 a $2001 write takes a dot longer to land, and this ROM allows for only one delay.
-TEST(PpuEvenOddTiming, PassesExceptOnAlignment2) {
-    REQUIRE_TEST_ROMS();
-    for (uint32_t alignment = 0; alignment < kAlignments; ++alignment) {
-        const test::RomVerdict verdict =
-            run_rom("ppu_vbl_nmi/rom_singles/10-even_odd_timing.nes", {alignment});
-        EXPECT_TRUE(verdict.finished) << "alignment " << alignment;
-        EXPECT_EQ(verdict.passed, alignment != 2) << "alignment " << alignment << ": " << verdict.text;
-    }
-}
 
 INSTANTIATE_TEST_SUITE_P(ApuTest, Blargg,
                          roms("apu_test",

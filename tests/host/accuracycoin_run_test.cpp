@@ -44,12 +44,8 @@ struct PinnedRun {
 const PinnedRun kPinnedRuns[] = {
     {0, true, "AccuracyCoin: 141/141 passed, 0 failed, 0 skipped, 0 not run\n"},
     {1, false, "AccuracyCoin: 141/141 passed, 0 failed, 0 skipped, 0 not run\n"},
-    {2, true,
-     "  [FAIL] $2002 flag timing            $48D=0A (error 2)\n"
-     "AccuracyCoin: 140/141 passed, 1 failed, 0 skipped, 0 not run\n"},
-    {3, false,
-     "  [FAIL] $2002 flag timing            $48D=0A (error 2)\n"
-     "AccuracyCoin: 140/141 passed, 1 failed, 0 skipped, 0 not run\n"},
+    {2, true, "AccuracyCoin: 141/141 passed, 0 failed, 0 skipped, 0 not run\n"},
+    {3, false, "AccuracyCoin: 141/141 passed, 0 failed, 0 skipped, 0 not run\n"},
 };
 
 class AccuracyCoinPinned : public AccuracyCoinRun, public WithParamInterface<PinnedRun> {};

@@ -2,10 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "host/settings/cyc_settings.h"
 #include "tests/support/files.h"
@@ -308,6 +314,23 @@ TEST_F(SettingsFile, ASaveChangesOnlyTheLinesOfChangedSettings) {
     ASSERT_TRUE(cyc_settings_save(&settings, path.c_str(), nullptr));
     EXPECT_THAT(test::read_text(path), HasSubstr("SharpFilter = 1\nShader = \n"));
     EXPECT_EQ(read(test::read_text(path)).shader[0], 0);
+}
+
+// Another program's save in progress (it holds the folder's lock) is waited for, and its change is kept.
+TEST_F(SettingsFile, ASaveWaitsForOneInProgressAndKeepsItsChange) {
+    const std::string hand = "[Display]\nWindowScale = 3\n[Audio]\nVolume = 80\n";
+    CycSettings settings = read(hand);
+    settings.volume = 40;
+    const int other = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    std::future<bool> saving =
+        std::async(std::launch::async, [&] { return cyc_settings_save(&settings, path.c_str(), nullptr); });
+    EXPECT_EQ(saving.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    test::write_text(path, "[Display]\nWindowScale = 1\n[Audio]\nVolume = 80\n");
+    close(other);
+    ASSERT_TRUE(saving.get());
+    EXPECT_EQ(test::read_text(path), "[Display]\nWindowScale = 1\n[Audio]\nVolume = 40\n");
 }
 
 TEST_F(SettingsFile, AFileWithoutSettingsIsNeverWrittenOver) {

@@ -15,21 +15,14 @@
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_seats.h"
 #include "tests/support/files.h"
+#include "tests/support/launcher_model_holder.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"
 #include "tests/support/test_data.h"
 
 namespace {
 
-struct Model {
-    std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const ZorvatLauncherCGameInfo& game, const ZorvatLauncherCSettings* settings = nullptr) {
-        launcher_model_init(m.get(), settings, &game, nullptr);
-    }
-    ~Model() { launcher_model_release(m.get()); }
-    LauncherModel* get() { return m.get(); }
-    LauncherModel* operator->() { return m.get(); }
-};
+using Model = test::ModelHolder;
 
 ZorvatLauncherCGameInfo game_of(const char* system_name, int in_settings = 0) {
     ZorvatLauncherCGameInfo game{};

@@ -7,18 +7,11 @@
 #include <vector>
 
 #include "launcher/model/launcher_seats.h"
+#include "tests/support/launcher_model_holder.h"
 
 namespace {
 
-struct Model {
-    std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const ZorvatLauncherCGameInfo& game) {
-        launcher_model_init(m.get(), nullptr, &game, nullptr);
-    }
-    ~Model() { launcher_model_release(m.get()); }
-    LauncherModel* get() { return m.get(); }
-    LauncherModel* operator->() { return m.get(); }
-};
+using Model = test::ModelHolder;
 
 ZorvatLauncherCGameInfo nes(int in_settings = 1) {
     ZorvatLauncherCGameInfo game{};

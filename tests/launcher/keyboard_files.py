@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the binding files a fresh store creates, from their layout, independently of the launcher.
 
-Usage: keyboard_files.py nes | generic | psx | pad psx|snes|n64. Prints the fresh NES "keybinds.ini", the
-generic one of the defaults, the fresh PS1 one, or a fresh gamepad "input.ini" of a console. Key names are SDL's, taken from libSDL2.
+Usage: keyboard_files.py nes | generic | psx | n64 | pad psx|snes|n64. Prints the fresh NES "keybinds.ini", the
+generic one of the defaults, the fresh PS1 one, the N64 "input.cfg" of the defaults, or a fresh gamepad "input.ini" of a console. Key names are SDL's, taken from libSDL2.
 """
 import ctypes
 import ctypes.util
@@ -137,11 +137,32 @@ def psx():
     return lines
 
 
+N64_INPUTS = ["A", "B", "Z", "START", "DPAD_UP", "DPAD_DOWN", "DPAD_LEFT", "DPAD_RIGHT", "L", "R", "C_UP", "C_DOWN",
+              "C_LEFT", "C_RIGHT", "STICK_UP", "STICK_DOWN", "STICK_LEFT", "STICK_RIGHT"]
+N64_KB = [["key:27"], ["key:29"], ["key:225", "key:44"], ["key:40", "key:88"], ["key:82"], ["key:81"], ["key:80"],
+          ["key:79"], ["key:20"], ["key:8"], ["key:12"], ["key:14"], ["key:13"], ["key:15"], ["key:26"], ["key:22"],
+          ["key:4"], ["key:7"]]
+N64_PAD = [["button:0"], ["button:1"], ["axis+:4", "axis+:5"], ["button:6"], ["button:11"], ["button:12"],
+           ["button:13"], ["button:14"], ["button:9"], ["button:10"], ["axis-:3"], ["axis+:3"], ["axis-:2"],
+           ["axis+:2"], ["axis-:1"], ["axis+:1"], ["axis-:0"], ["axis+:0"]]
+
+
+def n64():
+    lines = ["# Game input bindings - managed by the launcher's",
+             "# per-controller rebinding menu. Format: <dev>.<input>.<idx>=<field>",
+             "#   dev:   kb (keyboard) | pad (controller, shared by all gamepads)",
+             "#   field: key:<scancode> | button:<n> | axis+:<n> | axis-:<n> | none"]
+    for device, table in (("kb", N64_KB), ("pad", N64_PAD)):
+        for input_name, fields in zip(N64_INPUTS, table):
+            lines += ["%s.%s.%d=%s" % (device, input_name, slot, field) for slot, field in enumerate(fields)]
+    return lines
+
+
 def main():
     if sys.argv[1] == "pad":
         lines = pad(sys.argv[2])
     else:
-        lines = {"nes": nes, "generic": generic, "psx": psx}[sys.argv[1]]()
+        lines = {"nes": nes, "generic": generic, "psx": psx, "n64": n64}[sys.argv[1]]()
     sys.stdout.buffer.write("".join(line + "\n" for line in lines).encode())
     return 0
 

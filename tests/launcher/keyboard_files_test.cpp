@@ -206,6 +206,26 @@ TEST(KeyboardFiles, AFullDiskKeepsTheOldFiles) {
     EXPECT_EQ(test::file_names(folder.path()), (std::vector<std::string>{"generic.ini", "nes.ini"}));
 }
 
+// A real full disk: a 64 KiB tmpfs in a mount namespace of the test's own (root can make one; CI runs so).
+TEST(KeyboardFiles, AFullTmpfsKeepsEveryFileWhole) {
+    test::TempDir mount_point, out;
+    test::ProcessResult run =
+        test::run_process({"unshare", "-m", "sh", test::source_path("tests/launcher/full_disk.sh").string(),
+                           mount_point.path().string(), out.path().string(),
+                           test::build_path("tests/launcher/launcher_probe").string()});
+    if (run.exit_code == 77 || (run.exit_code != 0 && run.err.find("unshare") != std::string::npos))
+        GTEST_SKIP() << "no mount namespace here: " << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    std::string err = test::read_text(out / "err");
+    for (const char* id : {"nes", "psx", "snes", "n64", "genesis", "gb"})
+        EXPECT_NE(
+            err.find(std::string("[Keybinds] Could not write ") + (mount_point / id).string() + ".ini: "),
+            std::string::npos)
+            << id << "\n"
+            << err;
+    EXPECT_EQ(test::read_text(out / "left"), "gb.ini\ngenesis.ini\nn64.ini\nnes.ini\npsx.ini\nsnes.ini\n");
+}
+
 TEST(KeyboardFiles, TheProbeLoadsSetsAndPrints) {
     test::TempDir folder;
     std::string path = (folder / "keybinds.ini").string();
@@ -227,6 +247,20 @@ TEST(KeyboardFiles, TheProbeLoadsSetsAndPrints) {
     EXPECT_EQ(lines[0], "1 0 0 27");
     EXPECT_EQ(lines[16], "2 0 0 514");
     EXPECT_EQ(probe({"nes", path, "set", "1"}).exit_code, 2);
+
+    run = probe({"psx", (folder / "psx.ini").string(), "set", "7", "23", "44"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    lines = test::split_lines(run.out);
+    ASSERT_EQ(lines.size(), 8u * 24 * 2);
+    EXPECT_EQ(lines[0], "0 0 0 82");
+    EXPECT_EQ(lines.back(), "7 23 1 0");
+    EXPECT_EQ(lines[lines.size() - 2], "7 23 0 44");
+    run = probe({"gb", (folder / "prefs.ini").string(), "set", "0", "6", "29"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    lines = test::split_lines(run.out);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[8], "0 4 0 0"); // Z moved from a to start
+    EXPECT_EQ(lines[12], "0 6 0 29");
 }
 
 } // namespace

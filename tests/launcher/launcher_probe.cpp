@@ -13,11 +13,12 @@
 //                                                  loads the bindings of a game of that profile id ("nes"
 //                                                  by default) with N assist rows over CONFIG; prints
 //                                                  "hotkey_texts[N]=" and "HostShortcutKeys[N]=" lines
-//   launcher_probe store ID FILE [OP ARGS]...      loads the keyboard file of system ID ("nes", else the
+//   launcher_probe store ID FILE [OP ARGS]...      loads the binding file of system ID ("nes", "psx",
+//                                                  "n64" (devices as players), "genesis", "gb", else the
 //                                                  generic one) from FILE, applies "set P A CODE",
 //                                                  "zapper M C" (NES) and "reset P", and prints
-//                                                  "player action slot code" lines (NES players from 0,
-//                                                  generic from 1; the NES ends in "zapper M C")
+//                                                  "player action slot code" lines (players from 0, the
+//                                                  generic file's from 1; the NES ends in "zapper M C")
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
@@ -29,9 +30,11 @@
 #include <memory>
 #include <string>
 
+#include "launcher/bindings/console_files.h"
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/bindings/pad_binds.h"
+#include "launcher/bindings/psx_binds.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
@@ -177,41 +180,103 @@ int keymap(int argc, char** argv) {
     return 0;
 }
 
+// One store behind one set of operations: its players, actions and slots, and how each is read and set.
+struct ProbeStore {
+    int first_player, players, actions, slots;
+    void (*init)(const char* path);
+    int32_t (*get)(const char* path, int player, int action, int slot);
+    void (*set)(const char* path, int player, int action, int32_t code);
+    void (*reset)(const char* path, int player);
+};
+
+const ProbeStore* probe_store(const char* id) {
+    static const ProbeStore nes = {
+        0,
+        4,
+        8,
+        1,
+        zui_nes_binds_init,
+        [](const char* f, int p, int a, int) { return zui_nes_binds_get(f, p, a); },
+        zui_nes_binds_set,
+        zui_nes_binds_reset};
+    static const ProbeStore generic = {
+        1,
+        8,
+        16,
+        1,
+        zorvatui_keybinds_init_path,
+        [](const char*, int p, int a, int) { return zorvatui_keybinds_get_button(p, a); },
+        [](const char*, int p, int a, int32_t c) {
+            zorvatui_keybinds_set_button(p, a, c);
+            zorvatui_keybinds_save();
+        },
+        [](const char*, int p) {
+            zorvatui_keybinds_reset_player(p);
+            zorvatui_keybinds_save();
+        }};
+    static const ProbeStore psx = {
+        0, 8, 24, 2, zui_psx_binds_init, zui_psx_binds_get_slot, zui_psx_binds_set, zui_psx_binds_reset};
+    static const ProbeStore n64 = {
+        0,
+        2,
+        18,
+        2,
+        zui_n64_binds_init,
+        [](const char* f, int p, int a, int s) { return zui_n64_binds_get(f, p, a, s, nullptr, nullptr); },
+        [](const char* f, int p, int a, int32_t c) { zui_n64_binds_set(f, p, a, 0, p ? 2 : 1, c); },
+        zui_n64_binds_reset_device};
+    static const ProbeStore genesis = {
+        0,
+        6,
+        12,
+        1,
+        zui_genesis_binds_init,
+        [](const char* f, int p, int a, int) { return zui_genesis_binds_get_key(f, p, a); },
+        zui_genesis_binds_set_key,
+        zui_genesis_binds_reset};
+    static const ProbeStore gb = {
+        0,
+        1,
+        8,
+        2,
+        zui_gb_binds_init,
+        [](const char* f, int, int a, int s) { return zui_gb_binds_get_slot(f, a, s); },
+        [](const char* f, int, int a, int32_t c) { zui_gb_binds_set(f, a, c); },
+        [](const char* f, int) { zui_gb_binds_reset(f); }};
+    if (!strcmp(id, "nes")) return &nes;
+    if (!strcmp(id, "psx") || !strcmp(id, "ps2")) return &psx;
+    if (!strcmp(id, "n64")) return &n64;
+    if (!strcmp(id, "genesis")) return &genesis;
+    if (!strcmp(id, "gb") || !strcmp(id, "gbc")) return &gb;
+    return &generic;
+}
+
 int store(int argc, char** argv) {
     if (argc < 4) return 2;
     bool nes = !strcmp(argv[2], "nes");
+    const ProbeStore& s = *probe_store(argv[2]);
     const char* path = argv[3];
-    if (nes)
-        zui_nes_binds_init(path);
-    else
-        zorvatui_keybinds_init_path(path);
+    s.init(path);
     for (int i = 4; i < argc;) {
         auto number = [&](int at) { return atoi(argv[i + at]); };
         if (!strcmp(argv[i], "set") && i + 3 < argc) {
-            if (nes)
-                zui_nes_binds_set(path, number(1), number(2), number(3));
-            else
-                zorvatui_keybinds_set_button(number(1), number(2), number(3));
+            s.set(path, number(1), number(2), number(3));
             i += 4;
         } else if (!strcmp(argv[i], "zapper") && nes && i + 2 < argc) {
             zui_nes_zapper_set(path, number(1), number(2));
             i += 3;
         } else if (!strcmp(argv[i], "reset") && i + 1 < argc) {
-            if (nes)
-                zui_nes_binds_reset(path, number(1));
-            else
-                zorvatui_keybinds_reset_player(number(1));
+            s.reset(path, number(1));
             i += 2;
         } else {
             return 2;
         }
     }
-    if (!nes) zorvatui_keybinds_save();
     fflush(stdout);
-    for (int p = nes ? 0 : 1; p < (nes ? 4 : 9); ++p)
-        for (int a = 0; a < (nes ? 8 : 16); ++a)
-            printf("%d %d 0 %d\n", p, a,
-                   nes ? zui_nes_binds_get(path, p, a) : zorvatui_keybinds_get_button(p, a));
+    for (int p = s.first_player; p < s.first_player + s.players; ++p)
+        for (int a = 0; a < s.actions; ++a)
+            for (int slot = 0; slot < s.slots; ++slot)
+                printf("%d %d %d %d\n", p, a, slot, s.get(path, p, a, slot));
     if (nes) {
         int mouse = 0, crosshair = 0;
         zui_nes_zapper_get(path, &mouse, &crosshair);

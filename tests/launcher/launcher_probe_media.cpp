@@ -16,8 +16,11 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/pages/launcher_pick.h"
 #include "launcher/run/launcher_run.h"
+#include "launcher/window/launcher_platform.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/ui_steps.h"
 #include "util/file.h"
 
 namespace {
@@ -56,7 +59,12 @@ int identify(int argc, char** argv) {
 // The model as the last frame left it; the run frees nothing the lines below read.
 std::unique_ptr<LauncherModel> g_seen;
 
-void remember(void*, LauncherModel* model, LauncherPlatform*, int) {
+void remember(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
+    if (!model) return; // the loading window
+    auto* steps = static_cast<test::UiLoopSteps*>(context);
+    if (steps && phase == 2) steps->after_new_frame();
+    if (steps && phase == 1 && steps->after_render(platform->window, platform->window_scale))
+        platform->close_requested = 1;
     if (!g_seen) g_seen = std::make_unique<LauncherModel>();
     memcpy(static_cast<void*>(g_seen.get()), model, sizeof *model);
 }
@@ -75,12 +83,17 @@ void print_list(const char* name, const int32_t (&list)[N]) {
 }
 
 int port(int argc, char** argv) {
-    std::string description_file = argv[2], config, image;
+    std::string description_file = argv[2], config, image, browse;
+    std::unique_ptr<test::UiLoopSteps> steps;
     for (int i = 3; i < argc; ++i) {
         if (!strcmp(argv[i], "--config") && i + 1 < argc)
             config = argv[++i];
         else if (!strcmp(argv[i], "--image") && i + 1 < argc)
             image = argv[++i];
+        else if (!strcmp(argv[i], "--browse") && i + 1 < argc)
+            browse = argv[++i];
+        else if (!strcmp(argv[i], "--ui") && i + 1 < argc)
+            steps = std::make_unique<test::UiLoopSteps>(argv[++i]);
     }
     std::optional<std::vector<uint8_t>> text = file_read_all(description_file);
     if (!text) {
@@ -89,10 +102,20 @@ int port(int argc, char** argv) {
     }
     test::FakePort fake(std::string(text->begin(), text->end()));
     if (!config.empty()) fake.game.config_path = config.c_str();
-    zorvat_launcher_set_host_frame_hook(remember, nullptr);
+    if (!browse.empty()) {
+        PickRequest request;
+        request.start_path = browse;
+        request.on_pick = [](const char* path) {
+            printf("picked=%s\n", path ? path : "(none)");
+            fflush(stdout);
+        };
+        open_builtin_picker(nullptr, std::move(request));
+    }
+    zorvat_launcher_set_host_frame_hook(remember, steps.get());
     char out[1024] = "";
     int result = zorvat_launcher_run_window("Probe - Launcher", &fake.settings, &fake.game, ".",
                                             image.c_str(), out, sizeof out);
+    zorvat_launcher_set_host_frame_hook(nullptr, nullptr);
     printf("result=%d\nout=%s\n", result, out);
     if (g_seen) {
         const LauncherModel& m = *g_seen;
@@ -109,7 +132,7 @@ int port(int argc, char** argv) {
     print_list("Deadzone", s.deadzone);
     printf("WindowScale=%d\nAudioFreq=%d\nSkipLauncher=%d\nZapperMouse=%d\nZapperCrosshair=%d\n",
            s.window_scale, s.audio_rate, s.skip_launcher, s.zapper_mouse, s.zapper_crosshair);
-    return 0;
+    return steps && !steps->ok() ? 1 : 0;
 }
 
 int save_import(int argc, char** argv) {

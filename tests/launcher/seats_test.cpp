@@ -14,18 +14,11 @@
 #include "launcher/run/launcher_input.h"
 #include "launcher/run/launcher_run.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/launcher_model_holder.h"
 
 namespace {
 
-struct Model {
-    std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const ZorvatLauncherCGameInfo& game) {
-        launcher_model_init(m.get(), nullptr, &game, nullptr);
-    }
-    ~Model() { launcher_model_release(m.get()); }
-    LauncherModel* get() { return m.get(); }
-    LauncherModel* operator->() { return m.get(); }
-};
+using Model = test::ModelHolder;
 
 ZorvatLauncherCGameInfo game_of(const char* system_name, int players = 4) {
     ZorvatLauncherCGameInfo game{};

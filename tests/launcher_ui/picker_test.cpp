@@ -10,8 +10,10 @@
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/window/launcher_dialog_window.h"
 #include "launcher/window/launcher_file_dialog.h"
+#include "launcher/window/launcher_theme.h"
 #include "tests/support/fake_file_dialogs.h"
 #include "tests/support/files.h"
+#include "tests/support/ui_harness.h"
 
 namespace fs = std::filesystem;
 
@@ -240,7 +242,10 @@ TEST_F(Picker, OpeningStartsAtTheGivenFileWithItSelectedExceptForAFolder) {
     setenv("HOME", (dir / "home").c_str(), 1);
     open_builtin_picker(nullptr, request(PickOpenFile));
     EXPECT_EQ(g_picker.folder, (dir / "home").string());
-    if (home) setenv("HOME", saved_home.c_str(), 1);
+    if (home)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(Picker, AReplacedRequestIsNotAnsweredAndAFinishResetsBeforeItCalls) {
@@ -348,6 +353,37 @@ TEST(PickerDialogs, APathThatDoesNotFitIsACancelNotAnotherFile) {
     ui_pick_file(nullptr, "t", {}, nullptr, answers.callable());
     EXPECT_EQ(answers.paths.back().size(), 1023u);
     launcher_set_dialog_backend(saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PickerModal, ARequestEndedFromElsewhereLeavesNoModalBehind) {
+    test::UiHarness ui(test::UiMode::Offscreen, 900, 700);
+    ASSERT_TRUE(ui.ok()) << ui.error();
+    LauncherTheme theme{};
+    launcher_theme_for_game(&theme, "nes");
+    auto draw = [&] {
+        ImGui::Begin("Page");
+        ImGui::Button("Behind");
+        draw_builtin_picker_modal(nullptr, theme);
+        ImGui::End();
+    };
+    open_builtin_picker(nullptr, request(PickOpenFile, {"*.nes"}));
+    ui.frames(2, draw);
+    EXPECT_NE(ui.texts().find("Showing: .nes"), std::string::npos);
+    builtin_picker_finish(nullptr);
+    ui.frames(2, draw);
+    bool open = true;
+    ui.frame([&] {
+        draw();
+        ImGui::Begin("Page");
+        open = ImGui::IsPopupOpen("##builtin_picker_modal");
+        ImGui::End();
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(ui.texts().find("Showing: .nes"), std::string::npos);
 }
 
 } // namespace

@@ -76,6 +76,12 @@ TEST_F(PickerWindow, AFolderRequestAnswersTheFolderItStandsIn) {
                                   "click:@Ask;click:@[Folder] sub##" + sub + ";click:@Use this folder"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("picked=" + sub + "\n"), std::string::npos) << r.out;
+
+    r = pick({"--desktop", "fail", "--kind", "3", "--start", sub + "/", "--ui",
+              "click:@Ask;click:@Up;click:@Use this folder"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("picked=" + at("games") + "\n"), std::string::npos)
+        << r.out; // a typed "/" at the end
 }
 
 TEST_F(PickerWindow, SavingOverAFileNeedsOverwriteAndAnEditDisarmsIt) {

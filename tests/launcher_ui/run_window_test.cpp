@@ -123,6 +123,56 @@ TEST_F(LauncherRunWindow, ADescribedPortPlaysAVerifiedImageAndPrintsItsCommit) {
     EXPECT_EQ(read_text(dir / "rom.cfg"), (dir / "game.nes").string() + "\n");
 }
 
+// The step runner of the harness inside the launcher's own frame loop: each step acts through the loop's
+// events and frames, on the home with the built-in browser open over it.
+TEST_F(LauncherRunWindow, UiStepsDriveTheLaunchersOwnFrameLoop) {
+    REQUIRE_DISPLAY();
+    std::filesystem::create_directories(dir / "games");
+    std::ofstream(dir / "games" / "moss.nes") << "x";
+    std::ofstream(dir / "port.txt") << "system = nes\ntitle = Probe\n";
+    const std::string moss = (dir / "games" / "moss.nes").string(), shot = (dir / "browser.png").string();
+    struct Step {
+        std::string step, shown;
+    };
+    const Step steps[] = {
+        {.step = "expect:Built-in browser (no desktop file-picker service required)", .shown = "ok"},
+        {.step = "rect:##builtin_picker_modal", .shown = "190 114 720 652"},
+        {.step = "click:@No such button", .shown = "missing"},
+        {.step = "expect:No such text", .shown = "missing"},
+        {.step = "type:@##builtin_picker_selected=" + moss, .shown = "ok"},
+        {.step = "shot:" + shot, .shown = "ok"},
+        {.step = "click:@Use selected file", .shown = "ok"},
+        {.step = "rect:@Settings", .shown = "966 30 110 34"},
+        {.step = "click:@Settings", .shown = "ok"},
+        {.step = "expect:< Back", .shown = "ok"},
+    };
+    std::string script, expected;
+    for (const Step& step : steps) {
+        script += (script.empty() ? "" : ";") + step.step;
+        expected += "ui: " + step.step + " " + step.shown + "\n";
+    }
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT", "LNG_FORCE_SCALE=1"};
+    test::ProcessResult r = test::run_process({probe(), "port", (dir / "port.txt").string(), "--config",
+                                               (dir / "config.ini").string(), "--browse",
+                                               (dir / "games").string(), "--ui", script},
+                                              options);
+    EXPECT_EQ(r.exit_code, 1) << r.err; // the missing steps
+    std::string lines;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        if (r.out.compare(at, 4, "ui: ") == 0) lines += r.out.substr(at, end + 1 - at);
+    EXPECT_EQ(lines, expected) << r.out;
+    // The answer comes before the click's own line, the window closes after the last step.
+    EXPECT_NE(r.out.find("picked=" + moss + "\nui: click:@Use selected file ok\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("result="), std::string::npos) << r.out;
+    // The shot shows the browser's title bar, blue over the dimmed home.
+    const test::Picture picture = test::read_png(shot);
+    const uint32_t bar = picture.at(190 + 360, 114 + 16);
+    EXPECT_GT(bar & 0xFF, (bar >> 16 & 0xFF) + 40) << std::hex << bar;
+}
+
 TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
     REQUIRE_DISPLAY();
     // The dummy video driver has no GL, so the dialog cannot open and hands over to the built-in browser.

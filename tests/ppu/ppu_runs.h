@@ -7,6 +7,7 @@
 
 #include "hardware/cyc_machine.h"
 #include "hardware/cyc_mod_slots.h"
+#include "hardware/hw_machine.h"
 #include "hardware/hw_ppu.h"
 #include "native/cyc_trace.h"
 #include "tests/console/console.h"

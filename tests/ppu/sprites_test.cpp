@@ -5,6 +5,8 @@
 #include <array>
 #include <numeric>
 
+#include "hardware/hw_ppu/dot_exact.h"
+#include "tests/ppu/ppu_runs.h"
 #include "tests/ppu/rig.h"
 #include "tests/support/test_data.h"
 
@@ -107,7 +109,8 @@ TEST(OamCorruption, CopiesRow0OverTheRowAtWhichRenderingStopped) {
         {0, {10, 274}, {250, 0}, 0}, // not while fetching: they read secondary OAM only
         {0, {245, 20}, {250, 0}, 0}, // not while rendering
         {3, {10, 20}, {20, 0}, 10},  {2, {10, 20}, {250, 0}, 10},
-        {2, {10, 20}, {20, 0}, 0}, // this alignment spares it when rendering resumes in mid-frame
+        {2, {10, 20}, {20, 0}, 0},  // this alignment spares it when rendering resumes in mid-frame
+        {0, {10, 20}, {20, 30}, 0}, // every alignment spares it when rendering resumes in the clear
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message()
@@ -151,6 +154,28 @@ TEST(SpriteOverflow, ComesOnlyFromTheLinesThatAreRendered) {
             ASSERT_GE(hw.ram[3], 2) << "frames measured";
             EXPECT_EQ(hw.ram[1] & kOverflow, 0) << "above the second group";
             EXPECT_EQ(hw.ram[2] & kOverflow, kOverflow) << "in the second group";
+        }
+    }
+}
+
+// The same two groups, with rendering off from line 126 to 138 and both switches landing while secondary OAM
+// is being cleared. The console keeps the later group whole: the re-enable in the clear copies no row over
+// it.
+TEST(SpriteOverflow, SurvivesASwitchOffAndOnInTheClear) {
+    constexpr PpuTestMode kModes[] = {PpuTestMode::kPictureNative, PpuTestMode::kDotExact,
+                                      PpuTestMode::kPerDot, PpuTestMode::kHandover};
+    constexpr int kFrames = 12;
+    const Bytes image = read_bytes(program_path("overflow_clear_toggle"));
+    for (const PpuTestMode mode : kModes) {
+        for (uint32_t alignment = 0; alignment < 4; ++alignment) {
+            SCOPED_TRACE(text_format("mode %d, alignment %u", int(mode), alignment));
+            ppu_shortcuts_enabled = mode != PpuTestMode::kPerDot;
+            boot_in_mode(image, mode, {alignment});
+            run_frames(kFrames);
+            ppu_shortcuts_enabled = true;
+            ASSERT_GE(hw.ram[0], kFrames - 3) << "frames measured";
+            EXPECT_EQ(hw.ram[1], 0) << "frames whose flag came before the later group";
+            EXPECT_EQ(hw.ram[2], 0) << "frames whose flag did not come from it";
         }
     }
 }

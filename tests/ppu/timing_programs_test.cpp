@@ -147,6 +147,7 @@ std::vector<Case> cases() {
         {.name = "lantern",
          .pads = {{60, kButtonRight}, {120, 0}, {150, kButtonA}, {152, 0}, {300, kButtonLeft}}},
         {.name = "overflow_reenable"},
+        {.name = "overflow_clear_toggle"},
         {.name = "sieve"},
         {.name = "native_fixture"},
     };

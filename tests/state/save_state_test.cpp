@@ -13,6 +13,7 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
+#include "hardware/opll.h"
 #include "host/run/cyc_host/host_state.h"
 #include "native/cyc_run.h"
 #include "state/cyc_state.h"
@@ -648,6 +649,59 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.program) + (param.param.region ? "_pal" : "") +
                (param.param.zapper_port ? "_gun" : "");
     });
+
+// Every board with a sound chip of its own, saved while it plays: the load continues exactly, envelopes and
+// phases too. Board 26 is board 24 with two address lines swapped, so the same program serves it.
+TEST(SaveStateSound, ExpansionChipsContinueExactly) {
+    struct Board {
+        const char* program;
+        uint8_t mapper;
+    };
+    constexpr Board kBoards[] = {
+        {.program = "tones_mmc5", .mapper = 5},  {.program = "tones_n163", .mapper = 19},
+        {.program = "tones_vrc6", .mapper = 24}, {.program = "tones_vrc6", .mapper = 26},
+        {.program = "tones_5b", .mapper = 69},   {.program = "tones_vrc7", .mapper = 85},
+    };
+    constexpr int kFramesSaved = 100, kFramesRun = 100;
+    cyc_state_set_host(&HOST_STATE);
+    test::fake_mod_hooks.clear();
+    for (const Board& board : kBoards) {
+        SCOPED_TRACE(testing::Message() << "board " << int(board.mapper));
+        Bytes image = test::read_bytes(test::program_path(board.program));
+        image[6] = uint8_t((image[6] & 0x0F) | (board.mapper & 0x0F) << 4);
+        image[7] = uint8_t((image[7] & 0x0F) | (board.mapper & 0xF0));
+        test::boot(image);
+        ASSERT_EQ(hw_cart.mapper, board.mapper);
+        test::run_frames(kFramesSaved);
+        const Bytes block = test::save_block();
+        test::run_frames(kFramesRun);
+        const test::MachineFingerprint straight = test::fingerprint();
+
+        ASSERT_EQ(test::load_block(block), "");
+        test::run_frames(kFramesRun);
+        EXPECT_EQ(test::fingerprint(), straight);
+
+        // A block from before the synthesizer was saved whole loads as before, its core made again from the
+        // registers; one whose core does not fit is refused.
+        StateBlock parsed = StateBlock::parse(block);
+        EXPECT_EQ(parsed.has(kTagSoundCore), board.mapper == 85);
+        if (!parsed.has(kTagSoundCore)) {
+            parsed.add(kTagSoundCore, Bytes(sizeof(OPLL)));
+            EXPECT_EQ(test::load_block(parsed.join()), kSectionsDiffer) << "a core for a board without one";
+            continue;
+        }
+        StateBlock short_core = parsed;
+        short_core.section(kTagSoundCore).data.pop_back();
+        EXPECT_EQ(test::load_block(short_core.join()), kSectionsDiffer);
+        parsed.remove(kTagSoundCore);
+        ASSERT_EQ(test::load_block(parsed.join()), "");
+        test::run_frames(kFramesRun);
+        const test::MachineFingerprint rebuilt = test::fingerprint();
+        EXPECT_EQ(rebuilt.mem, straight.mem);
+        EXPECT_EQ(rebuilt.cycles, straight.cycles);
+    }
+    cyc_state_set_host(nullptr);
+}
 
 // A state saved on the other region cannot load, in either direction.
 TEST(SaveStateRegion, OtherRegionIsRefused) {

@@ -153,6 +153,31 @@ int rebuild(const char* input, char* output, int output_size, char*, int,
     return 1;
 }
 
+int source_count(void* user) {
+    return static_cast<int>(static_cast<FakePort*>(user)->sources.size());
+}
+
+int source_get(void* user, int index, ZorvatLauncherCRomSource* entry) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    if (index < 0 || index >= static_cast<int>(port.sources.size())) return 0;
+    *entry = port.sources[static_cast<size_t>(index)];
+    return 1;
+}
+
+int source_set(void* user, int index, const char* path) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("source_set", std::to_string(index) + "|" + text_or_null(path));
+    if (!port.set_source_answer || index < 0 || index >= static_cast<int>(port.sources.size())) return 0;
+    ZorvatLauncherCRomSource& entry = port.sources[static_cast<size_t>(index)];
+    snprintf(entry.path, sizeof entry.path, "%s", path);
+    entry.state = 1;
+    return 1;
+}
+
+const char* source_error(void* user) {
+    return static_cast<FakePort*>(user)->source_error.c_str();
+}
+
 using Setter = std::function<void(FakePort&, const std::string&)>;
 
 // The int settings a text may set, by the names of the settings record.
@@ -278,6 +303,32 @@ const std::map<std::string, Setter>& keys() {
         SWITCH("rebuild_after_prepare", preparation_switch_3),
         {"rebuild",
          [](FakePort& p, const std::string& v) { p.game.rebuild_callback = number(v) ? rebuild : nullptr; }},
+        {"disc",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(3);
+             p.discs.push_back({.number = c[0].empty() ? 0 : number(c[0]),
+                                .label = c[1].empty() ? nullptr : p.keep(c[1]),
+                                .path = p.keep(c[2])});
+         }},
+        {"rom_source",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(5);
+             ZorvatLauncherCRomSource entry{};
+             snprintf(entry.label, sizeof entry.label, "%s", c[0].c_str());
+             snprintf(entry.path, sizeof entry.path, "%s", c[1].c_str());
+             entry.required = c[2].empty() ? 0 : number(c[2]);
+             entry.primary = c[3].empty() ? 0 : number(c[3]);
+             entry.state = c[4].empty() ? 0 : number(c[4]);
+             p.sources.push_back(entry);
+             p.source_provider = {.user_data = &p,
+                                  .count = source_count,
+                                  .get = source_get,
+                                  .set = source_set,
+                                  .error = source_error};
+             p.game.rom_sources = &p.source_provider;
+         }},
         SETTING(skip_launcher),
         SETTING(multitap),
         SETTING(window_scale),
@@ -333,6 +384,8 @@ void FakePort::point() {
     game.sha1_count = sha1.size();
     game.known_dumps = dumps.empty() ? nullptr : dumps.data();
     game.known_dump_count = static_cast<int32_t>(dumps.size());
+    game.discs = discs.empty() ? nullptr : discs.data();
+    game.disc_count = static_cast<int32_t>(discs.size());
 }
 
 } // namespace test

@@ -12,6 +12,8 @@
 //   prepare = plain|progress|report (the image preparation, on the job thread), host_prepares_image = 1
 //   prepare_output = same|other|fail:TEXT, prepare_steps = 0.25|0.5|1.0 (each labelled "Step N")
 //   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
+//   disc = number | label | path   (one disc of a set, in order)
+//   rom_source = label | path | required | primary | state   (the fake provider's sources, in order)
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
 //   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
@@ -63,6 +65,11 @@ public:
     std::vector<std::array<uint8_t, 32>> sha256;
     std::vector<const char*> sha1;
     std::vector<KnownDumpRow> dumps;
+    std::vector<ZorvatLauncherCDisc> discs;
+    std::vector<ZorvatLauncherCRomSource> sources; // `set` stores the path and state 1 unless refused
+    int set_source_answer = 1;
+    std::string source_error;
+    ZorvatLauncherCRomSourceProvider source_provider{};
 
 private:
     void set(const std::string& key, const std::string& value);

@@ -36,7 +36,8 @@ bool keep_log() {
 
 // After it: logs on where the log has ended (a new line in the texts).
 void log_on() {
-    if (GImGui->LogEnabled) return;
+    // Past the frame's last window (the end of a loop's frame that someone else renders) nothing is drawn.
+    if (GImGui->LogEnabled || !GImGui->CurrentWindow) return;
     g_frame_texts += "\n";
     ImGui::LogToBuffer();
 }
@@ -96,6 +97,7 @@ std::string UiCapture::row_pattern(int y, int x, int w, const std::vector<uint32
 // --- Set-up
 
 UiHarness::UiHarness(UiMode mode, int width, int height) : mode_(mode) {
+    if (mode == UiMode::Attached) return; // attach() gives the window
     if (mode == UiMode::Offscreen) setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
@@ -147,8 +149,15 @@ UiHarness::~UiHarness() {
     }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (gl_) SDL_GL_DeleteContext(gl_);
+    if (mode_ == UiMode::Attached) return; // the loop's own
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
+}
+
+void UiHarness::attach(SDL_Window* window, float event_scale, std::function<void()> run_outer) {
+    window_ = window;
+    event_scale_ = event_scale > 0 ? event_scale : 1;
+    run_outer_ = std::move(run_outer);
 }
 
 // --- Input
@@ -219,10 +228,19 @@ void UiHarness::wheel(float dy) {
 // One batch goes through SDL's own queue and the launcher's path, as the frame loop drains it.
 void UiHarness::deliver() {
     if (!batches_.empty()) {
-        for (SDL_Event& e : batches_.front())
+        for (SDL_Event& e : batches_.front()) {
+            if (e.type == SDL_MOUSEMOTION) {
+                e.motion.x = int(e.motion.x * event_scale_);
+                e.motion.y = int(e.motion.y * event_scale_);
+            } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+                e.button.x = int(e.button.x * event_scale_);
+                e.button.y = int(e.button.y * event_scale_);
+            }
             SDL_PushEvent(&e);
+        }
         batches_.erase(batches_.begin());
     }
+    if (mode_ == UiMode::Attached) return; // the loop drains the queue
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (backend_only_)
@@ -249,7 +267,43 @@ void UiHarness::begin_frame() {
     }
 }
 
-void UiHarness::end_frame() {}
+void UiHarness::begin_texts() {
+    g_frame_texts.clear();
+    g_logging = true;
+    ImGui::LogToBuffer();
+}
+
+// What the frame logged: its windows' ends kept it, what the last one left is still in the buffer.
+void UiHarness::finish_texts() {
+    g_frame_texts += GImGui->LogBuffer.c_str();
+    g_logging = false;
+    ImGui::LogFinish();
+    texts_ = std::move(g_frame_texts);
+}
+
+void UiHarness::end_frame() {
+    finish_texts();
+    if (pending_capture_) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        read_back(pending_capture_, w, h);
+        pending_capture_ = nullptr;
+    }
+}
+
+// The GL back buffer as drawn.
+void UiHarness::read_back(UiCapture* capture, int w, int h) {
+    capture->width = w;
+    capture->height = h;
+    capture->rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    std::vector<uint8_t> flipped(capture->rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    for (int row = 0; row < h; ++row) // GL's rows start at the bottom
+        memcpy(&capture->rgba[size_t(row) * size_t(w) * 4], &flipped[size_t(h - 1 - row) * size_t(w) * 4],
+               size_t(w) * 4);
+}
 
 void UiHarness::render(UiCapture* capture) {
     ImGui::Render();
@@ -260,18 +314,7 @@ void UiHarness::render(UiCapture* capture) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (capture) {
-            capture->width = w;
-            capture->height = h;
-            capture->rgba.assign(size_t(w) * size_t(h) * 4, 0);
-            std::vector<uint8_t> flipped(capture->rgba.size());
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-            for (int row = 0; row < h; ++row) // GL's rows start at the bottom
-                memcpy(&capture->rgba[size_t(row) * size_t(w) * 4],
-                       &flipped[size_t(h - 1 - row) * size_t(w) * 4], size_t(w) * 4);
-        }
+        if (capture) read_back(capture, w, h);
         SDL_GL_SwapWindow(window_);
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -288,6 +331,12 @@ void UiHarness::render(UiCapture* capture) {
 }
 
 void UiHarness::run_frame(const std::function<void()>& draw, UiCapture* capture) {
+    if (mode_ == UiMode::Attached) {
+        deliver();
+        pending_capture_ = capture;
+        run_outer_();
+        return;
+    }
     if (mode_ == UiMode::Windowed) {
         ImGui_ImplOpenGL3_NewFrame();
     } else {
@@ -296,16 +345,10 @@ void UiHarness::run_frame(const std::function<void()>& draw, UiCapture* capture)
     ImGui_ImplSDL2_NewFrame();
     begin_frame();
     ImGui::NewFrame();
-    g_frame_texts.clear();
-    g_logging = true;
-    ImGui::LogToBuffer();
+    begin_texts();
     draw();
-    g_frame_texts += GImGui->LogBuffer.c_str();
-    g_logging = false;
-    ImGui::LogFinish();
-    texts_ = std::move(g_frame_texts);
+    finish_texts();
     render(capture);
-    end_frame();
 }
 
 void UiHarness::frame(const std::function<void()>& draw) {
@@ -325,7 +368,7 @@ UiCapture UiHarness::frame_and_capture(const std::function<void()>& draw) {
 
 ImVec2 UiHarness::drawable_size() const {
     int w = 0, h = 0;
-    if (mode_ == UiMode::Windowed)
+    if (mode_ != UiMode::Offscreen)
         SDL_GL_GetDrawableSize(window_, &w, &h);
     else
         SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -18,6 +18,7 @@ namespace test {
 enum class UiMode {
     Windowed,  // SDL window, OpenGL 3.3 core, the SDL2 and OpenGL 3 back ends
     Offscreen, // no display: SDL's software renderer and the SDL_Renderer back end
+    Attached,  // the window and ImGui context of a frame loop that someone else runs: see attach()
 };
 
 struct UiItem {
@@ -84,15 +85,22 @@ public:
     ImVec2 drawable_size() const;
     static bool write_png(const UiCapture& capture, const std::filesystem::path& path);
 
-    // For a frame loop that someone else runs: call before its new frame (after the back end's) and after
-    // it rendered. `begin_frame` gives the scripted input and the fixed clock.
-    void begin_frame();
+    // For a frame loop that someone else runs (UiMode::Attached): `frame` calls `run_outer`, which lets the
+    // loop draw one frame; the loop calls `begin_texts` after its new frame and `end_frame` after it
+    // rendered (texts and a capture asked for), both from its own thread. Scripted input goes to SDL's queue
+    // for the loop's own event path, coordinates times `event_scale` (its window's scale). The loop keeps
+    // its own clock.
+    void attach(SDL_Window* window, float event_scale, std::function<void()> run_outer);
+    void begin_texts();
     void end_frame();
     SDL_Window* window() const { return window_; }
 
 private:
     UiItem item_in(ImGuiWindow* window, ImGuiID id, const std::function<void()>& draw);
+    void begin_frame();
     void push(SDL_Event event);
+    void finish_texts();
+    void read_back(UiCapture* capture, int width, int height);
     void deliver();
     void render(UiCapture* capture);
     void run_frame(const std::function<void()>& draw, UiCapture* capture);
@@ -107,6 +115,9 @@ private:
     std::vector<std::vector<SDL_Event>> batches_;
     std::string texts_;
     double next_time_ = -1;
+    float event_scale_ = 1;
+    std::function<void()> run_outer_;
+    UiCapture* pending_capture_ = nullptr;
 };
 
 } // namespace test

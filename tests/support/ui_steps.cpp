@@ -102,4 +102,50 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
     return all;
 }
 
+UiLoopSteps::~UiLoopSteps() {
+    if (!steps_.joinable()) return;
+    // The loop ended before the steps did: their thread waits for a frame that never comes, over a context
+    // that is gone, and cannot be stopped halfway through a step.
+    fprintf(stderr, "ui: the frame loop ended before the steps did\n");
+    fflush(stdout);
+    _Exit(1);
+}
+
+// Gives the turn to the steps or back to the loop and waits until it comes back.
+void UiLoopSteps::hand_over(bool to_steps) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    steps_turn_ = to_steps;
+    turn_changed_.notify_all();
+    turn_changed_.wait(lock, [&] { return steps_turn_ != to_steps || (to_steps && done_); });
+}
+
+void UiLoopSteps::after_new_frame() {
+    if (started_ && !done_) ui_.begin_texts();
+}
+
+bool UiLoopSteps::after_render(SDL_Window* window, float event_scale) {
+    if (done_) return true;
+    if (!started_) {
+        started_ = true;
+        ui_.attach(window, event_scale, [this] { hand_over(false); });
+        steps_ = std::thread([this] {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                turn_changed_.wait(lock, [&] { return steps_turn_; });
+            }
+            const bool all = run_ui_steps(ui_, script_, [] {});
+            std::lock_guard<std::mutex> lock(mutex_);
+            ok_ = all;
+            done_ = true;
+            steps_turn_ = false;
+            turn_changed_.notify_all();
+        });
+    } else {
+        ui_.end_frame();
+    }
+    hand_over(true);
+    if (done_) steps_.join();
+    return done_;
+}
+
 } // namespace test

@@ -7,8 +7,11 @@
 // item's rectangle.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "tests/support/ui_harness.h"
 
@@ -16,5 +19,33 @@ namespace test {
 
 // Runs the steps, drawing every frame with `draw`; false when a step was malformed or missed.
 bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<void()>& draw);
+
+// The same steps over a frame loop that someone else runs, in its window: the loop calls `after_new_frame`
+// after its ImGui new frame and `after_render` once it rendered, from its frame hook. The steps run on a
+// thread of their own, one side at a time: a step runs while the loop waits in `after_render`, the loop
+// draws while the step waits for its frame, so ImGui, GL and SDL are never used by both at once.
+class UiLoopSteps {
+public:
+    explicit UiLoopSteps(std::string script) : script_(std::move(script)) {}
+    ~UiLoopSteps();
+    UiLoopSteps(const UiLoopSteps&) = delete;
+    UiLoopSteps& operator=(const UiLoopSteps&) = delete;
+
+    void after_new_frame();
+    // Runs the steps up to their next frame; true once they are all done (the loop may end).
+    bool after_render(SDL_Window* window, float event_scale);
+    // Every step well formed and found.
+    bool ok() const { return ok_; }
+
+private:
+    void hand_over(bool to_steps);
+
+    std::string script_;
+    UiHarness ui_{UiMode::Attached};
+    std::thread steps_;
+    std::mutex mutex_;
+    std::condition_variable turn_changed_;
+    bool steps_turn_ = false, started_ = false, done_ = false, ok_ = false;
+};
 
 } // namespace test

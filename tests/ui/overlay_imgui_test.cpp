@@ -152,6 +152,30 @@ TEST_F(Imgui, HostDrawsOnlyWhatIsOpen) {
     cyc_ui_render();
     EXPECT_EQ(read(), before);
     cyc_ui_shutdown();
+
+    // A renderer back end that will not start: the host says so, and then events and frames do nothing, even
+    // with the menu open.
+    bool (*const real_init)(SDL_Renderer*) = cyc_ui_renderer_backend_init;
+    cyc_ui_renderer_backend_init = [](SDL_Renderer*) { return false; };
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(cyc_ui_init(window, renderer, &host.record));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cyc ui: ImGui SDL_Renderer2 initialization failed\n");
+    cyc_ui_renderer_backend_init = real_init;
+    cyc_ui_toggle_menu();
+    cyc_ui_set_toast("Disk", "Side A");
+    cyc_ui_process_event(&event);
+    clear();
+    cyc_ui_render();
+    cyc_ui_render();
+    EXPECT_EQ(read(), before);
+    cyc_ui_shutdown();
+    // What the failed start made is gone: the next start works and draws.
+    ASSERT_TRUE(cyc_ui_init(window, renderer, &host.record));
+    cyc_ui_toggle_menu();
+    clear();
+    cyc_ui_render();
+    EXPECT_NE(read(), before);
+    cyc_ui_shutdown();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "hardware/cyc_machine.h"
+#include "host/game/cyc_host_extras.h"
 #include "tests/support/ui_fakes.h"
+#include "tests/ui/fake_disk.h"
 #include "tests/ui/overlay_fixture.h"
 
 namespace {
@@ -73,6 +75,7 @@ struct Overlay : testing::Test {
     void TearDown() override {
         cyc_ui_menu_destroy();
         cyc_zapper_attach(0);
+        test::FakeDisk::drive().reset();
     }
     void with_mods() {
         mods.features = {feature("lanterns", "Brighter lanterns", 1), feature("plain", "Plain feature", 0)};
@@ -130,6 +133,77 @@ TEST_F(Overlay, SectionsFollowWhatTheHostOffers) {
     host.record.mod_provider = nullptr;
     ui = cyc_ui_menu_create(&host.record);
     EXPECT_EQ(sections(ui), (std::vector<std::string>{"Display", "Graphics", "Audio", "System", "Controls"}));
+}
+
+TEST_F(Overlay, DiskRowsWorkTheDrive) {
+    test::FakeDisk& disk = test::FakeDisk::drive();
+    disk.sides = 4;
+    disk.inserted = 0;
+    disk.motor = true;
+    host.record.disk_system = 1;
+    ZorvatRuntimeUi* ui = cyc_ui_menu_create(&host.record);
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(sections(ui),
+              (std::vector<std::string>{"Display", "Graphics", "Audio", "System", "Disk Drive", "Controls"}));
+    EXPECT_STREQ(ui->config.subtitle, "FAMICOM DISK SYSTEM");
+    const ZorvatRuntimeUiItem* side = item_of(ui, "cyc.disk.side");
+    ASSERT_TRUE(side && item_of(ui, "cyc.disk.next") && item_of(ui, "cyc.shortcut.0"));
+    ASSERT_EQ(side->choice_count, 5u);
+    EXPECT_STREQ(side->choice_labels[0], "Empty");
+    EXPECT_STREQ(side->choice_labels[4], "Disk 2 Side B");
+    EXPECT_EQ(side->choice_values[4], 3);
+    EXPECT_STREQ(item_of(ui, "cyc.shortcut.0")->label, "Disk (show / swap side): D / LB");
+    EXPECT_STREQ(side->help, "Motor on.");
+    EXPECT_STREQ(item_of(ui, "cyc.disk.eject")->label, "Eject the disk");
+    EXPECT_EQ(value_of(ui, "cyc.disk.side"), 0);
+
+    const auto press = [&](const char* key) {
+        select(ui, key);
+        cyc_ui_nav(ZORVAT_RUNTIME_UI_INPUT_ACCEPT, 0);
+        cyc_ui_menu_refresh();
+    };
+    // Eject, then the same row puts the side that was in back.
+    press("cyc.disk.eject");
+    EXPECT_EQ(value_of(ui, "cyc.disk.side"), -1);
+    EXPECT_STREQ(side->help, "The drive is empty.");
+    EXPECT_STREQ(item_of(ui, "cyc.disk.eject")->label, "Insert Disk 1 Side A");
+    press("cyc.disk.eject");
+    EXPECT_EQ(disk.log, (std::vector<std::string>{"eject 0", "insert 0"}));
+
+    // With no disk message up the swap row presses the shortcut twice: show, then swap.
+    disk.log.clear();
+    press("cyc.disk.next");
+    EXPECT_EQ(disk.log, (std::vector<std::string>{"peek", "swap"}));
+    EXPECT_EQ(value_of(ui, "cyc.disk.side"), 1) << "the target while the swap runs";
+    EXPECT_STREQ(side->help, "Swapping: the drive is empty for a moment.");
+    EXPECT_STREQ(item_of(ui, "cyc.disk.eject")->label, "Eject the disk");
+    host.clock += 100; // the message still shows: one press swaps on
+    press("cyc.disk.next");
+    EXPECT_EQ(disk.log, (std::vector<std::string>{"peek", "swap", "swap"}));
+    EXPECT_EQ(value_of(ui, "cyc.disk.side"), 2);
+    press("cyc.disk.eject");
+    EXPECT_EQ(disk.log.back(), "cancel") << "eject during a swap cancels it";
+
+    // The side row: a side swaps to it, "Empty" ejects. Neither is a setting.
+    disk.log.clear();
+    disk.inserted = 1;
+    host.applies = 0;
+    EXPECT_EQ(ui->config.set_value(nullptr, side, 3), 1);
+    EXPECT_EQ(ui->config.set_value(nullptr, side, 7), 0) << "no such side";
+    disk.swapping = false;
+    disk.inserted = 2;
+    EXPECT_EQ(ui->config.set_value(nullptr, side, -1), 1);
+    EXPECT_EQ(disk.log, (std::vector<std::string>{"choose 3", "eject 2"}));
+    EXPECT_EQ(host.applies, 0);
+
+    disk.inserted = 1;
+    disk.writing = true;
+    cyc_ui_menu_refresh();
+    EXPECT_STREQ(side->help, "Waiting for the disk write to finish.");
+    disk.writing = false;
+    disk.motor = false;
+    cyc_ui_menu_refresh();
+    EXPECT_STREQ(side->help, "Motor off.");
 }
 
 TEST_F(Overlay, RowsReadAndWriteTheSettings) {
@@ -276,6 +350,99 @@ TEST_F(Overlay, StatesRowsFollowTheHostsCallbacks) {
     ui = cyc_ui_menu_create(&host.record);
     EXPECT_EQ(zorvat_runtime_ui_item_enabled(ui, item_of(ui, "cyc.states")), 0);
     EXPECT_EQ(cyc_ui_open_states(0), false);
+}
+
+} // namespace
+
+namespace {
+
+// A game with rows of its own, two view modes and an overlay.
+struct Game {
+    int32_t value = 3;
+    int actions = 0;
+    bool overlay = false;
+    bool enabled = true;
+    int32_t view = 0;
+};
+Game s_game;
+
+int game_get(void*, const ZorvatRuntimeUiItem*, int32_t* value) {
+    *value = s_game.value;
+    return 1;
+}
+int game_set(void*, const ZorvatRuntimeUiItem*, int32_t value) {
+    s_game.value = value;
+    return 1;
+}
+int game_action(void*, const ZorvatRuntimeUiItem*) {
+    ++s_game.actions;
+    s_game.overlay = true;
+    return 1;
+}
+int game_enabled(void*, const ZorvatRuntimeUiItem*) {
+    return s_game.enabled;
+}
+
+TEST_F(Overlay, GameRowsAndViewModesGoThroughTheGamesTables) {
+    s_game = {};
+    static const ZorvatRuntimeUiItem rows[] = {
+        {.key = "moss.speed",
+         .section = "Game",
+         .label = "Speed",
+         .kind = ZORVAT_RUNTIME_UI_RANGE,
+         .min = 1,
+         .max = 5,
+         .step = 1},
+        {.key = "moss.map", .section = "Game", .label = "Map", .kind = ZORVAT_RUNTIME_UI_ACTION},
+    };
+    static const ZorvatRuntimeUiCallbacks handlers = {game_get, game_set, game_action, game_enabled};
+    CycHostExtras extras{};
+    extras.menu_rows = rows;
+    extras.menu_row_count = 2;
+    extras.menu_row_handlers = &handlers;
+    extras.view_mode_count = 2;
+    extras.view_mode = [](void*) { return s_game.view; };
+    extras.set_view_mode = [](void*, int32_t mode) {
+        if (mode > 1) return false;
+        s_game.view = mode;
+        return true;
+    };
+    extras.overlay_open = [](void*) { return s_game.overlay; };
+    host.record.extras = &extras;
+    ZorvatRuntimeUi* ui = cyc_ui_menu_create(&host.record);
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(sections(ui),
+              (std::vector<std::string>{"Display", "Graphics", "Audio", "System", "Controls", "Game"}));
+    const ZorvatRuntimeUiItem* view = item_of(ui, "display.view_mode");
+    ASSERT_NE(view, nullptr) << "two view modes and a setter offer the view-mode row";
+    EXPECT_EQ(view->choice_count, 2u);
+
+    // The game's rows read and write through its table, and are not applied as settings.
+    EXPECT_EQ(value_of(ui, "moss.speed"), 3);
+    select(ui, "moss.speed");
+    cyc_ui_nav(ZORVAT_RUNTIME_UI_INPUT_RIGHT, 0);
+    EXPECT_EQ(s_game.value, 4);
+    EXPECT_EQ(host.applies, 0);
+    s_game.enabled = false;
+    EXPECT_EQ(zorvat_runtime_ui_item_enabled(ui, item_of(ui, "moss.speed")), 0);
+    s_game.enabled = true;
+
+    // An action that opens the game's overlay closes the menu; the overlay then holds the input.
+    select(ui, "moss.map");
+    cyc_ui_nav(ZORVAT_RUNTIME_UI_INPUT_ACCEPT, 0);
+    EXPECT_EQ(s_game.actions, 1);
+    EXPECT_FALSE(cyc_ui_menu_settings_open());
+    EXPECT_TRUE(cyc_ui_menu_open()) << "the game's overlay counts as a menu";
+    cyc_ui_nav(ZORVAT_RUNTIME_UI_INPUT_OPEN, 0);
+    EXPECT_FALSE(cyc_ui_menu_settings_open()) << "navigation is the overlay's";
+
+    // The view mode: the game's setter must take it.
+    s_game.overlay = false;
+    EXPECT_EQ(ui->config.set_value(nullptr, view, 1), 1);
+    EXPECT_EQ(host.settings.view_mode, 1);
+    EXPECT_EQ(value_of(ui, "display.view_mode"), 1);
+    EXPECT_EQ(ui->config.set_value(nullptr, view, 2), 0);
+    EXPECT_EQ(host.settings.view_mode, 1);
 }
 
 } // namespace

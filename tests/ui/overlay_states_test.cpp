@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <ctime>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "launcher/window/imgui_compat.h"
 #include "tests/support/files.h"
 #include "tests/ui/overlay_fixture.h"
 #include "util/sha1.h"
@@ -107,6 +112,16 @@ TEST_F(States, SlotsAreFilesWithThumbnailsBeside) {
     EXPECT_NE(test::read_bytes(slot), state);
     EXPECT_FALSE(cyc_state_ui_slot_has_picture(11)) << "but its digest is another state's: no picture";
     EXPECT_FALSE(cyc_state_ui_slot_has_picture(0));
+
+    // The time text is the file's modification time in local time, here UTC.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const utimbuf when{.actime = 365 * 86400 + 3600 + 120, .modtime = 365 * 86400 + 3600 + 120};
+    ASSERT_EQ(utime(slot.c_str(), &when), 0);
+    cyc_state_ui_close();
+    cyc_state_ui_open(0);
+    EXPECT_STREQ(cyc_state_ui_slot_time(11), "1971-01-01 01:02");
+    EXPECT_STREQ(cyc_state_ui_slot_time(0), "");
 }
 
 TEST_F(States, FailuresSayWhy) {
@@ -167,6 +182,48 @@ TEST_F(States, SlotGridMovesByItsColumnsAndStaysInside) {
     repeat.key.repeat = 1;
     cyc_state_ui_event(&repeat);
     EXPECT_STREQ(cyc_state_ui_message(), "Save-state browser opened") << "a repeated S saves nothing";
+}
+
+TEST_F(States, SlotGridHasAColumnFor220Pixels) {
+    struct Case {
+        float width;
+        int columns;
+    };
+    const Case grid[] = {
+        {.width = 100, .columns = 1},  {.width = 439, .columns = 1}, {.width = 440, .columns = 2},
+        {.width = 659, .columns = 2},  {.width = 660, .columns = 3}, {.width = 880, .columns = 4},
+        {.width = 1154, .columns = 4},
+    };
+    for (const Case& c : grid)
+        EXPECT_EQ(cyc_state_ui_columns(c.width), c.columns) << c.width;
+
+    // Drawn on a display 600 pixels wide the grid is about 530 wide: Down goes two slots on, and from slot 11
+    // to slot 12, where it stays.
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(600, 400);
+    io.DeltaTime = 1.0f / 60;
+    unsigned char* pixels;
+    int w, h;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    cyc_state_ui_open(0);
+    ImGui::NewFrame();
+    cyc_state_ui_render();
+    ImGui::EndFrame();
+    for (int i = 0; i < 6; ++i)
+        press(SDL_SCANCODE_UP);
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 2);
+    for (int i = 0; i < 4; ++i)
+        press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 10) << "slot 11";
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 11);
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(cyc_state_ui_selected(), 11);
+    cyc_state_ui_close();
+    ImGui::DestroyContext(context);
 }
 
 TEST_F(States, RewindCapturesEveryIntervalAndStartsAgainWhenTimeGoesBack) {

@@ -1,4 +1,5 @@
 // Konami VRC7. `reg[0]` to `reg[2]` bank PRG and `vrc_chr` CHR; the FM sound core has two ports at $9000.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -164,8 +165,22 @@ void hw_cart_sound_snapshot(void* destination) {
     if (OPLL* core = loaded_core()) std::memcpy(destination, core, sizeof *core);
 }
 
+// What the core was made with stays as it is: a state from a file only brings the sound's own state. Every
+// byte of that is safe to run from, whatever its value.
 void hw_cart_sound_restore(const void* source) {
-    if (OPLL* core = loaded_core()) std::memcpy(core, source, sizeof *core);
+    OPLL* core = loaded_core();
+    if (!core) return;
+    OPLL restored;
+    std::memcpy(&restored, source, sizeof restored);
+    restored.clock = core->clock;
+    restored.rate = core->rate;
+    restored.chip_type = core->chip_type;
+    restored.mask = core->mask;
+    std::ranges::fill(restored.reserved_437, 0);
+    for (auto& channel : restored.slot)
+        for (OpllOperator& op : channel)
+            op.reserved_7 = 0;
+    *core = restored;
 }
 
 // A state holds the registers the program wrote but not the core, so the core hears them again in order.

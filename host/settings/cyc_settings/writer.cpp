@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "host/settings/cyc_settings.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
@@ -35,6 +40,31 @@ void write_bindings(FILE* file, const char* section, const CycBinding* bindings,
     for (int i = 0; i < extra_count; ++i)
         line(extra_name(i), extra[i]);
 }
+
+// Two programs may save one file at once, each re-reading it to put in only its own changes: the read and
+// the replacement of one must not interleave with the other's, or the last to save undoes the first. The
+// file itself is replaced on every save, so the advisory lock is taken on the folder that holds it, and only
+// around that step. Without a folder to lock (none, or no right to open it) the save goes on unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const char* path) {
+        std::string folder(path);
+        const size_t slash = folder.rfind('/');
+        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+        fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -263,6 +293,7 @@ bool cyc_settings_save(const CycSettings* settings, const char* path, const CycS
     if (!text) return fail(nullptr);
 
     std::string replacement = *text;
+    const FolderLock lock(path);
     switch (file_kind(path)) {
     case FileKind::kAbsent: break;
     case FileKind::kRegular: {

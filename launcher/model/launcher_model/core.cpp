@@ -125,6 +125,9 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->display_aspect_key = g->display_aspect_key != 0;
     m->deadzone_step = g->deadzone_step != 0;
     m->bios_required = g->bios_required != 0;
+    m->bios_label = g->bios_label;
+    m->bios_verify = g->bios_verify;
+    m->system_files = g->system_files;
     m->port_types_offered = g->port_types_offered != 0;
     m->aspect_bits = g->aspect_bits;
     m->record_replay_tooltip = g->record_replay_tooltip;
@@ -198,10 +201,21 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->image_accepted_cb = g->image_adopt_callback;
     m->disc_check_cb = g->image_verify;
     m->media_noun = g->media_noun && g->media_noun[0] ? g->media_noun : "ROM";
+    if (g->image_patterns && g->image_pattern_count > 0) {
+        m->image_patterns = g->image_patterns;
+        m->image_pattern_count = g->image_pattern_count;
+    }
+    m->image_file_type = g->image_file_type;
+    if (g->bios_patterns && g->bios_pattern_count > 0) {
+        m->bios_patterns = g->bios_patterns;
+        m->bios_pattern_count = g->bios_pattern_count;
+    }
+    m->bios_file_type = g->bios_file_type;
     m->image_pinned = g->external_image != 0;
     m->bios_entry_given = g->bios_entry_given != 0;
     m->region = "";
     m->disc_set = g->discs;
+    m->rom_sources = g->rom_sources;
     if (g->discs)
         for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].path); ++i)
             m->disc_count = i + 1;
@@ -360,9 +374,9 @@ bool readable(const char* path) {
 }
 
 void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char* content_path) {
-    LauncherRomSource source{};
+    ZorvatLauncherCRomSource source{};
     for (int i = 0, n = launcher_model_rom_source_count(m); i < n; ++i) {
-        if (launcher_model_rom_source_get(m, i, &source) && source.ready && source.path[0]) {
+        if (launcher_model_rom_source_get(m, i, &source) && source.primary && source.path[0]) {
             launcher_model_set_rom(m, source.path);
             return;
         }

@@ -352,6 +352,7 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
     m->msu1_offered = m->msu1_available && !lm_empty(m->msu1_patch_path) && m->rom_selected &&
                       m->rom_crc32_match && !m->msu1_applied;
     if (m->bios_applies) launcher_model_refresh_bios_status(m);
+    lm_offer_rom_to_sources(m);
 }
 
 void lm_identify_rom(LauncherModel* m, const uint8_t* data, size_t size) {

@@ -87,6 +87,58 @@ bool lps_streq_ci(const char* a, const char* b);
 // Removes a file named by a UTF-8 path; EINVAL when the path is not valid UTF-8.
 int lm_remove_utf8(const char* path);
 
+// --- discs.cpp: the disc set and the ROM sources
+
+int launcher_model_disc_count(const LauncherModel* model);
+int launcher_model_disc_selected(const LauncherModel* model);
+int launcher_model_disc_number(const LauncherModel* model, int index);
+const char* launcher_model_disc_label(LauncherModel* model, int index);
+const char* launcher_model_disc_path(const LauncherModel* model, int index);
+const char* launcher_model_disc_suggested_name(const LauncherModel* model, int index);
+bool launcher_model_disc_ready(const LauncherModel* model, int index);
+int launcher_model_discs_ready_count(const LauncherModel* model);
+void launcher_model_select_disc(LauncherModel* model, int index);
+void launcher_model_select_start(LauncherModel* model, int index);
+void launcher_model_set_disc_path(LauncherModel* model, int index, const char* path);
+// Finds the other discs of a set by the name of one that is there; returns how many it filled.
+int launcher_model_autofill_sibling_discs(LauncherModel* model);
+bool launcher_model_disc_serial_ok(const LauncherModel* model);
+bool launcher_model_disc_serial_refused(const LauncherModel* model);
+const char* launcher_model_disc_note(const LauncherModel* model, char* buffer, size_t size, bool* warn);
+bool launcher_model_disc_note_reveal(LauncherModel* model);
+// How far to scroll (down positive) so that the note from `top` to `bottom`, widened by `margin`, shows.
+float launcher_model_scroll_into_view(float top, float bottom, float view_top, float view_bottom,
+                                      float margin);
+int launcher_model_rom_source_count(const LauncherModel* model);
+bool launcher_model_rom_source_get(const LauncherModel* model, int index, ZorvatLauncherCRomSource* entry);
+void launcher_model_set_rom_source(LauncherModel* model, int index, const char* path);
+void lm_offer_rom_to_sources(LauncherModel* model);
+
+// --- bios.cpp: the BIOS, system files and the console key
+
+void launcher_model_refresh_bios_status(LauncherModel* model);
+// The player chose a BIOS file, or "" for the built-in one.
+void launcher_model_request_bios_path(LauncherModel* model, const char* path);
+void launcher_model_set_bios_path(LauncherModel* model, const char* path);
+void launcher_model_bios_confirm_accept(LauncherModel* model);
+void launcher_model_bios_confirm_cancel(LauncherModel* model);
+bool launcher_model_bios_blocks_play(const LauncherModel* model);
+void launcher_model_bios_play_prompt(LauncherModel* model);
+void launcher_model_bios_play_use_openbios(LauncherModel* model);
+void launcher_model_bios_play_cancel(LauncherModel* model);
+void launcher_model_bios_play_generate(LauncherModel* model);
+void launcher_model_setup_start_bios_regen(LauncherModel* model);
+bool launcher_model_bios_prepare_available(const LauncherModel* model);
+const char* launcher_model_bios_prepare_title(const LauncherModel* model);
+const char* launcher_model_bios_prepare_note(const LauncherModel* model);
+const char* launcher_model_bios_prepare_button(const LauncherModel* model);
+bool launcher_model_bundled_bios_offered(const LauncherModel* model);
+// -1 for a provider that lacks an operation or answers more than 16.
+int launcher_model_system_file_count(const LauncherModel* model);
+bool launcher_model_system_file_get(const LauncherModel* model, int index, ZorvatLauncherCSystemFile* entry);
+bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
+bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
+
 // --- saves.cpp
 
 // The size of a file, -1 for none or one that cannot be sized.

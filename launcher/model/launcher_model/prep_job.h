@@ -54,6 +54,12 @@ bool launcher_prep_start_thread(LauncherPrepJob* job);
 void launcher_prep_fail_thread_starts(bool fail);
 
 // Starters; each does nothing while a job runs or without its callback.
+void launcher_model_start_prepare_disc(LauncherModel* model, const char* path);
+void launcher_model_start_pending_prepare(LauncherModel* model);
+void launcher_model_start_pending_mod_import(LauncherModel* model);
+// Every frame while the job runs: its progress into the model, and its conclusion once it is done.
+void launcher_model_poll_prepare_disc(LauncherModel* model);
+void launcher_model_cancel_prepare(LauncherModel* model);
 void launcher_model_start_rebuild(LauncherModel* model);
 void launcher_model_begin_rebuild_locked(LauncherModel* model);
 void launcher_model_begin_bios_prepare(LauncherModel* model);

@@ -1,0 +1,208 @@
+// The home page's layout arithmetic, the Play button's label and reason, and the artwork folder's rules.
+#include "launcher/pages/home/home_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/gate_queries.h"
+#include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_seats.h"
+#include "launcher/pages/launcher_pages.h"
+#include "launcher/run/launcher_run.h"
+
+float home_art_reserve(const HomeArtRoom& r) {
+    float reserve;
+    if (r.gallery)
+        reserve = r.disc_count > 1 ? (r.tabbed ? 464.0f : 434.0f) : 372.0f;
+    else
+        reserve = r.disc_count > 1 ? 260.0f : 198.0f;
+    reserve += r.dlc_height;
+    if (r.save_row) reserve += 96;
+    if (r.password) reserve += 96;
+    if (r.bios_missing) reserve += 110;
+    if (r.msu1) reserve += 198;
+    if (r.builtin_line) reserve += 84;
+    reserve += r.notice_height;
+    if (!r.gallery && r.report_height >= 0) reserve += r.report_height + 40;
+    return reserve;
+}
+
+float home_art_height(float visible_h, float pad_y, float reserve) {
+    const float h = std::min(368.0f, visible_h - 2 * pad_y - reserve);
+    return h < 96 ? 0 : h;
+}
+
+HomeDashboardMode home_dashboard_mode(float width, bool has_save, bool tabbed, int players) {
+    if (width < kHomeNarrow) return HomeDashboardMode::Stacked;
+    if (!has_save) return HomeDashboardMode::NoSave;
+    if (tabbed) return HomeDashboardMode::TabbedSave;
+    return players >= 3 ? HomeDashboardMode::SaveThreeUp : HomeDashboardMode::SaveTwoUp;
+}
+
+float home_right_width(float width, float gap, bool tabbed) {
+    const float rest = std::max(0.0f, width - kHomeLeftWidth - gap);
+    return tabbed ? std::min(rest, kHomeRightTabbedMax) : rest;
+}
+
+float home_right_height(float free_h) {
+    return std::max(80.0f, free_h);
+}
+
+float home_controller_height(float free_h, float gap) {
+    return std::max(100.0f, free_h - 300 - gap);
+}
+
+HomeSize boxart_fit(float tex_w, float tex_h, float height, float width) {
+    if (tex_w <= 0 || tex_h <= 0) return {0, 0};
+    HomeSize s{tex_w * height / tex_h, height};
+    if (s.w > width) s = {width, tex_h * width / tex_w};
+    return s;
+}
+
+HomeSize cartridge_box(float height, float width) {
+    return {std::min(width, 0.72f * height), height};
+}
+
+const char* play_label(const LauncherModel* m) {
+    if (m && m->resume_mode) return "RESUME";
+    if (m && m->system_media_title && !launcher_model_media_key_missing(m)) return "LAUNCH";
+    return "PLAY";
+}
+
+namespace {
+
+// The patterns are this file's own literals, translated; each takes the one argument given.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+std::string format(const char* pattern, const char* text) {
+    char buffer[512];
+    snprintf(buffer, sizeof buffer, launcher_i18n_text(pattern), text);
+    return buffer;
+}
+
+std::string format(const char* pattern, int number) {
+    char buffer[512];
+    snprintf(buffer, sizeof buffer, launcher_i18n_text(pattern), number);
+    return buffer;
+}
+#pragma GCC diagnostic pop
+
+const char* bios_label(const LauncherModel* m) {
+    return m->game && m->game->bios_label && m->game->bios_label[0] ? m->game->bios_label : nullptr;
+}
+
+// The lowest controller port whose Transfer Pak keeps Play back; 0 when the pak ports name none.
+int blocking_pak_port(const LauncherModel* m) {
+    const int ports = launcher_model_pak_ports(m);
+    for (int p = 0; p < 8; ++p)
+        if (ports & (1 << p)) return p;
+    return 0;
+}
+
+} // namespace
+
+std::string play_disabled_reason(const LauncherModel* m, bool* headline_report) {
+    if (headline_report) *headline_report = false;
+    if (!m) return {};
+    const char* noun = m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
+    if (const int player = launcher_model_missing_controller(m))
+        return format("Player %d requires a controller.", player);
+    if (launcher_model_media_key_missing(m))
+        return launcher_i18n_text("Select the common key in Settings first.");
+    if (!launcher_model_rom_sources_ready(m))
+        return launcher_i18n_text("Select and verify every required game image on Home first.");
+    if (!launcher_model_system_files_ready(m))
+        return launcher_i18n_text("Select and verify the required system files in Settings first.");
+    if (launcher_model_custom_content_busy(m))
+        return launcher_i18n_text(launcher_model_custom_content_state(m) == 4
+                                      ? "Complete or cancel the content review first."
+                                      : "Wait for the current import to finish.");
+    if (bios_label(m) && !launcher_model_bios_ready(m)) return format("Select the %s first", bios_label(m));
+    if (m->bios_entry_given && !launcher_model_bios_ready(m))
+        return launcher_i18n_text(
+            launcher_model_bundled_bios_offered(m)
+                ? "Select a valid BIOS first (or Use OpenBIOS when this build allows it)."
+                : "Select a valid BIOS first.");
+    if (m->rom_selected && strcmp(m->rom_size_text, "--") != 0) {
+        if (m->disc_count > 0 && (m->disc_verdict == 0 || m->disc_verdict == 3))
+            return format("Select a verified %s first", noun);
+        if (!launcher_model_peripherals_allow_play(m))
+            return format("Select a cartridge and battery save for Player %d's Transfer Pak",
+                          blocking_pak_port(m) + 1);
+        if (!launcher_model_host_cards_allow_play(m)) {
+            char line[256];
+            snprintf(line, sizeof line, "%s %d: %s", launcher_i18n_text("Card"), 1,
+                     launcher_i18n_text("This memory card cannot be used."));
+            return line;
+        }
+        if (m->prep_running) return launcher_i18n_text("Wait for the current setup job to finish");
+        if (m->rom_report[0]) {
+            if (headline_report) *headline_report = true;
+            char headline[64];
+            launcher_model_rom_headline(m, headline, sizeof headline);
+            return std::string(headline) + "\n" + m->rom_report;
+        }
+    }
+    return format("Select a valid %s first", noun);
+}
+
+namespace launcher_artwork {
+
+int rank(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (name.find("front") != std::string::npos) return 0;
+    if (name.find("back") != std::string::npos) return 1;
+    if (name.find("disc") != std::string::npos) return 2;
+    return 3;
+}
+
+std::vector<std::string> scan(const std::string& folder, const std::string& key) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    if (key.empty() || key.size() > 64 || key[0] == '.') return out;
+    for (char c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') return out;
+    std::error_code ec;
+    fs::path dir = fs::absolute(fs::path(folder) / key, ec).lexically_normal();
+    if (ec) return out;
+    fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    if (ec) return out;
+    std::vector<std::pair<int, std::string>> found;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return {};
+        const fs::directory_entry& e = *it;
+        std::error_code fe;
+        if (e.is_symlink(fe) || !e.is_regular_file(fe)) continue;
+        std::string ext = e.path().extension().string();
+        for (char& c : ext)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".tga") continue;
+        const auto size = e.file_size(fe);
+        if (fe || size > kMaxFileBytes) continue;
+        found.emplace_back(rank(e.path().string()), e.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
+    return out;
+}
+
+std::vector<bool> keep_within_budget(const std::vector<unsigned long long>& pixels) {
+    std::vector<bool> keep;
+    unsigned long long total = 0;
+    for (unsigned long long p : pixels) {
+        const bool fits = total + p <= kPixelBudget;
+        if (fits) total += p;
+        keep.push_back(fits);
+    }
+    return keep;
+}
+
+} // namespace launcher_artwork
