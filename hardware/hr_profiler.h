@@ -131,7 +131,8 @@ inline unsigned hr_io_write_group(uint16_t address) {
     return 13 + (address >> 13 & 3) * 2 + (address & 1);
 }
 
-// Step 3 of a fully clocked cycle: plain array increments.
+// Counts a fully clocked cycle at its start, after the isolation check and before its leading ticks: plain
+// array increments.
 inline void hr_count_full_cycle(uint16_t address, uint32_t kind) {
     constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7;
     const uint32_t site = kind >> 2;

@@ -77,8 +77,8 @@ inline void hw_native_drop() {
 // The same, and no native cycles for the rest of the dispatch.
 void hw_native_end();
 void hw_native_set_masked_irq(uint8_t flag);
-// Step 1 of every full cycle: closes the open interval, if any. `kind` is the cycle's access kind, which
-// says for the profiler what ended the interval.
+// The first thing every full cycle does: closes the open interval, if any. `kind` is the cycle's access kind,
+// which says for the profiler what ended the interval.
 void hw_native_close_for_cycle(uint32_t kind);
 inline void hw_native_close_before_cycle(uint32_t kind) {
     if (hw_native_interval.consumed | hw_native_interval.budget) [[unlikely]]

@@ -51,7 +51,7 @@ constexpr size_t kFirstBlockSize = 1 << 20;
 constexpr uint32_t kZapperLightLimit = 6820; // dots ahead of the clock that the sensor can stay lit
 constexpr int16_t kAimOffScreen = -1;
 
-// The Part's step-11 limits, which hold for any region.
+// The limits on the clock and the PPU's position that hold for any region.
 constexpr uint8_t kPhaseLimit = 4;
 constexpr uint8_t kTickLimit = 16;
 constexpr uint8_t kAlignLimit = 3;
@@ -188,42 +188,6 @@ bool append_sound_core(Block& block) {
     return true;
 }
 
-// Returns false when out of memory.
-bool append_machine(Block& block) {
-    block.section(kTagCpu, &cpu, sizeof cpu);
-    block.section(kTagMachine, &hw, sizeof hw);
-    block.section(kTagExtraTiming, &hw_extra_timing, sizeof hw_extra_timing);
-    if (hw_region_timing.pal) block.section(kTagRegion, &hw_region_timing, sizeof hw_region_timing);
-    if (hw_zapper.port) block.section(kTagZapper, &hw_zapper, sizeof hw_zapper);
-
-    // The memories lie beside the record, whose two slots for them stay 0.
-    block.section(kTagCart, &hw_cart, sizeof(HwCart));
-    if (hw_cart.chr_ram_size)
-        block.section(kTagChrRam, hw_cart_chr_data + hw_cart.chr_ram_offset, hw_cart.chr_ram_size);
-
-    block.section(kTagPpu, &ppu, sizeof ppu);
-    block.section(kTagPicture, hw_frame_index, sizeof hw_frame_index);
-    block.section(kTagPictureLines, hw_frame_lines, sizeof hw_frame_lines);
-    block.section(kTagPictureBackground, hw_frame_bg, sizeof hw_frame_bg);
-    block.section(kTagRaster, &hw_ppu_raster, sizeof hw_ppu_raster);
-    size_t apu_size = 0;
-    const void* apu_record = apu_state_ptr(&apu_size);
-    block.section(kTagApu, apu_record, apu_size);
-    if (!append_sound_core(block)) return false;
-
-    const size_t output_size = audio_output_size();
-    const MallocPtr<uint8_t> output(static_cast<uint8_t*>(std::malloc(output_size)));
-    if (!output) return false;
-    apu_output_save(output.get(), output_size);
-    block.section(kTagAudioOutput, output.get(), output_size);
-
-    uint8_t trace[kTraceSectionSize];
-    store_le(trace, cyc_trace_hash);
-    store_le(trace + sizeof cyc_trace_hash, cyc_trace_cycle);
-    block.section(kTagTrace, trace, sizeof trace);
-    return true;
-}
-
 bool append_host(Block& block, char* error, size_t error_size) {
     constexpr const char* kHostFailed = "host section failed";
     if (!s_state_host.save) return true;
@@ -311,12 +275,135 @@ struct Scratch {
 // Static: the cartridge record alone is 130 KB, and a load must not need memory for it.
 Scratch scratch;
 
+// --- The machine's sections ---
+
+template <auto& record>
+std::span<uint8_t> bytes_of() {
+    return {reinterpret_cast<uint8_t*>(&record), sizeof record};
+}
+
+std::span<uint8_t> apu_bytes() {
+    size_t size = 0;
+    return {static_cast<uint8_t*>(apu_state_ptr(&size)), size};
+}
+
+// The memories lie beside the cartridge record, whose two slots for them stay 0.
+std::span<uint8_t> chr_ram_bytes() {
+    return {hw_cart_chr_data + hw_cart.chr_ram_offset, hw_cart.chr_ram_size};
+}
+
+// One fixed section, in block order. It is written when `written` says so (null: always). A load wants it
+// with the record's size here, present exactly when this machine would write it, unless its presence depends
+// on the block's version (`by_version`: the checks of check_block look at those). The load copies the record
+// into `scratch` for `check`, commits it from there (null: straight from the block), and once every record
+// is in place runs `reload`.
+struct MachineSection {
+    uint32_t tag;
+    std::span<uint8_t> (*record)();
+    size_t size = 0; // 0: the record's; asking the APU for its record brings it up to date, so not that one
+    void* scratch = nullptr;
+    bool (*written)() = nullptr;
+    bool by_version = false;
+    bool (*check)(const Sections&) = nullptr;
+    void (*reload)() = nullptr;
+};
+
+const MachineSection MACHINE_SECTIONS[] = {
+    {.tag = kTagCpu,
+     .record = bytes_of<cpu>,
+     .scratch = &scratch.cpu,
+     .check = [](const Sections&) { return cpu_state_check(scratch.cpu); }},
+    {.tag = kTagMachine,
+     .record = bytes_of<hw>,
+     .scratch = &scratch.hw,
+     .check = [](const Sections&) { return hw_state_check(scratch.hw); }},
+    {.tag = kTagExtraTiming,
+     .record = bytes_of<hw_extra_timing>,
+     .scratch = &scratch.extra_timing,
+     .by_version = true},
+    {.tag = kTagRegion,
+     .record = bytes_of<hw_region_timing>,
+     .scratch = &scratch.region,
+     .written = [] { return hw_region_timing.pal != 0; },
+     .by_version = true},
+    {.tag = kTagZapper,
+     .record = bytes_of<hw_zapper>,
+     .scratch = &scratch.zapper,
+     .written = [] { return hw_zapper.port != 0; },
+     .by_version = true},
+    {.tag = kTagCart,
+     .record = bytes_of<hw_cart>,
+     .scratch = &scratch.cart,
+     .check = [](const Sections&) { return hw_cart_state_check(scratch.cart); },
+     .reload =
+         [] {
+             // The slots where older builds kept the memories' pointers hold nothing.
+             std::ranges::fill(hw_cart.reserved_000, 0);
+             std::ranges::fill(hw_cart.reserved_010, 0);
+             hw_cart_state_reloaded();
+         }},
+    {.tag = kTagChrRam, .record = chr_ram_bytes, .written = [] { return hw_cart.chr_ram_size != 0; }},
+    {.tag = kTagPpu,
+     .record = bytes_of<ppu>,
+     .scratch = &scratch.ppu,
+     .check = [](const Sections&) { return ppu_state_check(scratch.ppu); },
+     .reload = ppu_state_reloaded},
+    {.tag = kTagPicture, .record = bytes_of<hw_frame_index>},
+    {.tag = kTagPictureLines,
+     .record = bytes_of<hw_frame_lines>,
+     .check =
+         [](const Sections& sections) {
+             return ppu_frame_outputs_check({sections.find(kTagPicture)->data, sizeof hw_frame_index},
+                                            {sections.find(kTagPictureLines)->data, sizeof hw_frame_lines});
+         }},
+    {.tag = kTagPictureBackground, .record = bytes_of<hw_frame_bg>},
+    {.tag = kTagRaster,
+     .record = bytes_of<hw_ppu_raster>,
+     .scratch = &scratch.raster,
+     .check = [](const Sections&) { return ppu_raster_check(scratch.raster); }},
+    {.tag = kTagApu,
+     .record = apu_bytes,
+     .size = sizeof(Apu),
+     .scratch = &scratch.apu,
+     .check = [](const Sections&) { return apu_state_check(scratch.apu); }},
+};
+
+bool written(const MachineSection& section) {
+    return !section.written || section.written();
+}
+
+size_t size_of(const MachineSection& section) {
+    return section.size ? section.size : section.record().size();
+}
+
+// Returns false when out of memory.
+bool append_machine(Block& block) {
+    for (const MachineSection& section : MACHINE_SECTIONS) {
+        if (!written(section)) continue;
+        const std::span<const uint8_t> bytes = section.record();
+        block.section(section.tag, bytes.data(), bytes.size());
+    }
+    if (!append_sound_core(block)) return false;
+
+    const size_t output_size = audio_output_size();
+    const MallocPtr<uint8_t> output(static_cast<uint8_t*>(std::malloc(output_size)));
+    if (!output) return false;
+    apu_output_save(output.get(), output_size);
+    block.section(kTagAudioOutput, output.get(), output_size);
+
+    uint8_t trace[kTraceSectionSize];
+    store_le(trace, cyc_trace_hash);
+    store_le(trace + sizeof cyc_trace_hash, cyc_trace_cycle);
+    block.section(kTagTrace, trace, sizeof trace);
+    return true;
+}
+
 template <class Record>
 void copy_out(const Sections& sections, uint32_t tag, Record* record) {
     std::memcpy(record, sections.find(tag)->data, sizeof(Record));
 }
 
-// Header, steps 2 to 6.
+// The header: what it is, its version, the program and the build it belongs to.
 bool check_header(std::span<const uint8_t> block, uint32_t* version, char* error, size_t error_size) {
     if (block.size() < kStateHeaderSize || std::memcmp(block.data(), kStateMagic, kStateMagicSize) != 0)
         return fail(error, error_size, kNotAState);
@@ -333,7 +420,7 @@ bool check_header(std::span<const uint8_t> block, uint32_t* version, char* error
     return true;
 }
 
-// Step 7: records every section up to and including "END ", which must end the block.
+// Records every section up to and including "END ", which must end the block.
 bool walk_sections(std::span<const uint8_t> block, Section* table, size_t* count, char* error,
                    size_t error_size) {
     size_t offset = kStateHeaderSize;
@@ -360,34 +447,30 @@ bool sound_core_fits(const Sections& sections) {
     return !core || (size && core->length == size);
 }
 
-// Step 8: every machine section there, with its size.
+// Every machine section there, with its size; and the records copied out of the block.
 bool check_machine_sections(const Sections& sections) {
+    if (sections.empty()) return false;
+    for (const MachineSection& section : MACHINE_SECTIONS) {
+        if (section.by_version) continue;
+        const bool matches =
+            written(section) ? sections.sized(section.tag, size_of(section)) : !sections.find(section.tag);
+        if (!matches) return false;
+    }
     const Section* output = sections.find(kTagAudioOutput);
-    const bool chr_ram_matches =
-        hw_cart.chr_ram_size ? sections.sized(kTagChrRam, hw_cart.chr_ram_size) : !sections.find(kTagChrRam);
-    return !sections.empty() && sections.sized(kTagCpu, sizeof(Cpu6502)) &&
-           sections.sized(kTagMachine, sizeof(HwMachine)) && sections.sized(kTagCart, sizeof(HwCart)) &&
-           sections.sized(kTagPpu, sizeof(Ppu)) && sections.sized(kTagPicture, sizeof hw_frame_index) &&
-           sections.sized(kTagPictureLines, sizeof hw_frame_lines) &&
-           sections.sized(kTagPictureBackground, sizeof hw_frame_bg) &&
-           sections.sized(kTagApu, sizeof(Apu)) && sections.sized(kTagTrace, kTraceSectionSize) && output &&
-           apu_output_load(output->data, output->length, false) && chr_ram_matches &&
-           sections.sized(kTagRaster, sizeof(HwPpuRaster)) && sound_core_fits(sections);
+    return sections.sized(kTagTrace, kTraceSectionSize) && output &&
+           apu_output_load(output->data, output->length, false) && sound_core_fits(sections);
 }
 
 void copy_machine_sections(const Sections& sections) {
-    copy_out(sections, kTagCpu, &scratch.cpu);
-    copy_out(sections, kTagMachine, &scratch.hw);
-    copy_out(sections, kTagCart, &scratch.cart);
-    copy_out(sections, kTagPpu, &scratch.ppu);
-    copy_out(sections, kTagRaster, &scratch.raster);
-    copy_out(sections, kTagApu, &scratch.apu);
+    for (const MachineSection& section : MACHINE_SECTIONS)
+        if (section.scratch && !section.by_version)
+            std::memcpy(section.scratch, sections.find(section.tag)->data, size_of(section));
     const uint8_t* trace = sections.find(kTagTrace)->data;
     scratch.trace_hash = load_le<uint64_t>(trace);
     scratch.trace_cycle = load_le<uint32_t>(trace + sizeof scratch.trace_hash);
 }
 
-// Step 9.
+// The CPU budget enhancement: absent from the oldest version, in every later one, within its limits.
 bool check_extra_timing(const Sections& sections, uint32_t version) {
     const Section* section = sections.find(kTagExtraTiming);
     scratch.extra_timing = {};
@@ -401,7 +484,8 @@ bool check_extra_timing(const Sections& sections, uint32_t version) {
            (timing.active == 1) == (timing.line != 0) && reserved_clear;
 }
 
-// Step 10. A block without a gun detaches the one that this run may have.
+// The light gun: absent up to version 2, there in version 3 (written for a gun), either in version 4, and
+// within its limits. A block without a gun detaches the one that this run may have.
 bool check_zapper(const Sections& sections, uint32_t version) {
     const Section* section = sections.find(kTagZapper);
     scratch.zapper = {.aim_x = kAimOffScreen, .aim_y = kAimOffScreen};
@@ -419,8 +503,8 @@ bool check_zapper(const Sections& sections, uint32_t version) {
            gun.reserved[0] == 0 && gun.reserved[1] == 0 && lit_briefly;
 }
 
-// Step 11. The limits on the clock hold for every version; each region has stricter ones, checked with the
-// other records.
+// The region: absent before version 4, PAL from there on, and this machine's region. The limits on the clock
+// hold for every version; each region has stricter ones, checked with the other records.
 bool check_region(const Sections& sections, uint32_t version) {
     const Section* section = sections.find(kTagRegion);
     scratch.region = {};
@@ -441,13 +525,12 @@ bool check_region(const Sections& sections, uint32_t version) {
 
 // Every record, beside which its own check stands.
 bool check_records(const Sections& sections) {
-    return cpu_state_check(scratch.cpu) && hw_state_check(scratch.hw) && hw_cart_state_check(scratch.cart) &&
-           ppu_state_check(scratch.ppu) && ppu_raster_check(scratch.raster) && apu_state_check(scratch.apu) &&
-           ppu_frame_outputs_check({sections.find(kTagPicture)->data, sizeof hw_frame_index},
-                                   {sections.find(kTagPictureLines)->data, sizeof hw_frame_lines});
+    return std::ranges::all_of(MACHINE_SECTIONS, [&](const MachineSection& section) {
+        return !section.check || section.check(sections);
+    });
 }
 
-// Step 14.
+// Every mod's state, as its own validator judges it.
 bool check_mods(const Sections& sections, char* error, size_t error_size) {
     for (uint32_t index = 0; index < nes_mod_savestate_hook_count(); ++index) {
         const NesModSavestateValidate validate = nes_mod_savestate_hook_validate_at(index);
@@ -480,16 +563,6 @@ bool check_block(const Sections& sections, uint32_t version, char* error, size_t
     return check_mods(sections, error, error_size);
 }
 
-void put_cartridge(const Sections& sections) {
-    // The slots where older builds kept the memories' pointers hold nothing.
-    std::ranges::fill(scratch.cart.reserved_000, 0);
-    std::ranges::fill(scratch.cart.reserved_010, 0);
-    std::memcpy(&hw_cart, &scratch.cart, sizeof(HwCart));
-    if (const Section* chr_ram = sections.find(kTagChrRam))
-        std::memcpy(hw_cart_chr_data + hw_cart.chr_ram_offset, chr_ram->data, chr_ram->length);
-    hw_cart_state_reloaded();
-}
-
 void load_mods(const Sections& sections) {
     for (uint32_t index = 0; index < nes_mod_savestate_hook_count(); ++index) {
         const char* id = nes_mod_savestate_hook_id_at(index);
@@ -502,31 +575,25 @@ void load_mods(const Sections& sections) {
     }
 }
 
-// Step 15: nothing can fail from here on.
+// Puts the block in place: nothing can fail from here on.
 void apply_block(const Sections& sections) {
     hr_clock_cut();
     hw_native_drop();
 
-    std::memcpy(&cpu, &scratch.cpu, sizeof(Cpu6502));
-    hw = scratch.hw;
-    hw_extra_timing = scratch.extra_timing;
-    hw_zapper = scratch.zapper;
-    hw_region_timing = scratch.region;
-    put_cartridge(sections);
-
-    ppu = scratch.ppu;
-    std::memcpy(hw_frame_index, sections.find(kTagPicture)->data, sizeof hw_frame_index);
-    std::memcpy(hw_frame_lines, sections.find(kTagPictureLines)->data, sizeof hw_frame_lines);
-    std::memcpy(hw_frame_bg, sections.find(kTagPictureBackground)->data, sizeof hw_frame_bg);
-    hw_ppu_raster = scratch.raster;
-    size_t apu_size = 0;
-    std::memcpy(apu_state_ptr(&apu_size), &scratch.apu, sizeof(Apu));
+    for (const MachineSection& section : MACHINE_SECTIONS) {
+        const Section* stored = sections.find(section.tag);
+        if (section.scratch)
+            std::memcpy(section.record().data(), section.scratch, size_of(section));
+        else if (stored)
+            std::memcpy(section.record().data(), stored->data, stored->length);
+    }
     const Section* output = sections.find(kTagAudioOutput);
     apu_output_load(output->data, output->length, true);
     cyc_trace_hash = scratch.trace_hash;
     cyc_trace_cycle = scratch.trace_cycle;
 
-    ppu_state_reloaded();
+    for (const MachineSection& section : MACHINE_SECTIONS)
+        if (section.reload) section.reload();
     hr_clock_resume();
     if (const Section* core = sections.find(kTagSoundCore))
         hw_cart_sound_restore(core->data);

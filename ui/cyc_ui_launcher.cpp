@@ -53,15 +53,15 @@ void to_launcher(const CycSettings& from, ZorvatLauncherCSettings* to) {
 }
 
 void from_launcher(const ZorvatLauncherCSettings& from, CycSettings* to) {
-    to->window_scale = std::clamp(from.window_scale, 1, 8);
-    to->fullscreen = std::clamp(from.fullscreen, 0, 2);
-    to->volume = std::clamp(from.volume, 0, 100);
+    cyc_settings_set_number(to, &to->window_scale, from.window_scale);
+    cyc_settings_set_number(to, &to->fullscreen, from.fullscreen);
+    cyc_settings_set_number(to, &to->volume, from.volume);
     to->skip_launcher = from.skip_launcher != 0;
-    to->rewind_depth = std::clamp(from.rewind_depth, 4, 240);
-    to->rewind_interval = std::clamp(from.rewind_interval, 1, 60);
+    cyc_settings_set_number(to, &to->rewind_depth, from.rewind_depth);
+    cyc_settings_set_number(to, &to->rewind_interval, from.rewind_interval);
     for (int player = 0; player < kCycPlayers; ++player) {
-        to->bindings.source[player] = std::clamp(from.input_source[player], 0, 2);
-        to->bindings.deadzone[player] = std::clamp(from.deadzone[player], 0, 100);
+        cyc_settings_set_number(to, &to->bindings.source[player], from.input_source[player]);
+        cyc_settings_set_number(to, &to->bindings.deadzone[player], from.deadzone[player]);
     }
 }
 

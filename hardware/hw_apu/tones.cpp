@@ -59,7 +59,7 @@ constexpr uint8_t kSweepPeriod = 0x70;
 constexpr uint8_t kSweepEnable = 0x80;
 
 constexpr unsigned kMinPulsePeriod = 8;
-// Step 0 is bit 7.
+// The sequencer starts at bit 7.
 constexpr uint8_t duty[4] = {0b0100'0000, 0b0110'0000, 0b0111'1000, 0b1001'1111};
 
 void write_pulse(ApuPulse& pulse, unsigned tone_register, uint8_t value) {

@@ -128,10 +128,6 @@ ASSERT_STORED_OFFSET(HwMmc5Pulse, envelope_divider, 7);
 ASSERT_STORED_OFFSET(HwMmc5Pulse, envelope_start, 8);
 ASSERT_STORED_OFFSET(HwMmc5Pulse, timer, 10);
 
-ASSERT_STORED_OFFSET(HwCart, vrc6.reg, 0x2096C);
-ASSERT_STORED_OFFSET(HwCart, vrc6.step, 0x20976);
-ASSERT_STORED_OFFSET(HwCart, vrc6.timer, 0x2097A);
-
 ASSERT_STORED_OFFSET(HwCart, namco_ram_enable, 0x20990);
 ASSERT_STORED_OFFSET(HwCart, namco_sound_address, 0x20991);
 ASSERT_STORED_OFFSET(HwCart, namco_sound_increment, 0x20992);

@@ -72,6 +72,9 @@ bool parse_int(const char* text, int64_t* out);
 // Reads the file over the record; each value that does not read is explained on `errors`, when given, and
 // kept. False only when the file cannot be opened.
 bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, const CycSettingsHooks* hooks);
+// Stores `value` into `field`, a number of `settings` that a key of the file holds, clamped to that key's
+// range as the reader clamps it. Aborts for a field that no number key holds.
+void cyc_settings_set_number(CycSettings* settings, int32_t* field, int32_t value);
 
 // --- cyc_settings/writer.cpp ---
 

@@ -121,28 +121,46 @@ struct LauncherModalRequests {
     char save_import_status[256];
 };
 
+// The game description's fields that the model keeps as the port gave them, and its switches, kept as 0 or
+// 1; copy_game copies both, and the rest of the description it reads one by one.
+// clang-format off
+#define LAUNCHER_MODEL_GAME_COPIES(X) \
+    X(system_name) X(msu1_patch_prompt) X(msu1_packs) X(msu1_pack_switch) X(music) X(native_save_path) \
+    X(save_path) X(save_path_context) X(play_check) X(password_text_path) X(save_row_text) X(password_save_path) \
+    X(save_row_pointer) X(password_save_size) X(password_record_offset) X(card_service) X(host_cards) \
+    X(bios_prepare_callback) X(rebuild_callback) X(pgo_callback) X(video_timing_callback) X(bios_prepare_title) \
+    X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
+    X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
+    X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps)
+#define LAUNCHER_MODEL_GAME_SWITCHES(X) \
+    X(widescreen_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) X(hdpack_offered) \
+    X(light_gun_offered) X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) X(affine_filter_offered) \
+    X(frame_blend_offered) X(run_ahead_offered) X(record_replay_offered) X(shader_offered) X(fmv_filter_offered) \
+    X(vsync_offered) X(vrr_offered) X(rewind_offered) X(solar_offered) X(mouse_offered) X(adaptive_view_offered) \
+    X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
+    X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
+    X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
+    X(bindings_in_settings) X(bios_entry_given)
+// clang-format on
+#define LAUNCHER_MODEL_COPIED_FIELD(name) decltype(ZorvatLauncherCGameInfo::name) name;
+#define LAUNCHER_MODEL_SWITCH_FIELD(name) uint8_t name;
+
 struct LauncherModel {
+    // From the game description, as the lists above say.
+    LAUNCHER_MODEL_GAME_COPIES(LAUNCHER_MODEL_COPIED_FIELD)
+    LAUNCHER_MODEL_GAME_SWITCHES(LAUNCHER_MODEL_SWITCH_FIELD)
+
     // Game texts.
     const char* title;
     const char* second_text;
-    const char* system_name;
     const char* rom_cfg_name;
 
     // Game switches and port pointers.
-    uint8_t widescreen_offered;
     uint8_t msu1_offered; // the game panel offers the MSU-1 patch of the chosen image
-    const char* msu1_patch_prompt;
-    const void* msu1_packs;
     int32_t msu1_pack_count;
-    int32_t msu1_pack_switch;
-    const ZorvatLauncherCMusicProvider* music;
-    const char* native_save_path;
     uint64_t native_save_size;    // what a native save must hold, 0 any
     char save_import_status[256]; // the last native-save import's result
-    const char* (*save_path)(void* context, const char* image_path);
-    void* save_path_context;
     uint8_t save_known;
-    const char* (*play_check)(const char* save_path, int flags);
     // The port's save importer, and the import the pages ask the frame loop to run: 1 check a chosen file,
     // 2 import the chosen save of a source.
     const ZorvatLauncherCSaveImportProvider* save_import_provider;
@@ -150,30 +168,15 @@ struct LauncherModel {
     int32_t save_import_request_source;
     int32_t save_import_request_choice;
     char save_import_file[1024];
-    uint8_t resume_mode, capture_switch, open_launcher_hotkey, screenshot_hotkey;
-    uint8_t integer_scale_offered, hdpack_offered;
+    uint8_t open_launcher_hotkey, screenshot_hotkey;
 
     // Password.
-    const char* password_text_path;
-    const char* save_row_text;
-    const char* password_save_path;
-    const void* save_row_pointer;
-    int32_t password_save_size;
-    int32_t password_record_offset;
-    uint8_t light_gun_offered;
     char password[128];
-
-    const ZorvatCardServiceApi* card_service;
-    const ZorvatLauncherCHostCards* host_cards;
 
     // The background preparation job (launcher_model/prep_job.cpp) and the host's work it runs.
     ZorvatLauncherCPrepareImage prepare_image_cb;
     ZorvatLauncherCPrepareWithProgress prepare_image_progress_cb;
     ZorvatLauncherCPrepareWithReport prepare_image_report_cb;
-    ZorvatLauncherCPrepareWithProgress rebuild_callback;
-    ZorvatLauncherCPrepareWithProgress pgo_callback;
-    ZorvatLauncherCPrepareWithProgress video_timing_callback;
-    ZorvatLauncherCBiosPrepare bios_prepare_callback;
     ZorvatLauncherCDlcImport dlc_import_cb;
     void* dlc_user;
     // The host's texts; null or "" gives the launcher's own.
@@ -185,7 +188,6 @@ struct LauncherModel {
     const char* fmv_optimize_text;
     const char* fmv_timing_label;
     const char* fmv_timing_text;
-    const char* bios_prepare_title;
     const char* bios_prepare_label;
     const char* bios_prepare_text;
     const char* system_media_title; // non-null selects the system-media layout
@@ -206,29 +208,13 @@ struct LauncherModel {
     char user_dir[512];
 
     // Offered features.
-    uint8_t pipeline_offered, gyro_offered, sharp_fractional_offered, affine_filter_offered;
-    uint8_t frame_blend_offered, run_ahead_offered, start_from_offered, record_replay_offered;
-    uint8_t shader_offered, fmv_filter_offered, vsync_offered, vrr_offered, rewind_offered;
-    uint8_t solar_offered, mouse_offered, adaptive_view_offered, scanlines_offered;
-    uint8_t automatic_quality_offered, screen_kind_offered, texture_filter_offered, interpolation_offered;
-    uint8_t window_size_offered, renderer_choice_offered, internal_resolution_offered;
-    uint8_t virtual_stylus_offered, display_aspect_key, deadzone_step, bios_required, port_types_offered;
-    int32_t aspect_bits;
-    const char* record_replay_tooltip;
-    const char* const* view_modes;
+    uint8_t start_from_offered;
     int32_t view_mode_count;
-    const char* const* display_layouts;
     int32_t display_layout_count;
-    const char* const* languages;
     int32_t language_count;
-    const char* const* renderer_labels;
-    const char* const* renderer_ids;
-    int32_t renderer_count;
-    const char* renderer_note;
     const char* const* internal_resolution_labels;
     const int32_t* internal_resolution_values;
     int32_t internal_resolution_count;
-    const char* internal_resolution_note;
     const int32_t* texture_filter_values;
     const char* const* texture_filter_names;
     int32_t texture_filter_count;
@@ -244,13 +230,7 @@ struct LauncherModel {
 
     // Online.
     uint8_t netplay_enabled, online_mode;
-    void (*netplay_mode)(int entered);
-    const void* netplay_list;
     int32_t netplay_list_count;
-    const ZorvatLauncherCNetplayCallbacks* netplay;
-    const ZorvatLauncherCModProvider* mod_provider;
-
-    const ZorvatLauncherCCustomContentImporter* content_importer;
 
     // Players and ports (launcher_model/seats.cpp). Seats number from 0; `seat_pad_instance` is an SDL
     // joystick instance, -1 when the seat has no pad this pass.
@@ -275,7 +255,6 @@ struct LauncherModel {
     int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
 
     // Bindings and their texts (launcher_binds.cpp).
-    uint8_t bindings_in_settings;
     uint8_t zapper_aim_mouse, zapper_crosshair; // the Zapper switches as shown
     char key_texts[8][24][32];
     char key2_texts[8][24][32];
@@ -294,13 +273,11 @@ struct LauncherModel {
 
     // Identification (launcher_model/identity.cpp): what the game description says the image must be, its
     // optional callbacks, then the chosen image and its verdict.
-    uint32_t expected_crc32;
     uint8_t has_expected_crc32;
     const uint8_t (*expected_sha256)[32];
     uint64_t expected_sha256_count;
     const char* const* expected_sha1; // 40 hex digits each, any case
     uint64_t expected_sha1_count;
-    const KnownDumpRow* known_dumps;
     int32_t known_dump_count;
     const char* identity_note; // appended to the report of a wrong or unknown image
     int (*identify_unknown_cb)(void* user, const uint8_t* data, size_t size, char* name, int capacity);
@@ -322,7 +299,6 @@ struct LauncherModel {
     const char* const* bios_patterns;
     int32_t bios_pattern_count;
     const char* bios_file_type;
-    uint8_t bios_entry_given;
     uint8_t image_pinned; // only a re-selection of the current image is taken
     uint8_t rom_selected;
     char rom_path[1024];

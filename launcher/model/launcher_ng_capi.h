@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "mods/mod_provider.h"
 
@@ -22,6 +23,10 @@ struct ZorvatLauncherCSystemFileProvider;
 struct ZorvatLauncherCTpakCatalog;
 struct ZorvatLauncherCNetplayCallbacks;
 struct ZorvatLauncherCSaveImportProvider;
+
+// Declares one field of a record that an X(type, name) list below gives: the list is the record's layout,
+// which the checks at the end of this header and the launcher's copies walk.
+#define ZORVAT_LAUNCHER_DECLARE(type, name) std::type_identity_t<type> name;
 
 // One dump of the game that the port knows by its digests: texts of hexadecimal digits in any case, null or
 // empty where not given. `accepted` is non-zero when the game runs on this dump; `note` (or null) is one more
@@ -133,108 +138,111 @@ struct ZorvatLauncherCDisc {
 
 // The launcher works on a copy and hands it back once, at the end of its run. The netplay match block is
 // the one part it writes outside that copy.
+// clang-format off
+#define ZORVAT_LAUNCHER_SETTINGS_FIELDS(X) \
+    X(int32_t, output_method) /* 0 SDL renderer, 1 SDL software renderer, 2 OpenGL */ \
+    X(int32_t, window_scale) \
+    X(int32_t, fullscreen) /* 0 off, 1 borderless, 2 exclusive */ \
+    X(int32_t, ignore_aspect_ratio) \
+    X(int32_t, linear_filtering) \
+    X(int32_t, widescreen_fixed) /* the 16:9 fixed view */ \
+    X(int32_t, audio_enabled) \
+    X(int32_t, audio_rate) /* in Hz */ \
+    X(int32_t, volume) /* 0..100 */ \
+    X(int32_t[8], input_source) /* per player: 0 none, 1 keyboard, 2 gamepad, higher kinds of the controller pages */ \
+    X(int32_t[8], deadzone) /* per player, in percent */ \
+    X(int32_t, skip_launcher) \
+    X(int32_t, msu1_enabled) \
+    X(char[512], msu1_dir) \
+    X(int32_t[8], port_type) \
+    X(int32_t, display_aspect) /* index into the aspect choice or the port's view-mode list */ \
+    X(int32_t, window_width) /* 960, 1280, 1600 or 1920 */ \
+    X(int32_t, renderer_index) \
+    X(int32_t, supersampling) /* 1..4 */ \
+    X(int32_t, anti_aliasing) /* 0, 2, 4, 8 */ \
+    X(int32_t, texture_filter) \
+    X(int32_t, screen_kind) \
+    X(int32_t, frame_interpolation) \
+    X(int32_t, interpolation_target) /* 0 the display's refresh, else frames per second */ \
+    X(int32_t, spu_hq) \
+    X(int32_t, skip_fmv) \
+    X(int32_t, turbo_loads) \
+    X(int32_t, game_language) \
+    X(char[512], bios_path) \
+    X(char[2][512], memcard_path) \
+    X(int32_t[2], memcard_enabled) \
+    X(char[128], audio_device) /* empty: the system's default */ \
+    X(char[4][512], tpak_rom) \
+    X(char[4][512], tpak_save) \
+    X(int32_t[4], tpak_enabled) /* above 0 on, below 0 off, 0 on exactly when a cartridge image is set */ \
+    /* The mouse as a controller. */ \
+    X(int32_t, mouse_mode) \
+    X(float, mouse_sensitivity) /* 0.01..0.5 */ \
+    X(int32_t[4], mouse_options) \
+    X(int32_t, mouse_last) \
+    X(int32_t, integer_scale) \
+    X(int32_t, hdpack_enabled) \
+    X(char[512], hdpack_dir) \
+    X(int32_t, ws_cells) /* 1..16, 0 meaning 8 */ \
+    X(int32_t, adaptive_view) \
+    X(char[64], netplay_name) \
+    /* Written by the launch-record hand-off: a non-zero first int marks a settled match, the second int is */ \
+    /* the local seat, the int at byte 140 the session number. The rest belongs to the port's netplay layer. */ \
+    X(uint8_t[248], netplay_match) \
+    X(char[8][40], pad_guid) \
+    X(float, gyro_sensitivity) /* 0.25..4 */ \
+    X(int32_t, sharp_fractional) \
+    X(int32_t, affine_filter) \
+    X(char[16], solar_zip) \
+    X(char[8], solar_country) \
+    X(int32_t, solar_source) /* 0 live, 1 fixed */ \
+    X(int32_t, solar_fixed_level) /* 0..8 */ \
+    X(int32_t, solar_full_sun) /* in W/m2, 300..1200 */ \
+    X(int32_t, display_layout) \
+    X(int32_t, multitap) \
+    X(int32_t, multitap_analog) \
+    X(int32_t, assist_tools) \
+    X(int32_t[8][24], key_bindings) /* SDL scancode, 0 none, 513..517 mouse buttons 1..5 */ \
+    X(int32_t[8][24], pad_bindings) /* 0 none, 1..32 button n-1, 100 + 2 x axis (+1 positive) */ \
+    X(int32_t, player_count) \
+    X(int32_t[16], shortcut_keys) \
+    X(int32_t[16], shortcut_pads) \
+    X(int32_t, rewind_depth) /* snapshots: 50, 100, 150 or 200 */ \
+    X(int32_t, rewind_interval) /* frames between snapshots: 1, 4, 8, 12, 15 or 30 */ \
+    X(char[64], console_nickname) \
+    X(char[512], shader_path) \
+    X(int32_t, fmv_filter) /* 1 nearest, 2 bilinear, 3 sharp, 4 bicubic */ \
+    X(int32_t, vsync) /* 1 on, 2 off, 3 adaptive, 4 VRR */ \
+    X(int32_t, image_patch_enabled) \
+    X(char[512], image_patch_path) \
+    X(char[512], prepared_patch_path) \
+    X(char[41], prepared_patch_digest) \
+    X(char[11], prepared_patch_note) \
+    X(int32_t, rewind_enabled) \
+    X(int32_t, selected_disc) /* 1-based */ \
+    X(int32_t, virtual_stylus) \
+    X(int32_t, frame_blend) \
+    X(int32_t, run_ahead) /* frames, 0..4 */ \
+    X(char[64], renderer_id) \
+    X(int32_t[8], secondary_source) \
+    X(int32_t, scanlines) \
+    X(int32_t, scanline_strength) /* percent, 1..100 */ \
+    X(int32_t, netplay_list_index) \
+    X(int32_t, internal_resolution) \
+    X(int32_t, zapper_mouse) /* -1 off, 1 on */ \
+    X(int32_t, zapper_crosshair) /* -1 off, 1 on */ \
+    X(int32_t, render_pipeline) \
+    X(int32_t[2], render_pipeline_options) \
+    X(int32_t, controller_view) \
+    X(int32_t, automatic_quality) \
+    X(int32_t, record_replay) \
+    X(char[8][65], pad_identity) \
+    X(char[8][64], pad_name) \
+    X(char[64], msu1_pack) \
+    X(int32_t[8], pad_slot) /* per seat: SDL instance id + 1 of the remembered gamepad, 0 none */
+// clang-format on
 struct ZorvatLauncherCSettings {
-    int32_t output_method; // 0 SDL renderer, 1 SDL software renderer, 2 OpenGL
-    int32_t window_scale;
-    int32_t fullscreen; // 0 off, 1 borderless, 2 exclusive
-    int32_t ignore_aspect_ratio;
-    int32_t linear_filtering;
-    int32_t widescreen_fixed; // the 16:9 fixed view
-    int32_t audio_enabled;
-    int32_t audio_rate; // in Hz
-    int32_t volume;     // 0..100
-    int32_t
-        input_source[8]; // per player: 0 none, 1 keyboard, 2 gamepad, higher kinds of the controller pages
-    int32_t deadzone[8]; // per player, in percent
-    int32_t skip_launcher;
-    int32_t msu1_enabled;
-    char msu1_dir[512];
-    int32_t port_type[8];
-    int32_t display_aspect; // index into the aspect choice or the port's view-mode list
-    int32_t window_width;   // 960, 1280, 1600 or 1920
-    int32_t renderer_index;
-    int32_t supersampling; // 1..4
-    int32_t anti_aliasing; // 0, 2, 4, 8
-    int32_t texture_filter;
-    int32_t screen_kind;
-    int32_t frame_interpolation;
-    int32_t interpolation_target; // 0 the display's refresh, else frames per second
-    int32_t spu_hq;
-    int32_t skip_fmv;
-    int32_t turbo_loads;
-    int32_t game_language;
-    char bios_path[512];
-    char memcard_path[2][512];
-    int32_t memcard_enabled[2];
-    char audio_device[128]; // empty: the system's default
-    char tpak_rom[4][512];
-    char tpak_save[4][512];
-    int32_t tpak_enabled[4]; // above 0 on, below 0 off, 0 on exactly when a cartridge image is set
-    // The mouse as a controller.
-    int32_t mouse_mode;
-    float mouse_sensitivity; // 0.01..0.5
-    int32_t mouse_options[4];
-    int32_t mouse_last;
-    int32_t integer_scale;
-    int32_t hdpack_enabled;
-    char hdpack_dir[512];
-    int32_t ws_cells; // 1..16, 0 meaning 8
-    int32_t adaptive_view;
-    char netplay_name[64];
-    // Written by the launch-record hand-off: a non-zero first int marks a settled match, the second int is
-    // the local seat, the int at byte 140 the session number. The rest belongs to the port's netplay layer.
-    uint8_t netplay_match[248];
-    char pad_guid[8][40];
-    float gyro_sensitivity; // 0.25..4
-    int32_t sharp_fractional;
-    int32_t affine_filter;
-    char solar_zip[16];
-    char solar_country[8];
-    int32_t solar_source;      // 0 live, 1 fixed
-    int32_t solar_fixed_level; // 0..8
-    int32_t solar_full_sun;    // in W/m2, 300..1200
-    int32_t display_layout;
-    int32_t multitap;
-    int32_t multitap_analog;
-    int32_t assist_tools;
-    int32_t key_bindings[8][24]; // SDL scancode, 0 none, 513..517 mouse buttons 1..5
-    int32_t pad_bindings[8][24]; // 0 none, 1..32 button n-1, 100 + 2 x axis (+1 positive)
-    int32_t player_count;
-    int32_t shortcut_keys[16];
-    int32_t shortcut_pads[16];
-    int32_t rewind_depth;    // snapshots: 50, 100, 150 or 200
-    int32_t rewind_interval; // frames between snapshots: 1, 4, 8, 12, 15 or 30
-    char console_nickname[64];
-    char shader_path[512];
-    int32_t fmv_filter; // 1 nearest, 2 bilinear, 3 sharp, 4 bicubic
-    int32_t vsync;      // 1 on, 2 off, 3 adaptive, 4 VRR
-    int32_t image_patch_enabled;
-    char image_patch_path[512];
-    char prepared_patch_path[512];
-    char prepared_patch_digest[41];
-    char prepared_patch_note[11];
-    int32_t rewind_enabled;
-    int32_t selected_disc; // 1-based
-    int32_t virtual_stylus;
-    int32_t frame_blend;
-    int32_t run_ahead; // frames, 0..4
-    char renderer_id[64];
-    int32_t secondary_source[8];
-    int32_t scanlines;
-    int32_t scanline_strength; // percent, 1..100
-    int32_t netplay_list_index;
-    int32_t internal_resolution;
-    int32_t zapper_mouse;     // -1 off, 1 on
-    int32_t zapper_crosshair; // -1 off, 1 on
-    int32_t render_pipeline;
-    int32_t render_pipeline_options[2];
-    int32_t controller_view;
-    int32_t automatic_quality;
-    int32_t record_replay;
-    char pad_identity[8][65];
-    char pad_name[8][64];
-    char msu1_pack[64];
-    int32_t pad_slot[8]; // per seat: SDL instance id + 1 of the remembered gamepad, 0 none
+    ZORVAT_LAUNCHER_SETTINGS_FIELDS(ZORVAT_LAUNCHER_DECLARE)
 };
 
 // --- Fixed controller
@@ -298,259 +306,262 @@ struct ZorvatLauncherCFixedController {
 // --- Game description
 
 // The launcher only reads it, once at start-up and in the few places named in launcher_model.h.
+// clang-format off
+#define ZORVAT_LAUNCHER_GAME_INFO_FIELDS(X) \
+    X(const char*, title) \
+    X(const char*, second_text) \
+    X(uint32_t, expected_crc32) \
+    X(int32_t, crc32_given) \
+    X(const uint8_t (*)[32], sha256_digests) \
+    X(uint64_t, sha256_count) \
+    X(const char* const*, sha1_texts) /* hexadecimal, any case */ \
+    X(uint64_t, sha1_count) \
+    X(int32_t, widescreen_offered) \
+    X(int32_t, players) /* 0 means 2, else 1..8 */ \
+    X(int32_t, msu1_offered) \
+    X(const char*, msu1_patch_prompt) \
+    X(const char*, msu1_patch) \
+    X(const char*, native_save_path) \
+    X(const char*, system_name) \
+    X(const char*, system_id) \
+    X(const char*, config_path) \
+    X(const char*, keybinds_path) \
+    X(int32_t, port_types_offered) \
+    X(int32_t, multitap_analog_offered) \
+    X(int32_t, default_port_type) /* 0..2 */ \
+    X(int32_t, player_tabs) \
+    X(int32_t, aspect_bits) /* non-zero offers the aspect choice; 2 adds 16:9, 4 adds 21:9 */ \
+    X(int32_t, window_size_offered) \
+    X(int32_t, renderer_choice_offered) \
+    X(int32_t, internal_resolution_offered) \
+    X(int32_t, video_option_switch) \
+    X(int32_t, texture_filter_offered) \
+    X(int32_t, screen_kind_offered) \
+    X(int32_t, interpolation_offered) \
+    X(int32_t, audio_option_switch) \
+    X(int32_t, video_option_switch_2) \
+    X(int32_t, further_switch) \
+    X(int32_t, bios_required) \
+    X(int32_t, deadzone_step) \
+    X(const char*, media_noun) \
+    X(const char* const*, languages) \
+    X(int32_t, language_count) \
+    X(int (*)(const char* path, ZorvatLauncherCDiscCheckResult* result), image_verify) /* the disc check */ \
+    X(int (*)(void* context, const char* path), card_check) \
+    X(const char*, box_art) \
+    X(const char* const*, view_modes) \
+    X(int32_t, view_mode_count) \
+    X(int32_t, aspect_row_switch) \
+    X(const char* const*, audio_list) \
+    X(int32_t, audio_list_count) \
+    X(const char* const*, renderer_labels) \
+    X(int32_t, renderer_count) \
+    X(const char* const*, renderer_ids) \
+    X(const char*, renderer_note) \
+    X(int32_t, pak_count) /* 0..4 */ \
+    X(const void*, pak_table) \
+    X(int32_t, controller_view_switch) \
+    X(int32_t, mouse_offered) \
+    X(int32_t, integer_scale_offered) \
+    X(int32_t, hdpack_offered) \
+    X(const char*, password_text_path) \
+    X(const char*, save_row_text) \
+    X(const char*, password_save_path) \
+    X(const void*, save_row_pointer) \
+    X(int32_t, password_save_size) /* 0 or less: 2,048 */ \
+    X(int32_t, password_record_offset) /* of the 22-byte record in the save file */ \
+    X(int32_t, light_gun_offered) \
+    X(int32_t, solar_offered) \
+    X(int32_t, adaptive_view_offered) \
+    X(int32_t, netplay_offered) \
+    X(const ZorvatLauncherCNetplayCallbacks*, netplay) \
+    X(int32_t, netplay_auto_connect) \
+    X(const char*, netplay_notice) \
+    X(int32_t, netplay_extra_switch) \
+    X(void*, card_check_context) \
+    X(const void*, generation_a) \
+    X(const void*, setup_pointer_b) \
+    X(const void*, setup_pointer_c) \
+    X(const char*, rom_cfg_path) /* default "rom.cfg" */ \
+    X(void*, sidecar_pointer) /* the user word of the two setup callbacks */ \
+    /* Told the chosen image and BIOS when setup completes (a missing path is ""); the result is not used. */ \
+    X(void (*)(void* user, const char* image_path, const char* bios_path), sidecar_callback) \
+    X(const ZorvatLauncherCModProvider*, mod_provider) \
+    X(int32_t, gyro_offered) \
+    X(int32_t, sharp_fractional_offered) \
+    X(int32_t, affine_filter_offered) \
+    X(const char* const*, display_layouts) \
+    X(int32_t, display_layout_count) \
+    X(int32_t, setup_wizard_switch) \
+    X(const void*, setup_pointer) \
+    X(ZorvatLauncherCPrepareWithProgress, preparation_2) /* prepares the chosen image, telling its progress */ \
+    X(ZorvatLauncherCPrepareWithReport, preparation_3) /* the same, and may be cancelled */ \
+    X(const void*, generation_b) \
+    X(ZorvatLauncherCPrepareWithProgress, rebuild_callback) \
+    X(int32_t, preparation_switch_2) /* the host prepares every chosen image before it is adopted */ \
+    X(int32_t, preparation_switch_3) /* a successful preparation goes on to a rebuild */ \
+    X(const void*, rebuild_field) \
+    X(const void*, setup_field) \
+    X(ZorvatLauncherCPrepareWithProgress, pgo_callback) /* the FMV playback optimisation */ \
+    X(const void*, pgo_field) \
+    X(const void*, pgo_poll) \
+    X(ZorvatLauncherCPrepareWithProgress, video_timing_callback) /* the FMV timing optimisation */ \
+    X(const void*, video_timing_field) \
+    X(const void*, video_timing_poll) \
+    X(int32_t, setup_switch) \
+    X(int32_t, rewind_offered) \
+    X(int32_t, vsync_offered) \
+    X(int32_t, bios_prepare_offered) \
+    X(const void*, aspect_row_a) \
+    X(const void*, aspect_row_b) \
+    X(const ZorvatLauncherCSettings*, defaults) \
+    X(int32_t, assist_switch) \
+    X(const void*, assist_table) \
+    X(const void*, credits) \
+    X(int32_t, bindings_in_settings) \
+    X(const char* const*, shortcut_labels) \
+    X(int32_t, shortcut_count) /* 0..16 */ \
+    X(int32_t, identity_offered) \
+    X(const void*, identity_data) \
+    X(int32_t, shader_offered) \
+    X(int32_t, fmv_filter_offered) \
+    X(const int32_t*, shortcut_default_keys) \
+    X(const int32_t*, shortcut_default_pads) \
+    X(int32_t, min_players) /* below 1 means 2 */ \
+    X(int32_t, max_players) /* not below the minimum */ \
+    X(int32_t, image_patch_offered) \
+    X(const char*, image_patch_1) /* the folder of the patched-image cache */ \
+    X(const char*, image_patch_2) /* the SHA-1 a patched image must have for this build, or empty */ \
+    X(const void*, image_patch_3) \
+    X(const ZorvatLauncherCDisc*, discs) \
+    X(int32_t, disc_count) /* discs with non-empty names count, at most 8 */ \
+    X(const char*, icon) \
+    /* Told the disc paths (2 to 8) and BIOS when setup of a game of several discs completes. */ \
+    X(void (*)(void* user, const char* const* disc_paths, int count, const char* bios_path), sidecar_pointer_2) \
+    X(int32_t, virtual_stylus_offered) \
+    X(const void*, image_path_callback) \
+    X(int32_t, frame_blend_offered) \
+    X(int32_t, run_ahead_offered) \
+    X(int32_t, display_aspect_key) \
+    X(int32_t, resume_mode) /* opened from a running game */ \
+    X(int32_t, open_launcher_hotkey_offered) \
+    X(int32_t, scanlines_offered) \
+    X(const void*, netplay_list) \
+    X(int32_t, netplay_list_count) /* 0..16 */ \
+    X(const char* const*, image_patterns) \
+    X(int32_t, image_pattern_count) \
+    X(const char*, image_file_type) \
+    X(const char*, bios_label) \
+    X(const char* const*, bios_patterns) \
+    X(int32_t, bios_pattern_count) \
+    X(const char*, bios_file_type) \
+    X(int (*)(const char* bios_path, ZorvatLauncherCBiosStatus* status), bios_verify) /* used without a check */ \
+    X(const void*, bios_entry) \
+    X(int32_t, bios_entry_given) \
+    X(const char* const*, internal_resolution_labels) \
+    X(const int32_t*, internal_resolution_values) \
+    X(int32_t, internal_resolution_count) \
+    X(const char*, internal_resolution_note) \
+    X(int32_t, pipeline_offered) \
+    X(void (*)(int entered), netplay_mode) \
+    X(ZorvatLauncherCBiosPrepare, bios_prepare_callback) \
+    X(const char*, bios_prepare_title) \
+    X(const char*, bios_prepare_note) \
+    X(const char*, bios_prepare_button) \
+    X(const void*, bios_prepare_start) \
+    X(const void*, bios_prepare_poll) \
+    X(int32_t, highlighted_shortcut) /* 1-based */ \
+    X(const int32_t*, texture_filter_values) \
+    X(const char* const*, texture_filter_names) \
+    X(int32_t, texture_filter_count) \
+    X(const KnownDumpRow*, known_dumps) \
+    X(int32_t, known_dump_count) \
+    X(const char*, identify_text) /* one more sentence for the report of an image that is wrong or unknown */ \
+    /* Names an image that matched nothing: writes a sentence into `name` and answers non-zero, or 0. */ \
+    X(int (*)(void* user, const uint8_t* data, size_t size, char* name, int capacity), identify_callback) \
+    X(void*, identify_context) \
+    X(int32_t, player_limit) /* 1..1000 */ \
+    X(int32_t, external_image) \
+    X(const void*, external_image_pointer) \
+    X(int32_t, external_image_value) \
+    X(int32_t, display_controls_switch) \
+    X(const ZorvatCardServiceApi*, card_service) \
+    X(int32_t, vrr_offered) \
+    X(int32_t, render_pipeline_switch) \
+    X(int32_t, card_slots) \
+    X(const char* (*)(void* context, const char* image_path), save_path) \
+    X(void*, save_path_context) \
+    X(int (*)(void* context, const char* path, void** data, size_t* size, char* error, int error_size), image_read) \
+    X(void (*)(void* context, void* data), image_release) \
+    X(void*, image_reader_context) \
+    X(int32_t, mouse_pair_offered) \
+    X(int32_t, gun_source_offered) \
+    X(int32_t, pad_mode_offered) \
+    X(int32_t, automatic_quality_offered) \
+    X(int32_t, record_replay_offered) \
+    X(const char*, record_replay_tooltip) \
+    X(const void*, cover_buttons) \
+    X(int32_t, shortcut_keys_fixed) \
+    X(int32_t, screenshot_hotkey_offered) \
+    /* Told a verified image when it is chosen (answering 0 when it cannot read it again), else null. */ \
+    X(int (*)(const char* path), image_adopt_callback) \
+    X(int32_t, capture_switch) \
+    X(int32_t, display_refresh_rate) /* in Hz */ \
+    X(int32_t, tpak_offered) \
+    X(uint8_t, tab_port_mask) \
+    X(const ZorvatLauncherCFixedController*, fixed_controller) \
+    X(int32_t, fixed_shortcut_mask) \
+    X(const ZorvatLauncherCRoomCartridges*, cartridge_library) \
+    X(const void*, battery_import) \
+    X(const ZorvatLauncherCHostCards*, host_cards) \
+    X(const void*[2], dlc_import) \
+    X(const char*, preparation_result_text) /* shown when a prepared image is ready */ \
+    X(const char*, preparation_result_note) \
+    X(const void*, dlc_picker_pointer) \
+    X(int32_t, dlc_picker_count) \
+    X(const void*, dlc_picker_pointer_2) \
+    X(ZorvatLauncherCPrepareImage, image_preparation) /* prepares the chosen image */ \
+    X(const void*[2], game_panel_pointers) \
+    X(const void*, preparation_poll) \
+    X(int32_t, game_panel_switch) \
+    X(const void*[2], system_media_key_callbacks) \
+    X(int32_t, game_panel_switch_2) \
+    X(uint8_t[16], job_values) \
+    X(int32_t, peripheral_count) \
+    X(const ZorvatLauncherCPeripheralSlot*, peripherals) \
+    X(const void*, peripheral_callback) \
+    X(const void*, msu1_packs) /* 16-byte entries whose first word is the pack name */ \
+    X(int32_t, msu1_pack_count) \
+    X(int32_t, msu1_pack_switch) \
+    X(const ZorvatLauncherCCustomContentImporter*, content_importer) \
+    X(const ZorvatLauncherCMusicProvider*, music) \
+    X(int32_t, player_override) /* 1..8 */ \
+    X(const char* const*, extra_actions) \
+    X(int32_t, extra_action_count) \
+    X(const ZorvatLauncherCRomSourceProvider*, rom_sources) \
+    X(const ZorvatLauncherCSaveImportProvider*, save_import) \
+    X(const void*[3], dlc_providers) \
+    X(int32_t, dlc_provider_value) \
+    X(const void*, media_key_provider) \
+    X(int32_t, dlc_offered) \
+    X(int32_t, dlc_switch_2) \
+    X(const void*, media_key_callback) \
+    X(const void*, media_key_pointer) \
+    X(void (*)(int value), media_options) \
+    X(const char*, preparation_text) /* the label while an image is prepared */ \
+    X(const void*, preparation_value) \
+    X(int32_t, cancel_switch) \
+    X(const void*, cancel_callback) \
+    X(const void*, game_panel_pointer) \
+    X(const ZorvatLauncherCSystemFileProvider*, system_files) \
+    X(int32_t, analog_hold_offered) \
+    X(const PortTypeRow*, port_type_table) \
+    X(int32_t, port_type_count) /* 1..12 */ \
+    X(const char* (*)(const char* save_path, int flags), play_check) \
+    X(const void*[3], player_tables)
+// clang-format on
 struct ZorvatLauncherCGameInfo {
-    const char* title;
-    const char* second_text;
-    uint32_t expected_crc32;
-    int32_t crc32_given;
-    const uint8_t (*sha256_digests)[32];
-    uint64_t sha256_count;
-    const char* const* sha1_texts; // hexadecimal, any case
-    uint64_t sha1_count;
-    int32_t widescreen_offered;
-    int32_t players; // 0 means 2, else 1..8
-    int32_t msu1_offered;
-    const char* msu1_patch_prompt;
-    const char* msu1_patch;
-    const char* native_save_path;
-    const char* system_name;
-    const char* system_id;
-    const char* config_path;
-    const char* keybinds_path;
-    int32_t port_types_offered;
-    int32_t multitap_analog_offered;
-    int32_t default_port_type; // 0..2
-    int32_t player_tabs;
-    int32_t aspect_bits; // non-zero offers the aspect choice; 2 adds 16:9, 4 adds 21:9
-    int32_t window_size_offered;
-    int32_t renderer_choice_offered;
-    int32_t internal_resolution_offered;
-    int32_t video_option_switch;
-    int32_t texture_filter_offered;
-    int32_t screen_kind_offered;
-    int32_t interpolation_offered;
-    int32_t audio_option_switch;
-    int32_t video_option_switch_2;
-    int32_t further_switch;
-    int32_t bios_required;
-    int32_t deadzone_step;
-    const char* media_noun;
-    const char* const* languages;
-    int32_t language_count;
-    int (*image_verify)(const char* path, ZorvatLauncherCDiscCheckResult* result); // the disc check
-    int (*card_check)(void* context, const char* path);
-    const char* box_art;
-    const char* const* view_modes;
-    int32_t view_mode_count;
-    int32_t aspect_row_switch;
-    const char* const* audio_list;
-    int32_t audio_list_count;
-    const char* const* renderer_labels;
-    int32_t renderer_count;
-    const char* const* renderer_ids;
-    const char* renderer_note;
-    int32_t pak_count; // 0..4
-    const void* pak_table;
-    int32_t controller_view_switch;
-    int32_t mouse_offered;
-    int32_t integer_scale_offered;
-    int32_t hdpack_offered;
-    const char* password_text_path;
-    const char* save_row_text;
-    const char* password_save_path;
-    const void* save_row_pointer;
-    int32_t password_save_size;     // 0 or less: 2,048
-    int32_t password_record_offset; // of the 22-byte record in the save file
-    int32_t light_gun_offered;
-    int32_t solar_offered;
-    int32_t adaptive_view_offered;
-    int32_t netplay_offered;
-    const ZorvatLauncherCNetplayCallbacks* netplay;
-    int32_t netplay_auto_connect;
-    const char* netplay_notice;
-    int32_t netplay_extra_switch;
-    void* card_check_context;
-    const void* generation_a;
-    const void* setup_pointer_b;
-    const void* setup_pointer_c;
-    const char* rom_cfg_path; // default "rom.cfg"
-    void* sidecar_pointer;    // the user word of the two setup callbacks
-    // Told the chosen image and BIOS when setup completes (a missing path is ""); the result is not used.
-    void (*sidecar_callback)(void* user, const char* image_path, const char* bios_path);
-    const ZorvatLauncherCModProvider* mod_provider;
-    int32_t gyro_offered;
-    int32_t sharp_fractional_offered;
-    int32_t affine_filter_offered;
-    const char* const* display_layouts;
-    int32_t display_layout_count;
-    int32_t setup_wizard_switch;
-    const void* setup_pointer;
-    ZorvatLauncherCPrepareWithProgress preparation_2; // prepares the chosen image, telling its progress
-    ZorvatLauncherCPrepareWithReport preparation_3;   // the same, and may be cancelled
-    const void* generation_b;
-    ZorvatLauncherCPrepareWithProgress rebuild_callback;
-    int32_t preparation_switch_2; // the host prepares every chosen image before it is adopted
-    int32_t preparation_switch_3; // a successful preparation goes on to a rebuild
-    const void* rebuild_field;
-    const void* setup_field;
-    ZorvatLauncherCPrepareWithProgress pgo_callback; // the FMV playback optimisation
-    const void* pgo_field;
-    const void* pgo_poll;
-    ZorvatLauncherCPrepareWithProgress video_timing_callback; // the FMV timing optimisation
-    const void* video_timing_field;
-    const void* video_timing_poll;
-    int32_t setup_switch;
-    int32_t rewind_offered;
-    int32_t vsync_offered;
-    int32_t bios_prepare_offered;
-    const void* aspect_row_a;
-    const void* aspect_row_b;
-    const ZorvatLauncherCSettings* defaults;
-    int32_t assist_switch;
-    const void* assist_table;
-    const void* credits;
-    int32_t bindings_in_settings;
-    const char* const* shortcut_labels;
-    int32_t shortcut_count; // 0..16
-    int32_t identity_offered;
-    const void* identity_data;
-    int32_t shader_offered;
-    int32_t fmv_filter_offered;
-    const int32_t* shortcut_default_keys;
-    const int32_t* shortcut_default_pads;
-    int32_t min_players; // below 1 means 2
-    int32_t max_players; // not below the minimum
-    int32_t image_patch_offered;
-    const char* image_patch_1; // the folder of the patched-image cache
-    const char* image_patch_2; // the SHA-1 a patched image must have for this build, or empty
-    const void* image_patch_3;
-    const ZorvatLauncherCDisc* discs;
-    int32_t disc_count; // discs with non-empty names count, at most 8
-    const char* icon;
-    // Told the disc paths (2 to 8) and BIOS when setup of a game of several discs completes.
-    void (*sidecar_pointer_2)(void* user, const char* const* disc_paths, int count, const char* bios_path);
-    int32_t virtual_stylus_offered;
-    const void* image_path_callback;
-    int32_t frame_blend_offered;
-    int32_t run_ahead_offered;
-    int32_t display_aspect_key;
-    int32_t resume_mode; // opened from a running game
-    int32_t open_launcher_hotkey_offered;
-    int32_t scanlines_offered;
-    const void* netplay_list;
-    int32_t netplay_list_count; // 0..16
-    const char* const* image_patterns;
-    int32_t image_pattern_count;
-    const char* image_file_type;
-    const char* bios_label;
-    const char* const* bios_patterns;
-    int32_t bios_pattern_count;
-    const char* bios_file_type;
-    int (*bios_verify)(const char* bios_path, ZorvatLauncherCBiosStatus* status); // used without a check
-    const void* bios_entry;
-    int32_t bios_entry_given;
-    const char* const* internal_resolution_labels;
-    const int32_t* internal_resolution_values;
-    int32_t internal_resolution_count;
-    const char* internal_resolution_note;
-    int32_t pipeline_offered;
-    void (*netplay_mode)(int entered);
-    ZorvatLauncherCBiosPrepare bios_prepare_callback;
-    const char* bios_prepare_title;
-    const char* bios_prepare_note;
-    const char* bios_prepare_button;
-    const void* bios_prepare_start;
-    const void* bios_prepare_poll;
-    int32_t highlighted_shortcut; // 1-based
-    const int32_t* texture_filter_values;
-    const char* const* texture_filter_names;
-    int32_t texture_filter_count;
-    const KnownDumpRow* known_dumps;
-    int32_t known_dump_count;
-    const char* identify_text; // one more sentence for the report of an image that is wrong or unknown
-    // Names an image that matched nothing: writes a sentence into `name` and answers non-zero, or 0.
-    int (*identify_callback)(void* user, const uint8_t* data, size_t size, char* name, int capacity);
-    void* identify_context;
-    int32_t player_limit; // 1..1000
-    int32_t external_image;
-    const void* external_image_pointer;
-    int32_t external_image_value;
-    int32_t display_controls_switch;
-    const ZorvatCardServiceApi* card_service;
-    int32_t vrr_offered;
-    int32_t render_pipeline_switch;
-    int32_t card_slots;
-    const char* (*save_path)(void* context, const char* image_path);
-    void* save_path_context;
-    int (*image_read)(void* context, const char* path, void** data, size_t* size, char* error,
-                      int error_size);
-    void (*image_release)(void* context, void* data);
-    void* image_reader_context;
-    int32_t mouse_pair_offered;
-    int32_t gun_source_offered;
-    int32_t pad_mode_offered;
-    int32_t automatic_quality_offered;
-    int32_t record_replay_offered;
-    const char* record_replay_tooltip;
-    const void* cover_buttons;
-    int32_t shortcut_keys_fixed;
-    int32_t screenshot_hotkey_offered;
-    // Told a verified image when it is chosen (answering 0 when it cannot read it again), else null.
-    int (*image_adopt_callback)(const char* path);
-    int32_t capture_switch;
-    int32_t display_refresh_rate; // in Hz
-    int32_t tpak_offered;
-    uint8_t tab_port_mask;
-    const ZorvatLauncherCFixedController* fixed_controller;
-    int32_t fixed_shortcut_mask;
-    const ZorvatLauncherCRoomCartridges* cartridge_library;
-    const void* battery_import;
-    const ZorvatLauncherCHostCards* host_cards;
-    const void* dlc_import[2];
-    const char* preparation_result_text; // shown when a prepared image is ready
-    const char* preparation_result_note;
-    const void* dlc_picker_pointer;
-    int32_t dlc_picker_count;
-    const void* dlc_picker_pointer_2;
-    ZorvatLauncherCPrepareImage image_preparation; // prepares the chosen image
-    const void* game_panel_pointers[2];
-    const void* preparation_poll;
-    int32_t game_panel_switch;
-    const void* system_media_key_callbacks[2];
-    int32_t game_panel_switch_2;
-    uint8_t job_values[16];
-    int32_t peripheral_count;
-    const ZorvatLauncherCPeripheralSlot* peripherals;
-    const void* peripheral_callback;
-    const void* msu1_packs; // 16-byte entries whose first word is the pack name
-    int32_t msu1_pack_count;
-    int32_t msu1_pack_switch;
-    const ZorvatLauncherCCustomContentImporter* content_importer;
-    const ZorvatLauncherCMusicProvider* music;
-    int32_t player_override; // 1..8
-    const char* const* extra_actions;
-    int32_t extra_action_count;
-    const ZorvatLauncherCRomSourceProvider* rom_sources;
-    const ZorvatLauncherCSaveImportProvider* save_import;
-    const void* dlc_providers[3];
-    int32_t dlc_provider_value;
-    const void* media_key_provider;
-    int32_t dlc_offered;
-    int32_t dlc_switch_2;
-    const void* media_key_callback;
-    const void* media_key_pointer;
-    void (*media_options)(int value);
-    const char* preparation_text; // the label while an image is prepared
-    const void* preparation_value;
-    int32_t cancel_switch;
-    const void* cancel_callback;
-    const void* game_panel_pointer;
-    const ZorvatLauncherCSystemFileProvider* system_files;
-    int32_t analog_hold_offered;
-    const PortTypeRow* port_type_table;
-    int32_t port_type_count; // 1..12
-    const char* (*play_check)(const char* save_path, int flags);
-    const void* player_tables[3];
+    ZORVAT_LAUNCHER_GAME_INFO_FIELDS(ZORVAT_LAUNCHER_DECLARE)
 };
 
 // --- Save import
@@ -696,76 +707,6 @@ static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatL
 
 // Every field in order, for the layout checks below and the probe's dump.
 // clang-format off
-#define ZORVAT_LAUNCHER_SETTINGS_FIELDS(X) \
-    X(output_method) X(window_scale) X(fullscreen) X(ignore_aspect_ratio) X(linear_filtering) \
-    X(widescreen_fixed) X(audio_enabled) X(audio_rate) X(volume) X(input_source) X(deadzone) X(skip_launcher) \
-    X(msu1_enabled) X(msu1_dir) X(port_type) X(display_aspect) X(window_width) X(renderer_index) \
-    X(supersampling) X(anti_aliasing) X(texture_filter) X(screen_kind) X(frame_interpolation) \
-    X(interpolation_target) X(spu_hq) X(skip_fmv) X(turbo_loads) X(game_language) X(bios_path) X(memcard_path) \
-    X(memcard_enabled) X(audio_device) X(tpak_rom) X(tpak_save) X(tpak_enabled) X(mouse_mode) \
-    X(mouse_sensitivity) X(mouse_options) X(mouse_last) X(integer_scale) X(hdpack_enabled) X(hdpack_dir) \
-    X(ws_cells) X(adaptive_view) X(netplay_name) X(netplay_match) X(pad_guid) X(gyro_sensitivity) \
-    X(sharp_fractional) X(affine_filter) X(solar_zip) X(solar_country) X(solar_source) X(solar_fixed_level) \
-    X(solar_full_sun) X(display_layout) X(multitap) X(multitap_analog) X(assist_tools) X(key_bindings) \
-    X(pad_bindings) X(player_count) X(shortcut_keys) X(shortcut_pads) X(rewind_depth) X(rewind_interval) \
-    X(console_nickname) X(shader_path) X(fmv_filter) X(vsync) X(image_patch_enabled) X(image_patch_path) \
-    X(prepared_patch_path) X(prepared_patch_digest) X(prepared_patch_note) X(rewind_enabled) X(selected_disc) \
-    X(virtual_stylus) X(frame_blend) X(run_ahead) X(renderer_id) X(secondary_source) X(scanlines) \
-    X(scanline_strength) X(netplay_list_index) X(internal_resolution) X(zapper_mouse) X(zapper_crosshair) \
-    X(render_pipeline) X(render_pipeline_options) X(controller_view) X(automatic_quality) X(record_replay) \
-    X(pad_identity) X(pad_name) X(msu1_pack) X(pad_slot)
-#define ZORVAT_LAUNCHER_GAME_INFO_FIELDS(X) \
-    X(title) X(second_text) X(expected_crc32) X(crc32_given) X(sha256_digests) X(sha256_count) X(sha1_texts) \
-    X(sha1_count) X(widescreen_offered) X(players) X(msu1_offered) X(msu1_patch_prompt) X(msu1_patch) \
-    X(native_save_path) X(system_name) X(system_id) X(config_path) X(keybinds_path) X(port_types_offered) \
-    X(multitap_analog_offered) X(default_port_type) X(player_tabs) X(aspect_bits) X(window_size_offered) \
-    X(renderer_choice_offered) X(internal_resolution_offered) X(video_option_switch) X(texture_filter_offered) \
-    X(screen_kind_offered) X(interpolation_offered) X(audio_option_switch) X(video_option_switch_2) \
-    X(further_switch) X(bios_required) X(deadzone_step) X(media_noun) X(languages) X(language_count) \
-    X(image_verify) X(card_check) X(box_art) X(view_modes) X(view_mode_count) X(aspect_row_switch) \
-    X(audio_list) X(audio_list_count) X(renderer_labels) X(renderer_count) X(renderer_ids) X(renderer_note) \
-    X(pak_count) X(pak_table) X(controller_view_switch) X(mouse_offered) X(integer_scale_offered) \
-    X(hdpack_offered) X(password_text_path) X(save_row_text) X(password_save_path) X(save_row_pointer) \
-    X(password_save_size) X(password_record_offset) X(light_gun_offered) X(solar_offered) \
-    X(adaptive_view_offered) X(netplay_offered) X(netplay) X(netplay_auto_connect) X(netplay_notice) \
-    X(netplay_extra_switch) X(card_check_context) X(generation_a) X(setup_pointer_b) X(setup_pointer_c) \
-    X(rom_cfg_path) X(sidecar_pointer) X(sidecar_callback) X(mod_provider) X(gyro_offered) \
-    X(sharp_fractional_offered) X(affine_filter_offered) X(display_layouts) X(display_layout_count) \
-    X(setup_wizard_switch) X(setup_pointer) X(preparation_2) X(preparation_3) X(generation_b) \
-    X(rebuild_callback) X(preparation_switch_2) X(preparation_switch_3) X(rebuild_field) X(setup_field) \
-    X(pgo_callback) X(pgo_field) X(pgo_poll) X(video_timing_callback) X(video_timing_field) \
-    X(video_timing_poll) X(setup_switch) X(rewind_offered) X(vsync_offered) X(bios_prepare_offered) \
-    X(aspect_row_a) X(aspect_row_b) X(defaults) X(assist_switch) X(assist_table) X(credits) \
-    X(bindings_in_settings) X(shortcut_labels) X(shortcut_count) X(identity_offered) X(identity_data) \
-    X(shader_offered) X(fmv_filter_offered) X(shortcut_default_keys) X(shortcut_default_pads) X(min_players) \
-    X(max_players) X(image_patch_offered) X(image_patch_1) X(image_patch_2) X(image_patch_3) X(discs) \
-    X(disc_count) X(icon) X(sidecar_pointer_2) X(virtual_stylus_offered) X(image_path_callback) \
-    X(frame_blend_offered) X(run_ahead_offered) X(display_aspect_key) X(resume_mode) \
-    X(open_launcher_hotkey_offered) X(scanlines_offered) X(netplay_list) X(netplay_list_count) \
-    X(image_patterns) X(image_pattern_count) X(image_file_type) X(bios_label) X(bios_patterns) \
-    X(bios_pattern_count) X(bios_file_type) X(bios_verify) X(bios_entry) X(bios_entry_given) \
-    X(internal_resolution_labels) X(internal_resolution_values) X(internal_resolution_count) \
-    X(internal_resolution_note) X(pipeline_offered) X(netplay_mode) X(bios_prepare_callback) \
-    X(bios_prepare_title) X(bios_prepare_note) X(bios_prepare_button) X(bios_prepare_start) \
-    X(bios_prepare_poll) X(highlighted_shortcut) X(texture_filter_values) X(texture_filter_names) \
-    X(texture_filter_count) X(known_dumps) X(known_dump_count) X(identify_text) X(identify_callback) \
-    X(identify_context) X(player_limit) X(external_image) X(external_image_pointer) X(external_image_value) \
-    X(display_controls_switch) X(card_service) X(vrr_offered) X(render_pipeline_switch) X(card_slots) \
-    X(save_path) X(save_path_context) X(image_read) X(image_release) X(image_reader_context) \
-    X(mouse_pair_offered) X(gun_source_offered) X(pad_mode_offered) X(automatic_quality_offered) \
-    X(record_replay_offered) X(record_replay_tooltip) X(cover_buttons) X(shortcut_keys_fixed) \
-    X(screenshot_hotkey_offered) X(image_adopt_callback) X(capture_switch) X(display_refresh_rate) \
-    X(tpak_offered) X(tab_port_mask) X(fixed_controller) X(fixed_shortcut_mask) X(cartridge_library) \
-    X(battery_import) X(host_cards) X(dlc_import) X(preparation_result_text) X(preparation_result_note) \
-    X(dlc_picker_pointer) X(dlc_picker_count) X(dlc_picker_pointer_2) X(image_preparation) \
-    X(game_panel_pointers) X(preparation_poll) X(game_panel_switch) X(system_media_key_callbacks) \
-    X(game_panel_switch_2) X(job_values) X(peripheral_count) X(peripherals) X(peripheral_callback) \
-    X(msu1_packs) X(msu1_pack_count) X(msu1_pack_switch) X(content_importer) X(music) X(player_override) \
-    X(extra_actions) X(extra_action_count) X(rom_sources) X(save_import) X(dlc_providers) \
-    X(dlc_provider_value) X(media_key_provider) X(dlc_offered) X(dlc_switch_2) X(media_key_callback) \
-    X(media_key_pointer) X(media_options) X(preparation_text) X(preparation_value) X(cancel_switch) \
-    X(cancel_callback) X(game_panel_pointer) X(system_files) X(analog_hold_offered) X(port_type_table) \
-    X(port_type_count) X(play_check) X(player_tables)
 #define ZORVAT_LAUNCHER_LOBBY_ROW_FIELDS(X) \
     X(id) X(name) X(players) X(max_players) X(password_required) X(latency_ms) X(kind) X(country) \
     X(spectators_allowed) X(spectator_capacity) X(spectators) X(latency_estimated)
@@ -800,17 +741,23 @@ constexpr bool in_order(const size_t (&offsets)[N], const size_t (&sizes)[N], si
 
 #define ZORVAT_LAUNCHER_OFFSET(field) offsetof(ZORVAT_LAUNCHER_RECORD, field),
 #define ZORVAT_LAUNCHER_SIZE(field) sizeof(ZORVAT_LAUNCHER_RECORD::field),
-#define ZORVAT_LAUNCHER_CHECK(name, LIST)                                                                    \
-    constexpr size_t name##_offsets[] = {LIST(ZORVAT_LAUNCHER_OFFSET)};                                      \
-    constexpr size_t name##_sizes[] = {LIST(ZORVAT_LAUNCHER_SIZE)};                                          \
+#define ZORVAT_LAUNCHER_TYPED_OFFSET(type, field) ZORVAT_LAUNCHER_OFFSET(field)
+#define ZORVAT_LAUNCHER_TYPED_SIZE(type, field) ZORVAT_LAUNCHER_SIZE(field)
+#define ZORVAT_LAUNCHER_CHECK_WITH(name, LIST, OFFSET, SIZE)                                                 \
+    constexpr size_t name##_offsets[] = {LIST(OFFSET)};                                                      \
+    constexpr size_t name##_sizes[] = {LIST(SIZE)};                                                          \
     static_assert(in_order(name##_offsets, name##_sizes, sizeof(ZORVAT_LAUNCHER_RECORD)),                    \
                   #name " out of order");
+#define ZORVAT_LAUNCHER_CHECK(name, LIST)                                                                    \
+    ZORVAT_LAUNCHER_CHECK_WITH(name, LIST, ZORVAT_LAUNCHER_OFFSET, ZORVAT_LAUNCHER_SIZE)
+#define ZORVAT_LAUNCHER_CHECK_TYPED(name, LIST)                                                              \
+    ZORVAT_LAUNCHER_CHECK_WITH(name, LIST, ZORVAT_LAUNCHER_TYPED_OFFSET, ZORVAT_LAUNCHER_TYPED_SIZE)
 
 #define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCSettings
-ZORVAT_LAUNCHER_CHECK(settings, ZORVAT_LAUNCHER_SETTINGS_FIELDS)
+ZORVAT_LAUNCHER_CHECK_TYPED(settings, ZORVAT_LAUNCHER_SETTINGS_FIELDS)
 #undef ZORVAT_LAUNCHER_RECORD
 #define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCGameInfo
-ZORVAT_LAUNCHER_CHECK(game_info, ZORVAT_LAUNCHER_GAME_INFO_FIELDS)
+ZORVAT_LAUNCHER_CHECK_TYPED(game_info, ZORVAT_LAUNCHER_GAME_INFO_FIELDS)
 #undef ZORVAT_LAUNCHER_RECORD
 #define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCFixedController
 ZORVAT_LAUNCHER_CHECK(fixed_controller, ZORVAT_LAUNCHER_FIXED_CONTROLLER_FIELDS)
@@ -833,7 +780,11 @@ ZORVAT_LAUNCHER_CHECK(save_import_entry, ZORVAT_LAUNCHER_SAVE_IMPORT_ENTRY_FIELD
 #define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCSaveImportProvider
 ZORVAT_LAUNCHER_CHECK(save_import_provider, ZORVAT_LAUNCHER_SAVE_IMPORT_PROVIDER_FIELDS)
 #undef ZORVAT_LAUNCHER_RECORD
+#undef ZORVAT_LAUNCHER_CHECK_TYPED
 #undef ZORVAT_LAUNCHER_CHECK
+#undef ZORVAT_LAUNCHER_CHECK_WITH
+#undef ZORVAT_LAUNCHER_TYPED_SIZE
+#undef ZORVAT_LAUNCHER_TYPED_OFFSET
 #undef ZORVAT_LAUNCHER_SIZE
 #undef ZORVAT_LAUNCHER_OFFSET
 } // namespace zorvat_launcher_layout

@@ -55,7 +55,8 @@ void write_status(const std::string& record, const std::string* reason) {
     zorvat_atomic_file_store(path, text.data(), text.size());
 }
 
-// Steps 2 to 6; an empty answer means the match is settled into `match`.
+// Parses the launch record and settles the match with the port: an empty answer means the match is settled
+// into `match`, any other is why it was refused.
 std::string settle(const ZorvatLauncherCGameInfo* game, const std::string& record, const char* content_path,
                    uint8_t (&match)[kMatchSize]) {
     const ZorvatLauncherCNetplayCallbacks* np = game ? game->netplay : nullptr;

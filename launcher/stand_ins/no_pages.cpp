@@ -9,8 +9,6 @@
 
 // --- Game setup and media
 
-void cover_show(LauncherModel*) {}
-
 // The gate's questions to the features this build lacks: nothing is offered, so nothing blocks.
 int launcher_model_custom_content_state(const LauncherModel*) {
     return 0;

@@ -41,7 +41,7 @@ bool test_hidden() {
     return getenv("LNG_SCRIPT") && getenv("LNG_TEST_HIDDEN");
 }
 
-// Step 6: the wanted size fitted to the usable area less 64 pixels, in single-precision floats.
+// The wanted size fitted to the usable area less 64 pixels, in single-precision floats.
 void fit_initial_size(int* width, int* height) {
     int want_w = *width, want_h = *height;
     int usable_w = 0, usable_h = 0;
@@ -65,7 +65,7 @@ void fit_initial_size(int* width, int* height) {
     *height = h ? h : want_h;
 }
 
-// Step 11: the final size and place in window coordinates, maximised when it does not fit.
+// The final size and place in window coordinates, maximised when it does not fit.
 void place_window(LauncherPlatform* p, int want_w, int want_h) {
     float s = p->window_scale > 0 ? p->window_scale : 1.0f;
     int target_w = int(float(want_w) * s), target_h = int(float(want_h) * s);

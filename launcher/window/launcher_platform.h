@@ -37,8 +37,8 @@ void launcher_platform_set_quit_sdl(int quit);
 extern uint8_t s_hidden_window; // windows open hidden
 extern uint8_t s_quit_sdl;      // closing (or failing to open) a window quits SDL
 
-// What the last launcher_platform_open decided: the size the window was created at and whether step 11 asked
-// to maximise it (without a window manager neither borders nor maximising show on screen).
+// What the last launcher_platform_open decided: the size the window was created at and whether placing it
+// asked to maximise it (without a window manager neither borders nor maximising show on screen).
 struct LauncherPlacement {
     int32_t initial_width, initial_height;
     uint8_t maximise;

@@ -50,14 +50,15 @@ void print_field(const char* record, const char* field, size_t offset, size_t si
 
 int layout() {
 #define FIELD(field) print_field<RECORD>(NAME, #field, offsetof(RECORD, field), sizeof(RECORD::field));
+#define TYPED_FIELD(type, field) FIELD(field)
 #define RECORD ZorvatLauncherCSettings
 #define NAME "ZorvatLauncherCSettings"
-    ZORVAT_LAUNCHER_SETTINGS_FIELDS(FIELD)
+    ZORVAT_LAUNCHER_SETTINGS_FIELDS(TYPED_FIELD)
 #undef RECORD
 #undef NAME
 #define RECORD ZorvatLauncherCGameInfo
 #define NAME "ZorvatLauncherCGameInfo"
-    ZORVAT_LAUNCHER_GAME_INFO_FIELDS(FIELD)
+    ZORVAT_LAUNCHER_GAME_INFO_FIELDS(TYPED_FIELD)
 #undef RECORD
 #undef NAME
 #define RECORD ZorvatLauncherCFixedController
@@ -90,6 +91,7 @@ int layout() {
     ZORVAT_LAUNCHER_SAVE_IMPORT_ENTRY_FIELDS(FIELD)
 #undef RECORD
 #undef NAME
+#undef TYPED_FIELD
 #undef FIELD
     printf("sizes settings=%zu game=%zu fixed=%zu status=%zu netplay=%zu\n", sizeof(ZorvatLauncherCSettings),
            sizeof(ZorvatLauncherCGameInfo), sizeof(ZorvatLauncherCFixedController),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/home/covers.h"
 #include "launcher/pages/home/home_layout.h"
 #include "launcher/pages/home/home_page.h"
 #include "launcher/window/launcher_theme.h"
@@ -143,6 +144,45 @@ TEST(HomeArtwork, RanksKeysSizesAndTheBudget) {
     // The budget keeps what fits and skips the rest, so a later, smaller picture may still come in.
     EXPECT_EQ(launcher_artwork::keep_within_budget({20000000, 20000000, 13554432, 1}),
               (std::vector<bool>{true, false, true, false}));
+}
+
+// Fake textures: the size is in the file's name ("front_4000x4000.png"); nothing reaches the GPU.
+LauncherTexture fake_load(LauncherTexture* out, const char* path) {
+    static uint32_t next = 1;
+    int w = 0, h = 0;
+    const std::string name = fs::path(path).filename().string();
+    if (sscanf(name.c_str() + name.find('_') + 1, "%dx%d", &w, &h) == 2) *out = {next++, w, h};
+    return *out;
+}
+std::vector<uint32_t> g_freed;
+void fake_free(LauncherTexture* t) {
+    g_freed.push_back(t->name);
+    t->name = 0;
+}
+
+TEST(HomeArtwork, TheGalleryKeepsItsBudgetAndWrapsAround) {
+    test::TempDir dir;
+    fs::create_directories(dir / "K1");
+    // 4000 x 4000 twice is 32,000,000 pixels; the 2000 x 1000 picture after them no longer fits, the
+    // 1000 x 1000 one still does.
+    for (const char* name :
+         {"front_4000x4000.png", "back_4000x4000.png", "disc_2000x1000.png", "x_1000x1000.png"})
+        test::write_text(dir / "K1" / name, "x");
+    ArtworkGallery gallery;
+    gallery.free_texture = fake_free;
+    g_freed.clear();
+    gallery.rebuild(dir.path().string(), "K1", fake_load);
+    ASSERT_EQ(gallery.paths.size(), 3u);
+    EXPECT_EQ(fs::path(gallery.paths[2]).filename(), "x_1000x1000.png");
+    EXPECT_EQ(g_freed.size(), 1u); // the picture over the budget is given back at once
+    EXPECT_EQ(gallery.counter(), "1 / 3");
+    gallery.step(-1);
+    EXPECT_EQ(gallery.counter(), "3 / 3");
+    gallery.step(1);
+    EXPECT_EQ(gallery.counter(), "1 / 3");
+    gallery.rebuild(dir.path().string(), "a/b", fake_load); // a new key frees the old pictures
+    EXPECT_EQ(g_freed.size(), 4u);
+    EXPECT_TRUE(gallery.textures.empty());
 }
 
 // The page as the router draws it: the body in a window filling the display, the footer under it.

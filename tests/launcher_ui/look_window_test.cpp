@@ -145,7 +145,7 @@ TEST_F(Window, TheDisplaysDpiScalesTheUi) {
     launcher_platform_set_dpi_query(dpi_144);
     ASSERT_EQ(launcher_platform_open(&platform, "dpi", 800, 600), 1);
     EXPECT_FLOAT_EQ(platform.content_scale, 1.5f);
-    EXPECT_EQ(platform.drawable_width, 1200); // step 11 grew the window by the window scale
+    EXPECT_EQ(platform.drawable_width, 1200); // placing it grew the window by the window scale
     EXPECT_EQ(platform.drawable_height, 900);
     EXPECT_EQ(platform.logical_width, 800);
     EXPECT_EQ(platform.logical_height, 600);

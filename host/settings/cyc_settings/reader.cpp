@@ -2,97 +2,25 @@
 // read keeps the field and is reported with its line, and the rest of the file is still read.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
 
 #include "host/settings/cyc_settings.h"
+#include "host/settings/cyc_settings/keys.h"
 #include "util/file.h"
 
 namespace {
 
-constexpr size_t kLineSize = 1024; // 1,023 characters and the NUL
+using namespace cyc_settings_keys;
 
-enum class Section : uint8_t {
-    kNone, // before the first section, or an unknown one: keys are ignored
-    kDisplay,
-    kAudio,
-    kInput,
-    kLauncher,
-    kRewind,
-    kNetplay,
-    kZapper,
-    kFds,
-    kGame,
-    kKeyboardPlayer,
-    kGamepadPlayer,
-    kKeyboardShortcuts,
-    kGamepadShortcuts,
-};
+constexpr size_t kLineSize = 1024; // 1,023 characters and the NUL
 
 struct OpenSection {
     Section section = Section::kNone;
     int player = 0;
 };
-
-enum class Kind : uint8_t { kNumber, kSwitch, kText, kShader, kSynthesis, kZapper };
-
-// Where a value goes: an int32_t field clamped to min..max, or a text field of `max` bytes.
-struct Field {
-    Kind kind;
-    size_t offset;
-    int32_t min, max;
-    uint32_t given_bit; // of zapper_keys_given
-};
-
-struct Key {
-    Section section;
-    const char* name;
-    Field field;
-};
-
-constexpr Field number(size_t offset, int32_t min, int32_t max) {
-    return {Kind::kNumber, offset, min, max, 0};
-}
-constexpr Field toggle(size_t offset) {
-    return {Kind::kSwitch, offset, 0, 1, 0};
-}
-constexpr Field text(size_t offset, size_t size) {
-    return {Kind::kText, offset, 0, static_cast<int32_t>(size), 0};
-}
-
-#define AT(field) offsetof(CycSettings, field)
-
-const Key KEYS[] = {
-    {Section::kDisplay, "WindowScale", number(AT(window_scale), 1, 8)},
-    {Section::kDisplay, "Fullscreen", number(AT(fullscreen), 0, 2)},
-    {Section::kDisplay, "IntegerScale", toggle(AT(integer_scale))},
-    {Section::kDisplay, "LinearFilter", toggle(AT(linear_filter))},
-    {Section::kDisplay, "SharpFilter", toggle(AT(sharp_filter))},
-    {Section::kDisplay, "Shader", {Kind::kShader, AT(shader), 0, kCycPathSize, 0}},
-    {Section::kDisplay, "VSync", toggle(AT(vsync))},
-    {Section::kDisplay, "HdPackEnabled", toggle(AT(hd_pack_enabled))},
-    {Section::kDisplay, "HdPackDir", text(AT(hd_pack_dir), kCycPathSize)},
-    {Section::kAudio, "Enabled", toggle(AT(audio_enabled))},
-    {Section::kAudio, "Volume", number(AT(volume), 0, 100)},
-    {Section::kAudio, "Synthesis", {Kind::kSynthesis, AT(synthesis), 0, 1, 0}},
-    {Section::kInput, "GameProfile", text(AT(game_profile), kCycNameSize)},
-    {Section::kLauncher, "SkipLauncher", toggle(AT(skip_launcher))},
-    {Section::kRewind, "Enabled", toggle(AT(rewind_enabled))},
-    {Section::kRewind, "Depth", number(AT(rewind_depth), 4, 240)},
-    {Section::kRewind, "Interval", number(AT(rewind_interval), 1, 60)},
-    {Section::kNetplay, "PlayerName", text(AT(player_name), kCycNameSize)},
-    {Section::kZapper, "Mouse", {Kind::kZapper, AT(zapper_mouse), 0, 1, 1}},
-    {Section::kZapper, "Crosshair", {Kind::kZapper, AT(zapper_crosshair), 0, 1, 2}},
-    {Section::kFds, "Bios", text(AT(bios), kCycPathSize)},
-    {Section::kGame, "ViewMode", number(AT(view_mode), 0, 2)},
-};
-
-constexpr size_t kBindings = AT(bindings);
-#undef AT
-
-const char* const PLAIN_SECTIONS[] = {"Display", "Audio",  "Input", "Launcher", "Rewind",
-                                      "Netplay", "Zapper", "FDS",   "Game"};
 
 bool blank(char c) {
     return std::strchr(" \t\n\v\f\r", c) && c;
@@ -135,16 +63,13 @@ bool player_field(const char* key, Field* field) {
     int player = 0;
     const char* suffix = player_prefix(key, &player);
     if (!suffix) return false;
-    if (eq_ci(suffix, "Source")) {
-        *field = number(kBindings + offsetof(CycBindings, source) + player * sizeof(int32_t), 0, 2);
-    } else if (eq_ci(suffix, "Device")) {
-        *field = text(kBindings + offsetof(CycBindings, device) + player * kCycDeviceSize, kCycDeviceSize);
-    } else if (eq_ci(suffix, "Deadzone")) {
-        *field = number(kBindings + offsetof(CycBindings, deadzone) + player * sizeof(int32_t), 0, 100);
-    } else {
-        return false;
+    for (const PlayerKey& entry : PLAYER_KEYS) {
+        if (!eq_ci(suffix, entry.suffix)) continue;
+        *field = entry.field;
+        field->offset += static_cast<size_t>(player) * entry.stride;
+        return true;
     }
-    return true;
+    return false;
 }
 
 // The binding a key of a controls section names, or null.
@@ -310,4 +235,20 @@ bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, co
     }
     cyc_settings_remember(settings, path, hooks);
     return true;
+}
+
+void cyc_settings_set_number(CycSettings* settings, int32_t* field, int32_t value) {
+    const size_t offset =
+        static_cast<size_t>(reinterpret_cast<char*>(field) - reinterpret_cast<char*>(settings));
+    const Field* found = nullptr;
+    for (const Key& key : KEYS)
+        if (key.field.offset == offset) found = &key.field;
+    for (const PlayerKey& key : PLAYER_KEYS)
+        for (size_t player = 0; player < kCycPlayers; ++player)
+            if (key.field.offset + player * key.stride == offset) found = &key.field;
+    if (!found || (found->kind != Kind::kNumber && found->kind != Kind::kSwitch)) {
+        std::fprintf(stderr, "cyc_settings_set_number: no number key at offset %zu\n", offset);
+        std::abort();
+    }
+    *field = std::clamp(value, found->min, found->max);
 }

@@ -4,6 +4,7 @@
 // the changes another program made meanwhile, stay.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -18,10 +19,51 @@
 #include <unistd.h>
 
 #include "host/settings/cyc_settings.h"
+#include "host/settings/cyc_settings/keys.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 
 namespace {
+
+using namespace cyc_settings_keys;
+
+void write_value(FILE* file, const CycSettings& settings, const char* name, const Field& field) {
+    const char* at = reinterpret_cast<const char*>(&settings) + field.offset;
+    int32_t number = 0;
+    if (field.kind != Kind::kText && field.kind != Kind::kShader) std::memcpy(&number, at, sizeof number);
+    switch (field.kind) {
+    case Kind::kText:
+    case Kind::kShader: std::fprintf(file, "%s = %s\n", name, at); return;
+    case Kind::kSynthesis:
+        std::fprintf(file, "%s = %s\n", name, number == 1 ? "band-limited" : "legacy");
+        return;
+    case Kind::kNumber:
+    case Kind::kSwitch:
+    case Kind::kZapper: std::fprintf(file, "%s = %d\n", name, number); return;
+    }
+}
+
+// A plain section: its keys in the table's order, and in [Input] the players' keys after them.
+void write_section(FILE* file, const CycSettings& settings, Section section) {
+    std::fprintf(file, "[%s]\n", PLAIN_SECTIONS[static_cast<size_t>(section) - 1]);
+    for (const Key& key : KEYS) {
+        if (key.section != section) continue;
+        const char* at = reinterpret_cast<const char*>(&settings) + key.field.offset;
+        if (key.only_when_set && !*at) continue;
+        if (key.note) std::fputs(key.note, file);
+        write_value(file, settings, key.name, key.field);
+    }
+    if (section != Section::kInput) return;
+    for (int player = 0; player < kCycPlayers; ++player) {
+        for (const PlayerKey& key : PLAYER_KEYS) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Player%d%s", player + 1, key.suffix);
+            Field field = key.field;
+            field.offset += static_cast<size_t>(player) * key.stride;
+            write_value(file, settings, name, field);
+        }
+    }
+}
 
 void write_bindings(FILE* file, const char* section, const CycBinding* bindings, int count,
                     const char* (*key_name)(int), const CycBinding* extra, int extra_count,
@@ -74,29 +116,9 @@ bool cyc_settings_write(const CycSettings* settings, FILE* file, const CycSettin
     std::fputs("# NESZorvat cycle-backend settings: the launcher, the in-game menu and the\n"
                "# window write this file. Keys are SDL key and controller names.\n",
                file);
-    std::fprintf(file,
-                 "[Display]\nWindowScale = %d\nFullscreen = %d\nIntegerScale = %d\nLinearFilter = %d\n"
-                 "SharpFilter = %d\nVSync = %d\n",
-                 s.window_scale, s.fullscreen, s.integer_scale, s.linear_filter, s.sharp_filter, s.vsync);
-    if (s.shader[0]) std::fprintf(file, "Shader = %s\n", s.shader);
-    std::fprintf(file, "HdPackEnabled = %d\nHdPackDir = %s\n", s.hd_pack_enabled, s.hd_pack_dir);
-    std::fprintf(file, "[Audio]\nEnabled = %d\nVolume = %d\nSynthesis = %s\n", s.audio_enabled, s.volume,
-                 s.synthesis == 1 ? "band-limited" : "legacy");
-    std::fputs("[Input]\n", file);
-    if (s.game_profile[0]) std::fprintf(file, "GameProfile = %s\n", s.game_profile);
-    for (int player = 0; player < kCycPlayers; ++player)
-        std::fprintf(file, "Player%dSource = %d\nPlayer%dDevice = %s\nPlayer%dDeadzone = %d\n", player + 1,
-                     b.source[player], player + 1, b.device[player], player + 1, b.deadzone[player]);
-    std::fprintf(file, "[Launcher]\nSkipLauncher = %d\n", s.skip_launcher);
-    std::fprintf(file, "[Rewind]\nEnabled = %d\nDepth = %d\nInterval = %d\n", s.rewind_enabled,
-                 s.rewind_depth, s.rewind_interval);
-    std::fprintf(file, "[Netplay]\nPlayerName = %s\n", s.player_name);
-    std::fprintf(file, "[Zapper]\nMouse = %d\nCrosshair = %d\n", s.zapper_mouse, s.zapper_crosshair);
-    std::fprintf(file,
-                 "[FDS]\n# on, off, or default (the game's own setting)\n"
-                 "# the FDS BIOS file, any name (checked by size and CRC); empty: the launcher asks for it\n"
-                 "Bios = %s\n",
-                 s.bios);
+    for (Section section = Section::kDisplay; section != Section::kGame;
+         section = static_cast<Section>(static_cast<int>(section) + 1))
+        write_section(file, s, section);
     for (int player = 0; player < kCycPlayers; ++player) {
         for (bool keyboard : {true, false}) {
             char section[32];
@@ -109,7 +131,7 @@ bool cyc_settings_write(const CycSettings* settings, FILE* file, const CycSettin
     for (bool keyboard : {true, false})
         write_bindings(file, keyboard ? "[Keyboard.Shortcuts]\n" : "[Gamepad.Shortcuts]\n", b.shortcuts,
                        kCycShortcuts, cyc_shortcut_key, nullptr, 0, nullptr, keyboard);
-    std::fprintf(file, "[Game]\nViewMode = %d\n", s.view_mode);
+    write_section(file, s, Section::kGame);
     if (hooks && hooks->write) hooks->write(hooks->user, file);
     return !std::ferror(file);
 }

@@ -427,7 +427,7 @@ void zapper_from_mouse() {
     cyc_set_zapper(static_cast<uint32_t>(x), static_cast<uint32_t>(ly), trigger);
 }
 
-// Pass steps 9 to 17: the input of the frame, the frame and what follows it.
+// The part of a pass that runs the game: the input of the frame, the frame and what follows it.
 void run_frame(const CycInputState& input) {
     const bool fast_forward = input.shortcuts[kShortcutFastForward];
     uint8_t pads[kCycPlayers] = {input.pads[0], input.pads[1]};

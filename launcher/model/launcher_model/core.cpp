@@ -45,46 +45,24 @@ void take_user_dir(LauncherModel* m, const char* config_path) {
 
 void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->game = g;
+#define COPY(name) m->name = g->name;
+#define SWITCH(name) m->name = g->name != 0;
+    LAUNCHER_MODEL_GAME_COPIES(COPY)
+    LAUNCHER_MODEL_GAME_SWITCHES(SWITCH)
+#undef SWITCH
+#undef COPY
     m->title = g->title ? g->title : "Unknown Game";
     m->second_text = g->second_text ? g->second_text : "";
-    m->system_name = g->system_name;
     m->rom_cfg_name = g->rom_cfg_path;
 
-    m->widescreen_offered = g->widescreen_offered != 0;
     m->msu1_available = g->msu1_offered != 0;
-    m->msu1_patch_prompt = g->msu1_patch_prompt;
-    m->msu1_packs = g->msu1_packs;
     m->msu1_pack_count = count_of(g->msu1_packs, g->msu1_pack_count);
-    m->msu1_pack_switch = g->msu1_pack_switch;
     m->msu1_patch_path = g->msu1_patch;
-    m->music = g->music;
-    m->native_save_path = g->native_save_path;
-    m->save_path = g->save_path;
-    m->save_path_context = g->save_path_context;
     m->save_known = g->save_path || !lm_empty(g->native_save_path);
-    m->play_check = g->play_check;
     m->save_import_provider = g->save_import;
-    m->resume_mode = g->resume_mode != 0;
-    m->capture_switch = g->capture_switch != 0;
     m->open_launcher_hotkey = g->open_launcher_hotkey_offered != 0;
     m->screenshot_hotkey = g->screenshot_hotkey_offered != 0;
-    m->integer_scale_offered = g->integer_scale_offered != 0;
-    m->hdpack_offered = g->hdpack_offered != 0;
 
-    m->password_text_path = g->password_text_path;
-    m->save_row_text = g->save_row_text;
-    m->password_save_path = g->password_save_path;
-    m->save_row_pointer = g->save_row_pointer;
-    m->password_save_size = g->password_save_size;
-    m->password_record_offset = g->password_record_offset;
-    m->light_gun_offered = g->light_gun_offered != 0;
-
-    m->card_service = g->card_service;
-    m->host_cards = g->host_cards;
-    m->bios_prepare_callback = g->bios_prepare_callback;
-    m->rebuild_callback = g->rebuild_callback;
-    m->pgo_callback = g->pgo_callback;
-    m->video_timing_callback = g->video_timing_callback;
     m->prepare_image_cb = g->image_preparation;
     m->prepare_image_progress_cb = g->preparation_2;
     m->prepare_image_report_cb = g->preparation_3;
@@ -92,61 +70,22 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->rebuild_after_prepare = g->preparation_switch_3 != 0;
     m->prepare_label = g->preparation_text;
     m->prepare_success_text = g->preparation_result_text;
-    m->bios_prepare_title = g->bios_prepare_title;
     m->bios_prepare_label = g->bios_prepare_note;
 
-    m->pipeline_offered = g->pipeline_offered != 0;
-    m->gyro_offered = g->gyro_offered != 0;
-    m->sharp_fractional_offered = g->sharp_fractional_offered != 0;
-    m->affine_filter_offered = g->affine_filter_offered != 0;
-    m->frame_blend_offered = g->frame_blend_offered != 0;
-    m->run_ahead_offered = g->run_ahead_offered != 0;
-    m->record_replay_offered = g->record_replay_offered != 0;
-    m->shader_offered = g->shader_offered != 0;
-    m->fmv_filter_offered = g->fmv_filter_offered != 0;
-    m->vsync_offered = g->vsync_offered != 0;
-    m->vrr_offered = g->vrr_offered != 0;
-    m->rewind_offered = g->rewind_offered != 0;
-    m->solar_offered = g->solar_offered != 0;
-    m->mouse_offered = g->mouse_offered != 0;
-    m->adaptive_view_offered = g->adaptive_view_offered != 0;
-    m->scanlines_offered = g->scanlines_offered != 0;
-    m->automatic_quality_offered = g->automatic_quality_offered != 0;
-    m->screen_kind_offered = g->screen_kind_offered != 0;
-    m->texture_filter_offered = g->texture_filter_offered != 0;
-    m->interpolation_offered = g->interpolation_offered != 0;
-    m->window_size_offered = g->window_size_offered != 0;
-    m->renderer_choice_offered = g->renderer_choice_offered != 0;
-    m->internal_resolution_offered = g->internal_resolution_offered != 0;
     m->rom_patch_offered = g->image_patch_offered != 0;
     m->rom_patch_cache_dir = g->image_patch_1;
     m->rom_patch_expected_sha1 = g->image_patch_2;
-    m->virtual_stylus_offered = g->virtual_stylus_offered != 0;
-    m->display_aspect_key = g->display_aspect_key != 0;
-    m->deadzone_step = g->deadzone_step != 0;
-    m->bios_required = g->bios_required != 0;
     m->bios_label = g->bios_label;
     m->bios_verify = g->bios_verify;
     m->system_files = g->system_files;
-    m->port_types_offered = g->port_types_offered != 0;
-    m->aspect_bits = g->aspect_bits;
-    m->record_replay_tooltip = g->record_replay_tooltip;
-    m->view_modes = g->view_modes;
     m->view_mode_count = count_of(g->view_modes, g->view_mode_count);
-    m->display_layouts = g->display_layouts;
     m->display_layout_count = count_of(g->display_layouts, g->display_layout_count);
-    m->languages = g->languages;
     m->language_count = count_of(g->languages, g->language_count);
-    m->renderer_labels = g->renderer_labels;
-    m->renderer_ids = g->renderer_ids;
-    m->renderer_count = g->renderer_count;
-    m->renderer_note = g->renderer_note;
     if (g->internal_resolution_labels && g->internal_resolution_values && g->internal_resolution_count > 0) {
         m->internal_resolution_labels = g->internal_resolution_labels;
         m->internal_resolution_values = g->internal_resolution_values;
         m->internal_resolution_count = g->internal_resolution_count;
     }
-    m->internal_resolution_note = g->internal_resolution_note;
     if (g->texture_filter_values && g->texture_filter_names && g->texture_filter_count > 0) {
         m->texture_filter_values = g->texture_filter_values;
         m->texture_filter_names = g->texture_filter_names;
@@ -171,24 +110,16 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->player_limit = g->player_limit >= 1 && g->player_limit <= 1000 ? g->player_limit : 1;
 
     m->netplay_enabled = g->netplay_offered && g->netplay;
-    m->netplay_mode = g->netplay_mode;
-    m->netplay_list = g->netplay_list;
     m->netplay_list_count =
         g->netplay_offered ? lm_clamp(count_of(g->netplay_list, g->netplay_list_count), 0, 16) : 0;
-    m->netplay = g->netplay;
-    m->mod_provider = g->mod_provider;
-    m->content_importer = g->content_importer;
 
     m->player_count = g->players == 0 ? 2 : lm_clamp(g->players, 1, 8);
-    m->bindings_in_settings = g->bindings_in_settings != 0;
 
-    m->expected_crc32 = g->expected_crc32;
     m->has_expected_crc32 = g->crc32_given != 0;
     m->expected_sha256 = g->sha256_digests;
     m->expected_sha256_count = g->sha256_digests ? g->sha256_count : 0;
     m->expected_sha1 = g->sha1_texts;
     m->expected_sha1_count = g->sha1_texts ? g->sha1_count : 0;
-    m->known_dumps = g->known_dumps;
     m->known_dump_count = g->known_dumps && g->known_dump_count > 0 ? g->known_dump_count : 0;
     m->identity_note = g->identify_text;
     m->identify_unknown_cb = g->identify_callback;
@@ -212,7 +143,6 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     }
     m->bios_file_type = g->bios_file_type;
     m->image_pinned = g->external_image != 0;
-    m->bios_entry_given = g->bios_entry_given != 0;
     m->region = "";
     m->disc_set = g->discs;
     m->rom_sources = g->rom_sources;

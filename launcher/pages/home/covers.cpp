@@ -1,0 +1,171 @@
+// Covers and artwork: the downloaded cover that replaces the box art, the cover message, and the gallery.
+#include "launcher/pages/home/covers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "launcher/model/launcher_model.h"
+#include "launcher/pages/home/home_layout.h"
+#include "launcher/pages/home/home_page.h"
+#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_cover.h"
+#include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_theme.h"
+#include "launcher/window/launcher_ui_scale.h"
+
+ArtworkGallery g_artwork;
+
+namespace {
+
+std::string g_cover_path;
+char g_cover_line[200];
+double g_cover_line_until = 0;
+
+} // namespace
+
+void cover_show(LauncherModel* m) {
+    const char* dir = m ? launcher_model_user_dir(m) : nullptr;
+    g_cover_path = dir && dir[0] ? std::string(dir) + "launcher-cover.jpg" : std::string();
+    int w = 0, h = 0;
+    if (g_cover_path.empty() || !launcher_cover_check_file(g_cover_path.c_str(), &w, &h)) return;
+    LauncherTexture cover{};
+    launcher_texture_load(&cover, g_cover_path.c_str());
+    if (!cover.name) return;
+    launcher_texture_free(&g_boxart);
+    g_boxart = cover;
+}
+
+void cover_line_set(const char* text, double now) {
+    snprintf(g_cover_line, sizeof g_cover_line, "%s", text ? text : "");
+    g_cover_line_until = now + 8;
+}
+
+void draw_cover_line(const LauncherTheme* th, float bottom, float left, float right) {
+    if (!g_cover_line[0] || ImGui::GetTime() > g_cover_line_until) return;
+    const float wrap = right - left - 12;
+    const ImVec2 size = ImGui::CalcTextSize(g_cover_line, nullptr, false, wrap);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImVec4 fill = th->panel;
+    fill.w *= 0.92f;
+    const ImVec2 a(left, bottom - size.y - 10), b(right, bottom);
+    dl->AddRectFilled(a, b, ImGui::GetColorU32(fill), 4);
+    dl->AddRect(a, b, ImGui::GetColorU32(th->border), 4, 0, 1);
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(a.x + 6, a.y + 5),
+                ImGui::GetColorU32(th->text), g_cover_line, nullptr, wrap);
+}
+
+void ArtworkGallery::clear() {
+    for (LauncherTexture& t : textures)
+        free_texture(&t);
+    textures.clear();
+    paths.clear();
+    index = 0;
+    large_open = false;
+}
+
+void ArtworkGallery::rebuild(const std::string& folder, const std::string& new_key,
+                             LauncherTexture (*load)(LauncherTexture*, const char*)) {
+    clear();
+    key = new_key;
+    built = true;
+    unsigned long long total = 0;
+    for (const std::string& path : launcher_artwork::scan(folder, new_key)) {
+        LauncherTexture t{};
+        load(&t, path.c_str());
+        if (!t.name || t.width <= 0 || t.height <= 0) continue;
+        const unsigned long long pixels = (unsigned long long)t.width * (unsigned long long)t.height;
+        if (total + pixels > launcher_artwork::kPixelBudget) {
+            free_texture(&t); // a later, smaller picture may still fit
+            continue;
+        }
+        total += pixels;
+        paths.push_back(path);
+        textures.push_back(t);
+    }
+}
+
+void ArtworkGallery::step(int by) {
+    const int n = int(textures.size());
+    if (n > 0) index = ((index + by) % n + n) % n;
+}
+
+std::string ArtworkGallery::counter() const {
+    char text[32];
+    snprintf(text, sizeof text, "%u / %u", unsigned(index + 1), unsigned(textures.size()));
+    return text;
+}
+
+namespace {
+
+void fitted(const LauncherTexture& t, float width, float height) {
+    const HomeSize s = boxart_fit(float(t.width), float(t.height), height, width);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (width - s.w) / 2));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    ImGui::Image(ImTextureID(intptr_t(t.name)), ImVec2(s.w, s.h));
+    ImGui::SetCursorScreenPos(p);
+}
+
+} // namespace
+
+void draw_artwork_gallery(LauncherModel* m, float height, float width) {
+    const std::string key = m ? m->disc_serial : "";
+    if (!g_artwork.built || key != g_artwork.key) {
+        std::filesystem::path assets = std::filesystem::path(asset("assets")).lexically_normal();
+        if (!assets.has_filename()) assets = assets.parent_path();
+        g_artwork.rebuild((assets / "artwork").string(), key);
+    }
+    const LauncherTexture* shown = nullptr;
+    int count = int(g_artwork.textures.size());
+    if (count > 0)
+        shown = &g_artwork.textures[size_t(g_artwork.index)];
+    else if (g_boxart.name)
+        shown = &g_boxart, count = 1;
+    if (!shown) {
+        hero_boxart_centered(LauncherTexture{}, height, width);
+        ImGui::TextDisabled("%s", launcher_i18n_text("No readable cover images in this folder."));
+        return;
+    }
+    const float a = count > 1 ? ImGui::GetFrameHeight() + 8 : 0;
+    const ImVec2 top = ImGui::GetCursorPos();
+    const float box_w = std::max(1.0f, width - 2 * a);
+    const HomeSize s = boxart_fit(float(shown->width), float(shown->height), height, box_w);
+    ImGui::SetCursorPos(ImVec2(top.x + a, top.y));
+    fitted(*shown, box_w, height);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (box_w - s.w) / 2));
+    if (ImGui::InvisibleButton("##enlarge_cover", ImVec2(std::max(1.0f, s.w), std::max(1.0f, s.h)))) {
+        g_artwork.large_open = true;
+        ImGui::OpenPopup("Cover gallery");
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", launcher_i18n_text("Click to enlarge"));
+    if (count > 1) {
+        ImGui::SetCursorPos(ImVec2(top.x, top.y + height / 2));
+        if (ImGui::ArrowButton("##cover_previous", ImGuiDir_Left)) g_artwork.step(-1);
+        ImGui::SetCursorPos(ImVec2(top.x + width - ImGui::GetFrameHeight(), top.y + height / 2));
+        if (ImGui::ArrowButton("##cover_next", ImGuiDir_Right)) g_artwork.step(1);
+        ImGui::SetCursorPos(ImVec2(top.x, top.y + height + 4));
+        ImGui::TextDisabled("%s", g_artwork.counter().c_str());
+    } else {
+        ImGui::SetCursorPos(ImVec2(top.x, top.y + s.h));
+    }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowSize(ImVec2(display.x * 0.8f, display.y * 0.85f), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::BeginPopupModal("Cover gallery", &open, ImGuiWindowFlags_NoSavedSettings)) {
+        const ImVec2 room = ImGui::GetContentRegionAvail();
+        const float h = std::max(1.0f, room.y - 2 * (ImGui::GetFrameHeightWithSpacing()));
+        const HomeSize big = boxart_fit(float(shown->width), float(shown->height), h, room.x);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (room.x - big.w) / 2));
+        const ImVec2 at = ImGui::GetCursorPos();
+        ImGui::Image(ImTextureID(intptr_t(shown->name)), ImVec2(big.w, big.h));
+        ImGui::SetCursorPos(at);
+        ImGui::InvisibleButton("##large_cover", ImVec2(std::max(1.0f, big.w), std::max(1.0f, big.h)));
+        if (ImGui::Button(launcher_i18n_text("Close"))) {
+            g_artwork.large_open = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    }
+    if (!open) g_artwork.large_open = false;
+}
