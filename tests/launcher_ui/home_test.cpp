@@ -45,6 +45,19 @@ std::string crc_of(const test::Bytes& b) {
     return hex;
 }
 
+// A port that wants good.nes, with wrong.nes beside it.
+struct TwoImages {
+    test::TempDir dir;
+    test::FakePort port{description(dir)};
+    Model model{port};
+    static std::string description(const test::TempDir& dir) {
+        const test::Bytes good = ines(3);
+        test::write_bytes(dir / "good.nes", good);
+        test::write_bytes(dir / "wrong.nes", ines(4));
+        return "system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good);
+    }
+};
+
 TEST(HomeLayout, TheArtReserveAndItsAdditions) {
     struct Case {
         const char* name;
@@ -100,12 +113,9 @@ TEST(HomeLayout, PicturesColumnsAndTheThreePlayerArea) {
 }
 
 TEST(HomePlay, TheReasonAndTheLabel) {
-    test::TempDir dir;
-    const test::Bytes good = ines(3), wrong = ines(4);
-    test::write_bytes(dir / "good.nes", good);
-    test::write_bytes(dir / "wrong.nes", wrong);
-    test::FakePort port("system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good));
-    Model model(port);
+    TwoImages images;
+    Model& model = images.model;
+    const fs::path& dir = images.dir.path();
     EXPECT_STREQ(play_label(model.get()), "PLAY");
     EXPECT_EQ(play_disabled_reason(model.get()), "Select a valid ROM first");
 
@@ -220,12 +230,9 @@ struct HomePage {
 };
 
 TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
-    test::TempDir dir;
-    const test::Bytes good = ines(3), wrong = ines(4);
-    test::write_bytes(dir / "good.nes", good);
-    test::write_bytes(dir / "wrong.nes", wrong);
-    test::FakePort port("system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good));
-    Model model(port);
+    TwoImages images;
+    Model& model = images.model;
+    const fs::path& dir = images.dir.path();
     HomePage page(model.get());
     ASSERT_TRUE(page.ui.ok()) << page.ui.error();
 
