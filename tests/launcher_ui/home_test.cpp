@@ -4,8 +4,10 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <imgui_internal.h>
 #include <memory>
 #include <string>
 
@@ -267,6 +269,26 @@ TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
     page.ui.frames(3, page.draw());
     EXPECT_NE(page.ui.texts().find(std::string(headline) + "\n" + model->rom_report), std::string::npos)
         << page.ui.texts();
+}
+
+// The width of the child window whose name holds `part` in the last frame, 0 when there was none.
+float child_width(const char* part) {
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && strstr(w->Name, part)) return w->Size.x;
+    return 0;
+}
+
+TEST(HomeOffscreen, TheGameColumnIs400WideFrom820AndStacksBelow) {
+    TwoImages images;
+    HomePage page(images.model.get());
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+    page.ui.frames(2, page.draw());
+    EXPECT_EQ(child_width("/dash_l_"), kHomeLeftWidth);
+    EXPECT_GT(child_width("/dash_r_"), 0);
+    page.width = 819;
+    page.ui.frames(2, page.draw());
+    EXPECT_EQ(child_width("/dash_l_"), 0);
+    EXPECT_GT(child_width("/game_"), kHomeLeftWidth); // the game panel spans the page
 }
 
 TEST(HomeOffscreen, TheCreditsViewSaysThereAreNone) {
