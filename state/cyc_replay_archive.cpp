@@ -179,7 +179,9 @@ void pack(const fs::path& recovery, const std::string& name, uint32_t first, uin
             if (exists_as_anything(recovery / member)) archive.add(recovery / member, member);
         }
     }
-    if (log_path && *log_path) archive.add(fs::path(log_path), kLogMember);
+    // A log that another run's housekeeping took leaves out that member only, never the recording.
+    if (log_path && *log_path && file_kind(log_path) == FileKind::kRegular)
+        archive.add(fs::path(log_path), kLogMember);
     archive.finish();
 
     // Never over an archive that is already there, and the move on the disk before anything is deleted.

@@ -417,6 +417,8 @@ bool check_header(std::span<const uint8_t> block, uint32_t* version, char* error
     if (load_le<uint32_t>(&block[kStateSignatureAt]) != cyc_state_layout_signature())
         return fail(error, error_size, kOtherBuild);
     scratch.frame = load_le<uint32_t>(&block[kStateFrameAt]);
+    // The window counts frames in 32 signed bits from here.
+    if (scratch.frame > uint32_t{INT32_MAX}) return fail(error, error_size, kNotAState);
     return true;
 }
 

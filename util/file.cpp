@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -150,6 +151,32 @@ fs::path executable_folder() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     return error ? "." : executable.parent_path();
+}
+
+fs::path user_folder(UserFolder kind) {
+    static constexpr struct {
+        const char* variable;
+        const char* under_home;
+    } kPlaces[] = {{"XDG_CONFIG_HOME", ".config"},
+                   {"XDG_DATA_HOME", ".local/share"},
+                   {"XDG_STATE_HOME", ".local/state"}};
+    const auto& place = kPlaces[static_cast<int>(kind)];
+    const char* chosen = std::getenv(place.variable);
+    // The rules ignore a relative path.
+    if (chosen && fs::path(chosen).is_absolute()) return fs::path(chosen) / "NESZorvat";
+    const char* home = std::getenv("HOME");
+    if (home && fs::path(home).is_absolute()) return fs::path(home) / place.under_home / "NESZorvat";
+    return {};
+}
+
+fs::path program_folder(UserFolder kind) {
+    const fs::path beside = executable_folder();
+    if (access(beside.c_str(), W_OK) == 0) return beside;
+    const fs::path user = user_folder(kind);
+    if (user.empty()) return beside;
+    std::error_code ignored; // what is made in it fails with the reason
+    fs::create_directories(user, ignored);
+    return user;
 }
 
 namespace {

@@ -106,3 +106,15 @@ bool file_can_create(const std::filesystem::path& path);
 
 // The folder that holds the running program; "." when the system does not say.
 std::filesystem::path executable_folder();
+
+// The kinds of file the program keeps between runs: settings, saves and mods, logs and replays.
+enum class UserFolder { kConfig, kData, kState };
+
+// The user's folder of that kind by the XDG base directory rules ($XDG_CONFIG_HOME, else ~/.config; the same
+// for DATA and ~/.local/share, STATE and ~/.local/state), with "NESZorvat" in it; empty when the environment
+// names none.
+std::filesystem::path user_folder(UserFolder kind);
+
+// Where the program keeps files of that kind: beside itself while it may write there (a copy of its own),
+// else the user's folder, made when missing (an installed copy).
+std::filesystem::path program_folder(UserFolder kind);

@@ -7,8 +7,13 @@
 
 int main(int argc, char** argv) {
     cyc_diagnostics_startup();
-    const int code = host_main(argc, argv);
+    int code = host_main(argc, argv);
     cyc_path_report_print(stdout, "exit");
+    // A summary lost on a full disk or a closed pipe is a failed run, not a silent success.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && code == kExitOk) {
+        std::fputs("cannot write the standard output\n", stderr);
+        code = kExitError;
+    }
     cyc_diagnostics_exit(code);
     return code;
 }

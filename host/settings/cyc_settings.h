@@ -87,11 +87,11 @@ void cyc_settings_set_number(CycSettings* settings, int32_t* field, int32_t valu
 bool cyc_settings_write(const CycSettings* settings, FILE* file, const CycSettingsHooks* hooks);
 // Puts the settings that changed since the file was read (or last saved) into the file as it stands now, in
 // one step, keeping every other line; writes nothing when none changed, and the whole text where there is no
-// file. On failure the old file stays as it was, and `*why`, when given, says why where errno does not (a
+// file yet. On failure the old file stays as it was, and `*why`, when given, says why where errno does not (a
 // file that holds no settings is never written over).
 bool cyc_settings_save(const CycSettings* settings, const char* path, const CycSettingsHooks* hooks,
                        const char** why = nullptr);
-// What the next save compares against: called by the reader for the file it read.
+// What the next save compares against: called by the reader for the file it read, or tried to.
 void cyc_settings_remember(const CycSettings* settings, const char* path, const CycSettingsHooks* hooks);
 // A number for each section the reader knows, the same for every way of writing its name; 0 for one it
 // ignores.

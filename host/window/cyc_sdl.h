@@ -9,7 +9,12 @@
 // A window option of the command line; `value` is empty for one that takes none.
 void cyc_sdl_option(const char* option, const char* value);
 
-enum CycPrelaunchResult : int { kPrelaunchPlay = 0, kPrelaunchClosed = 1, kPrelaunchFailed = 2 };
+enum CycPrelaunchResult : int {
+    kPrelaunchPlay = 0,
+    kPrelaunchClosed = 1,
+    kPrelaunchFailed = 2,
+    kPrelaunchNoDisplay = 3, // SDL found only a driver that shows nothing, and nobody asked for one
+};
 
 // When set, the launcher runs once even where the settings or NESZORVAT_NO_LAUNCHER skip it.
 extern uint8_t cyc_sdl_force_launcher;

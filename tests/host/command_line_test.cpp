@@ -1,5 +1,6 @@
 // The option table, the usage text and what start-up refuses.
 #include "host/run/cyc_host/command_line.h"
+#include "host/run/cyc_host/option_table.h"
 
 #include "tests/host/program_fixture.h"
 
@@ -111,11 +112,50 @@ TEST_F(CommandLine, NoImageGivesTheUsageText) {
         EXPECT_EQ(result.exit_code, 2);
         EXPECT_EQ(result.out, ""); // not even the exit report
         const std::vector<std::string> lines = test::split_lines(result.err);
-        ASSERT_EQ(lines.size(), 22u);
+        ASSERT_EQ(lines.size(), 27u);
         EXPECT_EQ(lines.front(), "usage: " + program.string() +
                                      " <rom.nes | disk.fds> [--interp-only] [--align N] [--scale N]");
-        EXPECT_EQ(lines.back(), "       [--present-out FILE [--present-every N] [--present-size WxH]]");
+        EXPECT_EQ(lines.back(), "       [--help] this text, on standard output");
     }
+    // --help gives the same text on standard output.
+    const test::ProcessResult help = run("--help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(test::split_lines(help.out).size(), 27u);
+}
+
+// The usage text names every option the program takes, and none that it refuses.
+TEST_F(CommandLine, TheUsageTextListsEveryOption) {
+    const std::string usage = run("--help").out;
+    RunOptions run;
+    for (const Option& option : option_table(run)) {
+        SCOPED_TRACE(option.name);
+        const bool refused = std::string_view(option.name) == "--ring-out" ||
+                             std::string_view(option.name) == "--tcp" ||
+                             std::string_view(option.name) == "--ring-frames";
+        EXPECT_EQ(usage.find(std::string(option.name) + ' ') != std::string::npos ||
+                      usage.find(std::string(option.name) + ']') != std::string::npos,
+                  !refused)
+            << usage;
+    }
+    for (const char* own : {"--launcher", "--no-launcher", "--help"})
+        EXPECT_THAT(usage, HasSubstr(own));
+}
+
+// Without any display and without a driver asked for, neither the launcher nor the game runs unseen.
+TEST_F(CommandLine, NoDisplayEndsTheWindowRunAtOnce) {
+    for (const char* launcher : {"NESZORVAT_NO_LAUNCHER=1", "NESZORVAT_NO_LAUNCHER"}) {
+        SCOPED_TRACE(launcher);
+        const test::ProcessResult result = test::run_process(
+            {program.string(), "game.nes"}, {folder.path(),
+                                             {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "DISPLAY",
+                                              "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", launcher}});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_THAT(result.err,
+                    HasSubstr("no display: a window run needs DISPLAY or WAYLAND_DISPLAY; --headless "
+                              "runs without one\n"));
+    }
+    EXPECT_THAT(new_files(), IsEmpty());
 }
 
 TEST_F(CommandLine, WindowRunWithoutADisplayFails) {
@@ -135,13 +175,20 @@ TEST_F(CommandLine, WindowRunWithoutADisplayFails) {
 }
 
 TEST(OptionTable, ExactlyTheRunOnlyOptionsSelectTheHeadlessRun) {
-    // "1:2" is a good enough value for all of these; after a flag it becomes the image.
+    // "1:2" is a good enough value for all of these but the numbers; after a flag it becomes the image.
+    const auto value_for = [](std::string_view name) {
+        for (const char* number :
+             {"--trace-frame", "--shot-every", "--state-frame", "--mem-frame", "--spam-seed",
+              "--barcode-frame", "--barcode-module-cycles", "--align", "--scale", "--present-every"})
+            if (name == number) return "1";
+        return "1:2";
+    };
     for (const char* name :
          {"--input",       "--barcode",   "--headless",    "--zapper-input", "--acccoin",      "--hash-out",
           "--trace-frame", "--trace-out", "--screenshot",  "--shot-every",   "--state-frame",  "--state-out",
           "--wav-out",     "--mem-frame", "--mem-out",     "--frame-log",    "--realtime",     "--save-state",
           "--load-state",  "--miss-log",  "--capture-log", "--replay-exact", "--ram-view-list"})
-        EXPECT_TRUE(parse({name, "1:2"}).headless) << name;
+        EXPECT_TRUE(parse({name, value_for(name)}).headless) << name;
     EXPECT_TRUE(parse({"--frames", "1"}).headless);
     EXPECT_TRUE(parse({"--spam", "1", "2"}).headless);
 
@@ -149,7 +196,7 @@ TEST(OptionTable, ExactlyTheRunOnlyOptionsSelectTheHeadlessRun) {
          {"--spam-seed", "--spam-no-dpad", "--window-input", "--datach-save-file", "--barcode-frame",
           "--barcode-module-cycles", "--save-file", "--align", "--scale", "--interp-only", "--ring-frames",
           "--frame-log-frames", "--no-save", "--present-out", "--present-every", "--mods-root"})
-        EXPECT_FALSE(parse({name, "1:2"}).headless) << name;
+        EXPECT_FALSE(parse({name, value_for(name)}).headless) << name;
     EXPECT_FALSE(parse({"--ram-init", "ones", "--zapper-port", "1", "--region", "pal", "--extra-scanlines",
                         "1", "--console", "nes", "--frame-log-at", "mesen", "--present-size", "1x1",
                         "--replay-video", "0,0,0,0", "--replay-view", "0"})

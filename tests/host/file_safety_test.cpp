@@ -15,6 +15,7 @@
 #include "tests/host/program_fixture.h"
 #include "tests/support/random_data.h"
 #include "tests/support/scoped.h"
+#include "util/byte_order.h"
 #include "util/file.h"
 #include "util/text.h"
 
@@ -298,6 +299,125 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
          "--config pipe: not a regular file",
          {}},
 
+        {"a numbered picture over a file the run did not write",
+         [](const fs::path& at) { test::write_text(at / "shot_00002.png", "mine"); },
+         "game.nes --frames 4 --screenshot shot.png --shot-every 1",
+         2,
+         "cannot write shot_00002.png: a file of that name is there that this run did not write",
+         {},
+         {"shot_00001.png", "shot_00003.png", "shot.png"}},
+        {"a numbered picture through a link to the image",
+         [](const fs::path& at) { fs::create_symlink("game.nes", at / "p_00001.png"); },
+         "game.nes --frames 3 --present-out p.png --present-every 1",
+         2,
+         "cannot write p_00001.png: it is the game image",
+         {}},
+        {"a numbered picture over another output",
+         nullptr,
+         "game.nes --frames 3 --screenshot s.png --shot-every 2 --state-frame 1 --state-out s_00002.png",
+         2,
+         "cannot write s_00002.png: also the output of --state-out",
+         {}},
+        {"an output over the Zapper schedule",
+         [](const fs::path& at) { test::write_text(at / "z.txt", "0 10 10 0\n"); },
+         "game.nes --frames 3 --zapper-input z.txt --hash-out z.txt",
+         2,
+         "cannot write z.txt: it is the Zapper schedule",
+         {}},
+        {"an output over the state to load",
+         [](const fs::path& at) { test::write_text(at / "s.state", "state"); },
+         "game.nes --frames 3 --load-state s.state --wav-out s.state",
+         2,
+         "cannot write s.state: it is the state to load",
+         {}},
+        {"a Zapper schedule that is a pipe",
+         fifo("pipe"),
+         "game.nes --frames 1 --zapper-input pipe",
+         2,
+         "--zapper-input pipe: not a regular file",
+         {}},
+        {"a state to load that is a link to a device",
+         [](const fs::path& at) { fs::create_symlink("/dev/zero", at / "zero.state"); },
+         "game.nes --frames 1 --load-state zero.state",
+         2,
+         "--load-state zero.state: not a regular file",
+         {}},
+        {"a state at a frame below zero",
+         [this](const fs::path& at) {
+             run_ok("game.nes --frames 2 --save-state 1:s.state");
+             test::Bytes state = test::read_bytes(at / "s.state");
+             const std::string bytes(state.begin(), state.end());
+             const size_t host = bytes.find("HOST");
+             ASSERT_NE(host, std::string::npos);
+             store_le(&state.at(host + 8 + 8), uint64_t{0x80000000});
+             test::write_bytes(at / "s.state", state);
+         },
+         "game.nes --frames 5 --load-state s.state",
+         2,
+         "--load-state s.state: save state's host section does not match this host",
+         {}},
+        {"a frame number with letters",
+         nullptr,
+         "game.nes --trace-frame abc",
+         2,
+         "--trace-frame: expected a whole number from 0 to 2147483647",
+         {}},
+        {"a frame number with a tail",
+         nullptr,
+         "game.nes --state-frame 2x",
+         2,
+         "--state-frame: expected a whole number from 0 to 2147483647",
+         {}},
+        {"a step of pictures with a sign",
+         nullptr,
+         "game.nes --shot-every -1",
+         2,
+         "--shot-every: expected a whole number from 0 to 2147483647",
+         {}},
+        {"a seed with letters",
+         nullptr,
+         "game.nes --spam-seed x",
+         2,
+         "--spam-seed: expected a whole number from 0 to 4294967295",
+         {}},
+        {"a barcode frame with letters",
+         nullptr,
+         "game.nes --barcode-frame y",
+         2,
+         "--barcode-frame: expected a whole number from 0 to 2147483647",
+         {}},
+        {"a step of presented pictures that is a fraction",
+         nullptr,
+         "game.nes --present-every 1.5",
+         2,
+         "--present-every: expected a whole number from 0 to 2147483647",
+         {}},
+        {"a scale with letters",
+         nullptr,
+         "game.nes --scale big",
+         2,
+         "--scale: expected a whole number from 0 to 2147483647",
+         {}},
+        {"a frame limit with letters",
+         nullptr,
+         "game.nes --exit-after soon",
+         2,
+         "--exit-after: expected a whole number from 0 to 2147483647",
+         {}},
+        {"an alignment with letters",
+         nullptr,
+         "game.nes --frames 1 --align one",
+         2,
+         "--align: 0..3 for this region",
+         {}},
+        {"AccuracyCoin's driver on a game with battery memory",
+         nullptr,
+         "game.nes --acccoin",
+         2,
+         "--acccoin: game.nes is not AccuracyCoin: it has no menu of tests",
+         {}},
+        {"the usage text", nullptr, "--help", 0, "", {}},
+
         {"AccuracyCoin's driver on another image",
          nullptr,
          "plain.nes --acccoin",
@@ -334,6 +454,36 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
         for (const auto& [name, bytes] : after)
             EXPECT_THAT(name, testing::Not(HasSubstr(".tmp-"))) << "left behind";
     }
+}
+
+// The test tool that unpacks replay archives writes nothing outside its folder, whatever the names say.
+TEST_F(FileSafety, TheArchiveToolKeepsMembersInItsFolder) {
+    const fs::path inside = folder / "inside";
+    fs::create_directory(inside);
+    for (const std::string& name :
+         std::vector<std::string>{"../outside.txt", (folder / "absolute.txt").string(), "sub/../../up.txt"}) {
+        SCOPED_TRACE(name);
+        const fs::path archive = folder / "a.zip";
+        test::run_process(
+            {"python3", "-c",
+             "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').writestr(sys.argv[2], 'x')",
+             archive.string(), name});
+        EXPECT_THROW(
+            test::run_script("tests/host/replay_archive.py", {"extract", archive.string(), inside.string()}),
+            std::runtime_error);
+        EXPECT_TRUE(fs::is_empty(inside));
+        fs::remove(archive);
+    }
+    EXPECT_THAT(new_files(), testing::ElementsAre("inside"));
+}
+
+// Standard output that cannot take the summary fails the run.
+TEST_F(FileSafety, LostStandardOutputFailsTheRun) {
+    const test::ProcessResult result = test::run_process(
+        {"sh", "-c", "ulimit -f 1; exec \"$0\" game.nes --frames 2 > out.txt", program.string()},
+        {folder.path(), {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string()}});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "cannot write the standard output\n");
 }
 
 // Fills a small tmpfs, which holds the files of an earlier run: whatever the next run writes, they stay
@@ -393,24 +543,30 @@ TEST_F(FileSafety, SigtermEndsTheRunWithTheSaveWritten) {
     EXPECT_EQ(save[0], 1); // the counter of starts
 }
 
-// The newest hundred logs and their dumps stay; nothing else of the folder is touched.
+// The newest hundred logs and their dumps stay, and those of live processes; nothing else of the folder is
+// touched.
 TEST_F(FileSafety, OldSessionLogsAreRemoved) {
     for (int day = 10; day < 130; ++day) {
-        const std::string stem = text_format("neszorvat-2026%03d-000000-000-1-1", day);
+        const std::string stem =
+            text_format("neszorvat-2026%03d-000000-000-999999999-1", day); // a process gone
         test::write_text(logs / (stem + ".log"), "old");
         test::write_text(logs / (stem + ".dmp"), "old");
     }
     test::write_text(logs / "replay.zip", "kept");
+    // The oldest of all, of a process that still runs (this one): another run sharing the folder.
+    const std::string live = text_format("neszorvat-20260001-000000-000-%d-1.log", getpid());
+    test::write_text(logs / live, "live");
     run_ok("game.nes --frames 1");
     size_t logs_left = 0, dumps_left = 0;
     for (const auto& entry : fs::directory_iterator(logs.path())) {
         logs_left += entry.path().extension() == ".log";
         dumps_left += entry.path().extension() == ".dmp";
     }
-    EXPECT_EQ(logs_left, 100u);
+    EXPECT_TRUE(fs::exists(logs / live));
+    EXPECT_EQ(logs_left, 101u);
     EXPECT_EQ(dumps_left, 99u);
-    EXPECT_FALSE(fs::exists(logs / "neszorvat-2026030-000000-000-1-1.log"));
-    EXPECT_TRUE(fs::exists(logs / "neszorvat-2026031-000000-000-1-1.dmp"));
+    EXPECT_FALSE(fs::exists(logs / "neszorvat-2026030-000000-000-999999999-1.log"));
+    EXPECT_TRUE(fs::exists(logs / "neszorvat-2026031-000000-000-999999999-1.dmp"));
     EXPECT_TRUE(fs::exists(logs / "replay.zip"));
 }
 

@@ -5,7 +5,7 @@ Usage:
       Fails unless testzip() passes and every member is dated 1 January 1980 00:00, has the UTF-8 name flag
       (bit 11) and, when it is text of more than 64 bytes, is deflated. Prints the member names in order.
   replay_archive.py extract ARCHIVE FOLDER
-      Writes every member into FOLDER.
+      Writes every member into FOLDER; refuses the archive when a member's name would lead out of it.
   replay_archive.py rerun ARCHIVE WORK PROGRAM IMAGE [OPTION...]
       For each segment, loads its checkpoint in a headless run of PROGRAM, feeds the pads that its I lines
       handed to the machine (their last two bytes) as an --input script and its Z lines as --zapper-input, and
@@ -43,9 +43,21 @@ def check(archive):
 
 
 def extract(archive, folder):
+    """A name that is absolute or climbs out with ".." is refused before anything is written."""
+    root = Path(folder).resolve()
     with zipfile.ZipFile(archive) as zip_file:
-        for member in zip_file.infolist():
-            (Path(folder) / member.filename).write_bytes(zip_file.read(member))
+        members = zip_file.infolist()
+        for member in members:
+            name = member.filename
+            target = (root / name).resolve()
+            if name.startswith(("/", "\\")) or ".." in Path(name).parts or root not in target.parents:
+                sys.exit(f"{name}: a member name that leads out of the folder")
+        for member in members:
+            if member.is_dir():
+                continue
+            target = root / member.filename
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes(zip_file.read(member))
 
 
 def header_value(text, key):

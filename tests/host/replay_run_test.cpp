@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <regex>
 #include <sstream>
@@ -487,14 +489,14 @@ TEST_F(ReplayRun, AHangUpOrATerminationKeepsTheSaveAndTheArchive) {
     const fs::path save = folder / "bin/saves" /
                           text_format("game-%08X.sav", crc32_compute(image.data() + 16, image.size() - 16));
     const struct {
-        const char* signal;
+        int signal;
         int exit_code;
-    } cases[] = {{"HUP", 129}, {"TERM", 143}};
+    } cases[] = {{SIGHUP, 129}, {SIGTERM, 143}};
     for (size_t trial = 0; trial < std::size(cases); ++trial) {
-        SCOPED_TRACE(cases[trial].signal);
+        SCOPED_TRACE(strsignal(cases[trial].signal));
         const test::ProcessResult result =
-            run("window_game", "game.nes --hidden", {},
-                {"timeout", "--preserve-status", "-s", cases[trial].signal, "3"});
+            run("window_game", "game.nes --hidden",
+                {"NESZORVAT_TEST_WINDOW_ACTIONS=60:signal=" + std::to_string(cases[trial].signal)});
         EXPECT_EQ(result.exit_code, cases[trial].exit_code) << result.err;
         const test::Bytes saved = test::read_bytes(save);
         ASSERT_EQ(saved.size(), 8192u);

@@ -44,7 +44,7 @@ TEST_F(Session, RefusesWhatTheGameOrTheCatalogRefuses) {
 }
 
 TEST_F(Session, UsageEndsWithTheGamesOptions) {
-    EXPECT_THAT(run("").err, EndsWith("WxH]]\n"
+    EXPECT_THAT(run("").err, EndsWith("on standard output\n"
                                       "       game options:\n"
                                       "         --picture-width VALUE  the width of the game's own picture\n"
                                       "         --easy  fewer moths\n"));

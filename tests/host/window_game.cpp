@@ -3,6 +3,8 @@
 // what it did in "game: " lines. Linked with the program's own main and the real replay capture, with a
 // catalog that suits every image and offers no features.
 #include <SDL.h>
+#include <csignal>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,7 @@ namespace {
 
 struct Action {
     uint32_t frame;
-    // "save", "load", "hash", "size", "drag=WxH", "volume=N", "scale=N", "archive"
+    // "save", "load", "hash", "size", "drag=WxH", "volume=N", "scale=N", "archive", "signal=N"
     std::string what;
 };
 
@@ -78,6 +80,11 @@ void act(const std::string& what) {
     } else if (std::sscanf(what.c_str(), "scale=%d", &a) == 1) {
         host->settings->window_scale = a;
         host->apply_settings();
+    } else if (std::sscanf(what.c_str(), "signal=%d", &a) == 1) {
+        // As from a closed terminal or a kill, but at a known frame rather than after a guessed time.
+        std::printf("game: signal %d\n", a);
+        std::fflush(stdout);
+        kill(getpid(), a);
     }
     std::fflush(stdout);
 }

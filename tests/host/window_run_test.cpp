@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -165,6 +169,36 @@ TEST_F(WindowPictures, TheScreenshotShortcutNeverOverwrites) {
     EXPECT_THAT(run_ok(arguments).out, HasSubstr("\nsaved cyc_shot_0001.png\n"));
     EXPECT_EQ(test::read_bytes(folder / "cyc_shot_0000.png"), first);
     EXPECT_TRUE(fs::exists(folder / "cyc_shot_0001.png"));
+}
+
+// An installed copy, in a folder it cannot write, keeps its settings, saves and mods in the user's folders.
+TEST_F(WindowRun, AReadOnlyProgramFolderUsesTheUsersFolders) {
+    const fs::path installed = folder / "installed";
+    fs::create_directory(installed);
+    if (mount("tmpfs", installed.c_str(), "tmpfs", 0, "size=64m") != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs: " << std::strerror(errno);
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{installed};
+    fs::copy_file(test::build_path("tests/host/window_game"), installed / "window_game");
+    fs::copy_file(test::build_path("neszorvat"), installed / "neszorvat");
+    ASSERT_EQ(mount(nullptr, installed.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    fs::copy_file(test::program_path("battery_counter"), folder / "game.nes");
+
+    const test::ProcessResult result = test::run_process(
+        {(installed / "window_game").string(), "game.nes", "--hidden", "--uncapped", "--exit-after", "30"},
+        {folder.path(),
+         {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+          "NESZORVAT_NO_LAUNCHER=1", "XDG_CONFIG_HOME=" + (folder / "config").string(),
+          "XDG_DATA_HOME=" + (folder / "data").string()}});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(folder / "config/NESZorvat/config.ini"));
+    const std::vector<std::string> saves = test::file_names(folder / "data/NESZorvat/saves");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_THAT(saves[0], testing::MatchesRegex("game-[0-9A-F]{8}\\.sav"));
+    EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
 }
 
 // The window_game probe works the quick slot and the window through the record the menus keep.

@@ -4,8 +4,10 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <imgui_internal.h>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,19 @@ std::string crc_of(const test::Bytes& b) {
     snprintf(hex, sizeof hex, "%08lX", crc32(0, b.data() + 16, uInt(b.size() - 16))); // after the header
     return hex;
 }
+
+// A port that wants good.nes, with wrong.nes beside it.
+struct TwoImages {
+    test::TempDir dir;
+    test::FakePort port{description(dir)};
+    Model model{port};
+    static std::string description(const test::TempDir& dir) {
+        const test::Bytes good = ines(3);
+        test::write_bytes(dir / "good.nes", good);
+        test::write_bytes(dir / "wrong.nes", ines(4));
+        return "system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good);
+    }
+};
 
 TEST(HomeLayout, TheArtReserveAndItsAdditions) {
     struct Case {
@@ -100,12 +115,9 @@ TEST(HomeLayout, PicturesColumnsAndTheThreePlayerArea) {
 }
 
 TEST(HomePlay, TheReasonAndTheLabel) {
-    test::TempDir dir;
-    const test::Bytes good = ines(3), wrong = ines(4);
-    test::write_bytes(dir / "good.nes", good);
-    test::write_bytes(dir / "wrong.nes", wrong);
-    test::FakePort port("system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good));
-    Model model(port);
+    TwoImages images;
+    Model& model = images.model;
+    const fs::path& dir = images.dir.path();
     EXPECT_STREQ(play_label(model.get()), "PLAY");
     EXPECT_EQ(play_disabled_reason(model.get()), "Select a valid ROM first");
 
@@ -220,12 +232,9 @@ struct HomePage {
 };
 
 TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
-    test::TempDir dir;
-    const test::Bytes good = ines(3), wrong = ines(4);
-    test::write_bytes(dir / "good.nes", good);
-    test::write_bytes(dir / "wrong.nes", wrong);
-    test::FakePort port("system = nes\ntitle = Lantern\nexpected_crc32 = " + crc_of(good));
-    Model model(port);
+    TwoImages images;
+    Model& model = images.model;
+    const fs::path& dir = images.dir.path();
     HomePage page(model.get());
     ASSERT_TRUE(page.ui.ok()) << page.ui.error();
 
@@ -260,6 +269,26 @@ TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
     page.ui.frames(3, page.draw());
     EXPECT_NE(page.ui.texts().find(std::string(headline) + "\n" + model->rom_report), std::string::npos)
         << page.ui.texts();
+}
+
+// The width of the child window whose name holds `part` in the last frame, 0 when there was none.
+float child_width(const char* part) {
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && strstr(w->Name, part)) return w->Size.x;
+    return 0;
+}
+
+TEST(HomeOffscreen, TheGameColumnIs400WideFrom820AndStacksBelow) {
+    TwoImages images;
+    HomePage page(images.model.get());
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+    page.ui.frames(2, page.draw());
+    EXPECT_EQ(child_width("/dash_l_"), kHomeLeftWidth);
+    EXPECT_GT(child_width("/dash_r_"), 0);
+    page.width = 819;
+    page.ui.frames(2, page.draw());
+    EXPECT_EQ(child_width("/dash_l_"), 0);
+    EXPECT_GT(child_width("/game_"), kHomeLeftWidth); // the game panel spans the page
 }
 
 TEST(HomeOffscreen, TheCreditsViewSaysThereAreNone) {

@@ -108,7 +108,10 @@ TEST_F(LauncherRunWindow, ADescribedPortPlaysAVerifiedImageAndPrintsItsCommit) {
     test::ProcessResult sum =
         test::run_process({"sh", "-c", "tail -c 28 game.nes | sha256sum"}, {dir.path(), {}});
     std::ofstream(dir / "port.txt") << "system = nes\ntitle = Probe\nexpected_sha256 = "
-                                    << sum.out.substr(0, 64) << "\nsettings.skip_launcher = 1\n";
+                                    << sum.out.substr(0, 64)
+                                    << "\nsettings.skip_launcher = 1\n"
+                                    // A path of its own, so that nothing is written beside the probe.
+                                    << "rom_cache_name = " << (dir / "rom.cfg").string() << "\n";
     test::ProcessOptions options;
     options.directory = dir.path();
     options.environment = {"LNG_SCRIPT=wait:3;play", "LNG_FORCE_SCALE=1"};

@@ -189,6 +189,17 @@ TEST(ReplayArchiveFinish, PacksThreeHundredSixtySegmentsInOrderWithTheLogLast) {
     EXPECT_THAT(test::file_names(recovery), ElementsAre("unrelated"));
 }
 
+// A log that another run's housekeeping removed leaves out that member, not the recording.
+TEST(ReplayArchiveFinish, AMissingLogLeavesOutOnlyTheLog) {
+    TempDir folder;
+    const Begun begun = begin(folder.path(), "s");
+    write_segment(begun.partial, "s", 1);
+    ASSERT_TRUE(cyc_archive_finish(begun.partial.c_str(), "s", 1, 1, (folder / "gone.log").c_str()));
+    EXPECT_THAT(names_of(read_back(folder / "s.zip")),
+                ElementsAre(stem("s", 1), stem("s", 1) + ".state", stem("s", 1) + ".config.ini"));
+    EXPECT_FALSE(fs::exists(begun.partial));
+}
+
 TEST(ReplayArchiveFinish, RecordsAreUtf8FlaggedDatedAndDeflatedOnlyWhenSmaller) {
     TempDir folder;
     const Begun begun = begin(folder.path(), "s");
@@ -241,8 +252,6 @@ TEST(ReplayArchiveFinish, FailuresKeepEveryRecoveryFile) {
              fs::create_symlink(recovery / "elsewhere", state);
          },
          nullptr},
-        {"log named but absent", "missing replay file", [](const fs::path&, const fs::path&) {},
-         "/nonexistent/log"},
         {"archive already there", "archive already exists",
          [](const fs::path& folder, const fs::path&) { write_text(folder / "s.zip", "an older archive"); },
          nullptr},

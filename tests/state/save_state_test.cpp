@@ -167,6 +167,7 @@ TEST_P(MutatedState, IsRefusedWithItsMessage) {
         {.name = "version 5",
          .change = header_word(kStateVersionAt, 5),
          .message = "save state of another version"},
+        {.name = "frame 2^31", .change = header_word(kStateFrameAt, 1u << 31), .message = "not a save state"},
         {.name = "PRG hash",
          .change = header_word(kStatePrgHashAt, cyc_prg_hash() ^ 1),
          .message = "save state of another program"},
@@ -354,6 +355,9 @@ TEST_P(MutatedState, IsRefusedWithItsMessage) {
         {.name = "HOST of 41 bytes", .change = resize(kTagHost, 41), .message = kOtherHost},
         {.name = "HOST version 2", .change = host_word(0, 2), .message = kOtherHost},
         {.name = "HOST negative frame", .change = host_word(8, uint64_t(1) << 63), .message = kOtherHost},
+        // The runs count frames in 32 signed bits: a later one would start them below zero.
+        {.name = "HOST frame 2^31", .change = host_word(8, uint64_t(1) << 31), .message = kOtherHost},
+        {.name = "HOST frame 2^31 - 1", .change = host_word(8, INT32_MAX), .message = ""},
     };
     for (size_t row = GetParam(); row < std::size(mutants); row += kMutantShards) {
         const Mutant& mutant = mutants[row];

@@ -1,9 +1,11 @@
 // Chooses the log's folder and name.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <span>
@@ -27,14 +29,6 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// By the XDG base directory rules; empty when the environment names none.
-fs::path user_state_folder() {
-    const fs::path state = environment("XDG_STATE_HOME");
-    if (state.is_absolute()) return state;
-    const fs::path home = environment("HOME");
-    return home.is_absolute() ? home / ".local/state" : fs::path();
-}
-
 std::string log_name(unsigned attempt) {
     constexpr long kNanosecondsPerMillisecond = 1'000'000;
     timespec now;
@@ -46,8 +40,22 @@ std::string log_name(unsigned attempt) {
                        getpid(), attempt);
 }
 
-// Keeps the newest logs and their dumps. Names begin with the time, so they sort by age; nothing else in the
-// folder is touched (replay archives and bug reports live there too).
+// The log of a process that still runs, by the process number in its name: another run sharing the folder
+// still writes it, and packs it into its replay archive at the end.
+bool is_live(const std::string& name) {
+    int pid = 0;
+    unsigned attempt = 0;
+    char date[16], time[16];
+    int milliseconds = 0;
+    if (std::sscanf(name.c_str(), "neszorvat-%8[0-9]-%6[0-9]-%d-%d-%u.log", date, time, &milliseconds, &pid,
+                    &attempt) != 5 ||
+        pid <= 0)
+        return false;
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Keeps the newest logs and their dumps, and every log of a live process. Names begin with the time, so they
+// sort by age; nothing else in the folder is touched (replay archives and bug reports live there too).
 void remove_old_logs(const fs::path& folder) {
     constexpr size_t kKeptLogs = 100;
     std::vector<std::string> logs;
@@ -60,6 +68,7 @@ void remove_old_logs(const fs::path& folder) {
     if (logs.size() <= kKeptLogs) return;
     std::ranges::sort(logs);
     for (const std::string& name : std::span(logs).first(logs.size() - kKeptLogs)) {
+        if (is_live(name)) continue;
         file_remove(folder / name);
         file_remove((folder / name).replace_extension(".dmp"));
     }
@@ -77,9 +86,8 @@ std::optional<LogFile> create_in(const fs::path& folder, unsigned attempt) {
 }
 
 std::optional<LogFile> create_in_user_folder(unsigned attempt) {
-    const fs::path state = user_state_folder();
-    if (state.empty()) return std::nullopt;
-    const fs::path ours = state / "NESZorvat";
+    const fs::path ours = user_folder(UserFolder::kState);
+    if (ours.empty()) return std::nullopt;
     std::error_code ignored; // the next step fails with the reason
     fs::create_directories(ours, ignored);
     return create_in(ours / kFolderName, attempt);

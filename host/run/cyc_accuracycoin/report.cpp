@@ -43,8 +43,23 @@ void report_test(AcccoinResult* result, const MenuEntry& test, const uint8_t* cp
 
 } // namespace
 
+// Another program's bytes read as a table give pages without names or tests, names of bytes that are no
+// text, or results outside the console's memory, so that a run would only wait for the driver to give up.
 bool acccoin_recognised(std::span<const uint8_t> prg) {
-    return page_count(prg) > 0;
+    constexpr int kMostPages = 64;
+    constexpr uint16_t kCpuRamSize = 0x800;
+    const auto is_name = [](const std::string& name) {
+        return !name.empty() && name.find('?') == std::string::npos;
+    };
+    const int pages = page_count(prg);
+    if (pages <= 0 || pages > kMostPages) return false;
+    for (int number = 0; number < pages; ++number) {
+        const MenuPage page = read_page(prg, number);
+        if (!is_name(page.name) || page.entries.empty()) return false;
+        for (const MenuEntry& entry : page.entries)
+            if (!is_name(entry.name) || entry.result_address >= kCpuRamSize) return false;
+    }
+    return true;
 }
 
 void acccoin_report(AcccoinResult* result, std::span<const uint8_t> prg, const uint8_t* cpu_ram, FILE* stream,

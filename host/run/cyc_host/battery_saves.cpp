@@ -22,7 +22,7 @@ bool save_paths_distinct(const fs::path& a, const fs::path& b) {
 }
 
 std::optional<BatterySave> default_save(const fs::path& image_path, uint32_t image_crc) {
-    const fs::path folder = executable_folder() / "saves";
+    const fs::path folder = program_folder(UserFolder::kData) / "saves";
     std::error_code error;
     fs::create_directory(folder, error);
     if (error) {

@@ -21,7 +21,7 @@ constexpr char kUsage[] = R"(usage: %s <rom.nes | disk.fds> [--interp-only] [--a
        [--miss-log FILE] [--capture-log FILE] [--ram-view-list FILE]
        [--screenshot FILE [--shot-every N]] [--wav-out FILE]
        [--console nes|famicom|default]
-       [--frame-log FILE [--frame-log-frames A:B]] [--ring-out FILE [--ring-frames A:B]]
+       [--frame-log FILE [--frame-log-frames A:B] [--frame-log-at vblank|mesen]]
        FDS: [--fds-bios FILE] [--fds-boot-disk none|SIDE] [--fds-event F:ACTION]
             [--fds-profile mesen|mesen2|hardware] [--fds-crc computed|mesen]
             [--fds-crc-check] [--fds-write-protect] [--fds-write-at head|mesen]
@@ -33,6 +33,11 @@ constexpr char kUsage[] = R"(usage: %s <rom.nes | disk.fds> [--interp-only] [--a
        [--zapper-port N] [--zapper-input FILE] FRAME X Y TRIGGER schedule
        window: [--pause-unfocused] [--config FILE]
        [--present-out FILE [--present-every N] [--present-size WxH]]
+       [--headless] [--ram-init zeros|ones|pattern] [--mem-frame N --mem-out FILE]
+       [--replay-exact] [--replay-view N] [--replay-video MODE,WIDTH,DRAWABLE_W,DRAWABLE_H]
+       window: [--no-launcher | --launcher] [--hidden] [--paused] [--uncapped] [--exit-after N]
+       [--window-input FILE] [--virtual-pad FILE]
+       [--help] this text, on standard output
 )";
 
 // An option whose values are missing does not match.
@@ -71,6 +76,8 @@ std::optional<RunOptions> parse_command_line(int argc, const char* const* argv) 
             }
             run.headless |= option->selects_headless;
             index += option->value_count;
+        } else if (argument == "--help") {
+            run.help = true;
         } else if (!argument.starts_with('-') && !run.image_path) {
             run.image_path = argv[index];
         } else if (argument == "--desktop-shortcut" || argument == "--steam-shortcut") {
@@ -88,7 +95,7 @@ std::optional<RunOptions> parse_command_line(int argc, const char* const* argv) 
     return run;
 }
 
-void print_usage(const char* program) {
-    std::fprintf(stderr, kUsage, program);
-    cyc_session_print_options(stderr);
+void print_usage(FILE* stream, const char* program) {
+    std::fprintf(stream, kUsage, program);
+    cyc_session_print_options(stream);
 }

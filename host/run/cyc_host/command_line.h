@@ -1,6 +1,7 @@
 // The command line. The options themselves are listed in option_table.cpp.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 
 #include "host/run/cyc_host/run_options.h"
@@ -9,5 +10,4 @@
 // schedule, and the game's own options to the session.
 std::optional<RunOptions> parse_command_line(int argc, const char* const* argv);
 
-// To standard error.
-void print_usage(const char* program);
+void print_usage(FILE* stream, const char* program);

@@ -2,6 +2,7 @@
 // build lacks; they are carried through unchanged.
 #include "host/run/cyc_host/host_state.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/game/cyc_fds.h"
@@ -42,7 +43,8 @@ bool host_state_load(const uint8_t* data, uint32_t length, bool apply) {
     if (!data || length != kHostStateSize || load_le<uint32_t>(&data[kVersionAt]) != kHostStateVersion)
         return false;
     const uint64_t frame = load_le<uint64_t>(&data[kFrameAt]);
-    if (int64_t(frame) < 0) return false;
+    // The runs count frames in 32 signed bits; a larger one would start them below zero, never to end.
+    if (frame > uint64_t{INT32_MAX}) return false;
     if (!apply) return true;
 
     CycDiskAction& action = *cyc_host_disk_action();

@@ -37,13 +37,27 @@ Option text(const char* name, const char*& field) {
     return action(name, 1, [&field](Values values) { field = values[0]; });
 }
 
-template <typename Field>
-Option number(const char* name, Field& field) {
-    return action(name, 1, [&field](Values values) { field = leading_number(values[0]); });
+constexpr char kWholeNumber[] = "expected a whole number from 0 to 2147483647";
+
+// Digits only: junk, a sign or a number too large is refused, never read as 0.
+Option number(const char* name, int32_t& field) {
+    return {name, 1,
+            [&field](Values values) {
+                const std::optional<int32_t> value = parse_frame_count(values[0]);
+                if (value) field = *value;
+                return value.has_value();
+            },
+            kWholeNumber};
 }
 
 Option number(const char* name, uint32_t& field) {
-    return action(name, 1, [&field](Values values) { field = leading_unsigned(values[0]); });
+    return {name, 1,
+            [&field](Values values) {
+                const std::optional<uint32_t> value = parse_whole_unsigned(values[0]);
+                if (value) field = *value;
+                return value.has_value();
+            },
+            "expected a whole number from 0 to 4294967295"};
 }
 
 template <typename Field, typename Value>
@@ -118,8 +132,20 @@ std::vector<Option> option_table(RunOptions& run) {
     CycFdsOptions& disk = run.disk;
 
     const auto set_spam = [&run](Values values) {
-        run.spam.page = leading_number(values[0]);
-        run.spam.row = leading_number(values[1]);
+        const std::optional<int32_t> page = parse_frame_count(values[0]), row = parse_frame_count(values[1]);
+        if (!page || !row) return false;
+        run.spam.page = *page;
+        run.spam.row = *row;
+        return true;
+    };
+    // Its own check names the range of the region.
+    const auto set_alignment = [&machine](Values values) {
+        machine.alignment = parse_frame_count(values[0]).value_or(-1);
+    };
+    const auto set_exit_after = [&run](Values values) {
+        if (!parse_frame_count(values[0])) return false;
+        run.window_options.push_back({"--exit-after", values[0]});
+        return true;
     };
     const auto set_mods_root = [&run](Values values) {
         run.mods_root = values[0];
@@ -132,7 +158,7 @@ std::vector<Option> option_table(RunOptions& run) {
     const auto is_frame_range = [](const char* value) { return parse_frame_range(value).has_value(); };
 
     return {
-        headless(action("--spam", 2, set_spam)),
+        headless(Option{"--spam", 2, set_spam, "expected PAGE and ROW, whole numbers"}),
         number("--spam-seed", run.spam.seed),
         flag("--spam-no-dpad", run.spam.no_dpad),
         headless(text("--input", run.input_script)),
@@ -142,13 +168,12 @@ std::vector<Option> option_table(RunOptions& run) {
         number("--barcode-frame", run.barcode.frame),
         number("--barcode-module-cycles", run.barcode.module_cycles),
         text("--save-file", run.saves.cartridge),
-        number("--align", machine.alignment),
+        action("--align", 1, set_alignment),
         choice("--ram-init", machine.ram_init,
                {{"zeros", kRamInitZeros}, {"ones", kRamInitOnes}, {"pattern", kRamInitPattern}}),
         number("--scale", run.scale),
         flag("--headless", run.headless),
-        headless(parsed("--frames", run.frames, parse_frame_count,
-                        "expected a whole number from 0 to 2147483647")),
+        headless(parsed("--frames", run.frames, parse_frame_count, kWholeNumber)),
         choice("--zapper-port", machine.zapper_port, {{"0", 0}, {"1", 1}, {"2", 2}}),
         headless(text("--zapper-input", run.zapper_input)),
         choice("--region", machine.region, {{"ntsc", kRegionNtsc}, {"pal", kRegionPal}}),
@@ -204,7 +229,7 @@ std::vector<Option> option_table(RunOptions& run) {
         refused("--tcp", "this build has no TCP debug server; use a development build"),
 
         for_window("--virtual-pad", 1, run),
-        for_window("--exit-after", 1, run),
+        Option{"--exit-after", 1, set_exit_after, kWholeNumber},
         action("--config", 1, set_config),
         for_window("--hidden", 0, run),
         for_window("--uncapped", 0, run),

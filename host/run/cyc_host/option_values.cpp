@@ -49,21 +49,27 @@ private:
 
 } // namespace
 
-int32_t leading_number(const char* text) {
-    return ValueReader(text).number();
-}
+namespace {
 
-uint32_t leading_unsigned(const char* text) {
-    return std::min<unsigned long>(std::strtoul(text, nullptr, 10), UINT32_MAX);
-}
-
-std::optional<int32_t> parse_frame_count(const char* text) {
+std::optional<uint64_t> parse_digits(const char* text, uint64_t most) {
     const std::string_view digits = text;
     if (digits.empty() || digits.size() > 10 ||
         digits.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
-    const uint64_t count = std::strtoull(text, nullptr, 10);
-    return count <= INT32_MAX ? std::optional(int32_t(count)) : std::nullopt;
+    const uint64_t value = std::strtoull(text, nullptr, 10);
+    return value <= most ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<int32_t> parse_frame_count(const char* text) {
+    const std::optional<uint64_t> value = parse_digits(text, INT32_MAX);
+    return value ? std::optional(int32_t(*value)) : std::nullopt;
+}
+
+std::optional<uint32_t> parse_whole_unsigned(const char* text) {
+    const std::optional<uint64_t> value = parse_digits(text, UINT32_MAX);
+    return value ? std::optional(uint32_t(*value)) : std::nullopt;
 }
 
 std::optional<uint32_t> parse_extra_scanlines(const char* text) {

@@ -6,14 +6,12 @@
 
 #include "host/run/cyc_host/run_options.h"
 
-// Lenient, like atoi: the decimal number that the text begins with, or 0. One too large is clamped.
-int32_t leading_number(const char* text);
-uint32_t leading_unsigned(const char* text);
-
-// The rest refuse a text that is not of their form.
+// Each refuses a text that is not of its form.
 
 // Digits only, at most INT32_MAX: no sign, no letters.
 std::optional<int32_t> parse_frame_count(const char* text);
+// Digits only, at most UINT32_MAX.
+std::optional<uint32_t> parse_whole_unsigned(const char* text);
 std::optional<uint32_t> parse_extra_scanlines(const char* text);
 std::optional<FrameRange> parse_frame_range(const char* text);    // FIRST:LAST
 std::optional<FileAtFrame> parse_file_at_frame(const char* text); // FRAME:FILE

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/run/output/numbered_path.h"
 #include "util/file.h"
 
 namespace fs = std::filesystem;
@@ -60,13 +61,38 @@ bool refuse(const Output& output, const char* reason = nullptr) {
     return false;
 }
 
-// The image and the script are read; no output may take their place, nor that of another output.
+struct Input {
+    const char* path;
+    const char* what;
+};
+
+// What the run reads besides the image.
+std::vector<Input> inputs_of(const RunOptions& run) {
+    std::vector<Input> inputs;
+    if (run.input_script) inputs.push_back({run.input_script, "it is the input script"});
+    if (run.zapper_input) inputs.push_back({run.zapper_input, "it is the Zapper schedule"});
+    if (run.load_state) inputs.push_back({run.load_state, "it is the state to load"});
+    return inputs;
+}
+
+// A numbered picture, named as the run goes, takes the place of none of the run's files.
+void protect_from_numbered_pictures(const RunOptions& run, const std::vector<Output>& outputs) {
+    numbered_protect(run.image_path, "it is the game image");
+    for (const auto& [input, what] : inputs_of(run))
+        numbered_protect(input, what);
+    if (run.config && !run.headless) numbered_protect(run.config, "it is the settings file");
+    for (const Output& output : outputs)
+        numbered_protect(output.path, std::string("also the output of ") + output.option);
+}
+
+// The image and the inputs are read; no output may take their place, nor that of another output.
 bool is_distinct(const Output& output, const std::vector<Output>& earlier, const RunOptions& run) {
     // The saves' own check has named the image already.
     if (!is_save(output) && run.image_path && file_same(output.path, run.image_path))
         return refuse(output, "it is the game image");
-    if (run.input_script && file_same(output.path, run.input_script)) {
-        std::fprintf(stderr, "cannot write %s: it is the input script\n", output.path);
+    for (const auto& [input, what] : inputs_of(run)) {
+        if (!file_same(output.path, input)) continue;
+        std::fprintf(stderr, "cannot write %s: %s\n", output.path, what);
         return false;
     }
     for (const Output& other : earlier) {
@@ -124,6 +150,7 @@ bool has_both_halves(const OutputOptions& outputs) {
 } // namespace
 
 bool check_script_file(const char* option, const char* path) {
+    if (!path) return true;
     if (file_kind(path) != FileKind::kSpecial) return true;
     std::fprintf(stderr, "%s %s: not a regular file\n", option, path);
     return false;
@@ -137,12 +164,16 @@ bool check_settings_file(const RunOptions& run, const BatterySaves& saves) {
 
 bool check_run_files(const RunOptions& run, const BatterySaves& saves) {
     if (!has_both_halves(run.outputs) || !check_settings_file(run, saves)) return false;
-    if (run.input_script && !check_script_file("--input", run.input_script)) return false;
+    if (!check_script_file("--input", run.input_script) ||
+        !check_script_file("--zapper-input", run.zapper_input) ||
+        !check_script_file("--load-state", run.load_state))
+        return false;
     const std::vector<Output> outputs = outputs_of(run, saves);
     for (auto output = outputs.begin(); output != outputs.end(); ++output) {
         if (!is_distinct(*output, {outputs.begin(), output}, run)) return false;
         if (!can_write(*output)) return refuse(*output);
         if (run.headless && !is_reached(*output, run)) return false;
     }
+    protect_from_numbered_pictures(run, outputs);
     return true;
 }

@@ -105,6 +105,7 @@ struct WindowOption {
 };
 
 struct RunOptions {
+    bool help = false; // --help: the usage text, and nothing else
     const char* image_path = nullptr;
     bool headless = false; // set by every option that only a headless run can honour
 

@@ -80,10 +80,8 @@ void RunOutputs::end_frame(int32_t frame) {
     if (hashes_) write_hash_line(hashes_.get(), frame);
     if (wav_) drain_audio();
     if (options_.state_dump.due(frame)) write_text(options_.state_dump.path, cyc_hw_state_dump);
-    if (options_.presented.due(frame))
-        write_png(numbered_path(options_.presented.path, frame), cyc_session_picture());
-    if (options_.screenshots.due(frame))
-        write_png(numbered_path(options_.screenshots.path, frame), machine_picture());
+    if (options_.presented.due(frame)) write_numbered(options_.presented.path, frame, cyc_session_picture());
+    if (options_.screenshots.due(frame)) write_numbered(options_.screenshots.path, frame, machine_picture());
     if (options_.memory_dump.due(frame)) write_text(options_.memory_dump.path, cyc_mem_state_dump);
 }
 
@@ -174,6 +172,16 @@ void RunOutputs::write_png(const std::string& path, const CycPicture& picture) {
     check(file.open(path.c_str()) && zp_png_write_argb_file(file.get(), pixels, width, height, width) == 0 &&
               file.commit(),
           path);
+}
+
+void RunOutputs::write_numbered(const char* series, int32_t frame, const CycPicture& picture) {
+    const std::string path = numbered_path(series, frame);
+    if (const char* refusal = numbered_refusal(path)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), refusal);
+        all_written_ = false;
+        return;
+    }
+    write_png(path, picture);
 }
 
 void RunOutputs::write_miss_log() {

@@ -67,6 +67,8 @@ private:
 
     bool write_text(const char* path, void (*print)(FILE*));
     void write_png(const std::string& path, const CycPicture& picture);
+    // One of a numbered series, never in the place of a file that is not the run's own.
+    void write_numbered(const char* series, int32_t frame, const CycPicture& picture);
     void write_miss_log();
     bool write_capture_log();
 

@@ -117,17 +117,22 @@ int host_main(int argc, const char* const* argv) {
 
     std::optional<RunOptions> run = parse_command_line(argc, argv);
     if (!run) return kExitError;
+    if (run->help) {
+        print_usage(stdout, argc > 0 ? argv[0] : "neszorvat");
+        return kExitOk;
+    }
 
     if (run->headless) {
         if (!open_headless_mod_catalog(run->mods_root)) return kExitError;
     } else if (!check_settings_file(*run)) {
         return kExitError;
     } else if (const CycPrelaunchResult result = prepare_window(*run); result != kPrelaunchPlay) {
+        if (result == kPrelaunchNoDisplay) return kExitFailed;
         return result == kPrelaunchClosed ? kExitOk : kExitError;
     }
 
     if (!run->image_path) {
-        print_usage(argc > 0 ? argv[0] : "neszorvat");
+        print_usage(stderr, argc > 0 ? argv[0] : "neszorvat");
         return kExitError;
     }
     return play(*run);

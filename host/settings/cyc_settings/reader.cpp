@@ -172,7 +172,11 @@ int cyc_settings_section_code(const char* name) {
 
 bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, const CycSettingsHooks* hooks) {
     FileHandle file = file_open(path, "r");
-    if (!file) return false;
+    if (!file) {
+        // A file that another program makes meanwhile gets only what this one changes.
+        cyc_settings_remember(settings, path, hooks);
+        return false;
+    }
     auto complain = [&](int line_number, const char* key, const char* value) {
         if (errors)
             std::fprintf(errors, "%s:%d: cannot read %s = %s (kept the default)\n", path, line_number, key,

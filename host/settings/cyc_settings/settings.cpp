@@ -7,10 +7,9 @@
 
 #include "host/game/cyc_session.h"
 #include "host/settings/cyc_settings.h"
+#include "util/file.h"
 
 namespace {
-
-constexpr size_t kExecutableNameLimit = 900;
 
 void read_game_key(void*, const char* key, const char* value) {
     const CycHostExtras* extras = cyc_session_extras();
@@ -45,16 +44,7 @@ void cyc_settings_default(CycSettings* settings) {
 
 const char* cyc_settings_default_path() {
     static char s_path[1024];
-    char name[kExecutableNameLimit];
-    const ssize_t length = readlink("/proc/self/exe", name, sizeof name);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof name) {
-        std::snprintf(s_path, sizeof s_path, "./config.ini");
-        return s_path;
-    }
-    name[length] = 0;
-    // A name without a folder is taken as the folder.
-    if (char* slash = std::strrchr(name, '/')) *slash = 0;
-    std::snprintf(s_path, sizeof s_path, "%s/config.ini", name);
+    std::snprintf(s_path, sizeof s_path, "%s/config.ini", program_folder(UserFolder::kConfig).c_str());
     return s_path;
 }
 

@@ -314,18 +314,16 @@ bool cyc_settings_save(const CycSettings* settings, const char* path, const CycS
     const std::optional<std::string> text = text_of(settings, hooks);
     if (!text) return fail(nullptr);
 
-    const auto before = remembered().find(path);
-    std::vector<Entry> changed = entries_of(*text);
-    if (before != remembered().end()) {
-        changed = changes(changed, entries_of(before->second));
-        if (changed.empty()) return true;
-    }
-
     std::string replacement = *text;
     const FolderLock lock(path);
     switch (file_kind(path)) {
     case FileKind::kAbsent: break;
     case FileKind::kRegular: {
+        // Another program may have made the file, or changed it, since this one read it.
+        std::vector<Entry> changed = entries_of(*text);
+        if (const auto before = remembered().find(path); before != remembered().end())
+            changed = changes(changed, entries_of(before->second));
+        if (changed.empty()) return true;
         const std::optional<std::vector<uint8_t>> bytes = file_read_all(path, kLargestSettingsFile);
         if (!bytes) return fail(nullptr);
         const std::string_view file(reinterpret_cast<const char*>(bytes->data()), bytes->size());

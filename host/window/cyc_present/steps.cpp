@@ -37,6 +37,10 @@ void write_present_out(long frames_done) {
     }
     if (read != 0) return;
     const std::string path = numbered_path(s_present_out, frames_done);
+    if (const char* refusal = numbered_refusal(path)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), refusal);
+        return;
+    }
     if (zp_png_write_argb(path.c_str(), pixels.data(), width, height, width) != 0)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }

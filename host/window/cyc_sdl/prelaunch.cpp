@@ -9,6 +9,7 @@
 #include "host/game/cyc_session.h"
 #include "host/window/cyc_sdl.h"
 #include "host/window/cyc_sdl/state.h"
+#include "util/file.h"
 
 namespace {
 
@@ -20,15 +21,10 @@ constexpr uint32_t kGivenMouse = 1, kGivenCrosshair = 2;
 char s_remembered_image[kRememberedImageSize];
 char s_mods_root_path[kModsRootSize];
 
-// `name` in the folder of the default settings path: the program's folder, even under --config.
-void beside_program(const char* name, char* path, size_t size) {
-    cyc_settings_beside(cyc_settings_default_path(), name, path, size);
-}
-
 // Only the Zapper's two keys come from "keybinds.ini", and only where "config.ini" is silent.
 void read_keybinds() {
     char path[kCycSetPathSize + 16];
-    beside_program("keybinds.ini", path, sizeof path);
+    std::snprintf(path, sizeof path, "%s/keybinds.ini", executable_folder().c_str()); // even under --config
     static CycSettings scratch;
     cyc_settings_default(&scratch);
     if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;
@@ -53,7 +49,9 @@ bool open_mods() {
         }
         std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s", s_mods_root);
     } else {
-        beside_program("mods", s_mods_root_path, sizeof s_mods_root_path);
+        // Beside the program, or with the saves where an installed copy keeps them; even under --config.
+        std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s/mods",
+                      program_folder(UserFolder::kData).c_str());
     }
     char error[kModsErrorSize] = "";
     if (cyc_session_mods_init(s_mods_root_path, error, sizeof error)) return true;
@@ -63,10 +61,27 @@ bool open_mods() {
     return false;
 }
 
+// Without a display SDL falls back to a driver that shows nothing: the launcher or the game would then run,
+// unseen, until killed. One chosen through SDL_VIDEODRIVER is what the user asked for.
+bool display_usable() {
+    if (const char* chosen = SDL_getenv("SDL_VIDEODRIVER"); chosen && *chosen) return true;
+    // A driver that fails is reported where the window opens.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shows;
+}
+
 } // namespace
 
 CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_bios_path,
                                      int16_t* disk_setting, const char** bios_path) {
+    if (!display_usable()) {
+        cyc_diagnostics_error("no display: a window run needs DISPLAY or WAYLAND_DISPLAY; --headless runs "
+                              "without one\n");
+        return kPrelaunchNoDisplay;
+    }
     s_extras = cyc_session_extras();
     if (s_set_path[0] == '\0')
         std::snprintf(s_set_path, sizeof s_set_path, "%s", cyc_settings_default_path());

@@ -54,14 +54,8 @@ void cyc_sdl_image_crc(uint32_t crc) {
 
 bool quick_slot_path(char* path, size_t size, bool to_load) {
     char folder[kFolderSize];
-    int written;
-    if (char* base = SDL_GetBasePath()) {
-        written = std::snprintf(folder, sizeof folder, "%ssaves", base);
-        SDL_free(base);
-        if (written < 0 || static_cast<size_t>(written) >= sizeof folder) return false;
-    } else if (!cyc_settings_beside(cyc_settings_default_path(), "saves", folder, sizeof folder)) {
-        return false;
-    }
+    int written = std::snprintf(folder, sizeof folder, "%s/saves", program_folder(UserFolder::kData).c_str());
+    if (written < 0 || static_cast<size_t>(written) >= sizeof folder) return false;
     if (mkdir(folder, 0777) != 0 && errno != EEXIST) return false;
 
     // Named after the image and its content, so that two games of one file name keep a slot each; a slot

@@ -19,7 +19,7 @@ namespace {
 constexpr int kSystemFileLimit = 16;
 
 bool opens(const char* path) {
-    return !lm_empty(path) && file_kind(path) == FileKind::kRegular && file_open(path, "rb") != nullptr;
+    return lm_file_opens(path);
 }
 
 bool any_check(const LauncherModel* m) {

@@ -15,11 +15,11 @@
 namespace {
 
 bool valid_disc(const LauncherModel* m, int index) {
-    return m && m->disc_set && index >= 0 && index < m->disc_count;
+    return m && index >= 0 && index < m->disc_count;
 }
 
 bool opens(const char* path) {
-    return !lm_empty(path) && file_kind(path) == FileKind::kRegular && file_open(path, "rb") != nullptr;
+    return lm_file_opens(path);
 }
 
 bool provider_complete(const LauncherModel* m) {
@@ -75,12 +75,12 @@ int launcher_model_disc_selected(const LauncherModel* m) {
 
 int launcher_model_disc_number(const LauncherModel* m, int index) {
     if (!valid_disc(m, index)) return 0;
-    return m->disc_set[index].number > 0 ? m->disc_set[index].number : index + 1;
+    return m->disc_set && m->disc_set[index].number > 0 ? m->disc_set[index].number : index + 1;
 }
 
 const char* launcher_model_disc_label(LauncherModel* m, int index) {
     if (!valid_disc(m, index)) return "";
-    if (!lm_empty(m->disc_set[index].label)) return m->disc_set[index].label;
+    if (m->disc_set && !lm_empty(m->disc_set[index].label)) return m->disc_set[index].label;
     snprintf(m->disc_labels[index], sizeof m->disc_labels[index], "Disc %d",
              launcher_model_disc_number(m, index));
     return m->disc_labels[index];
@@ -89,11 +89,11 @@ const char* launcher_model_disc_label(LauncherModel* m, int index) {
 const char* launcher_model_disc_path(const LauncherModel* m, int index) {
     if (!valid_disc(m, index)) return "";
     if (m->disc_paths[index][0]) return m->disc_paths[index];
-    return m->disc_set[index].path ? m->disc_set[index].path : "";
+    return m->disc_set && m->disc_set[index].path ? m->disc_set[index].path : "";
 }
 
 const char* launcher_model_disc_suggested_name(const LauncherModel* m, int index) {
-    if (!valid_disc(m, index) || !m->disc_set[index].path) return "";
+    if (!valid_disc(m, index) || !m->disc_set || !m->disc_set[index].path) return "";
     const char* path = m->disc_set[index].path;
     const char* name = path;
     for (const char* c = path; *c; ++c)

@@ -154,8 +154,7 @@ void read_image(LauncherModel* m) {
 }
 
 const char* disc_path_of(const LauncherModel* m, int index) {
-    if (m->disc_paths[index][0]) return m->disc_paths[index];
-    return m->disc_set && m->disc_set[index].path ? m->disc_set[index].path : "";
+    return launcher_model_disc_path(m, index);
 }
 
 // Which disc of the set the chosen path is: the same path, else the one disc of the same name.
@@ -191,8 +190,7 @@ void choose_disc(LauncherModel* m) {
         }
     }
     if (!found && m->rom_selected) lm_copy(m->disc_paths[m->selected_disc], m->rom_path);
-    int32_t number = m->disc_set ? m->disc_set[m->selected_disc].number : 0;
-    m->disc_number = number > 0 ? number : m->selected_disc + 1;
+    m->disc_number = launcher_model_disc_number(m, m->selected_disc);
 }
 
 void clear_disc_identity(LauncherModel* m) {

@@ -21,7 +21,7 @@ constexpr size_t kSidecarPathLimit = 1100;
 constexpr size_t kDiscLineLimit = 4159;
 
 bool opens(const char* path) {
-    return !lm_empty(path) && file_kind(path) == FileKind::kRegular && file_open(path, "rb") != nullptr;
+    return lm_file_opens(path);
 }
 
 std::string executable_dir() {
@@ -52,8 +52,7 @@ std::string folder_of(const char* path) {
 }
 
 const char* disc_path_of(const LauncherModel* m, int index) {
-    if (m->disc_paths[index][0]) return m->disc_paths[index];
-    return m->disc_set && m->disc_set[index].path ? m->disc_set[index].path : "";
+    return launcher_model_disc_path(m, index);
 }
 
 bool every_disc_opens(const LauncherModel* m) {
@@ -214,6 +213,11 @@ bool launcher_model_setup_error_reveal(LauncherModel* m) {
 }
 
 // --- Sidecars
+
+// Pipes and devices are not opened: opening one for reading may wait for a writer.
+bool lm_file_opens(const char* path) {
+    return !lm_empty(path) && file_kind(path) == FileKind::kRegular && file_open(path, "rb") != nullptr;
+}
 
 bool lps_streq_ci(const char* a, const char* b) {
     if (!a || !b) return false;

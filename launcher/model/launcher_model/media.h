@@ -84,6 +84,8 @@ void lm_persist_cart_rom(LauncherModel* model);
 bool lm_try_cached_rom_name(const char* sidecar_name, char* path, size_t capacity);
 bool lm_same_cache_name(const char* a, const char* b);
 bool lps_streq_ci(const char* a, const char* b);
+// A regular file that opens for reading.
+bool lm_file_opens(const char* path);
 // Removes a file named by a UTF-8 path; EINVAL when the path is not valid UTF-8.
 int lm_remove_utf8(const char* path);
 

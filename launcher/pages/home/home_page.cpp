@@ -290,7 +290,8 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* th) {
 }
 
 void draw_dashboard(LauncherModel* m, const LauncherTheme* th, float width) {
-    g_game_visible_h = ImGui::GetIO().DisplaySize.y;
+    // The room the view leaves the page, so that the art never pushes the Browse button out of sight.
+    g_game_visible_h = ImGui::GetContentRegionAvail().y;
     g_game_fill_h = false;
     if (!m || !m->profile || !m->profile->home_panels) return;
     const char* const* list = m->profile->home_panels;
