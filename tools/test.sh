@@ -5,5 +5,7 @@ cd "$(dirname "$0")/.."
 
 tools/setup.sh
 tools/build.sh release
-ctest --preset release --parallel "$(nproc)"
+ctest --preset release --parallel "$(nproc)" --exclude-regex '^AudioDevice[.]'
+# Sound through SDL's disk driver in real time: alone, so that the other tests cannot starve its feeder.
+ctest --preset release --tests-regex '^AudioDevice[.]'
 tools/test_threads.sh

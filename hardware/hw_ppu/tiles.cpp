@@ -128,6 +128,7 @@ constexpr uint8_t kLineColour = 0x0F; // the pixel and the palette
 constexpr int kLinePaletteShift = 2;
 constexpr uint8_t kLineBehind = 0x10;
 constexpr uint8_t kLineSprite0 = 0x20; // ... and the front sprite is slot 0
+static_assert((kLinePixel | (kLinePixel << kLinePaletteShift)) == kLineColour);
 
 constexpr unsigned kMaxTileDots = kLastPixelDot - kFirstTileStartDot;
 
