@@ -83,6 +83,19 @@ bool parse_bool(std::string_view value, bool& out) {
     return true;
 }
 
+bool parse_scalar_text(std::string_view value, std::string& out) {
+    bool flag = false;
+    int64_t number = 0;
+    if (parse_string(value, out)) return true;
+    if (parse_bool(value, flag)) {
+        out = flag ? "true" : "false";
+        return true;
+    }
+    if (!parse_int(value, number)) return false;
+    out = std::to_string(number);
+    return true;
+}
+
 std::string quote_toml(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {

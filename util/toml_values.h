@@ -28,6 +28,9 @@ bool parse_string(std::string_view value, std::string& out);
 bool parse_int(std::string_view value, int64_t& out);
 // Exactly "true" or "false".
 bool parse_bool(std::string_view value, bool& out);
+// A string, a boolean or an integer, as the text an option keeps: the string itself, "true" or "false", or
+// the number in base 10. `out` changes only on success.
+bool parse_scalar_text(std::string_view value, std::string& out);
 // The string that parse_string reads back as `text`.
 std::string quote_toml(std::string_view text);
 

@@ -202,18 +202,7 @@ private:
                 return false;
             return true;
         }
-        if (key == "default") {
-            bool flag = false;
-            int64_t number = 0;
-            if (parse_string(value, option.default_value)) return true;
-            if (parse_bool(value, flag)) {
-                option.default_value = flag ? "true" : "false";
-                return true;
-            }
-            if (!parse_int(value, number)) return false;
-            option.default_value = std::to_string(number);
-            return true;
-        }
+        if (key == "default") return zorvat::toml::parse_scalar_text(value, option.default_value);
         if (key == "min") return parse_int(value, option.min);
         if (key == "max") return parse_int(value, option.max);
         if (key == "step") return parse_int(value, option.step);
