@@ -8,20 +8,13 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
 #include "tests/support/files.h"
+#include "tests/support/launcher_model_holder.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
 namespace {
 
-struct Model {
-    std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const ZorvatLauncherCGameInfo& game) {
-        launcher_model_init(m.get(), nullptr, &game, nullptr);
-    }
-    ~Model() { launcher_model_release(m.get()); }
-    LauncherModel* get() { return m.get(); }
-    LauncherModel* operator->() { return m.get(); }
-};
+using Model = test::ModelHolder;
 
 test::ProcessResult probe_password(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {test::build_path("tests/launcher/launcher_probe").string(),

@@ -19,15 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Model {
-    std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const test::FakePort& port, const char* image = nullptr) {
-        launcher_model_init(m.get(), &port.settings, &port.game, image);
+struct Model : test::PortModel {
+    explicit Model(const test::FakePort& port, const char* image = nullptr) : PortModel(port, image) {
         m->host_owns_setup_files = 1; // the conclusions write no sidecar beside the test program
     }
-    ~Model() { launcher_model_release(m.get()); }
-    LauncherModel* operator->() { return m.get(); }
-    LauncherModel* get() { return m.get(); }
 };
 
 // Polls as the frame loop does until the job is concluded; the fractions seen, in order.

@@ -22,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Model {
-    std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const test::FakePort& port) {
-        launcher_model_init(m.get(), &port.settings, &port.game, nullptr);
-    }
-    ~Model() { launcher_model_release(m.get()); }
-    LauncherModel* operator->() { return m.get(); }
-    LauncherModel* get() { return m.get(); }
-};
+using Model = test::PortModel;
 
 test::Bytes save_bytes(size_t size, uint8_t seed) {
     test::Bytes bytes(size);

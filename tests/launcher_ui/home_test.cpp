@@ -24,14 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Model {
-    std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
-    explicit Model(const test::FakePort& port) {
-        launcher_model_init(m.get(), &port.settings, &port.game, "");
-    }
-    ~Model() { launcher_model_release(m.get()); }
-    LauncherModel* operator->() { return m.get(); }
-    LauncherModel* get() { return m.get(); }
+struct Model : test::PortModel {
+    explicit Model(const test::FakePort& port) : PortModel(port, "") {}
 };
 
 test::Bytes ines(uint8_t seed) {

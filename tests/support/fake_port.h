@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "launcher/model/launcher_ng_capi.h"
+#include "tests/support/launcher_model_holder.h"
 #include "tests/support/ui_fakes.h"
 
 namespace test {
@@ -75,6 +76,12 @@ private:
     void set(const std::string& key, const std::string& value);
     void point();
     std::deque<std::string> texts_;
+};
+
+// A model of the port's description and settings, with an image when given.
+struct PortModel : ModelHolder {
+    explicit PortModel(const FakePort& port, const char* image = nullptr)
+        : ModelHolder(port.game, &port.settings, image) {}
 };
 
 } // namespace test

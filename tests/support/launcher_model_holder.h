@@ -1,4 +1,5 @@
-// A launcher model made from a game description (and a settings record, when given) for a test's length.
+// A launcher model made from a game description (and a settings record and an image, when given) for a test's
+// length.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,8 @@ namespace test {
 struct ModelHolder {
     std::unique_ptr<LauncherModel> m = std::make_unique<LauncherModel>();
     explicit ModelHolder(const ZorvatLauncherCGameInfo& game,
-                         const ZorvatLauncherCSettings* settings = nullptr) {
-        launcher_model_init(m.get(), settings, &game, nullptr);
+                         const ZorvatLauncherCSettings* settings = nullptr, const char* image = nullptr) {
+        launcher_model_init(m.get(), settings, &game, image);
     }
     ModelHolder(const ModelHolder&) = delete;
     ModelHolder& operator=(const ModelHolder&) = delete;
