@@ -66,12 +66,12 @@ struct LauncherBindingStores {
     void (*gb_set_slot)(const char* path, int action, int slot, int32_t code);
     void (*gb_reset)(const char* path);
     // The generic gamepad store under a layout (the GBA one here).
-    void (*pad_label)(const zui_pad_spec* spec, const char* path, const char* guid, int action, char* out,
+    void (*pad_label)(const zui_pad_spec* layout, const char* path, const char* guid, int action, char* out,
                       size_t size);
-    void (*pad_set)(const zui_pad_spec* spec, const char* path, const char* guid, int action, int kind,
+    void (*pad_set)(const zui_pad_spec* layout, const char* path, const char* guid, int action, int kind,
                     int index, int sign);
-    void (*pad_reset)(const zui_pad_spec* spec, const char* path, const char* guid);
-    void (*pad_remember)(const zui_pad_spec* spec, const char* path, const char* guid, const char* name);
+    void (*pad_reset)(const zui_pad_spec* layout, const char* path, const char* guid);
+    void (*pad_remember)(const zui_pad_spec* layout, const char* path, const char* guid, const char* name);
     const zui_pad_spec* gba_pad_spec;
     // The SNES pad profile in config.ini: twelve source tokens per player.
     void (*snes_read_config_order)(int player, char tokens[12][32]);

@@ -117,17 +117,17 @@ std::string lower(std::string text) {
     return text;
 }
 
-int rows_of(const zui_pad_spec* spec) {
-    return spec->actions < kZuiPadRows ? spec->actions : kZuiPadRows;
+int rows_of(const zui_pad_spec* layout) {
+    return layout->actions < kZuiPadRows ? layout->actions : kZuiPadRows;
 }
 
 const char* file_of(const char* path) {
     return path ? path : "input.ini";
 }
 
-void defaults_into(const zui_pad_spec* spec, char (*mapping)[kZuiPadSourceSize]) {
+void defaults_into(const zui_pad_spec* layout, char (*mapping)[kZuiPadSourceSize]) {
     for (int row = 0; row < kZuiPadRows; ++row)
-        copy(mapping[row], kZuiPadSourceSize, row < rows_of(spec) ? spec->defaults[row] : "");
+        copy(mapping[row], kZuiPadSourceSize, row < rows_of(layout) ? layout->defaults[row] : "");
 }
 
 zui_pad_device* find(zui_pad_store& store, const char* guid) {
@@ -143,7 +143,7 @@ zui_pad_device* alloc_map(zui_pad_store& store, const char* guid) {
         if (device.used) continue;
         memset(&device, 0, sizeof device);
         device.used = 1;
-        device.deadzone = store.spec->default_deadzone;
+        device.deadzone = store.layout->default_deadzone;
         copy(device.guid, guid);
         memcpy(device.mapping, store.base, sizeof device.mapping);
         return &device;
@@ -153,15 +153,15 @@ zui_pad_device* alloc_map(zui_pad_store& store, const char* guid) {
 
 // A direction row bound to another direction's default, while that direction still holds its own, went
 // astray in an older layout: it gets its own default back.
-bool heal_cardinals(const zui_pad_spec* spec, char (*mapping)[kZuiPadSourceSize]) {
+bool heal_cardinals(const zui_pad_spec* layout, char (*mapping)[kZuiPadSourceSize]) {
     bool healed = false;
-    int first = spec->first_cardinal, last = first + spec->cardinal_count;
-    if (last > rows_of(spec)) last = rows_of(spec);
+    int first = layout->first_cardinal, last = first + layout->cardinal_count;
+    if (last > rows_of(layout)) last = rows_of(layout);
     for (int row = first; row < last; ++row) {
-        const char* own = spec->defaults[row] ? spec->defaults[row] : "";
+        const char* own = layout->defaults[row] ? layout->defaults[row] : "";
         if (!mapping[row][0] || strcmp(mapping[row], own) == 0) continue;
         for (int other = first; other < last; ++other) {
-            const char* other_default = spec->defaults[other] ? spec->defaults[other] : "";
+            const char* other_default = layout->defaults[other] ? layout->defaults[other] : "";
             if (other != row && strcmp(other_default, mapping[row]) == 0 &&
                 strcmp(mapping[other], other_default) == 0) {
                 copy(mapping[row], kZuiPadSourceSize, own);
@@ -173,11 +173,11 @@ bool heal_cardinals(const zui_pad_spec* spec, char (*mapping)[kZuiPadSourceSize]
     return healed;
 }
 
-int key_width(const zui_pad_spec* spec) {
-    if (spec->key_width > 0) return spec->key_width;
+int key_width(const zui_pad_spec* layout) {
+    if (layout->key_width > 0) return layout->key_width;
     int width = 11;
-    for (int row = 0; row < rows_of(spec); ++row)
-        width = std::max(width, static_cast<int>(strlen(spec->key_names[row])));
+    for (int row = 0; row < rows_of(layout); ++row)
+        width = std::max(width, static_cast<int>(strlen(layout->key_names[row])));
     return width;
 }
 
@@ -193,11 +193,11 @@ bool own_section(const std::string& name) {
     return name == "mapping" || name.rfind("mapping.", 0) == 0 || name == "gamepads";
 }
 
-void write_mapping(std::string& text, const zui_pad_spec* spec, const char (*mapping)[kZuiPadSourceSize],
+void write_mapping(std::string& text, const zui_pad_spec* layout, const char (*mapping)[kZuiPadSourceSize],
                    int width) {
-    for (int row = 0; row < rows_of(spec); ++row) {
+    for (int row = 0; row < rows_of(layout); ++row) {
         char line[128];
-        snprintf(line, sizeof line, "%-*s = %s\n", width, spec->key_names[row],
+        snprintf(line, sizeof line, "%-*s = %s\n", width, layout->key_names[row],
                  mapping[row][0] ? mapping[row] : "none");
         text += line;
     }
@@ -205,8 +205,8 @@ void write_mapping(std::string& text, const zui_pad_spec* spec, const char (*map
 }
 
 void write_ini(zui_pad_store& store) {
-    const zui_pad_spec* spec = store.spec;
-    int width = key_width(spec);
+    const zui_pad_spec* layout = store.layout;
+    int width = key_width(layout);
     std::string text;
     bool kept = false;
     if (std::optional<std::vector<uint8_t>> old = file_read_all(store.path)) {
@@ -228,7 +228,7 @@ void write_ini(zui_pad_store& store) {
             kept = true;
         }
     }
-    if (!kept) text = spec->seed ? spec->seed : "";
+    if (!kept) text = layout->seed ? layout->seed : "";
     bool named = false;
     for (const zui_pad_device& device : store.devices)
         named |= device.used && device.name[0];
@@ -239,7 +239,7 @@ void write_ini(zui_pad_store& store) {
         text += "\n";
     }
     text += "[mapping]\n";
-    write_mapping(text, spec, store.base, width);
+    write_mapping(text, layout, store.base, width);
     for (const zui_pad_device& device : store.devices) {
         if (!device.used) continue;
         char line[160];
@@ -248,7 +248,7 @@ void write_ini(zui_pad_store& store) {
         text += line;
         snprintf(line, sizeof line, "%-*s = %d\n", width, "name_custom", device.name_custom ? 1 : 0);
         text += line;
-        write_mapping(text, spec, device.mapping, width);
+        write_mapping(text, layout, device.mapping, width);
     }
     launcher_binding_file_store(store.path, text);
 }
@@ -266,17 +266,17 @@ std::string trim_left(const std::string& text) {
 }
 
 // Reads the file by the reading rules; false when it cannot be opened. `current` tells whether a line starts
-// with one of the spec's markers.
+// with one of the layout's markers.
 bool read_file(zui_pad_store& store, bool* current) {
     FILE* file = fopen(store.path, "r");
     if (!file) return false;
-    const zui_pad_spec* spec = store.spec;
+    const zui_pad_spec* layout = store.layout;
     enum { kNone, kBase, kDevice, kGamepads } section = kNone;
     zui_pad_device* device = nullptr;
     char buffer[256];
     while (fgets(buffer, sizeof buffer, file)) {
         std::string line = trim_left(trim_right(buffer));
-        for (const char* const* marker = spec->current_markers; marker && *marker; ++marker)
+        for (const char* const* marker = layout->current_markers; marker && *marker; ++marker)
             if (line.rfind(*marker, 0) == 0) *current = true;
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
@@ -317,8 +317,8 @@ bool read_file(zui_pad_store& store, bool* current) {
             }
         }
         int row = -1;
-        for (int r = 0; r < rows_of(spec); ++r)
-            if (folded == spec->key_names[r]) row = r;
+        for (int r = 0; r < rows_of(layout); ++r)
+            if (folded == layout->key_names[r]) row = r;
         if (row < 0) continue;
         std::string source = value.substr(0, 47);
         if (size_t comma = source.find(','); comma != std::string::npos) source.resize(comma);
@@ -331,32 +331,32 @@ bool read_file(zui_pad_store& store, bool* current) {
     return true;
 }
 
-zui_pad_store* ensure_init(const zui_pad_spec* spec, const char* path) {
+zui_pad_store* ensure_init(const zui_pad_spec* layout, const char* path) {
     zui_pad_store* store = nullptr;
     for (zui_pad_store& s : s_stores)
-        if (s.spec == spec) store = &s;
+        if (s.layout == layout) store = &s;
     if (!store)
         for (zui_pad_store& s : s_stores)
-            if (!s.spec && !store) {
+            if (!s.layout && !store) {
                 store = &s;
-                store->spec = spec;
+                store->layout = layout;
             }
     if (!store) {
         fprintf(stderr, "[pad_binds] no free store for spec %p \xE2\x80\x94 raise ZUI_PAD_MAX_STORES\n",
-                static_cast<const void*>(spec));
+                static_cast<const void*>(layout));
         return nullptr;
     }
     if (store->loaded && strcmp(store->path, file_of(path)) == 0) return store;
     copy(store->path, file_of(path));
-    defaults_into(spec, store->base);
+    defaults_into(layout, store->base);
     memset(store->devices, 0, sizeof store->devices);
     bool current = false;
     bool exists = read_file(*store, &current);
-    bool healed = heal_cardinals(spec, store->base);
+    bool healed = heal_cardinals(layout, store->base);
     for (zui_pad_device& device : store->devices)
-        if (device.used) healed |= heal_cardinals(spec, device.mapping);
+        if (device.used) healed |= heal_cardinals(layout, device.mapping);
     store->loaded = 1;
-    if (!(exists && !healed && (!spec->current_markers || current))) write_ini(*store);
+    if (!(exists && !healed && (!layout->current_markers || current))) write_ini(*store);
     return store;
 }
 
@@ -372,27 +372,27 @@ const zui_pad_spec kSnesPadSpec = {kSnesPadKeyName, kSnesPadDefaults, 12, 4, 10,
 const zui_pad_spec kN64PadSpec = {kN64PadKeyName, kN64PadDefaults, 18, 4, 15, 0, kN64Seed, nullptr, 4};
 const zui_pad_spec kZuiGbaPadSpec = {kZuiGbaPadKeys, kZuiGbaPadDefaults, 20, 4, 20, 0, nullptr, nullptr, 0};
 
-void zui_pad_binds_init(const zui_pad_spec* spec, const char* path) {
+void zui_pad_binds_init(const zui_pad_spec* layout, const char* path) {
     for (zui_pad_store& s : s_stores)
-        if (s.spec == spec) s.loaded = 0;
-    ensure_init(spec, path);
+        if (s.layout == layout) s.loaded = 0;
+    ensure_init(layout, path);
 }
 
-void zui_pad_binds_label(const zui_pad_spec* spec, const char* path, const char* guid, int action, char* out,
-                         size_t size) {
-    zui_pad_store* store = ensure_init(spec, path);
+void zui_pad_binds_label(const zui_pad_spec* layout, const char* path, const char* guid, int action,
+                         char* out, size_t size) {
+    zui_pad_store* store = ensure_init(layout, path);
     const char* source = "";
-    if (store && action >= 0 && action < rows_of(spec)) {
+    if (store && action >= 0 && action < rows_of(layout)) {
         zui_pad_device* device = valid_guid(guid) ? find(*store, guid) : nullptr;
         source = device ? device->mapping[action] : store->base[action];
     }
     copy(out, size, *source ? source : "(unbound)");
 }
 
-void zui_pad_binds_set(const zui_pad_spec* spec, const char* path, const char* guid, int action, int kind,
+void zui_pad_binds_set(const zui_pad_spec* layout, const char* path, const char* guid, int action, int kind,
                        int index, int sign) {
-    zui_pad_store* store = ensure_init(spec, path);
-    if (!store || !valid_guid(guid) || action < 0 || action >= rows_of(spec)) return;
+    zui_pad_store* store = ensure_init(layout, path);
+    if (!store || !valid_guid(guid) || action < 0 || action >= rows_of(layout)) return;
     zui_pad_device* device = alloc_map(*store, guid);
     if (!device) return;
     char* row = device->mapping[action];
@@ -407,18 +407,18 @@ void zui_pad_binds_set(const zui_pad_spec* spec, const char* path, const char* g
     write_ini(*store);
 }
 
-void zui_pad_binds_reset(const zui_pad_spec* spec, const char* path, const char* guid) {
-    zui_pad_store* store = ensure_init(spec, path);
+void zui_pad_binds_reset(const zui_pad_spec* layout, const char* path, const char* guid) {
+    zui_pad_store* store = ensure_init(layout, path);
     if (!store || !valid_guid(guid)) return;
     if (zui_pad_device* device = alloc_map(*store, guid)) {
-        defaults_into(spec, device->mapping);
+        defaults_into(layout, device->mapping);
         write_ini(*store);
     }
 }
 
-void zui_pad_binds_remember(const zui_pad_spec* spec, const char* path, const char* guid, const char* name,
+void zui_pad_binds_remember(const zui_pad_spec* layout, const char* path, const char* guid, const char* name,
                             int deadzone) {
-    zui_pad_store* store = ensure_init(spec, path);
+    zui_pad_store* store = ensure_init(layout, path);
     if (!store || !valid_guid(guid)) return;
     zui_pad_device* device = alloc_map(*store, guid);
     if (!device) return;
@@ -428,20 +428,20 @@ void zui_pad_binds_remember(const zui_pad_spec* spec, const char* path, const ch
     write_ini(*store);
 }
 
-void zui_pad_binds_save_profile(const zui_pad_spec* spec, const char* path, const char* guid,
+void zui_pad_binds_save_profile(const zui_pad_spec* layout, const char* path, const char* guid,
                                 const char* name, int custom, int deadzone) {
-    zui_pad_store* store = ensure_init(spec, path);
+    zui_pad_store* store = ensure_init(layout, path);
     if (!store || !valid_guid(guid)) return;
     zui_pad_device* device = alloc_map(*store, guid);
     if (!device) return;
     if (name && *name) copy_name(device->name, name);
     device->name_custom = custom != 0;
-    device->deadzone = std::clamp(deadzone < 0 ? spec->default_deadzone : deadzone, 0, 100);
+    device->deadzone = std::clamp(deadzone < 0 ? layout->default_deadzone : deadzone, 0, 100);
     write_ini(*store);
 }
 
-void zui_pad_binds_rename(const zui_pad_spec* spec, const char* path, const char* guid, const char* name) {
-    zui_pad_store* store = ensure_init(spec, path);
+void zui_pad_binds_rename(const zui_pad_spec* layout, const char* path, const char* guid, const char* name) {
+    zui_pad_store* store = ensure_init(layout, path);
     if (!store || !valid_guid(guid) || !name || !*name) return;
     if (zui_pad_device* device = alloc_map(*store, guid)) {
         copy_name(device->name, name);
@@ -450,8 +450,8 @@ void zui_pad_binds_rename(const zui_pad_spec* spec, const char* path, const char
     }
 }
 
-void zui_pad_binds_delete(const zui_pad_spec* spec, const char* path, const char* guid) {
-    zui_pad_store* store = ensure_init(spec, path);
+void zui_pad_binds_delete(const zui_pad_spec* layout, const char* path, const char* guid) {
+    zui_pad_store* store = ensure_init(layout, path);
     if (!store || !valid_guid(guid)) return;
     if (zui_pad_device* device = find(*store, guid)) {
         memset(device, 0, sizeof *device);
@@ -459,17 +459,17 @@ void zui_pad_binds_delete(const zui_pad_spec* spec, const char* path, const char
     }
 }
 
-int zui_pad_binds_known_count(const zui_pad_spec* spec, const char* path) {
-    zui_pad_store* store = ensure_init(spec, path);
+int zui_pad_binds_known_count(const zui_pad_spec* layout, const char* path) {
+    zui_pad_store* store = ensure_init(layout, path);
     int count = 0;
     for (int i = 0; store && i < kZuiPadDevices; ++i)
         count += store->devices[i].used != 0;
     return count;
 }
 
-int zui_pad_binds_known_at(const zui_pad_spec* spec, const char* path, int index, char* guid,
+int zui_pad_binds_known_at(const zui_pad_spec* layout, const char* path, int index, char* guid,
                            size_t guid_size, char* label, size_t label_size) {
-    zui_pad_store* store = ensure_init(spec, path);
+    zui_pad_store* store = ensure_init(layout, path);
     for (int i = 0, seen = 0; store && i < kZuiPadDevices; ++i) {
         const zui_pad_device& device = store->devices[i];
         if (!device.used || seen++ != index) continue;
@@ -490,23 +490,23 @@ int zui_pad_binds_known_at(const zui_pad_spec* spec, const char* path, int index
     return 0;
 }
 
-void zui_pad_binds_name(const zui_pad_spec* spec, const char* path, const char* guid, char* out,
+void zui_pad_binds_name(const zui_pad_spec* layout, const char* path, const char* guid, char* out,
                         size_t size) {
-    zui_pad_store* store = ensure_init(spec, path);
+    zui_pad_store* store = ensure_init(layout, path);
     zui_pad_device* device = store && valid_guid(guid) ? find(*store, guid) : nullptr;
     copy(out, size, device ? device->name : "");
 }
 
-int zui_pad_binds_name_is_custom(const zui_pad_spec* spec, const char* path, const char* guid) {
-    zui_pad_store* store = ensure_init(spec, path);
+int zui_pad_binds_name_is_custom(const zui_pad_spec* layout, const char* path, const char* guid) {
+    zui_pad_store* store = ensure_init(layout, path);
     zui_pad_device* device = store && valid_guid(guid) ? find(*store, guid) : nullptr;
     return device && device->name_custom ? 1 : 0;
 }
 
-int zui_pad_binds_deadzone(const zui_pad_spec* spec, const char* path, const char* guid) {
-    zui_pad_store* store = ensure_init(spec, path);
+int zui_pad_binds_deadzone(const zui_pad_spec* layout, const char* path, const char* guid) {
+    zui_pad_store* store = ensure_init(layout, path);
     zui_pad_device* device = store && valid_guid(guid) ? find(*store, guid) : nullptr;
-    return device ? std::clamp(device->deadzone, 0, 100) : spec->default_deadzone;
+    return device ? std::clamp(device->deadzone, 0, 100) : layout->default_deadzone;
 }
 
 void zui_pad_binds_sibling_path(const char* reference, const char* name, char* out, size_t size) {
@@ -518,47 +518,47 @@ void zui_pad_binds_sibling_path(const char* reference, const char* name, char* o
     snprintf(out, size, "%.*s%s", folder, folder ? reference : "", name ? name : "");
 }
 
-#define ZUI_PAD_WRAPPER_BODIES(prefix, label, spec)                                                          \
+#define ZUI_PAD_WRAPPER_BODIES(prefix, label, layout)                                                        \
     void prefix##_init(const char* path) {                                                                   \
-        zui_pad_binds_init(&spec, path);                                                                     \
+        zui_pad_binds_init(&layout, path);                                                                   \
     }                                                                                                        \
     void prefix##_##label(const char* path, const char* guid, int action, char* out, size_t size) {          \
-        zui_pad_binds_label(&spec, path, guid, action, out, size);                                           \
+        zui_pad_binds_label(&layout, path, guid, action, out, size);                                         \
     }                                                                                                        \
     void prefix##_set(const char* path, const char* guid, int action, int kind, int index, int sign) {       \
-        zui_pad_binds_set(&spec, path, guid, action, kind, index, sign);                                     \
+        zui_pad_binds_set(&layout, path, guid, action, kind, index, sign);                                   \
     }                                                                                                        \
     void prefix##_reset(const char* path, const char* guid) {                                                \
-        zui_pad_binds_reset(&spec, path, guid);                                                              \
+        zui_pad_binds_reset(&layout, path, guid);                                                            \
     }                                                                                                        \
     void prefix##_remember(const char* path, const char* guid, const char* name, int deadzone) {             \
-        zui_pad_binds_remember(&spec, path, guid, name, deadzone);                                           \
+        zui_pad_binds_remember(&layout, path, guid, name, deadzone);                                         \
     }                                                                                                        \
     void prefix##_save_profile(const char* path, const char* guid, const char* name, int custom,             \
                                int deadzone) {                                                               \
-        zui_pad_binds_save_profile(&spec, path, guid, name, custom, deadzone);                               \
+        zui_pad_binds_save_profile(&layout, path, guid, name, custom, deadzone);                             \
     }                                                                                                        \
     void prefix##_rename(const char* path, const char* guid, const char* name) {                             \
-        zui_pad_binds_rename(&spec, path, guid, name);                                                       \
+        zui_pad_binds_rename(&layout, path, guid, name);                                                     \
     }                                                                                                        \
     void prefix##_delete(const char* path, const char* guid) {                                               \
-        zui_pad_binds_delete(&spec, path, guid);                                                             \
+        zui_pad_binds_delete(&layout, path, guid);                                                           \
     }                                                                                                        \
     int prefix##_known_count(const char* path) {                                                             \
-        return zui_pad_binds_known_count(&spec, path);                                                       \
+        return zui_pad_binds_known_count(&layout, path);                                                     \
     }                                                                                                        \
     int prefix##_known_at(const char* path, int index, char* guid, size_t guid_size, char* label,            \
                           size_t label_size) {                                                               \
-        return zui_pad_binds_known_at(&spec, path, index, guid, guid_size, label, label_size);               \
+        return zui_pad_binds_known_at(&layout, path, index, guid, guid_size, label, label_size);             \
     }                                                                                                        \
     void prefix##_name(const char* path, const char* guid, char* out, size_t size) {                         \
-        zui_pad_binds_name(&spec, path, guid, out, size);                                                    \
+        zui_pad_binds_name(&layout, path, guid, out, size);                                                  \
     }                                                                                                        \
     int prefix##_name_is_custom(const char* path, const char* guid) {                                        \
-        return zui_pad_binds_name_is_custom(&spec, path, guid);                                              \
+        return zui_pad_binds_name_is_custom(&layout, path, guid);                                            \
     }                                                                                                        \
     int prefix##_deadzone(const char* path, const char* guid) {                                              \
-        return zui_pad_binds_deadzone(&spec, path, guid);                                                    \
+        return zui_pad_binds_deadzone(&layout, path, guid);                                                  \
     }
 ZUI_PAD_WRAPPER_BODIES(zui_psx_pad_binds, label, kPsxPadSpec)
 ZUI_PAD_WRAPPER_BODIES(zui_snes_pad_binds, label, kSnesPadSpec)

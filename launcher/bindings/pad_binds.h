@@ -36,7 +36,7 @@ struct zui_pad_device {
 };
 
 struct zui_pad_store {
-    const zui_pad_spec* spec;
+    const zui_pad_spec* layout;
     char base[kZuiPadRows][kZuiPadSourceSize];
     zui_pad_device devices[kZuiPadDevices];
     int32_t loaded;
@@ -54,24 +54,25 @@ extern const char* const kZuiGbaPadKeys[20];
 
 // The engine. A null path is "input.ini"; kind 1 binds a button by SDL index, 2 an axis with the sign's
 // direction, any other kind unbinds.
-void zui_pad_binds_init(const zui_pad_spec* spec, const char* path);
-void zui_pad_binds_label(const zui_pad_spec* spec, const char* path, const char* guid, int action, char* out,
-                         size_t size);
-void zui_pad_binds_set(const zui_pad_spec* spec, const char* path, const char* guid, int action, int kind,
+void zui_pad_binds_init(const zui_pad_spec* layout, const char* path);
+void zui_pad_binds_label(const zui_pad_spec* layout, const char* path, const char* guid, int action,
+                         char* out, size_t size);
+void zui_pad_binds_set(const zui_pad_spec* layout, const char* path, const char* guid, int action, int kind,
                        int index, int sign);
-void zui_pad_binds_reset(const zui_pad_spec* spec, const char* path, const char* guid);
-void zui_pad_binds_remember(const zui_pad_spec* spec, const char* path, const char* guid, const char* name,
+void zui_pad_binds_reset(const zui_pad_spec* layout, const char* path, const char* guid);
+void zui_pad_binds_remember(const zui_pad_spec* layout, const char* path, const char* guid, const char* name,
                             int deadzone);
-void zui_pad_binds_save_profile(const zui_pad_spec* spec, const char* path, const char* guid,
+void zui_pad_binds_save_profile(const zui_pad_spec* layout, const char* path, const char* guid,
                                 const char* name, int custom, int deadzone);
-void zui_pad_binds_rename(const zui_pad_spec* spec, const char* path, const char* guid, const char* name);
-void zui_pad_binds_delete(const zui_pad_spec* spec, const char* path, const char* guid);
-int zui_pad_binds_known_count(const zui_pad_spec* spec, const char* path);
-int zui_pad_binds_known_at(const zui_pad_spec* spec, const char* path, int index, char* guid,
+void zui_pad_binds_rename(const zui_pad_spec* layout, const char* path, const char* guid, const char* name);
+void zui_pad_binds_delete(const zui_pad_spec* layout, const char* path, const char* guid);
+int zui_pad_binds_known_count(const zui_pad_spec* layout, const char* path);
+int zui_pad_binds_known_at(const zui_pad_spec* layout, const char* path, int index, char* guid,
                            size_t guid_size, char* label, size_t label_size);
-void zui_pad_binds_name(const zui_pad_spec* spec, const char* path, const char* guid, char* out, size_t size);
-int zui_pad_binds_name_is_custom(const zui_pad_spec* spec, const char* path, const char* guid);
-int zui_pad_binds_deadzone(const zui_pad_spec* spec, const char* path, const char* guid);
+void zui_pad_binds_name(const zui_pad_spec* layout, const char* path, const char* guid, char* out,
+                        size_t size);
+int zui_pad_binds_name_is_custom(const zui_pad_spec* layout, const char* path, const char* guid);
+int zui_pad_binds_deadzone(const zui_pad_spec* layout, const char* path, const char* guid);
 void zui_pad_binds_sibling_path(const char* reference, const char* name, char* out, size_t size);
 
 // The wrappers of one console each (the N64's label is `zui_n64_pad_binds_source`).

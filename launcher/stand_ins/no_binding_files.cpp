@@ -78,8 +78,8 @@ const LauncherBindingStores kLauncherFileStores = {
     .pad_label = zui_pad_binds_label,
     .pad_set = zui_pad_binds_set,
     .pad_reset = zui_pad_binds_reset,
-    .pad_remember = [](const zui_pad_spec* spec, const char* path, const char* guid,
-                       const char* name) { zui_pad_binds_remember(spec, path, guid, name, -1); },
+    .pad_remember = [](const zui_pad_spec* layout, const char* path, const char* guid,
+                       const char* name) { zui_pad_binds_remember(layout, path, guid, name, -1); },
     .gba_pad_spec = &kZuiGbaPadSpec,
     .snes_read_config_order =
         [](int, char tokens[12][32]) {

@@ -14,29 +14,29 @@
 
 namespace {
 
-std::string label(const zui_pad_spec* spec, const std::string& path, const char* guid, int action) {
+std::string label(const zui_pad_spec* layout, const std::string& path, const char* guid, int action) {
     char text[48];
-    zui_pad_binds_label(spec, path.c_str(), guid, action, text, sizeof text);
+    zui_pad_binds_label(layout, path.c_str(), guid, action, text, sizeof text);
     return text;
 }
 
 TEST(PadBinds, FreshFilesAreTheSeedAndTheDefaults) {
     test::TempDir folder;
     struct Case {
-        const zui_pad_spec* spec;
+        const zui_pad_spec* layout;
         const char* console;
     };
     for (const Case& c :
          {Case{&kPsxPadSpec, "psx"}, Case{&kSnesPadSpec, "snes"}, Case{&kN64PadSpec, "n64"}}) {
         std::string path = (folder / (std::string(c.console) + ".ini")).string();
-        zui_pad_binds_init(c.spec, path.c_str());
+        zui_pad_binds_init(c.layout, path.c_str());
         std::string text = test::read_text(path);
         EXPECT_EQ(text, test::run_script("tests/launcher/keyboard_files.py", {"pad", c.console}))
             << c.console;
         // Read again, the file gives the defaults and is left as it is.
-        zui_pad_binds_init(c.spec, path.c_str());
-        for (int row = 0; row < c.spec->actions; ++row)
-            EXPECT_EQ(label(c.spec, path, "", row), c.spec->defaults[row]) << c.console << " row " << row;
+        zui_pad_binds_init(c.layout, path.c_str());
+        for (int row = 0; row < c.layout->actions; ++row)
+            EXPECT_EQ(label(c.layout, path, "", row), c.layout->defaults[row]) << c.console << " row " << row;
         EXPECT_EQ(test::read_text(path), text);
     }
     EXPECT_EQ(test::file_names(folder.path()), (std::vector<std::string>{"n64.ini", "psx.ini", "snes.ini"}));
@@ -88,46 +88,46 @@ TEST(PadBinds, AnOlderLayoutIsRewrittenAndHealed) {
 TEST(PadBinds, DevicesSetRememberAndList) {
     test::TempDir folder;
     std::string path = (folder / "input.ini").string();
-    const zui_pad_spec* spec = &kN64PadSpec;
-    zui_pad_binds_init(spec, path.c_str());
-    zui_pad_binds_set(spec, path.c_str(), "g1", 0, 2, 0, -1);
-    EXPECT_EQ(label(spec, path, "g1", 0), "leftx-");
-    zui_pad_binds_set(spec, path.c_str(), "g1", 1, 2, 0, 0);
-    EXPECT_EQ(label(spec, path, "g1", 1), "leftx+");
-    zui_pad_binds_set(spec, path.c_str(), "g1", 2, 1, 0, 0);
-    EXPECT_EQ(label(spec, path, "g1", 2), "a");
-    zui_pad_binds_set(spec, path.c_str(), "g1", 3, 0, 0, 0);
-    EXPECT_EQ(label(spec, path, "g1", 3), "(unbound)");
-    zui_pad_binds_set(spec, path.c_str(), "", 3, 1, 0, 0); // no device
-    EXPECT_EQ(label(spec, path, "", 0), "a");              // the console-wide row stays
+    const zui_pad_spec* layout = &kN64PadSpec;
+    zui_pad_binds_init(layout, path.c_str());
+    zui_pad_binds_set(layout, path.c_str(), "g1", 0, 2, 0, -1);
+    EXPECT_EQ(label(layout, path, "g1", 0), "leftx-");
+    zui_pad_binds_set(layout, path.c_str(), "g1", 1, 2, 0, 0);
+    EXPECT_EQ(label(layout, path, "g1", 1), "leftx+");
+    zui_pad_binds_set(layout, path.c_str(), "g1", 2, 1, 0, 0);
+    EXPECT_EQ(label(layout, path, "g1", 2), "a");
+    zui_pad_binds_set(layout, path.c_str(), "g1", 3, 0, 0, 0);
+    EXPECT_EQ(label(layout, path, "g1", 3), "(unbound)");
+    zui_pad_binds_set(layout, path.c_str(), "", 3, 1, 0, 0); // no device
+    EXPECT_EQ(label(layout, path, "", 0), "a");              // the console-wide row stays
 
-    zui_pad_binds_remember(spec, path.c_str(), "0300abcd12345678", "Gamepad", 30);
+    zui_pad_binds_remember(layout, path.c_str(), "0300abcd12345678", "Gamepad", 30);
     char guid[40], text[96];
-    ASSERT_EQ(zui_pad_binds_known_at(spec, path.c_str(), 1, guid, sizeof guid, text, sizeof text), 1);
+    ASSERT_EQ(zui_pad_binds_known_at(layout, path.c_str(), 1, guid, sizeof guid, text, sizeof text), 1);
     EXPECT_STREQ(guid, "0300abcd12345678");
     EXPECT_STREQ(text, "Controller \xE2\x80\xA6"
                        "12345678");
-    EXPECT_EQ(zui_pad_binds_deadzone(spec, path.c_str(), guid), 30);
-    zui_pad_binds_rename(spec, path.c_str(), guid, "Mine\n[gamepads]");
-    zui_pad_binds_remember(spec, path.c_str(), guid, "SDL's name", -1);
-    zui_pad_binds_known_at(spec, path.c_str(), 1, guid, sizeof guid, text, sizeof text);
+    EXPECT_EQ(zui_pad_binds_deadzone(layout, path.c_str(), guid), 30);
+    zui_pad_binds_rename(layout, path.c_str(), guid, "Mine\n[gamepads]");
+    zui_pad_binds_remember(layout, path.c_str(), guid, "SDL's name", -1);
+    zui_pad_binds_known_at(layout, path.c_str(), 1, guid, sizeof guid, text, sizeof text);
     EXPECT_STREQ(text, "Mine [gamepads]"); // a custom name stays, on one line
-    EXPECT_EQ(zui_pad_binds_known_at(spec, path.c_str(), 2, guid, sizeof guid, text, sizeof text), 0);
+    EXPECT_EQ(zui_pad_binds_known_at(layout, path.c_str(), 2, guid, sizeof guid, text, sizeof text), 0);
 
     for (int i = 2; i < 16; ++i)
-        zui_pad_binds_remember(spec, path.c_str(), ("dev" + std::to_string(i)).c_str(), "Pad", 5);
-    EXPECT_EQ(zui_pad_binds_known_count(spec, path.c_str()), 16);
-    zui_pad_binds_remember(spec, path.c_str(), "dev16", "Pad", 5);
-    EXPECT_EQ(zui_pad_binds_known_count(spec, path.c_str()), 16); // a seventeenth device is refused
-    zui_pad_binds_delete(spec, path.c_str(), "dev7");
-    zui_pad_binds_save_profile(spec, path.c_str(), "g1", "Named", 1, -4);
-    zui_pad_binds_reset(spec, path.c_str(), "g1");
+        zui_pad_binds_remember(layout, path.c_str(), ("dev" + std::to_string(i)).c_str(), "Pad", 5);
+    EXPECT_EQ(zui_pad_binds_known_count(layout, path.c_str()), 16);
+    zui_pad_binds_remember(layout, path.c_str(), "dev16", "Pad", 5);
+    EXPECT_EQ(zui_pad_binds_known_count(layout, path.c_str()), 16); // a seventeenth device is refused
+    zui_pad_binds_delete(layout, path.c_str(), "dev7");
+    zui_pad_binds_save_profile(layout, path.c_str(), "g1", "Named", 1, -4);
+    zui_pad_binds_reset(layout, path.c_str(), "g1");
 
-    zui_pad_binds_init(spec, path.c_str()); // what was written reads back alike
-    EXPECT_EQ(zui_pad_binds_known_count(spec, path.c_str()), 15);
-    EXPECT_EQ(label(spec, path, "g1", 0), "a");
-    EXPECT_EQ(zui_pad_binds_deadzone(spec, path.c_str(), "g1"), 15);
-    zui_pad_binds_name(spec, path.c_str(), "g1", text, sizeof text);
+    zui_pad_binds_init(layout, path.c_str()); // what was written reads back alike
+    EXPECT_EQ(zui_pad_binds_known_count(layout, path.c_str()), 15);
+    EXPECT_EQ(label(layout, path, "g1", 0), "a");
+    EXPECT_EQ(zui_pad_binds_deadzone(layout, path.c_str(), "g1"), 15);
+    zui_pad_binds_name(layout, path.c_str(), "g1", text, sizeof text);
     EXPECT_STREQ(text, "Named");
     std::string file = test::read_text(path);
     EXPECT_EQ(file.find("\n[gamepads]", file.find("\n[gamepads]") + 1), std::string::npos); // one header
