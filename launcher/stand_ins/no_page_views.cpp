@@ -1,11 +1,11 @@
-// The least the launcher shows until its pages exist: empty bodies, and Play, whose launch commits the mod
-// selection through the provider and starts the game.
+// The least the launcher shows until its pages exist: empty bodies.
 #include <cstdio>
 #include <cstring>
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/settings/settings_view.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
@@ -15,8 +15,19 @@
 void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_assist_tools(LauncherModel*, const LauncherTheme*) {}
-void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
+// The settings panels and the disc console's pages, until those pages exist.
+void panel_video_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_audio_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_input_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_system_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_solar_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_identity_draw(LauncherModel*, const LauncherTheme*) {}
+void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
+void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
+bool psx_has_pgxp_page(const LauncherModel*) {
+    return false;
+}
 // The panels of the controller, Transfer Pak and save pages, until those pages exist.
 void panel_controller_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_controller_config_draw(LauncherModel*, const LauncherTheme*) {}
@@ -34,73 +45,3 @@ void draw_netplay_player_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}
-
-void draw_provider_job_progress(const LauncherTheme* theme, const char* title, const char* text,
-                                LauncherModCommitJob* job, bool cancelling) {
-    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x / 2, vp->Pos.y + vp->Size.y / 2), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(420, 0));
-    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove)) return;
-    float progress;
-    char message[1024];
-    {
-        std::lock_guard<std::mutex> hold(job->lock);
-        progress = job->progress;
-        snprintf(message, sizeof message, "%s", job->message);
-    }
-    ImGui::TextUnformatted(launcher_i18n_text(text));
-    ImGuiCompat::ProgressBar(progress < 0 ? -1.0f : progress, ImVec2(-1, 0));
-    if (message[0]) ImGui::TextColored(theme->text_muted, "%s", message);
-    if (cancelling || job->cancel) {
-        ImGui::TextColored(theme->warn, "%s", launcher_i18n_text("Canceling preparation..."));
-    } else if (job->cancel_step && ImGui::Button(launcher_i18n_text("Cancel"), ImVec2(120, 0))) {
-        job->cancel = 1;
-    }
-    ImGui::EndPopup();
-}
-
-int press_play(LauncherModel* m) {
-    if (!m || launcher_model_launch_announced(m) || !launcher_model_rom_sources_ready(m) ||
-        !launcher_model_system_files_ready(m))
-        return 0;
-    // A chosen BIOS that must be built first asks what to do instead of launching.
-    if (launcher_model_bios_blocks_play(m)) {
-        launcher_model_bios_play_prompt(m);
-        return 0;
-    }
-    if (!launcher_model_can_launch(m)) return 0;
-    // The port may warn that its save will change; "Confirm save change" then asks, and goes on from there.
-    if (!m->resume_mode && m->play_check) {
-        const char* warning = m->play_check(launcher_model_native_save_path(m), 0);
-        if (warning && warning[0]) {
-            snprintf(m->modals.save_change_notice, sizeof m->modals.save_change_notice, "%.*s",
-                     int(sizeof m->modals.save_change_notice - 1), warning);
-            return 0;
-        }
-    }
-    launcher_model_launch_request(m);
-    return 1;
-}
-
-// The mod selection committed for the chosen image; a refusal's text goes to the mod status.
-bool mod_commit_launch(LauncherModel* m) {
-    const ZorvatLauncherCModProvider* t = m->mod_provider;
-    if (!t || !t->commit) return true;
-    if (t->commit(t->user, launcher_model_effective_rom_path(m))) return true;
-    const char* e = t->error ? t->error(t->user) : nullptr;
-    snprintf(m->mod_status, sizeof m->mod_status, "%s", e && e[0] ? e : "The mod operation failed.");
-    return false;
-}
-
-bool launch_play_now(LauncherModel* m) {
-    if (!launcher_model_prepare_rom_patch(m)) {
-        snprintf(m->mod_status, sizeof m->mod_status, "%s", m->rom_patch_status);
-        return false;
-    }
-    if (!mod_commit_launch(m)) return false;
-    m->mod_status[0] = 0;
-    m->exit_request = 1;
-    return true;
-}

@@ -89,6 +89,21 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
 }
 void lm_inspect_tpak(LauncherModel*, int) {}
 void lm_inspect_host_card(LauncherModel*, int) {}
+// No Transfer Paks and no host memory cards in this build: nothing to inspect, nothing blocks Play.
+void launcher_model_refresh_tpak_files(LauncherModel*) {}
+int launcher_model_tpak_blocking_port(const LauncherModel*) {
+    return -1;
+}
+void launcher_model_refresh_host_cards(LauncherModel*) {}
+int launcher_model_host_card_blocking_slot(const LauncherModel*) {
+    return -1;
+}
+int launcher_model_host_card_slot_count(const LauncherModel*) {
+    return 0;
+}
+int launcher_model_n64_pak_kind(const LauncherModel*, int) {
+    return 0;
+}
 
 // --- Saves, settings and start list
 
@@ -119,26 +134,6 @@ Result choose(const Request&, Result (*)(const Request&), void (*)(const char*))
 } // namespace cardpicker
 
 // --- Mods and online pages
-
-// Until the mods pages prepare content in the background, a selection needs no preparation before Play.
-bool LauncherModPreparation::observe(const ZorvatLauncherCModProvider* table, const char* image_path,
-                                     uint64_t revision) {
-    provider = table;
-    snprintf(observed_path, sizeof observed_path, "%s", image_path ? image_path : "");
-    observed_revision = revision;
-    revision_known = observed = 1;
-    return true;
-}
-int LauncherModPreparation::request(const ZorvatLauncherCModProvider*, const char*, bool) {
-    return 1;
-}
-bool LauncherModPreparation::read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision) {
-    if (!table || !table->revision || !revision) return false;
-    *revision = table->revision(table->user);
-    return true;
-}
-LauncherModCommitJob* s_save_import = nullptr;
-LauncherModCommitJob* s_launch_commit = nullptr;
 
 void apply_mod_feature(LauncherModel*, const ZorvatLauncherCModFeature*, int) {}
 

@@ -4,7 +4,8 @@
 // launcher_probe port DESC [--config FILE] [--image PATH]
 //     one launcher run in a window (driven by LNG_SCRIPT) for the port that DESC describes (a FakePort
 //     text file); prints result= and, after the commit, the model's and the settings' fields as key=value
-//     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]).
+//     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]),
+//     with a fake mod provider the slots it was called on ("provider: a b c").
 // launcher_probe save-import SRC TARGET [SIZE]
 //     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
 //     prints save_import_status=TEXT last.
@@ -128,6 +129,12 @@ int port(int argc, char** argv) {
     const ZorvatLauncherCSettings& s = fake.settings;
     print_table("Keys", s.key_bindings);
     print_table("Pads", s.pad_bindings);
+    if (fake.mods) {
+        printf("provider:");
+        for (const std::string& slot : fake.mods->log.slots())
+            printf(" %s", slot.c_str());
+        printf("\n");
+    }
     print_list("Source", s.input_source);
     print_list("Deadzone", s.deadzone);
     printf("WindowScale=%d\nAudioFreq=%d\nSkipLauncher=%d\nZapperMouse=%d\nZapperCrosshair=%d\n",

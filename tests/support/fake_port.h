@@ -14,6 +14,9 @@
 //   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
 //   disc = number | label | path   (one disc of a set, in order)
 //   rom_source = label | path | required | primary | state   (the fake provider's sources, in order)
+//   mod_provider = none | fake port | fake full | fake refusing   (a FakeModProvider: this program's 27
+//   words,
+//       all 43, or this program's whose commit refuses with "The fake provider refuses the commit.")
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
 //   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
@@ -24,6 +27,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,7 @@ public:
     int set_source_answer = 1;
     std::string source_error;
     ZorvatLauncherCRomSourceProvider source_provider{};
+    std::unique_ptr<FakeModProvider> mods; // `mod_provider = fake NAME`
 
 private:
     void set(const std::string& key, const std::string& value);

@@ -79,8 +79,8 @@ struct Row {
     int32_t players;
     const char* file_type;
     const char* patterns[6];
-    const char* home[3];
-    const char* settings[5];
+    const char* home[4];     // null-terminated: one more than the longest list
+    const char* settings[6]; // the same
     const char* pad;
 };
 
