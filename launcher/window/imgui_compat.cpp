@@ -52,8 +52,9 @@ ImVector<ImGuiID>& open_children() {
 
 ImVec4 g_link_color(0.26f, 0.59f, 0.98f, 1.00f);
 
+bool g_open_failed = false;
 void open_with_sdl(const char* url) {
-    SDL_OpenURL(url);
+    g_open_failed = SDL_OpenURL(url) != 0;
 }
 LauncherOpenUrl g_open_url = open_with_sdl;
 
@@ -313,8 +314,11 @@ LauncherOpenUrl launcher_set_open_url_hook(LauncherOpenUrl hook) {
     return previous;
 }
 
-void launcher_open_url(const char* url) {
-    if (url && *url) g_open_url(url);
+bool launcher_open_url(const char* url) {
+    if (!url || !*url) return false;
+    g_open_failed = false;
+    g_open_url(url);
+    return !g_open_failed;
 }
 
 // --- Navigation cursor and progress

@@ -101,7 +101,8 @@ bool TextLinkOpenURL(const char* label, const char* url = nullptr);
 // Every address the launcher opens goes here; the default hands it to SDL_OpenURL. Returns the previous hook.
 using LauncherOpenUrl = void (*)(const char* url);
 LauncherOpenUrl launcher_set_open_url_hook(LauncherOpenUrl hook);
-void launcher_open_url(const char* url);
+// False for an empty address, or when SDL's opener failed (SDL_GetError says why, when it knows).
+bool launcher_open_url(const char* url);
 
 // --- Navigation cursor and progress
 
