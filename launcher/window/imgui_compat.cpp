@@ -31,8 +31,16 @@ InputState& input() {
     return state;
 }
 
+// SDL numbers left, middle, right, X1, X2 from 1; ImGui left, right, middle, X1, X2 from 0.
 int button_of(uint8_t sdl_button) {
-    return sdl_button >= 1 && sdl_button <= 5 ? sdl_button - 1 : -1;
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return ImGuiMouseButton_Left;
+    case SDL_BUTTON_RIGHT: return ImGuiMouseButton_Right;
+    case SDL_BUTTON_MIDDLE: return ImGuiMouseButton_Middle;
+    case SDL_BUTTON_X1: return 3;
+    case SDL_BUTTON_X2: return 4;
+    default: return -1;
+    }
 }
 
 // --- Child heights, by id, from the previous frame

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/model/launcher_mod_text_path.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/window/launcher_theme.h"
@@ -149,6 +150,34 @@ TEST(ModRules, TheBindingGrammar) {
     EXPECT_EQ(mod_binding_join({"none", "none", "none"}), "none");
     EXPECT_EQ(mod_binding_join({"", "none", "none"}), "");
     EXPECT_EQ(mod_binding_join({"key:4", "", "none"}), "key:4,");
+}
+
+// An edit committed in the frame of the Browse click is written before the chooser opens.
+TEST(ModRules, BrowseWritesAPendingEditFirst) {
+    test::FakeModProvider fake;
+    ZorvatLauncherCModBrowseDescriptor descriptor{};
+    descriptor.pattern_count = 2;
+    snprintf(descriptor.patterns[0], 64, "%s", "*.txt");
+    snprintf(descriptor.patterns[1], 64, "%s", "*.pack");
+    ASSERT_EQ(zorvat_launcher_register_mod_text_path_v1(&fake.table, "pk", "f", "path", &descriptor), 1);
+    std::vector<std::string> order;
+    std::function<void(const char*)> answer;
+    zui_mod_text_browse(
+        &fake.table, "pk", "f", "path", "Title",
+        [&](const char* title, const std::vector<std::string>& patterns, const char*,
+            std::function<void(const char*)> on_pick) {
+            order.push_back(std::string("pick ") + title + " " + patterns[0] + "," + patterns[1]);
+            answer = std::move(on_pick);
+        },
+        [&](bool ok) { order.push_back(ok ? "done ok" : "done failed"); }, "typed.txt");
+    answer("");
+    answer("chosen.txt");
+    for (const test::FakeCall& call : fake.log.calls())
+        order.push_back(call.slot + " " + call.arguments);
+    EXPECT_EQ(order, (std::vector<std::string>{"done ok", "pick Title *.txt,*.pack", "done ok",
+                                               "feature_set_option pk|f|path|typed.txt",
+                                               "feature_set_option pk|f|path|chosen.txt"}));
+    zorvat_launcher_unregister_mod_text_paths(&fake.table);
 }
 
 TEST(ModRules, AdvancedSortsLastAndTheDebugServerLastInItsGroup) {
@@ -348,6 +377,335 @@ TEST(ModsPageOffscreen, TypedIntegersCommitOnTheStepGridAndAStepButtonCommitsAtO
     page.click(page.item("##mod_feature_detail", {"speed", "+###integer_up"}));
     EXPECT_EQ(page.calls("feature_set_option"), (std::vector<std::string>{"pk|tune|speed|13"}));
     EXPECT_GE(mod_integer_edit_count(), 2u);
+}
+
+// The id of a key-binding entry's button: the option's id, the entry, the button.
+ImGuiID entry_id(ImGuiWindow* w, const char* option, int entry) {
+    const ImGuiID scope = ImHashStr(option, 0, w->ID);
+    return ImHashStr("###entry", 0, ImHashData(&entry, sizeof entry, scope));
+}
+
+TEST(ModsPageOffscreen, ADivisorSliderShowsDecimalsAndAHugeRangeGetsAField) {
+    ModsPage page;
+    page.fake.features = {feature("pk", "glow", "Glow")};
+    page.fake.features[0].option_count = 2;
+    ZorvatLauncherCModOption radius = option("radius", "Radius", 2, "1000");
+    radius.max = 5000, radius.step = 1, radius.slider = 1, radius.display_divisor = 1000;
+    ZorvatLauncherCModOption huge = option("huge", "Huge", 2, "0");
+    huge.min = -(int64_t(1) << 62) - 1, huge.max = 10, huge.slider = 1;
+    page.fake.options["glow"] = {radius, huge};
+    page.frames();
+    EXPECT_TRUE(page.shows("1.000")) << page.texts();
+    ImGuiWindow* detail = page.child("##mod_feature_detail");
+    ASSERT_NE(detail, nullptr);
+    // A click in the middle of the slider moves it to 2.5; the release commits.
+    const test::UiItem slider =
+        page.ui.item_in(detail, ImHashStr("##integer", 0, ImHashStr("radius", 0, detail->ID)), page.draw());
+    ASSERT_TRUE(slider.found);
+    EXPECT_FALSE(
+        page.ui
+            .item_in(detail, ImHashStr("+###integer_up", 0, ImHashStr("radius", 0, detail->ID)), page.draw())
+            .found);
+    page.click(slider);
+    EXPECT_EQ(page.calls("feature_set_option"), (std::vector<std::string>{"pk|glow|radius|2500"}));
+    EXPECT_TRUE(page.shows("2.500")) << page.texts();
+    EXPECT_TRUE(
+        page.ui.item_in(detail, ImHashStr("+###integer_up", 0, ImHashStr("huge", 0, detail->ID)), page.draw())
+            .found)
+        << "beyond the slider's range: a field with step buttons";
+}
+
+TEST(ModsPageOffscreen, FailedPackagesValidationAndQuickMods) {
+    ModsPage page;
+    page.fake.answers["catalog_diagnostic_count"] = 2;
+    page.fake.features = {feature("pk", "one", "One"), feature("pk", "two", "Two", "", 1)};
+    ZorvatLauncherCModDiagnostic d{};
+    d.severity = 2;
+    snprintf(d.message, sizeof d.message, "%s", "Needs the base ROM");
+    snprintf(d.subject, sizeof d.subject, "%s", "base.nes");
+    snprintf(d.related_package_id, sizeof d.related_package_id, "%s", "other.pack");
+    snprintf(d.related_feature_id, sizeof d.related_feature_id, "%s", "core");
+    page.fake.diagnostics["one"] = {d};
+    page.frames();
+    EXPECT_TRUE(page.shows("2 mod packages could not be loaded")) << page.texts();
+    EXPECT_TRUE(page.shows("Validation\n")) << page.texts();
+    EXPECT_TRUE(page.shows("Needs the base ROM\nResource: base.nes\nAlso involved: other.pack / core"));
+    page.fake.answers["catalog_diagnostic_count"] = 1;
+    page.frames();
+    EXPECT_TRUE(page.shows("1 mod package could not be loaded"));
+
+    // Quick Mods lists the features marked for it, and a click on the name switches one.
+    page.fake.features[1].quick = 1;
+    page.fake.log.clear();
+    auto quick = [&] {
+        ImGui::Begin("Quick");
+        draw_quick_mods(page.m);
+        ImGui::End();
+    };
+    page.ui.frames(2, quick);
+    EXPECT_TRUE(page.texts().find("Two") != std::string::npos) << page.texts();
+    EXPECT_TRUE(page.texts().find("One") == std::string::npos);
+}
+
+TEST(ModsPageOffscreen, KeyBindingsShowRebindClearAndLetACaptureGo) {
+    ModsPage page;
+    page.fake.features = {feature("pk", "keys", "Keys"), feature("pk", "other", "Other")};
+    page.fake.features[0].option_count = 1;
+    ZorvatLauncherCModOption keys = option("fire", "Fire", 4, "key:4,none,mouse:1");
+    snprintf(keys.default_value, sizeof keys.default_value, "%s", "key:5");
+    page.fake.options["keys"] = {keys};
+    page.frames();
+    const std::string a = SDL_GetScancodeName(SDL_SCANCODE_A);
+    EXPECT_TRUE(page.shows("[ " + a + " ] [ Add... ] [ Left mouse ]")) << page.texts();
+    ImGuiWindow* detail = page.child("##mod_feature_detail");
+    ASSERT_NE(detail, nullptr);
+
+    // A right click clears an entry; trailing unbound entries are dropped.
+    page.click(page.ui.item_in(detail, entry_id(detail, "fire", 2), page.draw()), 3);
+    EXPECT_EQ(page.calls("feature_set_option"), (std::vector<std::string>{"pk|keys|fire|key:4"}));
+
+    // Four entries show three; a change writes those three.
+    page.fake.options["keys"][0] = keys;
+    snprintf(page.fake.options["keys"][0].value, 128, "%s", "key:4,key:5,key:6,key:7");
+    page.fake.log.clear();
+    page.click(page.ui.item_in(detail, entry_id(detail, "fire", 1), page.draw()), 3);
+    EXPECT_EQ(page.calls("feature_set_option"), (std::vector<std::string>{"pk|keys|fire|key:4,none,key:6"}));
+
+    // A click arms the capture; what the event loop captures lands in that entry at the next draw.
+    page.fake.options["keys"][0] = keys;
+    page.fake.log.clear();
+    page.click(page.ui.item_in(detail, entry_id(detail, "fire", 1), page.draw()));
+    LauncherModBindingCapture& c = s_mod_binding_capture;
+    EXPECT_EQ(c.armed, 1);
+    EXPECT_EQ(c.slot, 1);
+    EXPECT_TRUE(page.shows("Press...")) << page.texts();
+    snprintf(c.result, sizeof c.result, "%s", "key:7");
+    c.armed = 0;
+    page.frames(2);
+    EXPECT_EQ(page.calls("feature_set_option"),
+              (std::vector<std::string>{"pk|keys|fire|key:4,key:7,mouse:1"}));
+    EXPECT_EQ(c.owner, 0u);
+
+    // "Reset" writes the default, also over a capture.
+    page.fake.options["keys"][0] = keys;
+    page.fake.log.clear();
+    page.click(page.ui.item_in(detail, ImHashStr("Reset", 0, ImHashStr("fire", 0, detail->ID)), page.draw()));
+    EXPECT_EQ(page.calls("feature_set_option"), (std::vector<std::string>{"pk|keys|fire|key:5"}));
+
+    // A pad that picks another feature takes the widget away: the capture lets go in that frame, so the
+    // next key or click reaches the page again.
+    page.click(page.ui.item_in(detail, entry_id(detail, "fire", 0), page.draw()));
+    ASSERT_EQ(c.armed, 1);
+    page.m->mods_page.selected_feature = 1;
+    page.frames(1);
+    EXPECT_EQ(c.armed, 0);
+    EXPECT_EQ(c.owner, 0u);
+
+    // A capture whose widget missed a frame is dropped when a binding widget draws, without an entry.
+    page.m->mods_page.selected_feature = 0;
+    page.frames(2);
+    page.click(page.ui.item_in(detail, entry_id(detail, "fire", 0), page.draw()));
+    ASSERT_EQ(c.armed, 1);
+    c.frame -= 5;
+    snprintf(c.result, sizeof c.result, "%s", "key:9");
+    page.fake.log.clear();
+    page.ui.frame([&] {
+        ImGui::Begin("Mods");
+        draw_mod_features(page.m, &page.theme);
+        ImGui::End();
+    });
+    EXPECT_EQ(c.owner, 0u);
+    EXPECT_TRUE(page.calls("feature_set_option").empty());
+}
+
+TEST(ModsPageOffscreen, TheFirstPresetCanBeSavedAndDeletingTakesTwoClicks) {
+    ModsPage page;
+    page.frames();
+    EXPECT_TRUE(page.shows("Save current mods")) << page.texts();
+    EXPECT_FALSE(page.shows("Preset ")) << "no combo without presets";
+    page.click("Save current mods");
+    const test::UiItem name = page.ui.item_labelled("Name", page.draw());
+    page.click(name);
+    page.ui.text("Night");
+    page.ui.key(SDL_SCANCODE_RETURN);
+    page.frames(3);
+    EXPECT_EQ(page.calls("preset_store"), (std::vector<std::string>{"(null)|Night|settings"}));
+
+    ZorvatLauncherCModPreset alpha{};
+    snprintf(alpha.preset_id, sizeof alpha.preset_id, "%s", "alpha");
+    snprintf(alpha.name, sizeof alpha.name, "%s", "Alpha");
+    alpha.user_preset = 1;
+    page.fake.presets = {alpha};
+    page.fake.current_preset = "";
+    page.frames();
+    EXPECT_TRUE(page.shows("Custom")) << page.texts();
+    page.click("Manage presets");
+    ImGuiWindow* list = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && strncmp(w->Name, "Manage mod presets/", 19) == 0) list = w;
+    ASSERT_NE(list, nullptr);
+    page.click(page.ui.item_in(list, ImHashStr("Alpha", 0, ImHashStr("alpha", 0, list->ID)), page.draw()));
+    page.click("Delete preset");
+    EXPECT_TRUE(page.calls("preset_delete").empty());
+    EXPECT_TRUE(page.shows("Confirm delete")) << page.texts();
+    page.click("Keep preset");
+    EXPECT_FALSE(page.shows("Confirm delete"));
+    page.click("Delete preset");
+    page.click("Confirm delete");
+    EXPECT_EQ(page.calls("preset_delete"), (std::vector<std::string>{"alpha"}));
+}
+
+TEST(ModsPageOffscreen, TheRomPatchToggleWantsAPatchFirst) {
+    ModsPage page;
+    page.m->rom_patch_offered = 1;
+    page.frames();
+    EXPECT_TRUE(page.shows("No patch selected")) << page.texts();
+    page.click("Enable ROM patch");
+    EXPECT_EQ(page.m->rom_patch_enabled, 0);
+    EXPECT_STREQ(page.m->rom_patch_status, "Select a patch file first.");
+    EXPECT_TRUE(page.shows("Select a patch file first."));
+}
+
+ZorvatLauncherCModPackage package(const char* id, const char* name) {
+    ZorvatLauncherCModPackage p{};
+    snprintf(p.package_id, sizeof p.package_id, "%s", id);
+    snprintf(p.name, sizeof p.name, "%s", name);
+    snprintf(p.version, sizeof p.version, "%s", "1.0");
+    p.removable = 1;
+    return p;
+}
+
+TEST(ModsPageOffscreen, PackagesRemoveVersionsAndLinksThatAreOnlyText) {
+    ModsPage page;
+    test::RecordingUrlOpener opener;
+    page.fake.features = {feature("p0", "f", "F")};
+    page.fake.packages = {package("p0", "%s%n zero"), package("p1", "One"), package("p2", "Two"),
+                          package("p3", "Three"), package("psx.feature.rewind", "Rewind")};
+    snprintf(page.fake.packages[3].source_url, 256, "%s", "file:///etc/passwd");
+    snprintf(page.fake.packages[2].source_url, 256, "%s", "https://moss.example/two");
+    page.fake.versions["p3"] = {{"1.0", 1, 1}};
+    page.fake.versions["p2"] = {{"1.0", 1, 1}, {"0.9", 0, 1}};
+    page.frames();
+    page.click("Installed packages");
+    EXPECT_TRUE(page.shows("%s%n zero")) << page.texts();
+    EXPECT_FALSE(page.shows("Rewind"));
+
+    page.m->mods_page.selected_package = 3;
+    page.frames();
+    ImGuiWindow* detail = page.child("##mod_package_detail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(page.ui.item_in(detail, ImHashStr("##version", 0, detail->ID), page.draw()).found);
+    EXPECT_TRUE(page.shows("Project page")) << page.texts();
+    const ImGuiID file_link = ImHashStr("Project page", 0, ImHashStr("file:///etc/passwd", 0, detail->ID));
+    EXPECT_FALSE(page.ui.item_in(detail, file_link, page.draw()).found) << "plain text, not a link";
+    EXPECT_TRUE(opener.urls().empty()) << "a file: address is shown, never opened";
+    page.click("Remove");
+    page.click(page.ui.item_labelled("Remove", page.draw())); // the modal's button
+    EXPECT_EQ(page.calls("remove"), (std::vector<std::string>{"p3|1.0"}));
+    EXPECT_EQ(page.m->mods_page.selected_package, 2);
+
+    page.frames();
+    EXPECT_TRUE(page.ui.item_in(detail, ImHashStr("##version", 0, detail->ID), page.draw()).found);
+    page.click(page.ui.item_in(
+        detail, ImHashStr("Project page", 0, ImHashStr("https://moss.example/two", 0, detail->ID)),
+        page.draw()));
+    EXPECT_EQ(opener.urls(), (std::vector<std::string>{"https://moss.example/two"}));
+
+    page.m->mods_page.selected_package = 0;
+    page.frames();
+    page.click("Remove");
+    page.click(page.ui.item_labelled("Remove", page.draw()));
+    EXPECT_EQ(page.m->mods_page.selected_package, 0);
+}
+
+ZorvatLauncherCModResource resource(const char* id, const char* label, int required) {
+    ZorvatLauncherCModResource r{};
+    snprintf(r.id, sizeof r.id, "%s", id);
+    snprintf(r.label, sizeof r.label, "%s", label);
+    snprintf(r.patterns, sizeof r.patterns, "%s", "*.nes");
+    r.required = required;
+    return r;
+}
+
+TEST(ModsPageOffscreen, SwitchingOnAsksForEachMissingFileInTurn) {
+    ModsPage page;
+    test::FakeFileDialogs dialogs;
+    page.fake.answers.erase("feature_resource_count");
+    page.fake.features = {feature("pk", "twin", "Twin")};
+    page.fake.resources["twin"] = {resource("first", "First ROM", 1), resource("second", "Second ROM", 1),
+                                   resource("extra", "Extra", 0)};
+    dialogs.answer("/games/first.nes");
+    dialogs.cancel();
+    page.frames();
+    page.click(page.item("##mod_feature_list", {"pk", "twin", "##enabled"}));
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls()[0].title, "First ROM");
+    EXPECT_EQ(dialogs.calls()[1].title, "Second ROM");
+    EXPECT_EQ(page.calls("feature_resource_set_path"),
+              (std::vector<std::string>{"pk|twin|first|/games/first.nes"}));
+    EXPECT_STREQ(page.m->mod_status, "Second ROM not selected. Select it under Files before PLAY.");
+    page.frames();
+    EXPECT_TRUE(page.shows("First ROM\nFile types: .nes")) << page.texts();
+    EXPECT_FALSE(page.shows("Clear selection")) << "a required file is never cleared";
+
+    // An optional file with a path can be cleared; a missing folder cannot be opened.
+    page.fake.resources["twin"][2].path[0] = '/';
+    snprintf(page.fake.resources["twin"][2].kind, 64, "%s", "directory");
+    snprintf(page.fake.resources["twin"][2].path, 1024, "%s", "/no/such/folder");
+    page.frames();
+    ImGuiWindow* detail = page.child("##mod_feature_detail");
+    ASSERT_NE(detail, nullptr);
+    page.click(
+        page.ui.item_in(detail, ImHashStr("Open folder", 0, ImHashStr("extra", 0, detail->ID)), page.draw()));
+    EXPECT_STREQ(page.m->mod_status, "Could not open folder: The selected folder does not exist.");
+    page.click(page.ui.item_in(detail, ImHashStr("Clear selection", 0, ImHashStr("extra", 0, detail->ID)),
+                               page.draw()));
+    EXPECT_EQ(page.calls("feature_resource_set_path").back(), "pk|twin|extra|");
+    EXPECT_STREQ(page.m->mod_status, "Extra selection cleared. Changes apply on PLAY.");
+}
+
+TEST(ModsPageOffscreen, ATextOptionWritesWhatWasTypedBeforeItsChooserAnswers) {
+    ModsPage page;
+    test::FakeFileDialogs dialogs;
+    dialogs.answer("/packs/chosen.txt");
+    page.fake.features = {feature("pk", "paths", "Paths")};
+    page.fake.features[0].option_count = 1;
+    page.fake.options["paths"] = {option("pack", "Pack file", 3, "old.txt")};
+    ZorvatLauncherCModBrowseDescriptor descriptor{};
+    snprintf(descriptor.title, sizeof descriptor.title, "%s", "Pack files");
+    descriptor.pattern_count = 1;
+    snprintf(descriptor.patterns[0], sizeof descriptor.patterns[0], "%s", "*.txt");
+    ASSERT_EQ(zorvat_launcher_register_mod_text_path_v1(&page.fake.table, "pk", "paths", "pack", &descriptor),
+              1);
+    page.frames();
+    ImGuiWindow* detail = page.child("##mod_feature_detail");
+    ASSERT_NE(detail, nullptr);
+    const ImGuiID scope = ImHashStr("pack", 0, detail->ID);
+    page.click(page.ui.item_in(detail, ImHashStr("##text", 0, scope), page.draw()));
+    page.ui.key(SDL_SCANCODE_END);
+    page.ui.text("-typed");
+    page.frames(2);
+    EXPECT_TRUE(page.calls("feature_set_option").empty());
+    page.click(page.ui.item_in(detail, ImHashStr("Browse", 0, scope), page.draw()));
+    EXPECT_EQ(page.calls("feature_set_option"),
+              (std::vector<std::string>{"pk|paths|pack|old.txt-typed", "pk|paths|pack|/packs/chosen.txt"}));
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, "Pack file");
+    EXPECT_EQ(dialogs.calls()[0].label, "Pack files");
+    EXPECT_EQ(dialogs.calls()[0].patterns, (std::vector<std::string>{"*.txt"}));
+    zorvat_launcher_unregister_mod_text_paths(&page.fake.table);
+}
+
+TEST(ModsPageOffscreen, TextsFromTheCatalogAreNeverFormats) {
+    ModsPage page;
+    page.fake.features = {feature("pk", "fmt", "%s%n%x feature")};
+    snprintf(page.fake.features[0].description, 512, "%s", "%n%n%s described");
+    snprintf(page.fake.features[0].status, 256, "%s", "%s status");
+    page.fake.features[0].needs_attention = 1;
+    page.frames();
+    EXPECT_TRUE(page.shows("%s%n%x feature")) << page.texts();
+    EXPECT_TRUE(page.shows("%n%n%s described"));
+    EXPECT_TRUE(page.shows("%s status"));
 }
 
 } // namespace
