@@ -86,7 +86,6 @@ void IntegerEditsAfterManyWidgets(benchmark::State& state) {
     snprintf(o.value, sizeof o.value, "%s", "5");
     o.kind = 2, o.max = 100, o.step = 1;
     char value[128];
-    const size_t before = mod_integer_edit_count();
     for (auto _ : state) {
         ImGui::NewFrame();
         ImGui::Begin("Edits");
@@ -99,7 +98,7 @@ void IntegerEditsAfterManyWidgets(benchmark::State& state) {
         ImGui::Render();
     }
     ImGui::DestroyContext();
-    state.counters["edit_states"] = double(mod_integer_edit_count() - before);
+    state.counters["edit_states"] = double(mod_integer_edit_count()); // the same ids each run: no growth
 }
 BENCHMARK(IntegerEditsAfterManyWidgets)->Arg(1000)->Unit(benchmark::kMillisecond);
 
