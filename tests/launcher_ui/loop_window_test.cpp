@@ -417,6 +417,7 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
     provider.options["feat0"] = {keys};
     run.game.mod_provider = &provider.table;
     int armed_while_drawn = -1, armed_after_move = -1;
+    std::string after_repeat = "x";
     bool reached_imgui = false;
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         LauncherModBindingCapture& c = s_mod_binding_capture;
@@ -434,7 +435,18 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
             c.armed = 1;
             break;
         }
+        case 5: {
+            SDL_Event repeat{};
+            repeat.type = SDL_KEYDOWN;
+            repeat.key.state = SDL_PRESSED;
+            repeat.key.repeat = 1; // a held key is not bound
+            repeat.key.keysym.scancode = SDL_SCANCODE_C;
+            repeat.key.keysym.sym = SDLK_c;
+            SDL_PushEvent(&repeat);
+            break;
+        }
         case 7:
+            after_repeat = c.result;
             armed_while_drawn = c.armed;
             m->mods_page.selected_feature = 1; // a pad moves down the list
             break;
@@ -449,6 +461,7 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
     };
     run.run();
     EXPECT_EQ(armed_while_drawn, 1);
+    EXPECT_EQ(after_repeat, "");
     EXPECT_EQ(armed_after_move, 0);
     EXPECT_TRUE(reached_imgui);
     EXPECT_EQ(s_mod_binding_capture.owner, 0u);
