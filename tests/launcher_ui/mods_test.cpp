@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <imgui_internal.h>
@@ -592,6 +593,10 @@ TEST(ModsPageOffscreen, PackagesRemoveVersionsAndLinksThatAreOnlyText) {
 
     page.m->mods_page.selected_package = 3;
     page.frames();
+    // MODS_SHOTS names a folder for the picture, to look at by eye.
+    if (const char* shots = getenv("MODS_SHOTS"))
+        test::UiHarness::write_png(page.ui.frame_and_capture(page.draw()),
+                                   std::string(shots) + "/packages.png");
     ImGuiWindow* detail = page.child("##mod_package_detail");
     ASSERT_NE(detail, nullptr);
     EXPECT_FALSE(page.ui.item_in(detail, ImHashStr("##version", 0, detail->ID), page.draw()).found);

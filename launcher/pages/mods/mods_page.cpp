@@ -77,12 +77,13 @@ void draw_package_list(LauncherModel* m, const LauncherTheme* th) {
     if (!selection_listed && first_listed >= 0) page.selected_package = first_listed;
 }
 
-void draw_versions(LauncherModel* m, const ZorvatLauncherCModPackage& package) {
+// Both follow on the row of the controls before them, when there are any.
+bool draw_versions(LauncherModel* m, const ZorvatLauncherCModPackage& package, bool same_line) {
     const ZorvatLauncherCModProvider* p = m->mod_provider;
-    if (!p->version_count || !p->version_get || !p->select) return;
+    if (!p->version_count || !p->version_get || !p->select) return false;
     const int count = p->version_count(p->user, package.package_id);
-    if (count <= 1) return;
-    ImGui::SameLine();
+    if (count <= 1) return false;
+    if (same_line) ImGui::SameLine();
     ImGui::SetNextItemWidth(170);
     if (ImGui::BeginCombo("##version", package.version)) {
         ZorvatLauncherCModVersion version;
@@ -100,11 +101,12 @@ void draw_versions(LauncherModel* m, const ZorvatLauncherCModPackage& package) {
         ImGui::EndCombo();
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", T("Select an installed version (rollback)"));
+    return true;
 }
 
-void draw_remove(LauncherModel* m, const ZorvatLauncherCModPackage& package) {
+void draw_remove(LauncherModel* m, const ZorvatLauncherCModPackage& package, bool same_line) {
     const ZorvatLauncherCModProvider* p = m->mod_provider;
-    ImGui::SameLine();
+    if (same_line) ImGui::SameLine();
     if (ImGui::Button(T("Remove"))) ImGui::OpenPopup(T("Remove mod package?"));
     if (!ImGui::BeginPopupModal(T("Remove mod package?"), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::Text(T("Remove %s %s from this installation?"), package.name, package.version);
@@ -227,6 +229,7 @@ void draw_package_details(LauncherModel* m, const LauncherTheme* th) {
     }
     if (package.license[0]) ImGui::TextColored(th->text_muted, T("License: %s"), package.license);
     ImGui::Spacing();
+    bool row = !features;
     if (!features) {
         bool on = package.enabled != 0;
         if (ImGui::Checkbox(T("Enabled"), &on)) {
@@ -234,8 +237,8 @@ void draw_package_details(LauncherModel* m, const LauncherTheme* th) {
             mod_refresh_bios(m);
         }
     }
-    draw_versions(m, package);
-    if (package.removable) draw_remove(m, package);
+    row |= draw_versions(m, package, row);
+    if (package.removable) draw_remove(m, package, row);
     ImGui::Separator();
     if (!features) draw_package_options(m, th, package);
 }
