@@ -14,6 +14,7 @@
 #include "launcher/model/launcher_mod_text_path.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/mods/mods_page.h"
+#include "launcher/run/launcher_modals.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/fake_file_dialogs.h"
 #include "tests/support/fake_port.h"
@@ -228,6 +229,7 @@ struct ModsPage {
             ImGui::Begin("Mods", nullptr, ImGuiWindowFlags_NoDecoration);
             draw_mods(m, &theme);
             ImGui::End();
+            draw_modals(m, &theme);
             mod_binding_capture_end_frame(true);
         };
     }
@@ -338,8 +340,13 @@ TEST(ModsPageOffscreen, AConfirmationAsksFirstAndAPlainSwitchApplies) {
     EXPECT_EQ(page.m->modals.mod_change_feature, &page.m->mods_page.pending_feature);
     EXPECT_STREQ(page.m->modals.mod_change_text, "This changes your save.");
     EXPECT_TRUE(page.calls("feature_enable").empty());
-    // The confirmation's second button applies the kept copy.
-    apply_mod_feature(page.m, page.m->modals.mod_change_feature, page.m->modals.mod_change_enable);
+    EXPECT_TRUE(page.shows("Risky\nThis changes your save.")) << page.texts();
+    // "Cancel" changes nothing; "Enable" applies the kept copy.
+    page.click("Cancel");
+    EXPECT_EQ(page.m->modals.mod_change, 0);
+    EXPECT_TRUE(page.calls("feature_enable").empty());
+    page.click(page.item("##mod_feature_list", {"pk", "risky", "##enabled"}));
+    page.click("Enable");
     EXPECT_EQ(page.calls("feature_enable"), (std::vector<std::string>{"pk|risky|1"}));
 
     page.click(page.item("##mod_feature_list", {"pk", "plain", "##enabled"}));
@@ -446,6 +453,20 @@ TEST(ModsPageOffscreen, FailedPackagesValidationAndQuickMods) {
     page.ui.frames(2, quick);
     EXPECT_TRUE(page.texts().find("Two") != std::string::npos) << page.texts();
     EXPECT_TRUE(page.texts().find("One") == std::string::npos);
+}
+
+TEST(ModsPageOffscreen, CameraControlsLeadToTheControllerPageOnlyWhenOn) {
+    ModsPage page;
+    page.fake.features = {feature("pk", "cam", "Free camera")};
+    page.fake.features[0].camera_controls = 1;
+    page.frames();
+    EXPECT_TRUE(page.shows("Enable this feature to expose its camera bindings on the Controller page."));
+    page.fake.features[0].enabled = 1;
+    page.frames();
+    ImGuiWindow* detail = page.child("##mod_feature_detail");
+    ASSERT_NE(detail, nullptr);
+    page.click(page.ui.item_in(detail, ImHashStr("Review Camera Bindings", 0, detail->ID), page.draw()));
+    EXPECT_EQ(page.m->view, 2);
 }
 
 TEST(ModsPageOffscreen, KeyBindingsShowRebindClearAndLetACaptureGo) {
