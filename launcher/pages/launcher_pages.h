@@ -15,6 +15,8 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
+#include "launcher/pages/settings/panel_registry.h"
+#include "launcher/pages/settings/settings_view.h"
 
 struct LauncherTheme;
 struct LauncherGamepadInfo;
@@ -273,5 +275,8 @@ struct LauncherModBindingCapture {
     int armed;
     uint8_t wheel_allowed;
     char result[64]; // "key:N", "mouse:N", "wheel:up", "wheel:down"; empty when cancelled
+    uint32_t owner;  // the ImGui id of the key-binding widget that captures; 0 none
+    int32_t slot;    // its entry 0..2
+    int32_t frame;   // the ImGui frame in which the owner last drew
 };
 extern LauncherModBindingCapture s_mod_binding_capture;

@@ -37,7 +37,6 @@ bool panel_tpak_available(const LauncherModel* m) {
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay(LauncherModel*, const LauncherTheme*) {}
-void draw_mods(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_mode_page(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_signin_page(LauncherModel*, const LauncherTheme*) {}
