@@ -135,7 +135,6 @@ Result choose(const Request&, Result (*)(const Request&), void (*)(const char*))
 
 // --- Mods and online pages
 
-
 int np_debug_lan_command(LauncherModel*, const char*) {
     return -1;
 }
