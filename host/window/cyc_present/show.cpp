@@ -69,7 +69,7 @@ void crosshair(int width, const CycSettings& settings) {
     else
         cyc_zapper_state(&zapper);
     if (zapper.port == 0 || !settings.zapper_crosshair || s_aim_x < 0 || s_aim_x >= width ||
-        cyc_ui_menu_open()) {
+        cyc_ui_slots.menu_open()) {
         show_pointer();
         return;
     }
@@ -101,7 +101,7 @@ void show() {
     int width = 0, height = 0;
     const uint32_t* pixels = picture(&width, &height);
     if (!pixels) return;
-    if (cyc_ui_menu_open()) cyc_state_ui_picture(pixels, width, height);
+    if (cyc_ui_slots.menu_open()) cyc_ui_slots.states_picture(pixels, width, height);
     if (!texture_ready(width, height, settings)) return;
     zp_sdl2_upload(s_pres, pixels, width * 4);
     int logical_width = 0, logical_height = 0;
@@ -123,5 +123,5 @@ void show() {
     if (!drawn) zp_sdl2_copy(s_pres, texture, nullptr, &destination, width, height, prescale(settings));
     crosshair(width, settings);
     cyc_chat_draw(s_ren);
-    cyc_ui_render();
+    cyc_ui_slots.render();
 }

@@ -152,7 +152,7 @@ void fill_host() {
 }
 
 void configure_rewind() {
-    cyc_state_ui_configure(s_set.rewind_enabled, s_set.rewind_depth, s_set.rewind_interval);
+    cyc_ui_slots.states_configure(s_set.rewind_enabled, s_set.rewind_depth, s_set.rewind_interval);
 }
 
 int start_window(int scale) {
@@ -217,7 +217,7 @@ int start_window(int scale) {
 
     fill_host();
     configure_rewind();
-    s_have_menu = cyc_ui_init(s_win, s_ren, &s_host);
+    s_have_menu = cyc_ui_start(s_win, s_ren, &s_host);
     s_first_samples = cyc_audio_synthesis_samples();
 
     // The device logs its own line when it opens.
@@ -272,26 +272,26 @@ void navigate(const SDL_Event& event) {
         switch (event.key.keysym.scancode) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_SPACE:
-        case SDL_SCANCODE_KP_ENTER: cyc_ui_nav(kNavAccept, repeat); break;
+        case SDL_SCANCODE_KP_ENTER: cyc_ui_slots.nav(kNavAccept, repeat); break;
         case SDL_SCANCODE_ESCAPE:
-            if (menu.key != SDL_SCANCODE_ESCAPE) cyc_ui_nav(kNavBack, repeat);
+            if (menu.key != SDL_SCANCODE_ESCAPE) cyc_ui_slots.nav(kNavBack, repeat);
             break;
-        case SDL_SCANCODE_BACKSPACE: cyc_ui_nav(kNavBack, repeat); break;
-        case SDL_SCANCODE_RIGHT: cyc_ui_nav(kNavRight, repeat); break;
-        case SDL_SCANCODE_LEFT: cyc_ui_nav(kNavLeft, repeat); break;
-        case SDL_SCANCODE_DOWN: cyc_ui_nav(kNavDown, repeat); break;
-        case SDL_SCANCODE_UP: cyc_ui_nav(kNavUp, repeat); break;
+        case SDL_SCANCODE_BACKSPACE: cyc_ui_slots.nav(kNavBack, repeat); break;
+        case SDL_SCANCODE_RIGHT: cyc_ui_slots.nav(kNavRight, repeat); break;
+        case SDL_SCANCODE_LEFT: cyc_ui_slots.nav(kNavLeft, repeat); break;
+        case SDL_SCANCODE_DOWN: cyc_ui_slots.nav(kNavDown, repeat); break;
+        case SDL_SCANCODE_UP: cyc_ui_slots.nav(kNavUp, repeat); break;
         default: break;
         }
     } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
         if (menu.pad == event.cbutton.button + 1) return;
         switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: cyc_ui_nav(kNavAccept, 0); break;
-        case SDL_CONTROLLER_BUTTON_B: cyc_ui_nav(kNavBack, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: cyc_ui_nav(kNavUp, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: cyc_ui_nav(kNavDown, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: cyc_ui_nav(kNavLeft, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: cyc_ui_nav(kNavRight, 0); break;
+        case SDL_CONTROLLER_BUTTON_A: cyc_ui_slots.nav(kNavAccept, 0); break;
+        case SDL_CONTROLLER_BUTTON_B: cyc_ui_slots.nav(kNavBack, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: cyc_ui_slots.nav(kNavUp, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: cyc_ui_slots.nav(kNavDown, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: cyc_ui_slots.nav(kNavLeft, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: cyc_ui_slots.nav(kNavRight, 0); break;
         default: break;
         }
     }
@@ -309,7 +309,7 @@ void handle_events(bool menu_open) {
     while (SDL_PollEvent(&event)) {
         // Alt+Enter is the fullscreen shortcut's alone.
         if (is_enter(event) && ((event.key.keysym.mod & KMOD_ALT) || s_fullscreen_chord)) continue;
-        cyc_ui_process_event(&event);
+        cyc_ui_slots.process_event(&event);
         if (event.type == SDL_CONTROLLERDEVICEREMOVED)
             cyc_session_event(&event, -1);
         else if (session_gets_events)
@@ -375,10 +375,10 @@ void shortcuts(const CycInputState& input, bool menu_open_at_start) {
         s_shortcuts_before[i] = input.shortcuts[i];
     }
     const uint64_t ticks = now_ms();
-    if (rose[kShortcutMenu] && s_have_menu && (!menu_open_at_start || cyc_ui_menu_open())) {
-        cyc_ui_toggle_menu();
+    if (rose[kShortcutMenu] && s_have_menu && (!menu_open_at_start || cyc_ui_slots.menu_open())) {
+        cyc_ui_slots.toggle_menu();
         std::printf("[cyc ui] f=%ld menu %s\n", static_cast<long>(s_frames_done),
-                    cyc_ui_menu_open() ? "open" : "closed");
+                    cyc_ui_slots.menu_open() ? "open" : "closed");
         std::fflush(stdout);
     }
     if (rose[kShortcutDisk] && s_fds) cyc_host_disk_press(ticks, s_frames_done);
@@ -389,8 +389,8 @@ void shortcuts(const CycInputState& input, bool menu_open_at_start) {
     }
     if ((rose[kShortcutStateMenu] || rose[kShortcutRewind]) && s_have_menu) {
         const CycShownPicture picture = current_picture();
-        cyc_state_ui_picture(picture.pixels, picture.width, picture.height);
-        cyc_ui_open_states(rose[kShortcutRewind] ? 1 : 0);
+        cyc_ui_slots.states_picture(picture.pixels, picture.width, picture.height);
+        cyc_ui_slots.open_states(rose[kShortcutRewind] ? 1 : 0);
     }
     if (rose[kShortcutScreenshot]) take_screenshot();
 }
@@ -477,18 +477,18 @@ void run_frame(const CycInputState& input) {
     cyc_host_frame_done();
 
     if (s_have_menu) {
-        if (cyc_state_ui_capture_due(s_frames_done)) {
+        if (cyc_ui_slots.states_capture_due(s_frames_done)) {
             const CycShownPicture picture = current_picture();
-            cyc_state_ui_picture(picture.pixels, picture.width, picture.height);
+            cyc_ui_slots.states_picture(picture.pixels, picture.width, picture.height);
         }
-        cyc_state_ui_frame(s_frames_done);
+        cyc_ui_slots.states_frame(s_frames_done);
     }
 }
 
 void pass() {
     configure_rewind();
     vpad_pass();
-    const bool menu_open_at_start = s_have_menu && cyc_ui_menu_open();
+    const bool menu_open_at_start = s_have_menu && cyc_ui_slots.menu_open();
     handle_events(menu_open_at_start);
 
     CycInputFrame frame;
@@ -497,7 +497,7 @@ void pass() {
     cyc_input_eval(&s_set.bindings, &frame, &input);
     shortcuts(input, menu_open_at_start);
 
-    const bool menu_open = s_have_menu && cyc_ui_menu_open();
+    const bool menu_open = s_have_menu && cyc_ui_slots.menu_open();
     if (menu_open) cyc_sdl_audio_reset();
     if (s_menu_was_open && !menu_open) {
         s_zapper_release = 1;
@@ -506,9 +506,9 @@ void pass() {
     s_menu_was_open = menu_open;
 
     if (now_ms() < s_note_until)
-        cyc_ui_set_toast(s_note_title, s_note_body[0] ? s_note_body : nullptr);
+        cyc_ui_slots.set_toast(s_note_title, s_note_body[0] ? s_note_body : nullptr);
     else
-        cyc_ui_set_toast(nullptr, nullptr);
+        cyc_ui_slots.set_toast(nullptr, nullptr);
 
     CycPassKind kind = {};
     kind.held = menu_open || held_by_focus();
@@ -578,7 +578,7 @@ void shut_down(uint64_t first_base) {
     cyc_diagnostics_note("game loop ended; releasing SDL resources");
     save_settings();
     cyc_replay_shutdown();
-    cyc_ui_shutdown();
+    cyc_ui_slots.shutdown();
     cyc_sdl_audio_close();
     close_pads();
     vpad_stop();

@@ -36,7 +36,7 @@ void read_keybinds() {
 
 bool launcher_wanted() {
     if (cyc_sdl_force_launcher) return true;
-    if (cyc_ui_launcher_skipped(cyc_sdl_launcher_switches, s_set.skip_launcher)) return false;
+    if (cyc_ui_slots.launcher_skipped(cyc_sdl_launcher_switches, s_set.skip_launcher)) return false;
     const char* skip = std::getenv("NESZORVAT_NO_LAUNCHER");
     return !skip || skip[0] == '\0' || skip[0] == '0';
 }
@@ -105,8 +105,8 @@ CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_b
     if (launcher_wanted()) {
         cyc_sdl_force_launcher = 0;
         CycDiskHandover disk = {disk_bios_path, {0, 0, 0}};
-        const int result = cyc_ui_launcher(&s_set, s_set_path, s_extras, image_path, s_fds, &disk,
-                                           cyc_session_mods_provider());
+        const int result = cyc_ui_slots.launcher(&s_set, s_set_path, s_extras, image_path, s_fds, &disk,
+                                                 cyc_session_mods_provider());
         cyc_diagnostics_note("launcher handoff result=%d", result);
         save_settings();
         if (result != 0) return result == 1 ? kPrelaunchClosed : kPrelaunchFailed;

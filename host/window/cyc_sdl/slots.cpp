@@ -92,7 +92,7 @@ bool load_state_slot() {
         return false;
     }
     after_load();
-    cyc_state_ui_reset();
+    cyc_ui_slots.states_reset();
     cyc_sdl_audio_reset();
     note("STATE LOADED", nullptr);
     return true;

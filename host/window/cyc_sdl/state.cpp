@@ -133,7 +133,7 @@ bool states_available() {
 }
 
 void state_mods_changed() {
-    cyc_state_ui_reset();
+    cyc_ui_slots.states_reset();
     cyc_session_mods_reapply();
 }
 
