@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_boot.h"
 #include "launcher/run/launcher_debug.h"
@@ -332,6 +333,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             s_mod_capture_view = -1;
         else if (s_mod_capture_view < 0)
             s_mod_capture_view = model->view;
+        // A binding capture belongs to the view that armed it; another view ends it before it takes an event.
+        launcher_capture_follow_view(model);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 16)) {
             loop.handle_event(e);
@@ -403,6 +406,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             draw_setup_wizard_modal(model, theme);
         else
             draw_ui(model, theme, static_cast<float>(platform->logical_width));
+        launcher_capture_follow_view(model); // notes the view a capture was armed in this frame
         if (!loop.any_job()) card_manager_ui::draw(model);
         ImGui::Render();
         // Mod preparation and a waiting launch commit.
