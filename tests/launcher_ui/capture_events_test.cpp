@@ -374,6 +374,10 @@ void record_psx_key(const char*, int player, int action, int slot, int32_t code)
     g_stored.push_back("key " + std::to_string(player) + " " + std::to_string(action) + " " +
                        std::to_string(slot) + " " + std::to_string(code));
 }
+void record_gb(const char*, int action, int slot, int32_t code) {
+    g_stored.push_back("gb " + std::to_string(action) + " " + std::to_string(slot) + " " +
+                       std::to_string(code));
+}
 void record_nes(const char*, int player, int action, int32_t code) {
     g_stored.push_back("nes " + std::to_string(player) + " " + std::to_string(action) + " " +
                        std::to_string(code));
@@ -391,6 +395,8 @@ struct RecordingStores {
         table.psx_set_slot = record_psx_key;
         table.psx_get_slot = [](const char*, int, int, int) { return 0; };
         table.nes_set = record_nes;
+        table.gb_set_slot = record_gb;
+        table.gb_get_slot = [](const char*, int, int) { return 0; };
         table.nes_get = [](const char*, int, int) { return 0; };
         launcher_binding_stores_use(&table);
     }
@@ -446,6 +452,20 @@ TEST(CaptureEvents, ThePs1RowsTakeTheirOwnDirectionsAndSticks) {
     launcher_model_begin_capture_slot(m, 5, 1);
     try_capture(m, &bs);
     EXPECT_EQ(g_stored, (std::vector<std::string>{"key 0 5 1 14", "key 0 5 1 0"}));
+}
+
+// The Game Boy keeps two keys a row as the PS1 does, so Backspace clears its slot the same way.
+TEST(CaptureEvents, BackspaceClearsAGameBoySlot) {
+    NoPads none;
+    RecordingStores stores;
+    FakePort port("system = gb\n");
+    PortModel model(port);
+    LauncherModel* m = model.get();
+    launcher_model_begin_capture_slot(m, 2, 1);
+    const SDL_Event bs = key(SDL_SCANCODE_BACKSPACE);
+    try_capture(m, &bs);
+    EXPECT_EQ(g_stored, (std::vector<std::string>{"gb 2 1 0"}));
+    EXPECT_FALSE(m->capturing);
 }
 
 TEST(CaptureEvents, AClickInFileModeGoesToTheBindingFile) {

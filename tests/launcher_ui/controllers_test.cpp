@@ -492,4 +492,54 @@ TEST(ControllerPanel, TwoPlayersShowTabsWithLiveMarks) {
     page.shot("two_players.png");
 }
 
+// 1.86 has no gamepad keys: the shoulders are read from SDL, once per press.
+TEST(ControllerPanel, TheShouldersStepThroughTheTabsOncePerPress) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 6;
+    desc.nbuttons = 21;
+    desc.button_mask = (1u << 21) - 1;
+    desc.axis_mask = (1u << 6) - 1;
+    desc.name = "Virtual Pad";
+    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
+    g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, 0);
+    ASSERT_EQ(g_pad_count, 1);
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(g_pads[0].instance_id);
+    FakePort port("system = nes\nplayers = 3\n");
+    PortModel model(port);
+    LauncherModel* m = model.get();
+    Page page(m);
+    page.body = panel_controller_draw;
+    page.ui.frames(2, page.draw());
+    auto hold = [&](int button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
+        SDL_GameControllerUpdate();
+        page.ui.frames(2, page.draw());
+    };
+    constexpr int kLeft = SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kRight = SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+    hold(kRight, true); // held over two frames: one step
+    EXPECT_EQ(launcher_model_player_tab(m), 1);
+    hold(kRight, false);
+    hold(kRight, true);
+    hold(kRight, false);
+    EXPECT_EQ(launcher_model_player_tab(m), 2);
+    hold(kRight, true); // the last tab wraps to the first
+    hold(kRight, false);
+    EXPECT_EQ(launcher_model_player_tab(m), 0);
+    hold(kLeft, true);
+    hold(kLeft, false);
+    EXPECT_EQ(launcher_model_player_tab(m), 2);
+    hold(SDL_CONTROLLER_BUTTON_X, true); // with the left face button held the shoulders do nothing
+    hold(kRight, true);
+    EXPECT_EQ(launcher_model_player_tab(m), 2);
+    launcher_input_shutdown();
+    g_pad_count = 0;
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 } // namespace

@@ -127,7 +127,8 @@ void player_title(const LauncherModel* m, int p, char* out, size_t size) {
         snprintf(out, size, "%s %d", tr("PLAYER"), p + 1);
 }
 
-// The peripheral row tied to port `port` + 1 (0: the Peripherals box), through the peripheral pages.
+// A tab without a peripheral row of its own is live with a built-in controller, or with a source whose pad
+// is here when the port's controller types tell pads apart.
 bool tab_live(const LauncherModel* m, int port) {
     if (m->fixed_controller && launcher_model_fixed_controller(m, port)) return true;
     const int kind = m->settings.input_source[port];
@@ -592,7 +593,7 @@ int draw_player_strip(LauncherModel* m, const LauncherTheme* th) {
     const int tabs = std::min(n, kZuiMaxTabs);
     for (int i = 0; i < tabs; ++i) {
         const int port = launcher_model_controller_port(m, i);
-        const int owned = launcher_model_peripheral_row_of(m, port + 1);
+        const int owned = port >= 0 ? launcher_model_peripheral_row_of(m, port + 1) : -1;
         marks[i] = owned >= 0 ? launcher_model_peripheral_live(m, owned) : port >= 0 && tab_live(m, port);
         snprintf(labels[i], sizeof labels[i], "%s %d", tr("Player"), port + 1);
         label_list[i] = labels[i];
