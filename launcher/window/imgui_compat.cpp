@@ -31,8 +31,10 @@ InputState& input() {
     return state;
 }
 
+// SDL counts left, middle, right, then the two side buttons; ImGui left, right, middle, then the side ones.
 int button_of(uint8_t sdl_button) {
-    return sdl_button >= 1 && sdl_button <= 5 ? sdl_button - 1 : -1;
+    static const int kImGuiButton[5] = {0, 2, 1, 3, 4};
+    return sdl_button >= 1 && sdl_button <= 5 ? kImGuiButton[sdl_button - 1] : -1;
 }
 
 // --- Child heights, by id, from the previous frame

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/bindings/launcher_binding_stores.h"
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/controllers/controllers.h"
@@ -183,11 +184,12 @@ TEST(ControllerGyro, TheMetersNumbers) {
 
 // The pages as the router draws them, in a window filling the display.
 struct Page {
-    test::UiHarness ui{test::UiMode::Offscreen, 1100, 900};
+    test::UiHarness ui;
     LauncherTheme theme{};
     LauncherModel* m;
     std::function<void(LauncherModel*, const LauncherTheme*)> body = draw_controller_config_view;
-    explicit Page(LauncherModel* model) : m(model) {
+    explicit Page(LauncherModel* model, int width = 1100)
+        : ui(test::UiMode::Offscreen, width, 900), m(model) {
         launcher_theme_for_game(&theme, "nes");
         g_th = &theme;
     }
@@ -540,6 +542,60 @@ TEST(ControllerPanel, TheShouldersStepThroughTheTabsOncePerPress) {
     for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
         if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// The PS1 key table over a store that records what it is handed.
+std::vector<std::string> g_psx_keys;
+void record_psx_key(const char*, int player, int action, int slot, int32_t code) {
+    g_psx_keys.push_back(std::to_string(player) + " " + std::to_string(action) + " " + std::to_string(slot) +
+                         " " + std::to_string(code));
+}
+
+TEST(ControllerView, ThePs1KeyTableNamesDuplicatesAndClearsWithTheRightButton) {
+    Pads none({});
+    LauncherBindingStores stores = kLauncherFileStores;
+    stores.psx_set_slot = record_psx_key;
+    stores.psx_get_slot = [](const char*, int, int, int) { return 0; };
+    launcher_binding_stores_use(&stores);
+    g_psx_keys.clear();
+    FakePort port("system = psx\n");
+    PortModel model(port);
+    LauncherModel* m = model.get();
+    for (int row = 0; row < 24; ++row) {
+        snprintf(m->key_texts[0][row], 32, "(unbound)");
+        snprintf(m->key2_texts[0][row], 32, "(unbound)");
+    }
+    snprintf(m->key_texts[0][4], 32, "K");  // Triangle
+    snprintf(m->key2_texts[0][6], 32, "K"); // Cross, second slot
+    Page page(m, 1400);                     // wide enough for the three columns
+    page.ui.frames(2, page.draw());
+    ImGuiWindow* w = Page::child("/cfg_binds_");
+    ASSERT_NE(w, nullptr);
+    auto button = [&](int row, const char* label, ImRect* r) {
+        const ImGuiID table = ImHashStr("psx_key_binds", 0, w->ID);
+        return page.rect_of(w, ImHashStr(label, 0, ImHashData(&row, sizeof row, table)), r);
+    };
+    ImRect triangle, unbound;
+    ASSERT_TRUE(button(4, "K##k0", &triangle));
+    page.ui.move(triangle.GetCenter().x, triangle.GetCenter().y);
+    page.ui.frames(3, page.draw());
+    // The tooltip (a window that ends inside ImGui, so its text is not logged) names the other place.
+    EXPECT_NE(ImGui::FindWindowByName("##Tooltip_00"), nullptr);
+    char others[160];
+    psx_key_also_bound(m, 0, 4, 0, "K", others, sizeof others);
+    EXPECT_STREQ(others, "Cross");
+    psx_key_also_bound(m, 0, 6, 1, "K", others, sizeof others);
+    EXPECT_STREQ(others, "Triangle");
+    page.shot("psx_keys.png");
+    // Right-click clears a bound slot and does nothing on an unbound one.
+    ASSERT_TRUE(button(5, "(unbound)##k0", &unbound));
+    page.ui.click(unbound.GetCenter().x, unbound.GetCenter().y, 3);
+    page.ui.frames(3, page.draw());
+    EXPECT_TRUE(g_psx_keys.empty());
+    page.ui.click(triangle.GetCenter().x, triangle.GetCenter().y, 3);
+    page.ui.frames(3, page.draw());
+    EXPECT_EQ(g_psx_keys, std::vector<std::string>{"0 4 0 0"});
+    launcher_binding_stores_use(nullptr);
 }
 
 } // namespace

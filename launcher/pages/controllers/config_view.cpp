@@ -61,6 +61,12 @@ int config_player(const LauncherModel* m) {
 void gap(float h) {
     ImGui::Dummy(ImVec2(0, h));
 }
+// On the same line at `x`, as GetCursorPosX gives it: SameLine's own offset counts from a table cell or a
+// group, not from the window.
+void same_line_at(float x) {
+    ImGui::SameLine(0, 0);
+    ImGui::SetCursorPosX(x);
+}
 
 // One box of the view: full width, as tall as its content, bordered.
 bool begin_box(const char* id) {
@@ -234,10 +240,10 @@ void source_box(LauncherModel* m, const LauncherTheme* th, int p) {
         const float column = ImGui::CalcTextSize(tr("Input source")).x + kColumnGap;
         const float x = ImGui::GetCursorPosX();
         muted_label(th, "Type");
-        ImGui::SameLine(x + column);
+        same_line_at(x + column);
         pad_mode_combo(m, p, 200);
         muted_label(th, "Input source");
-        ImGui::SameLine(x + column);
+        same_line_at(x + column);
     } else {
         muted_label(th, "Input source");
         ImGui::SameLine(0, kColumnGap);
@@ -332,7 +338,7 @@ void mouse_box(LauncherModel* m, const LauncherTheme* th) {
     for (int i = 0; i < 3; ++i) {
         ImGui::PushID(i);
         muted_label(th, kMouseRows[i]);
-        ImGui::SameLine(120);
+        same_line_at(ImGui::GetCursorStartPos().x + 120);
         const int bound = m->settings.mouse_options[1 + i];
         ImGui::SetNextItemWidth(200);
         if (ImGui::BeginCombo("##mbtn", bound < 0 || bound >= rows
@@ -609,7 +615,7 @@ void psx_pad_table(LauncherModel* m, const LauncherTheme* th, int p, float label
                 ImGui::PushID(row);
                 const float x = ImGui::GetCursorPosX();
                 muted_label(th, launcher_model_button_label(m, row));
-                ImGui::SameLine(x + label_w);
+                same_line_at(x + label_w);
                 const bool armed = pad_capture_of(m, row, m->capture_slot);
                 const char* text =
                     armed ? tr(m->wait_release ? "[ release button... ]" : "[ press a button... ]")
@@ -647,19 +653,6 @@ void psx_pad_table(LauncherModel* m, const LauncherTheme* th, int p, float label
         ImGui::TextColored(th->accent2, "%s", tr("Input Profile Saved!"));
 }
 
-// The other places with the same key text, as row labels joined by ", " (at most 159 characters).
-void also_bound(const LauncherModel* m, int p, int row, int slot, const char* text, char* out, size_t size) {
-    std::string list;
-    for (int r = 0; r < 24; ++r) {
-        const bool first = !strcmp(m->key_texts[p][r], text) && (slot != 0 || r != row);
-        const bool second = !strcmp(m->key2_texts[p][r], text) && (slot != 1 || r != row);
-        if (!first && !second) continue;
-        if (!list.empty()) list += ", ";
-        list += tr(launcher_model_button_label(m, r));
-    }
-    snprintf(out, size, "%.159s", list.c_str());
-}
-
 void psx_key_table(LauncherModel* m, const LauncherTheme* th, int p, float label_w) {
     ImGui::TextColored(th->accent2, "KEYBOARD BINDINGS - PLAYER %d", p + 1);
     ImGui::SameLine();
@@ -681,7 +674,7 @@ void psx_key_table(LauncherModel* m, const LauncherTheme* th, int p, float label
                 ImGui::PushID(row);
                 const float x = ImGui::GetCursorPosX();
                 muted_label(th, launcher_model_button_label(m, row));
-                ImGui::SameLine(x + label_w);
+                same_line_at(x + label_w);
                 for (int s = 0; s < 2; ++s) {
                     if (s) ImGui::SameLine(0, 6);
                     const char* text = s ? m->key2_texts[p][row] : m->key_texts[p][row];
@@ -707,7 +700,7 @@ void psx_key_table(LauncherModel* m, const LauncherTheme* th, int p, float label
                         const char* which = s ? "Alternate" : "Primary";
                         if (twice) {
                             char others[160];
-                            also_bound(m, p, row, s, text, others, sizeof others);
+                            psx_key_also_bound(m, p, row, s, text, others, sizeof others);
                             ImGui::SetTooltip("%s bind: %s\nAlso bound to: %s\nClick to rebind (key or mouse "
                                               "button), right-click to clear",
                                               which, shown, others);
@@ -760,6 +753,20 @@ void zapper_box(LauncherModel* m, const LauncherTheme* th) {
 }
 
 } // namespace
+
+// The other places with the same key text, as row labels joined by ", " (at most 159 characters).
+void psx_key_also_bound(const LauncherModel* m, int p, int row, int slot, const char* text, char* out,
+                        size_t size) {
+    std::string list;
+    for (int r = 0; r < 24; ++r) {
+        const bool first = !strcmp(m->key_texts[p][r], text) && (slot != 0 || r != row);
+        const bool second = !strcmp(m->key2_texts[p][r], text) && (slot != 1 || r != row);
+        if (!first && !second) continue;
+        if (!list.empty()) list += ", ";
+        list += tr(launcher_model_button_label(m, r));
+    }
+    snprintf(out, size, "%.159s", list.c_str());
+}
 
 LauncherAutoMap& controller_auto_map() {
     return s_view.auto_map;

@@ -109,6 +109,10 @@ struct LauncherAutoMap {
     int32_t player = -1;
 };
 LauncherAutoMap& controller_auto_map();
+// The PS1 key table's "Also bound to:" list for a slot showing `text`: the other places with that text, as
+// row labels joined by ", " (at most 159 characters).
+void psx_key_also_bound(const LauncherModel* model, int player, int row, int slot, const char* text,
+                        char* out, size_t size);
 
 // The gyro meter of the motion box, as numbers: player 1's pad, the output and what the caption says.
 struct GyroReading {

@@ -36,6 +36,12 @@ const char* tr(const char* text) {
 void gap(float h) {
     ImGui::Dummy(ImVec2(0, h));
 }
+// On the same line at `x`, as GetCursorPosX gives it: SameLine's own offset counts from a table cell or a
+// group, not from the window.
+void same_line_at(float x) {
+    ImGui::SameLine(0, 0);
+    ImGui::SetCursorPosX(x);
+}
 int seat_of(int p) {
     return p < 0 ? 0 : p > 7 ? 7 : p;
 }
@@ -695,7 +701,7 @@ void draw_player_card(LauncherModel* m, const LauncherTheme* th, int player, flo
         }
         const float x = ImGui::GetCursorPosX();
         ImGui::TextColored(th->text_muted, "%s", tr("Type"));
-        ImGui::SameLine(x + t + medium);
+        same_line_at(x + t + medium);
         ImGui::TextColored(th->text_muted, "%s", tr("Input"));
         pad_mode_combo(m, p, t);
         ImGui::SameLine(0, medium);
