@@ -1,6 +1,6 @@
 // What the controller pages call of pages that do not exist yet: the keyboard-profile row, the console pad
 // profiles (SNES, N64 and PS1 save, rename, delete and the remembered PS1 pads), the N64 paks, the built-in
-// controller and peripheral slots, the mod option rows and the netplay seat. Each answers as a port without
+// controller and peripheral slots and the netplay seat. Each answers as a port without
 // the feature: nothing offered, nothing remembered, nothing drawn. A page that arrives replaces its lines.
 #include "launcher/pages/controllers/controllers.h"
 
@@ -52,8 +52,6 @@ bool launcher_model_peripheral_live(const LauncherModel*, int) {
     return false;
 }
 
-void draw_mod_feature_option(LauncherModel*, const ZorvatLauncherCModFeature*,
-                             const ZorvatLauncherCModOption*) {}
 int np_guess_local_seat(const LauncherModel*) {
     return 0;
 }

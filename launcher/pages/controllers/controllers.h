@@ -187,6 +187,4 @@ void draw_peripheral_slot(LauncherModel* model, const LauncherTheme* theme, int 
 int launcher_model_peripheral_row_of(const LauncherModel* model, int owner);
 int launcher_model_peripheral_next_row_of(const LauncherModel* model, int owner, int row);
 bool launcher_model_peripheral_live(const LauncherModel* model, int row);
-void draw_mod_feature_option(LauncherModel* model, const ZorvatLauncherCModFeature* feature,
-                             const ZorvatLauncherCModOption* option);
 int np_guess_local_seat(const LauncherModel* model);
