@@ -151,7 +151,7 @@ struct LauncherModsPage {
     X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
     X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
     X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
-    X(bindings_in_settings) X(bios_entry_given)
+    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch)
 // clang-format on
 #define LAUNCHER_MODEL_COPIED_FIELD(name) decltype(ZorvatLauncherCGameInfo::name) name;
 #define LAUNCHER_MODEL_SWITCH_FIELD(name) uint8_t name;
