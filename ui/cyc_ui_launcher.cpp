@@ -18,6 +18,7 @@
 #include "host/window/cyc_ui.h"
 #include "launcher/run/launcher_run.h"
 #include "native/game_cyc.h"
+#include "ui/cyc_ui_slots.h"
 #include "util/text.h"
 
 namespace {
@@ -332,29 +333,15 @@ bool cyc_ui_launcher_skipped(int switches, int skip_setting) {
     return zorvat_launcher_cli_should_skip(switches, skip_setting) != 0;
 }
 
-// The first line of "rom.cfg" beside the settings file, without its line end. A line that does not fit
-// the buffer is no path: a cut one would name another file.
-bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity) {
-    if (!buffer) return false;
-    if (capacity) buffer[0] = '\0';
-    if (capacity < 2) return false;
-    char path[kPathSize];
-    if (!cyc_settings_beside(settings_path && *settings_path ? settings_path : "config.ini", "rom.cfg", path,
-                             sizeof path))
-        return false;
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    const bool read = std::fgets(buffer, static_cast<int>(capacity), file) != nullptr;
-    const size_t length = read ? std::strlen(buffer) : 0;
-    const bool ended = length && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r');
-    // A line that fills the buffer exactly still fits when its line end comes next.
-    const int next = read && !ended ? std::fgetc(file) : EOF;
-    const bool more = next != EOF && next != '\n' && next != '\r';
-    std::fclose(file);
-    if (!read || more) {
-        buffer[0] = '\0';
-        return false;
+namespace {
+
+// Linked into a program, the bridge is the window front end's launcher.
+struct FillSlots {
+    FillSlots() {
+        cyc_ui_slots.launcher = cyc_ui_launcher;
+        cyc_ui_slots.launcher_switches = cyc_ui_launcher_switches;
+        cyc_ui_slots.launcher_skipped = cyc_ui_launcher_skipped;
     }
-    buffer[std::strcspn(buffer, "\r\n")] = '\0';
-    return buffer[0] != '\0';
-}
+} fill_slots;
+
+} // namespace

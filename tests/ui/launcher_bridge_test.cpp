@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "host/settings/cyc_settings.h"
-#include "host/window/cyc_ui.h"
 #include "launcher/run/launcher_run.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
+#include "ui/cyc_ui_slots.h"
 
 using testing::ElementsAre;
 

@@ -21,6 +21,7 @@
 #include "launcher/window/launcher_platform.h"
 #include "tests/support/ui_steps.h"
 #include "ui/cyc_ui_launcher.h"
+#include "ui/cyc_ui_slots.h"
 
 namespace {
 
