@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -340,6 +341,21 @@ TEST_F(WindowLauncher, TheLauncherSwitchOpensItOverTheSetting) {
     EXPECT_THAT(forced.err, HasSubstr("[dbg] script: 1 commands\n"));
     // Closing the launcher ends the run; the setting it was opened over stays.
     EXPECT_THAT(test::read_text(folder / "bin/config.ini"), HasSubstr("[Launcher]\nSkipLauncher = 1\n"));
+}
+
+// A size file or a box art that is a pipe would hold the launcher before its first frame: it is left out.
+TEST_F(WindowLauncher, PipesInPlaceOfItsFilesAreLeftOut) {
+    fs::create_directories(folder / "bin/assets/img");
+    for (const char* name : {"bin/launcher-window.ini", "bin/assets/img/boxart.tga"})
+        ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0) << name;
+    const test::ProcessResult shown =
+        test::run_process({"timeout", "60", program.string()},
+                          {folder.path(),
+                           {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+                            "NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:3;quit"}});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
+    EXPECT_TRUE(fs::is_fifo(folder / "bin/assets/img/boxart.tga"));
 }
 
 } // namespace

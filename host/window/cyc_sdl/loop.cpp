@@ -571,13 +571,14 @@ void print_benchmark(uint64_t first_base) {
     std::fflush(stdout);
 }
 
-void shut_down(uint64_t first_base) {
+// False when the replay recording ended without its archive.
+bool shut_down(uint64_t first_base) {
     cyc_pacing_logs_close();
     if (s_uncapped) print_benchmark(first_base);
     cyc_present_shutdown();
     cyc_diagnostics_note("game loop ended; releasing SDL resources");
     save_settings();
-    cyc_replay_shutdown();
+    const bool archived = cyc_replay_shutdown();
     cyc_ui_shutdown();
     cyc_sdl_audio_close();
     close_pads();
@@ -593,6 +594,7 @@ void shut_down(uint64_t first_base) {
     SDL_DestroyWindow(s_win);
     s_win = nullptr;
     SDL_Quit();
+    return archived;
 }
 
 } // namespace
@@ -615,6 +617,5 @@ int cyc_sdl_main(const char* name, int scale) {
     const uint64_t first_base = s_pacer.base;
     while (s_running)
         pass();
-    shut_down(first_base);
-    return kExitOk;
+    return shut_down(first_base) ? kExitOk : kExitError;
 }
