@@ -188,17 +188,30 @@ TEST_F(WindowRun, AReadOnlyProgramFolderUsesTheUsersFolders) {
         << std::strerror(errno);
     fs::copy_file(test::program_path("battery_counter"), folder / "game.nes");
 
+    const std::vector<std::string> environment = {
+        "NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+        "XDG_CONFIG_HOME=" + (folder / "config").string(), "XDG_DATA_HOME=" + (folder / "data").string()};
+    std::vector<std::string> without_launcher = environment;
+    without_launcher.push_back("NESZORVAT_NO_LAUNCHER=1");
     const test::ProcessResult result = test::run_process(
         {(installed / "window_game").string(), "game.nes", "--hidden", "--uncapped", "--exit-after", "30"},
-        {folder.path(),
-         {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
-          "NESZORVAT_NO_LAUNCHER=1", "XDG_CONFIG_HOME=" + (folder / "config").string(),
-          "XDG_DATA_HOME=" + (folder / "data").string()}});
+        {folder.path(), without_launcher});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_TRUE(fs::is_regular_file(folder / "config/NESZorvat/config.ini"));
     const std::vector<std::string> saves = test::file_names(folder / "data/NESZorvat/saves");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_THAT(saves[0], testing::MatchesRegex("game-[0-9A-F]{8}\\.sav"));
+    EXPECT_TRUE(fs::is_directory(folder / "data/NESZorvat/mods/packages"));
+    EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
+
+    // The launcher keeps its own files with the settings.
+    std::vector<std::string> with_launcher = environment;
+    with_launcher.insert(with_launcher.end(), {"NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:3;quit"});
+    const test::ProcessResult shown =
+        test::run_process({(installed / "neszorvat").string(), "game.nes"}, {folder.path(), with_launcher});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "config/NESZorvat/launcher-window.ini"));
     EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
 }
 
