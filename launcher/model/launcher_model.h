@@ -121,6 +121,17 @@ struct LauncherModalRequests {
     char save_import_status[256];
 };
 
+// The Mods page's own state (launcher/pages/mods/): its selection, its search and the copy of the feature
+// whose change "Confirm mod change" asks about (`modals.mod_change_feature` points here).
+struct LauncherModsPage {
+    int32_t selected_feature; // a provider index
+    int32_t selected_package; // a provider index
+    uint8_t mode;             // 0 features, 1 installed packages
+    uint8_t quick_mods_offered;
+    char search[96];
+    ZorvatLauncherCModFeature pending_feature;
+};
+
 // The game description's fields that the model keeps as the port gave them, and its switches, kept as 0 or
 // 1; copy_game copies both, and the rest of the description it reads one by one.
 // clang-format off
@@ -140,7 +151,7 @@ struct LauncherModalRequests {
     X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
     X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
     X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
-    X(bindings_in_settings) X(bios_entry_given)
+    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch)
 // clang-format on
 #define LAUNCHER_MODEL_COPIED_FIELD(name) decltype(ZorvatLauncherCGameInfo::name) name;
 #define LAUNCHER_MODEL_SWITCH_FIELD(name) uint8_t name;
@@ -406,6 +417,7 @@ struct LauncherModel {
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
+    LauncherModsPage mods_page;
     LauncherModalRequests modals;
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init
