@@ -201,10 +201,9 @@ TEST_F(WindowRun, AReadOnlyProgramFolderUsesTheUsersFolders) {
     const std::vector<std::string> saves = test::file_names(folder / "data/NESZorvat/saves");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_THAT(saves[0], testing::MatchesRegex("game-[0-9A-F]{8}\\.sav"));
-    EXPECT_TRUE(fs::is_directory(folder / "data/NESZorvat/mods/packages"));
     EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
 
-    // The launcher keeps its own files with the settings.
+    // The launcher keeps its own files with the settings, and the mods with the saves.
     std::vector<std::string> with_launcher = environment;
     with_launcher.insert(with_launcher.end(), {"NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:3;quit"});
     const test::ProcessResult shown =
@@ -212,6 +211,7 @@ TEST_F(WindowRun, AReadOnlyProgramFolderUsesTheUsersFolders) {
     EXPECT_EQ(shown.exit_code, 0) << shown.err;
     EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
     EXPECT_TRUE(fs::is_regular_file(folder / "config/NESZorvat/launcher-window.ini"));
+    EXPECT_TRUE(fs::is_directory(folder / "data/NESZorvat/mods/packages"));
     EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
 }
 
