@@ -7,9 +7,6 @@
 void draw_kb_profile_row(LauncherModel*, const LauncherTheme*, int) {}
 void draw_kb_load_file_button(LauncherModel*, int) {}
 void draw_kb_profile_notes(const LauncherTheme*) {}
-bool launcher_binds_kb_profiles_supported(const LauncherModel*, int) {
-    return false;
-}
 
 void launcher_binds_save_snes_gamepad(LauncherModel*, int) {}
 void launcher_binds_rename_snes_gamepad(LauncherModel*, int, const char*) {}

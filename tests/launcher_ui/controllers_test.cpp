@@ -598,4 +598,16 @@ TEST(ControllerView, ThePs1KeyTableNamesDuplicatesAndClearsWithTheRightButton) {
     launcher_binding_stores_use(nullptr);
 }
 
+// The view router finds the configuration view through the profile's panel list, which the lookup walks to
+// its null entry.
+TEST(ControllerView, EveryProfilesPanelListsEndWithNull) {
+    for (int i = 0; i < launcher_system_profile_count(); ++i) {
+        const LauncherSystemProfile* p = launcher_system_profile_at(i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->controller_panels[p->controller_panel_count], nullptr) << p->id;
+        EXPECT_EQ(p->home_panels[p->home_panel_count], nullptr) << p->id;
+        EXPECT_EQ(p->settings_panels[p->settings_panel_count], nullptr) << p->id;
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "launcher/bindings/kb_profiles.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_input.h"
 #include "launcher/window/imgui_compat.h"
@@ -157,7 +158,6 @@ void draw_assist_binding_editor(LauncherModel* model, const LauncherTheme* theme
 void draw_kb_profile_row(LauncherModel* model, const LauncherTheme* theme, int player);
 void draw_kb_load_file_button(LauncherModel* model, int player);
 void draw_kb_profile_notes(const LauncherTheme* theme);
-bool launcher_binds_kb_profiles_supported(const LauncherModel* model, int player);
 void launcher_binds_save_snes_gamepad(LauncherModel* model, int player);
 void launcher_binds_rename_snes_gamepad(LauncherModel* model, int player, const char* name);
 void launcher_binds_delete_snes_gamepad(LauncherModel* model, int player);
