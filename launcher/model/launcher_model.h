@@ -103,13 +103,19 @@ struct LauncherLobbyState {
     int32_t chat_values[2];
 };
 
+// One way to start the game from the start-from list: a save state (kind 1) with the number of the disc it
+// was saved on (0 when it is tied to none), or a replay (kind 2).
+struct LauncherStartEntry {
+    int32_t kind;
+    int32_t disc_number;
+};
+
 // What the launcher's modal dialogs are asked to show; an action clears its request.
 struct LauncherModalRequests {
     uint8_t custom_content, bios_confirm, bios_play, pgo_confirm, fmv_timing_confirm;
     uint8_t mod_change, mod_change_enable, builtin_picker, skip_confirm;
     uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
     int32_t selected_lobby;
-    int32_t save_import_source;
     const struct ZorvatLauncherCModFeature* mod_change_feature;
     char custom_content_type[128], custom_content_description[256], custom_content_name[128];
     char custom_content_error[256];
@@ -118,7 +124,6 @@ struct LauncherModalRequests {
     char mod_change_title[128], mod_change_text[512];
     char join_password[64], join_error[256];
     char direct_ip[64], direct_port[16], direct_password[64];
-    char save_import_status[256];
 };
 
 // The game description's fields that the model keeps as the port gave them, and its switches, kept as 0 or
@@ -162,12 +167,16 @@ struct LauncherModel {
     char save_import_status[256]; // the last native-save import's result
     uint8_t save_known;
     // The port's save importer, and the import the pages ask the frame loop to run: 1 check a chosen file,
-    // 2 import the chosen save of a source.
+    // 2 import the chosen save of a source. The source and choice are also what the open confirmation
+    // ("Import save?", `modals.save_import`) is about.
     const ZorvatLauncherCSaveImportProvider* save_import_provider;
     int32_t save_import_request;
     int32_t save_import_request_source;
     int32_t save_import_request_choice;
     char save_import_file[1024];
+    int32_t save_import_choice[8];  // the choice id picked per source, 0 none
+    uint8_t save_import_scroll;     // the confirmation opens again once the running import is done
+    char save_import_message[1024]; // the worker's error text, or why a request was refused
     uint8_t open_launcher_hotkey, screenshot_hotkey;
 
     // Password.
@@ -327,6 +336,13 @@ struct LauncherModel {
     char disc_note_shown[256];
     int32_t disc_note_reveals;
     const ZorvatLauncherCRomSourceProvider* rom_sources;
+    // The port's peripheral slots, written only through `launcher_model_set_peripheral`. The game
+    // description has no user word for the attach callback, so `peripheral_user` stays null unless the
+    // port's own code sets it.
+    ZorvatLauncherCPeripheralSlot* peripherals;
+    int32_t peripheral_count;
+    ZorvatLauncherCPeripheralAttach peripheral_attach;
+    void* peripheral_user;
     char disc_serial[16];
     char disc_region[8];
     uint8_t disc_region_ok;
@@ -394,9 +410,9 @@ struct LauncherModel {
     int32_t exit_request; // 0 none, 1 play, 2 close, 3 relaunch
 
     // Heap blocks, freed by release.
-    void* start_from;
+    LauncherStartEntry* start_from; // at most 48 rows
     int32_t start_from_count;
-    int32_t start_from_selected;
+    int32_t start_from_selected; // -1 none
     void* discs;
     int32_t disc_entry_count;
     char* scratch;

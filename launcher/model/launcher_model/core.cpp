@@ -146,6 +146,11 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->region = "";
     m->disc_set = g->discs;
     m->rom_sources = g->rom_sources;
+    if (g->peripherals && g->peripheral_count > 0) {
+        m->peripherals = g->peripherals;
+        m->peripheral_count = g->peripheral_count;
+    }
+    m->peripheral_attach = g->peripheral_attach;
     if (g->discs)
         for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].path); ++i)
             m->disc_count = i + 1;
@@ -387,6 +392,7 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
 
     m->profile = launcher_system_profile_for(g);
     if (m->bindings_in_settings && g) m->start_from_offered = m->profile->start_from != 0;
+    m->start_from_selected = -1;
     lm_init_seats(m, g);
     choose_players(m, g);
     clamp_choices(m);
@@ -434,7 +440,8 @@ void launcher_model_release(LauncherModel* m) {
     free(m->scratch);
     free(m->dlc_report);
     m->dlc_report = nullptr;
-    m->start_from = m->discs = nullptr;
+    m->start_from = nullptr;
+    m->discs = nullptr;
     m->scratch = nullptr;
     m->start_from_count = m->disc_entry_count = 0;
 }
