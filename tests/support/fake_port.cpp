@@ -525,6 +525,14 @@ const std::map<std::string, Setter>& keys() {
          }},
         {"save_import_answer", [](FakePort& p, const std::string& v) { p.save_import_answer = number(v); }},
         {"save_import_error", [](FakePort& p, const std::string& v) { p.save_import_error = v; }},
+        {"assist",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(3);
+             p.assist_labels.push_back(p.keep(c[0]));
+             p.assist_keys.push_back(c[1].empty() ? 0 : number(c[1]));
+             p.assist_pads.push_back(c[2].empty() ? 0 : number(c[2]));
+         }},
         SETTING(skip_launcher),
         SETTING(multitap),
         SETTING(window_scale),
@@ -584,6 +592,12 @@ void FakePort::point() {
     game.disc_count = static_cast<int32_t>(discs.size());
     game.peripherals = peripherals.empty() ? nullptr : peripherals.data();
     game.peripheral_count = static_cast<int32_t>(peripherals.size());
+    if (!assist_labels.empty()) {
+        game.shortcut_labels = assist_labels.data();
+        game.shortcut_count = static_cast<int32_t>(assist_labels.size());
+        game.shortcut_default_keys = assist_keys.data();
+        game.shortcut_default_pads = assist_pads.data();
+    }
 }
 
 void FakePort::install(LauncherModel* model) const {

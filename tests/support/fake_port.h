@@ -14,18 +14,20 @@
 //   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
 //   disc = number | label | path   (one disc of a set, in order)
 //   rom_source = label | path | required | primary | state   (the fake provider's sources, in order)
-//   bios_required = 1, bios_check = usable | notice | needs_build | not_needed | message (for every BIOS but
-//   the built-in one, which is usable), bios_prepare = ok | fail:TEXT (on the job thread)
+//   bios_required = 1, bios_prepare = ok | fail:TEXT (on the job thread)
+//   bios_check = usable | notice | needs_build | not_needed | message   (the built-in BIOS is usable)
 //   system_file = id | label | path | required | present   (in order), system_file_set = ok | fail:TEXT
-//   media_key = required | present, media_key_check = ok | fail:TEXT (ok stores the path in the port's
-//   buffer) dlc_import = ok | fail:TEXT (on the job thread) peripheral = label | devices | rom_device | ready
-//   | owner_port   (devices "Empty,Card*": "*" needs an image), peripheral_attach = ok | fail:TEXT | fail: (a
-//   refusal without a text) save_import = state | source | choices   (one per ROM source, in order; choices
-//   "id:label:enabled,...") save_import_answer = 1|0, save_import_error = TEXT settings.skip_launcher = N
-//   (and the other int settings of the key table in fake_port.cpp) Seats and bindings: pad_modes_offered,
-//   pad_mode_selectable, fixed_pad_mode, mouse_input_offered, mouse_port_offered, guncon_offered,
-//   analog_hold_offered, player_tabs_hidden, port_mask, assist_count, assist_keys_locked, assist_locked_mask,
-//   assist_select_row (-1 none)
+//   media_key = required | present, media_key_check = ok | fail:TEXT   (ok keeps the path in the buffer)
+//   dlc_import = ok | fail:TEXT (on the job thread)
+//   peripheral = label | devices | rom_device | ready | owner_port   ("Empty,Card*": "*" needs an image)
+//   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
+//   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
+//   save_import_answer = 1|0, save_import_error = TEXT
+//   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
+//   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
+//   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
+//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none),
+//   assist = LABEL | KEY | PAD   (one assist row with its default scancode and pad code, in order)
 #pragma once
 
 #include <array>
@@ -85,6 +87,8 @@ public:
     int set_source_answer = 1;
     std::string source_error;
     ZorvatLauncherCRomSourceProvider source_provider{};
+    std::vector<const char*> assist_labels; // `assist` lines
+    std::vector<int32_t> assist_keys, assist_pads;
 
     ZorvatLauncherCBiosStatus bios_answer{};
     bool bios_check_given = false;
