@@ -79,8 +79,9 @@ struct Row {
     int32_t players;
     const char* file_type;
     const char* patterns[6];
-    const char* home[3];
-    const char* settings[5];
+    // One more than the longest list, so that every list ends in a null as its readers expect.
+    const char* home[4];
+    const char* settings[6];
     const char* pad;
 };
 
