@@ -123,6 +123,17 @@ struct LauncherModalRequests {
     uint8_t room_info, lobby_mods, match_offer; // the lobby's room and mods dialogs, the match offer
 };
 
+// The Mods page's own state (launcher/pages/mods/): its selection, its search and the copy of the feature
+// whose change "Confirm mod change" asks about (`modals.mod_change_feature` points here).
+struct LauncherModsPage {
+    int32_t selected_feature; // a provider index
+    int32_t selected_package; // a provider index
+    uint8_t mode;             // 0 features, 1 installed packages
+    uint8_t quick_mods_offered;
+    char search[96];
+    ZorvatLauncherCModFeature pending_feature;
+};
+
 // The game description's fields that the model keeps as the port gave them, and its switches, kept as 0 or
 // 1; copy_game copies both, and the rest of the description it reads one by one.
 // clang-format off
@@ -408,6 +419,7 @@ struct LauncherModel {
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
+    LauncherModsPage mods_page;
     LauncherModalRequests modals;
 
     // What the game panel shows besides the image. The game description of this build names none of them

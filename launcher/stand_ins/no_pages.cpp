@@ -140,8 +140,6 @@ bool LauncherModPreparation::read_revision(const ZorvatLauncherCModProvider* tab
 LauncherModCommitJob* s_save_import = nullptr;
 LauncherModCommitJob* s_launch_commit = nullptr;
 
-void apply_mod_feature(LauncherModel*, const ZorvatLauncherCModFeature*, int) {}
-
 int np_debug_lan_command(LauncherModel*, const char*) {
     return -1;
 }
