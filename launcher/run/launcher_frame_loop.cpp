@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_boot.h"
@@ -335,6 +336,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             s_mod_capture_view = -1;
         else if (s_mod_capture_view < 0)
             s_mod_capture_view = model->view;
+        // A binding capture belongs to the view that armed it; another view ends it before it takes an event.
+        launcher_capture_follow_view(model);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 16)) {
             loop.handle_event(e);
@@ -406,6 +409,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             draw_setup_wizard_modal(model, theme);
         else
             draw_ui(model, theme, static_cast<float>(platform->logical_width));
+        launcher_capture_follow_view(model); // notes the view a capture was armed in this frame
         // A mod key capture whose widget went away in this frame (a pad chose another feature, an option
         // vanished) would take every key and click until Escape.
         mod_binding_capture_end_frame(loop.keyboard_focus);

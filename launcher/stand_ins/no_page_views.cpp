@@ -15,12 +15,9 @@
 
 void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
-void draw_assist_tools(LauncherModel*, const LauncherTheme*) {}
 void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
-// The panels of the controller, Transfer Pak and save pages, until those pages exist.
-void panel_controller_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_controller_config_draw(LauncherModel*, const LauncherTheme*) {}
+// The panels of the Transfer Pak and save pages, until those pages exist.
 void panel_tpak_draw(LauncherModel*, const LauncherTheme*) {}
 bool panel_tpak_available(const LauncherModel* m) {
     return launcher_model_pak_ports(m) != 0;

@@ -14,9 +14,11 @@
 #include "launcher/model/launcher_mod_text_path.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/mods/mods_page.h"
+#include "launcher/run/launcher_modals.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/fake_file_dialogs.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/files.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
@@ -228,6 +230,7 @@ struct ModsPage {
             ImGui::Begin("Mods", nullptr, ImGuiWindowFlags_NoDecoration);
             draw_mods(m, &theme);
             ImGui::End();
+            draw_modals(m, &theme);
             mod_binding_capture_end_frame(true);
         };
     }
@@ -338,8 +341,13 @@ TEST(ModsPageOffscreen, AConfirmationAsksFirstAndAPlainSwitchApplies) {
     EXPECT_EQ(page.m->modals.mod_change_feature, &page.m->mods_page.pending_feature);
     EXPECT_STREQ(page.m->modals.mod_change_text, "This changes your save.");
     EXPECT_TRUE(page.calls("feature_enable").empty());
-    // The confirmation's second button applies the kept copy.
-    apply_mod_feature(page.m, page.m->modals.mod_change_feature, page.m->modals.mod_change_enable);
+    EXPECT_TRUE(page.shows("Risky\nThis changes your save.")) << page.texts();
+    // "Cancel" changes nothing; "Enable" applies the kept copy.
+    page.click("Cancel");
+    EXPECT_EQ(page.m->modals.mod_change, 0);
+    EXPECT_TRUE(page.calls("feature_enable").empty());
+    page.click(page.item("##mod_feature_list", {"pk", "risky", "##enabled"}));
+    page.click("Enable");
     EXPECT_EQ(page.calls("feature_enable"), (std::vector<std::string>{"pk|risky|1"}));
 
     page.click(page.item("##mod_feature_list", {"pk", "plain", "##enabled"}));
@@ -446,6 +454,50 @@ TEST(ModsPageOffscreen, FailedPackagesValidationAndQuickMods) {
     page.ui.frames(2, quick);
     EXPECT_TRUE(page.texts().find("Two") != std::string::npos) << page.texts();
     EXPECT_TRUE(page.texts().find("One") == std::string::npos);
+}
+
+// The option row as the settings pages draw it: in their compact column a boolean's label stands on the left
+// and the check box is "##boolean"; anything but exactly "true" is off; a read-only row writes nothing.
+TEST(ModsPageOffscreen, TheOptionRowInTheCompactSettingsColumn) {
+    ModsPage page;
+    const ZorvatLauncherCModFeature f = feature("pk", "audio", "Audio");
+    ZorvatLauncherCModOption on = option("boost", "Boost", 0, "TRUE");
+    ZorvatLauncherCModOption fixed = option("fixed", "Fixed", 0, "false");
+    fixed.read_only = 1;
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 400));
+        ImGui::Begin("Settings");
+        g_psx_compact_settings = true;
+        draw_mod_feature_option(page.m, &f, &on);
+        draw_mod_feature_option(page.m, &f, &fixed);
+        g_psx_compact_settings = false;
+        ImGui::End();
+    };
+    page.ui.frames(2, draw);
+    EXPECT_TRUE(page.texts().find("Boost [ ]") != std::string::npos) << page.texts();
+    for (const char* id : {"boost", "fixed"}) {
+        ImGuiWindow* w = ImGui::FindWindowByName("Settings");
+        const test::UiItem box = page.ui.item_in(w, ImHashStr("##boolean", 0, ImHashStr(id, 0, w->ID)), draw);
+        ASSERT_TRUE(box.found) << id;
+        page.ui.click(box.rect.GetCenter().x, box.rect.GetCenter().y);
+        page.ui.frames(3, draw);
+    }
+    EXPECT_EQ(page.calls("feature_set_option"), (std::vector<std::string>{"pk|audio|boost|true"}));
+}
+
+TEST(ModsPageOffscreen, CameraControlsLeadToTheControllerPageOnlyWhenOn) {
+    ModsPage page;
+    page.fake.features = {feature("pk", "cam", "Free camera")};
+    page.fake.features[0].camera_controls = 1;
+    page.frames();
+    EXPECT_TRUE(page.shows("Enable this feature to expose its camera bindings on the Controller page."));
+    page.fake.features[0].enabled = 1;
+    page.frames();
+    ImGuiWindow* detail = page.child("##mod_feature_detail");
+    ASSERT_NE(detail, nullptr);
+    page.click(page.ui.item_in(detail, ImHashStr("Review Camera Bindings", 0, detail->ID), page.draw()));
+    EXPECT_EQ(page.m->view, 2);
 }
 
 TEST(ModsPageOffscreen, KeyBindingsShowRebindClearAndLetACaptureGo) {
@@ -663,6 +715,16 @@ TEST(ModsPageOffscreen, SwitchingOnAsksForEachMissingFileInTurn) {
     page.click(
         page.ui.item_in(detail, ImHashStr("Open folder", 0, ImHashStr("extra", 0, detail->ID)), page.draw()));
     EXPECT_STREQ(page.m->mod_status, "Could not open folder: The selected folder does not exist.");
+    // An existing folder goes to the opener as its file: address.
+    test::TempDir folder;
+    test::RecordingUrlOpener opener;
+    snprintf(page.fake.resources["twin"][2].path, 1024, "%s", folder.path().c_str());
+    page.frames();
+    page.click(
+        page.ui.item_in(detail, ImHashStr("Open folder", 0, ImHashStr("extra", 0, detail->ID)), page.draw()));
+    EXPECT_STREQ(page.m->mod_status, "Extra opened.");
+    ASSERT_EQ(opener.urls().size(), 1u);
+    EXPECT_EQ(opener.urls()[0].rfind("file://", 0), 0u) << opener.urls()[0];
     page.click(page.ui.item_in(detail, ImHashStr("Clear selection", 0, ImHashStr("extra", 0, detail->ID)),
                                page.draw()));
     EXPECT_EQ(page.calls("feature_resource_set_path").back(), "pk|twin|extra|");
