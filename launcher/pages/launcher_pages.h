@@ -39,14 +39,6 @@ void launcher_model_import_dlc(LauncherModel* model, const char* path);
 bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
 bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
 
-struct LauncherPeripheralChoice {
-    int32_t kind;
-    int32_t flag;
-    char path[1024];
-};
-bool launcher_model_set_peripheral(LauncherModel* model, int port, const LauncherPeripheralChoice* choice);
-// The slot's status line under its device choice (at most 255 characters).
-void launcher_model_set_peripheral_status(LauncherModel* model, int port, const char* text);
 void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
                                         const char* resource, const char* path);
 
@@ -77,25 +69,7 @@ void launcher_model_custom_content_review_cancel(LauncherModel* model);
 // The port's source record, with the picker filter of its own that a source may give.
 using LauncherRomSource = ZorvatLauncherCRomSource;
 
-struct LauncherSaveImportEntry {
-    int32_t number;
-    int32_t usable;
-    char name[128];
-    char note[256];
-};
-struct LauncherSaveImport {
-    LauncherSaveImportEntry saves[16];
-    int32_t save_count;
-    int32_t replaces;
-};
-bool launcher_model_save_import_get(const LauncherModel* model, int index, LauncherSaveImport* import);
-void launcher_model_save_import_preview(LauncherModel* model, int source, const char* path);
-bool launcher_model_save_import_select_file(LauncherModel* model, int source, int save);
-bool launcher_model_save_import_request_confirm(LauncherModel* model, int source);
-bool launcher_model_save_import_confirm(LauncherModel* model, int source);
-void launcher_model_save_import_cancel(LauncherModel* model);
 void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* save_path);
-void launcher_model_save_import_finished(LauncherModel* model, int result, int ok);
 const char* launcher_model_native_save_path(const LauncherModel* model);
 
 // --- Input ports and bindings

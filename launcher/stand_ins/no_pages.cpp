@@ -22,14 +22,8 @@ bool launcher_model_peripherals_allow_play(const LauncherModel*) {
 bool launcher_model_host_cards_allow_play(const LauncherModel*) {
     return true;
 }
-bool launcher_model_peripherals_attached(const LauncherModel*) {
-    return true;
-}
 void launcher_model_import_dlcs(LauncherModel*, const char* const*, int) {}
 void launcher_model_import_dlc(LauncherModel*, const char*) {}
-bool launcher_model_set_peripheral(LauncherModel*, int, const LauncherPeripheralChoice*) {
-    return false;
-}
 
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
@@ -50,24 +44,6 @@ bool launcher_model_custom_content_import(LauncherModel*, const char*, const cha
 }
 void launcher_model_custom_content_review_submit(LauncherModel*) {}
 void launcher_model_custom_content_review_cancel(LauncherModel*) {}
-
-void launcher_model_set_peripheral_status(LauncherModel*, int, const char*) {}
-bool launcher_model_save_import_get(const LauncherModel*, int, LauncherSaveImport*) {
-    return false;
-}
-void launcher_model_save_import_preview(LauncherModel*, int, const char*) {}
-bool launcher_model_save_import_select_file(LauncherModel*, int, int) {
-    return false;
-}
-bool launcher_model_save_import_request_confirm(LauncherModel*, int) {
-    return false;
-}
-bool launcher_model_save_import_confirm(LauncherModel*, int) {
-    return false;
-}
-void launcher_model_save_import_cancel(LauncherModel*) {}
-void launcher_model_save_import_finished(LauncherModel*, int, int) {}
-void launcher_model_select_start(LauncherModel*, int) {}
 
 // --- Input ports and bindings
 

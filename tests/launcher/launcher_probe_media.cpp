@@ -1,11 +1,15 @@
 // launcher_probe identify [--title T] [--sha256 HEX]... [--sha1 HEX]... [--crc32 HEX] [--row ROW]... FILE
 //     identifies FILE as the launcher does; ROW is "label | sha256 | sha1 | crc32 | accepted | note". Prints
 //     verdict=, headline=, sha256=, sha1=, crc32= and then the report.
-// launcher_probe port DESC [--config FILE] [--image PATH] [--clipboard] [--ui STEPS]
+// launcher_probe port DESC [--config FILE] [--image PATH] [--save-file SOURCE:PATH] [--clipboard]
+//                          [--ui STEPS]
 //     one launcher run in a window (driven by LNG_SCRIPT) for the port that DESC describes (a FakePort
 //     text file); prints result= and, after the commit, the model's and the settings' fields as key=value
 //     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]),
-//     and the home page's art as the last frame had it; --clipboard compares the clipboard with the report.
+//     and a "port: SLOT ARGUMENTS" line for every import call of the port's save importer. --save-file
+//     chooses PATH as the save of ROM source SOURCE on the first frame, as the game panel would. It also
+//     prints the home page's art as the last frame had it; --clipboard compares the clipboard with the
+//     report.
 // launcher_probe save-import SRC TARGET [SIZE]
 //     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
 //     prints save_import_status=TEXT last.
@@ -67,10 +71,16 @@ HomeArtDrawn g_seen_art{};
 float g_seen_visible_h = 0;
 bool g_read_clipboard = false;
 std::string g_clipboard;
+int g_save_source = -1;
+std::string g_save_file;
 
 void remember(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
     if (!model) return; // the loading window
     auto* steps = static_cast<test::UiLoopSteps*>(context);
+    if (phase == 1 && g_save_source >= 0) {
+        launcher_model_save_import_preview(model, g_save_source, g_save_file.c_str());
+        g_save_source = -1;
+    }
     if (steps && phase == 2) steps->after_new_frame();
     if (steps && phase == 1 && steps->after_render(platform->window, platform->window_scale))
         platform->close_requested = 1;
@@ -112,6 +122,10 @@ int port(int argc, char** argv) {
             g_read_clipboard = true;
         else if (!strcmp(argv[i], "--ui") && i + 1 < argc)
             steps = std::make_unique<test::UiLoopSteps>(argv[++i]);
+        else if (!strcmp(argv[i], "--save-file") && i + 1 < argc && strchr(argv[i + 1], ':')) {
+            g_save_source = atoi(argv[++i]);
+            g_save_file = strchr(argv[i], ':') + 1;
+        }
     }
     std::optional<std::vector<uint8_t>> text = file_read_all(description_file);
     if (!text) {
@@ -148,7 +162,11 @@ int port(int argc, char** argv) {
         launcher_model_rom_report(&m, report, sizeof report);
         if (g_read_clipboard)
             printf("clipboard_is_report=%d\n", !g_clipboard.empty() && g_clipboard == report);
+        printf("save_import_message=%s\n", m.save_import_message);
     }
+    for (const test::FakeCall& call : fake.log.calls())
+        if (call.slot.rfind("save_import_", 0) == 0)
+            printf("port: %s %s\n", call.slot.c_str(), call.arguments.c_str());
     const ZorvatLauncherCSettings& s = fake.settings;
     print_table("Keys", s.key_bindings);
     print_table("Pads", s.pad_bindings);

@@ -341,22 +341,19 @@ ImVec4 source_colour(const LauncherTheme* th, int state) {
     return state == 1 ? th->good : state == 2 ? kUnsupportedRed : th->text_muted;
 }
 
-// The save import of the selected source: its file, the buttons and what the import said.
+// The save import of the selected source: the file the port looked at, the buttons and what it said.
 void draw_source_save_import(LauncherModel* m, const LauncherTheme* th, float w, int selected,
                              bool builtin_line) {
-    LauncherSaveImport record{};
-    if (!launcher_model_save_import_get(m, selected, &record)) return;
+    SaveImportEntry entry{};
+    if (!launcher_model_save_import_get(m, selected, &entry)) return;
     ImGui::PushID("native_save_import");
-    const float block_top = ImGui::GetCursorPosY();
     ImGui::Separator();
-    const bool mine = m->save_import_request_source == selected && m->save_import_file[0];
-    const char* path = mine ? m->save_import_file : "";
-    ImGui::TextColored(th->text_muted, "%s",
-                       path[0] ? base_name(path) : launcher_i18n_text("No file selected"));
+    const char* path = entry.source;
+    const ImVec4 colour = entry.state == 1 ? th->warn : entry.state == 3 ? th->good : th->text_muted;
+    ImGui::TextColored(colour, "%s", path[0] ? base_name(path) : launcher_i18n_text("No file selected"));
     if (path[0] && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", path);
     gap(10);
-    const bool busy = s_save_import && s_save_import->active;
-    ImGui::BeginDisabled(m->resume_mode || m->prep_running || busy);
+    ImGui::BeginDisabled(m->resume_mode || m->prep_running || launcher_model_save_import_busy(m) != 0);
     if (ImGui::Button(launcher_i18n_text("Choose Save"), ImVec2(std::max(80.0f, w - 78), 34)))
         request_save_import_picker(m, selected, false);
     ImGui::SameLine(0, 8);
@@ -367,8 +364,10 @@ void draw_source_save_import(LauncherModel* m, const LauncherTheme* th, float w,
     if (builtin_line && ImGui::Button(launcher_i18n_text("Browse (built-in)"), ImVec2(w, 28)))
         request_save_import_picker(m, selected, true);
     ImGui::EndDisabled();
-    if (mine && m->modals.save_import_status[0]) wrapped(th->warn, m->modals.save_import_status, w);
-    (void)block_top;
+    if (entry.state == 1 && entry.note[0]) wrapped(th->warn, entry.note, w);
+    if (m->save_import_message[0] && m->save_import_request_source == selected &&
+        strcmp(m->save_import_message, entry.note) != 0)
+        wrapped(th->warn, m->save_import_message, w);
     ImGui::PopID();
 }
 
@@ -413,7 +412,7 @@ void draw_rom_source_layout(LauncherModel* m, const LauncherTheme* th, float w) 
     }
     const bool gallery_source = have && source.primary;
     const bool builtin_line = builtin_line_shows();
-    LauncherSaveImport record{};
+    SaveImportEntry record{};
     const bool save_import = launcher_model_save_import_get(m, selected, &record);
     const char* note = source.message[0]   ? source.message
                        : source.state == 1 ? "Original game image verified"
