@@ -101,6 +101,7 @@ struct LauncherLobbyState {
     char lan_endpoint[96]; // the LAN lobby's address, after "lan:"
     int32_t cartridge_tab;
     int32_t chat_values[2];
+    uint8_t browser_lan; // the lobby browser lists LAN and Direct IP lobbies
 };
 
 // One way to start the game from the start-from list: a save state (kind 1) with the number of the disc it
@@ -124,6 +125,7 @@ struct LauncherModalRequests {
     char mod_change_title[128], mod_change_text[512];
     char join_password[64], join_error[256];
     char direct_ip[64], direct_port[16], direct_password[64];
+    uint8_t room_info, lobby_mods, match_offer; // the lobby's room and mods dialogs, the match offer
 };
 
 // The Mods page's own state (launcher/pages/mods/): its selection, its search and the copy of the feature
@@ -436,6 +438,30 @@ struct LauncherModel {
     uint8_t settings_note; // the Settings view says when changes are kept; nothing in this build sets it
     LauncherModsPage mods_page;
     LauncherModalRequests modals;
+
+    // What the game panel shows besides the image. The game description of this build names none of them
+    // but the credits; a port of the family that has them sets them after init.
+    const char* credits_text;
+    const char* extracted_image_name; // the image's file name inside an extracted game folder
+    uint8_t save_panel_wanted;        // the game keeps saves that the save row can show
+    uint8_t disc_locked;              // the disc was chosen before the game started
+    char dlc_path_shown[512];
+    char dlc_summary_shown[256];
+    const void* rom_source_save_hook; // the sources keep their own save row
+    int32_t rom_source_selected;      // the source tab shown
+    // The system-media layout, for a game that comes from an imported system backup.
+    const char* system_media_status;
+    const char* system_media_help;
+    uint8_t system_media_folder_import, system_media_art;
+    const int32_t* system_media_info; // "Original system data" shows while it points to non-zero
+    char wad_import_path[1024];
+    const char* prepare_title;
+    const char* prepare_button_label;
+    // Covers: where they are fetched from ("{serial}" placeholders), the folder of the artwork folders, and
+    // the reader of a disc image's serial.
+    const char* cover_url_template;
+    const char* artwork_folder;
+    int (*disc_identify_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init
 };

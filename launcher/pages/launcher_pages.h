@@ -242,6 +242,35 @@ void np_open_name_modal(LauncherModel* model);
 bool np_lobby_mods_summary(const LauncherModel* model, char* out, size_t capacity);
 void np_save_network_settings(LauncherModel* model);
 void np_connect_and_list(LauncherModel* model);
+// What the footer reads of the lobby for one frame.
+struct LauncherLobbySnapshot {
+    bool is_host;
+    int32_t members;
+    bool game_missing;            // the local copy of the game is not chosen
+    int32_t local_mods_missing;   // mod files the local player lacks
+    int32_t not_ready;            // members not ready
+    int32_t members_mods_missing; // members lacking mod files
+};
+void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
+                       LauncherLobbySnapshot* snapshot);
+void np_lobby_start(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
+void lobby_pick_game_rom(LauncherModel* model);
+// Checks the disc, asks for a name when none is set, connects and opens the Host Lobby dialog.
+void footer_host_action(LauncherModel* model);
+// The automatch queue as the table reports it: state 1 queued, 2 and 3 an offer awaits an answer.
+struct LauncherAutomatchState {
+    bool supported;     // the build has automatch
+    bool server_offers; // the lobby server offers it
+    int32_t state;
+    int32_t waiting;
+    int32_t seconds; // queued for
+    int32_t offers;  // pending offers
+};
+void np_automatch_state(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
+                        LauncherAutomatchState* state);
+// Joins the queue; on failure shows the table's error text or "Could not join the automatch queue.".
+bool np_automatch_queue(LauncherModel* model, const char* text);
+void np_automatch_leave(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
 bool np_valid_port(const char* text);
 void np_ingest_last_error(LauncherModel* model);
 

@@ -125,5 +125,25 @@ bool np_valid_port(const char* text) {
     return port >= 1 && port <= 65535;
 }
 void np_ingest_last_error(LauncherModel*) {}
+// The lobby as the table's member slots tell it, until the lobby page keeps its own snapshot: the first seat
+// hosts, and nothing is missing.
+void np_lobby_snapshot(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t, LauncherLobbySnapshot* s) {
+    if (!s) return;
+    *s = {};
+    if (!t) return;
+    s->members = t->member_count ? t->member_count(t->user) : 0;
+    s->is_host = t->local_seat ? t->local_seat(t->user) == 0 : false;
+}
+void np_lobby_start(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
+void lobby_pick_game_rom(LauncherModel*) {}
+void footer_host_action(LauncherModel*) {}
+// The table's automatch slots are not named in this build: no automatch.
+void np_automatch_state(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*, LauncherAutomatchState* s) {
+    if (s) *s = {};
+}
+bool np_automatch_queue(LauncherModel*, const char*) {
+    return false;
+}
+void np_automatch_leave(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
 
 LauncherModBindingCapture s_mod_binding_capture;

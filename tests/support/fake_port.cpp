@@ -334,6 +334,7 @@ const std::map<std::string, Setter>& keys() {
         {"system_name", [](FakePort& p, const std::string& v) { p.game.system_name = p.keep(v); }},
         {"title", [](FakePort& p, const std::string& v) { p.game.title = p.keep(v); }},
         {"media_noun", [](FakePort& p, const std::string& v) { p.game.media_noun = p.keep(v); }},
+        {"box_art", [](FakePort& p, const std::string& v) { p.game.box_art = p.keep(v); }},
         {"rom_cache_name", [](FakePort& p, const std::string& v) { p.game.rom_cfg_path = p.keep(v); }},
         {"identity_note", [](FakePort& p, const std::string& v) { p.game.identify_text = p.keep(v); }},
         {"rom_patch_cache_dir", [](FakePort& p, const std::string& v) { p.game.image_patch_1 = p.keep(v); }},

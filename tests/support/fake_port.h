@@ -6,6 +6,7 @@
 //   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
 //   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
 //   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
+//   box_art = PATH (the game's box-art picture)
 //   image_accepted = 0|1 (the fake's answer), load_image = 1 | fail:TEXT, store_setup = 1
 //   rom_patch_offered = 1, rom_patch_cache_dir = DIR, rom_patch_expected_sha1 = HEX
 //   msu1_available = 1, msu1_patch_path = FILE

@@ -329,6 +329,7 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     memset(static_cast<void*>(m), 0, sizeof *m);
     if (g) {
         copy_game(m, g);
+        m->credits_text = static_cast<const char*>(g->credits);
     } else {
         m->title = "Unknown Game";
         m->second_text = "";

@@ -65,6 +65,8 @@ void launcher_model_finish_setup(LauncherModel* model);
 bool launcher_model_can_open_mods(const LauncherModel* model);
 bool launcher_model_netplay_disc_ok(const LauncherModel* model);
 bool launcher_model_disc_refused_by_setup(const LauncherModel* model);
+// A BIOS applies to this game, the check did not exempt it, and it is not ready.
+bool launcher_model_bios_missing(const LauncherModel* model);
 bool launcher_model_setup_media_confirm_only(const LauncherModel* model);
 bool launcher_model_setup_needs_bios_regen(const LauncherModel* model);
 const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* model);
