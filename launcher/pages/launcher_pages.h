@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "launcher/bindings/launcher_binds.h"
+#include "launcher/bindings/pad_profiles.h"
 #include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/content.h"
@@ -66,9 +67,6 @@ const char* launcher_model_native_save_path(const LauncherModel* model);
 
 // --- Input ports and bindings
 
-void launcher_binds_hydrate_snes_pad_names(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_binds_sync_psx_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_binds_prepare_psx_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 bool try_capture(LauncherModel* model, const SDL_Event* event);
 int selected_capture_pad_instance(const LauncherModel* model);
 int launcher_model_pak_ports(const LauncherModel* model);

@@ -26,9 +26,6 @@ void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
 
 // --- Input ports and bindings
 
-void launcher_binds_hydrate_snes_pad_names(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_binds_sync_psx_pad_sources(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_binds_prepare_psx_launch(LauncherModel*, const LauncherGamepadInfo*, int) {}
 int launcher_model_pak_ports(const LauncherModel*) {
     return 0;
 }
