@@ -11,6 +11,7 @@
 
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/content.h"
 #include "launcher/model/launcher_model/gate_queries.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
@@ -36,8 +37,6 @@ void launcher_model_start_pending_prepare(LauncherModel* model);
 void launcher_model_start_pending_mod_import(LauncherModel* model);
 void launcher_model_poll_prepare_disc(LauncherModel* model);
 void launcher_model_start_prepare_disc(LauncherModel* model, const char* path);
-void launcher_model_import_dlcs(LauncherModel* model, const char* const* paths, int count);
-void launcher_model_import_dlc(LauncherModel* model, const char* path);
 bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
 bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
 
@@ -59,14 +58,6 @@ void launcher_model_pgo_confirm_accept(LauncherModel* model);
 void launcher_model_pgo_confirm_cancel(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_accept(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* model);
-
-void launcher_model_custom_content_poll(LauncherModel* model);
-bool launcher_model_custom_content_available(const LauncherModel* model);
-bool launcher_model_custom_content_busy(const LauncherModel* model);
-bool launcher_model_custom_content_import(LauncherModel* model, const char* type, const char* description,
-                                          const char* name);
-void launcher_model_custom_content_review_submit(LauncherModel* model);
-void launcher_model_custom_content_review_cancel(LauncherModel* model);
 
 // The port's source record, with the picker filter of its own that a source may give.
 using LauncherRomSource = ZorvatLauncherCRomSource;
