@@ -11,6 +11,7 @@
 
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/bindings/pad_profiles.h"
+#include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/content.h"
 #include "launcher/model/launcher_model/gate_queries.h"
@@ -68,12 +69,10 @@ const char* launcher_model_native_save_path(const LauncherModel* model);
 
 bool try_capture(LauncherModel* model, const SDL_Event* event);
 int selected_capture_pad_instance(const LauncherModel* model);
-void launcher_model_set_card_tab(LauncherModel* model, int tab);
 int launcher_model_pak_ports(const LauncherModel* model);
 // Whether the port's cartridge library follows the lobby connection.
 bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
 void lm_inspect_tpak(LauncherModel* model, int port);
-void lm_inspect_host_card(LauncherModel* model, int slot);
 void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Saves, settings and start list

@@ -16,9 +16,6 @@ bool launcher_model_image_prepare_offered(const LauncherModel*) {
 bool launcher_model_peripherals_allow_play(const LauncherModel*) {
     return true;
 }
-bool launcher_model_host_cards_allow_play(const LauncherModel*) {
-    return true;
-}
 
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
@@ -29,7 +26,6 @@ void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
 
 // --- Input ports and bindings
 
-void launcher_model_set_card_tab(LauncherModel*, int) {}
 int launcher_model_pak_ports(const LauncherModel*) {
     return 0;
 }
@@ -37,7 +33,6 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
     return false;
 }
 void lm_inspect_tpak(LauncherModel*, int) {}
-void lm_inspect_host_card(LauncherModel*, int) {}
 
 // --- Saves, settings and start list
 
