@@ -25,7 +25,8 @@
 //   dlc_installed = N (the port's count of installed files)
 //   Custom content (fake_content.cpp): importer = 1 switches the scripted importer on, content_description,
 //   content_type = id | label | patterns | file_type | folder | no_path | description   (in order)
-//   content_entry = id | label | tag | status | status_error | warning | warning_details | removable | path
+//   content_entry = id | label | tag | description | status | status_error | warning | warning_details
+//   | removable | path
 //   content_status = state | progress | title | detail | fail:TEXT   (the sequence `status` answers: each
 //   call takes the next line, the last one again and again; "fail:TEXT" answers 0 with that error)
 //   content_detail = id | label | kind | value | path | option_count | patterns | file_type | description
