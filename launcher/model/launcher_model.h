@@ -431,6 +431,12 @@ struct LauncherModel {
     char* media_key_path; // the port's buffer
     size_t media_key_path_size;
     int (*media_key_check)(const char* path, char* error, int capacity);
+    // The console-keys row's texts and picker filter; null or "" gives the launcher's own.
+    const char* media_key_title;
+    const char* media_key_help;
+    const char* media_key_file_type;
+    const char* const* media_key_patterns;
+    int32_t media_key_pattern_count;
     char media_key_error[256];
     char notice_seen[640];
     int32_t notice_reveal;

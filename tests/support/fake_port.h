@@ -3,6 +3,7 @@
 // Keys that may repeat (expected_sha256, expected_sha1, known_dump) add one entry per line.
 //
 //   system = nes, title, media_noun, players, bindings_in_settings, rom_cache_name, resume_mode, setup_wizard
+//   keybinds_path = FILE (the port's binding file, with bindings_in_settings = 0)
 //   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
 //   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
 //   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
@@ -24,7 +25,8 @@
 //   dlc_installed = N (the port's count of installed files)
 //   Custom content (fake_content.cpp): importer = 1 switches the scripted importer on, content_description,
 //   content_type = id | label | patterns | file_type | folder | no_path | description   (in order)
-//   content_entry = id | label | tag | status | status_error | warning | warning_details | removable | path
+//   content_entry = id | label | tag | description | status | status_error | warning | warning_details
+//   | removable | path
 //   content_status = state | progress | title | detail | fail:TEXT   (the sequence `status` answers: each
 //   call takes the next line, the last one again and again; "fail:TEXT" answers 0 with that error)
 //   content_detail = id | label | kind | value | path | option_count | patterns | file_type | description
