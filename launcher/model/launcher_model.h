@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "launcher/model/launcher_content_capi.h"
 #include "launcher/model/launcher_ng_capi.h"
 
 // --- Console profiles (launcher_model/profiles.cpp)
@@ -118,8 +119,8 @@ struct LauncherModalRequests {
     uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
     int32_t selected_lobby;
     const struct ZorvatLauncherCModFeature* mod_change_feature;
-    char custom_content_type[128], custom_content_description[256], custom_content_name[128];
-    char custom_content_error[256];
+    // The naming prompt of a picked import ("Import custom content"): the type, the path and the name.
+    char custom_content_type[96], custom_content_path[1024], custom_content_name[128];
     char requested_bios[512], bios_status[256];
     char save_change_notice[512]; // the port's save warning; "Confirm save change" shows while it is set
     char mod_change_title[128], mod_change_text[512];
@@ -250,10 +251,18 @@ struct LauncherModel {
     uint8_t prep_start_pending;   // a mod-resource import waits for its thread
     uint8_t media_key_required, media_key_present;
     char media_key_waiting_image[512];
-    uint8_t dlc_import_running, dlc_import_done, dlc_failed;
-    char dlc_status[256];
-    char* dlc_report; // heap, freed by release
-    char dlc_last_installed[512];
+    // DLC (launcher_model/content.cpp), from the description's DLC fields: the picker's patterns and file
+    // type, the port's own texts and its count of installed files, read at start and after each job.
+    const char* const* dlc_patterns;
+    int32_t dlc_pattern_count;
+    const char* dlc_file_type;
+    const char* dlc_path;
+    const char* dlc_summary;
+    const size_t* dlc_installed_count;
+    size_t dlc_installed;
+    uint8_t dlc_running; // from the start of a DLC job to its completion
+    uint8_t dlc_failed;  // some files of the last job were not added
+    char* dlc_report;    // heap, one line per file of the last job; freed by release
     float prep_progress; // 0..1 of the preparation job, -1 idle or unknown
     float prep_pulse;    // 0..1, for a bar without a fraction
     char prep_title[128];
@@ -453,10 +462,19 @@ struct LauncherModel {
     const char* extracted_image_name; // the image's file name inside an extracted game folder
     uint8_t save_panel_wanted;        // the game keeps saves that the save row can show
     uint8_t disc_locked;              // the disc was chosen before the game started
-    char dlc_path_shown[512];
-    char dlc_summary_shown[256];
-    const void* rom_source_save_hook; // the sources keep their own save row
-    int32_t rom_source_selected;      // the source tab shown
+    char dlc_path_shown[512];         // the last DLC file installed, or the port's `dlc_path`
+    char dlc_summary_shown[256];      // the last DLC job's summary, or the port's `dlc_summary`
+    // The custom-content importer's state (launcher_model/content.cpp): its last status, the last error or
+    // refusal of the content view, and the review questions with their answers, which exist only while the
+    // importer waits for a review.
+    ZorvatLauncherCCustomContentStatus content_status; // progress -1 when none is known
+    char content_message[256];
+    uint8_t content_review_ready;
+    int32_t content_review_count;
+    ZorvatLauncherCCustomContentDetail* content_review_details; // heap
+    ZorvatLauncherCCustomContentAnswer* content_review_answers; // heap, one per detail
+    const void* rom_source_save_hook;                           // the sources keep their own save row
+    int32_t rom_source_selected;                                // the source tab shown
     // The system-media layout, for a game that comes from an imported system backup.
     const char* system_media_status;
     const char* system_media_help;

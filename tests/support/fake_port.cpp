@@ -239,7 +239,9 @@ int media_key_check(const char* path, char* error, int capacity) {
 int dlc_import(void* user, const char* path, char* result, int result_size) {
     FakePort& port = *static_cast<FakePort*>(user);
     port.log.add("dlc_import", text_or_null(path));
-    return answer_with(port.dlc_answer, result, result_size);
+    const int ok = answer_with(port.dlc_answer, result, result_size);
+    if (ok) ++port.dlc_installed; // read by the UI thread only after the job is done
+    return ok;
 }
 
 int peripheral_attach(void* user, int row, const ZorvatLauncherCPeripheralConfig* choice, char* error,
@@ -519,7 +521,28 @@ const std::map<std::string, Setter>& keys() {
              p.media_key_present = !c[1].empty() && number(c[1]);
          }},
         {"media_key_check", [](FakePort& p, const std::string& v) { p.media_key_answer = v; }},
-        {"dlc_import", [](FakePort& p, const std::string& v) { p.dlc_answer = v.empty() ? "ok" : v; }},
+        {"dlc_import",
+         [](FakePort& p, const std::string& v) {
+             p.dlc_answer = v.empty() ? "ok" : v;
+             p.game.dlc_import[0] = reinterpret_cast<const void*>(dlc_import);
+             p.game.dlc_import[1] = &p;
+             p.game.dlc_providers[2] = &p.dlc_installed;
+         }},
+        {"dlc_patterns",
+         [](FakePort& p, const std::string& v) {
+             p.dlc_patterns.clear();
+             std::istringstream list(v);
+             for (std::string item; std::getline(list, item, ',');)
+                 if (!trim(item).empty()) p.dlc_patterns.push_back(p.keep(trim(item)));
+         }},
+        {"dlc_file_type", [](FakePort& p, const std::string& v) { p.game.dlc_picker_pointer_2 = p.keep(v); }},
+        {"dlc_path", [](FakePort& p, const std::string& v) { p.game.dlc_providers[0] = p.keep(v); }},
+        {"dlc_summary", [](FakePort& p, const std::string& v) { p.game.dlc_providers[1] = p.keep(v); }},
+        {"dlc_installed",
+         [](FakePort& p, const std::string& v) {
+             p.dlc_installed = static_cast<size_t>(number(v));
+             p.game.dlc_providers[2] = &p.dlc_installed;
+         }},
         {"peripheral",
          [](FakePort& p, const std::string& v) {
              std::vector<std::string> c = columns(v);
@@ -624,6 +647,7 @@ void FakePort::apply(const std::string& text) {
 
 void FakePort::set(const std::string& key, const std::string& value) {
     auto found = keys().find(key);
+    if (found == keys().end() && set_content(key, value)) return;
     if (found == keys().end()) throw std::invalid_argument("unknown key: " + key);
     found->second(*this, value);
 }
@@ -638,6 +662,8 @@ void FakePort::point() {
     game.known_dump_count = static_cast<int32_t>(dumps.size());
     game.discs = discs.empty() ? nullptr : discs.data();
     game.disc_count = static_cast<int32_t>(discs.size());
+    game.dlc_picker_pointer = dlc_patterns.empty() ? nullptr : dlc_patterns.data();
+    game.dlc_picker_count = static_cast<int32_t>(dlc_patterns.size());
     game.peripherals = peripherals.empty() ? nullptr : peripherals.data();
     game.peripheral_count = static_cast<int32_t>(peripherals.size());
     if (!assist_labels.empty()) {
@@ -651,10 +677,6 @@ void FakePort::point() {
 void FakePort::install(LauncherModel* model) const {
     auto* port = const_cast<FakePort*>(this);
     model->peripheral_user = port;
-    if (!dlc_answer.empty()) {
-        model->dlc_import_cb = dlc_import;
-        model->dlc_user = port;
-    }
     if (media_key) {
         model->media_key_path = media_key_path;
         model->media_key_path_size = sizeof media_key_path;

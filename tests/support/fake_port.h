@@ -19,7 +19,20 @@
 //   bios_check = usable | notice | needs_build | not_needed | message   (the built-in BIOS is usable)
 //   system_file = id | label | path | required | present   (in order), system_file_set = ok | fail:TEXT
 //   media_key = required | present, media_key_check = ok | fail:TEXT   (ok keeps the path in the buffer)
-//   dlc_import = ok | fail:TEXT (on the job thread)
+//   dlc_import = ok | fail:TEXT (on the job thread; each success counts one more installed file)
+//   dlc_patterns = *.pkg, *.dlc   dlc_file_type = TEXT   dlc_path = TEXT   dlc_summary = TEXT
+//   dlc_installed = N (the port's count of installed files)
+//   Custom content (fake_content.cpp): importer = 1 switches the scripted importer on, content_description,
+//   content_type = id | label | patterns | file_type | folder | no_path | description   (in order)
+//   content_entry = id | label | tag | status | status_error | warning | warning_details | removable | path
+//   content_status = state | progress | title | detail | fail:TEXT   (the sequence `status` answers: each
+//   call takes the next line, the last one again and again; "fail:TEXT" answers 0 with that error)
+//   content_detail = id | label | kind | value | path | option_count | patterns | file_type | description
+//   (the id "(fail)": `review_get` answers 0 for it)
+//   content_option = detail id | value | label
+//   content_import, content_submit, content_cancel, content_open_folder, content_remove = ok | fail:TEXT
+//   content_result_path = PATH, content_drop = review_get|option_get|open_folder|remove|type_get|result_path
+//   music = id | label   (in order), music_types = pack type | folder type, music_current = ID
 //   peripheral = label | devices | rom_device | ready | owner_port   ("Empty,Card*": "*" needs an image)
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
 //   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
@@ -44,6 +57,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +127,31 @@ public:
     std::string media_key_answer = "ok";
     mutable char media_key_path[512] = {}; // the port's buffer, which the launcher writes
     std::string dlc_answer;                // empty: no DLC importer
+    std::vector<const char*> dlc_patterns;
+    size_t dlc_installed = 0; // the port's count, which the description points to
+
+    // The scripted importer and music provider (fake_content.cpp). Their calls log "content_<member>" and
+    // "music_<member>" with the arguments.
+    struct Content {
+        ZorvatLauncherCCustomContentImporter table{};
+        std::vector<ZorvatLauncherCCustomContentType> types;
+        std::vector<ZorvatLauncherCCustomContentEntry> entries;
+        std::deque<ZorvatLauncherCCustomContentStatus> statuses; // the front is answered, popped while more
+        std::deque<std::string> status_errors;                   // per status: "fail:TEXT" answers 0
+        std::vector<ZorvatLauncherCCustomContentDetail> details;
+        std::vector<std::pair<std::string, ZorvatLauncherCCustomContentOption>> options; // by detail id
+        std::map<std::string, std::string> answers; // "import", "submit", ...: ok | fail:TEXT
+        std::string result_path;
+        std::string error; // what `error` answers: the last failure's text
+        std::vector<ZorvatLauncherCCustomContentAnswer> submitted;
+        ZorvatLauncherCMusicProvider music{};
+        std::vector<ZorvatLauncherCMusicChoice> music_choices;
+        std::string music_current;
+        // Appends a status to the sequence.
+        void push(int32_t state, int32_t progress = -1, const std::string& title = "",
+                  const std::string& detail = "");
+    };
+    Content content;
     std::vector<ZorvatLauncherCPeripheralSlot> peripherals;
     std::deque<std::vector<ZorvatLauncherCPeripheralDevice>> peripheral_devices;
     std::string attach_answer = "ok";
@@ -127,6 +166,7 @@ public:
 
 private:
     void set(const std::string& key, const std::string& value);
+    bool set_content(const std::string& key, const std::string& value); // fake_content.cpp
     void point();
     std::deque<std::string> texts_;
 };

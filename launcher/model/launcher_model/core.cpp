@@ -365,6 +365,9 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     m->prep_progress = -1;
     m->relaunch_path[0] = 0;
     launcher_model_refresh_bios_status(m);
+    lm_dlc_copy(m, g);
+    m->content_status.progress = -1;
+    launcher_model_custom_content_poll(m);
 
     if (m->netplay_enabled && g->netplay_auto_connect) {
         enter_online(m);
@@ -397,6 +400,7 @@ void launcher_model_release(LauncherModel* m) {
     free(m->scratch);
     free(m->dlc_report);
     m->dlc_report = nullptr;
+    lm_content_drop_review(m);
     m->start_from = nullptr;
     m->discs = nullptr;
     m->scratch = nullptr;
