@@ -5,6 +5,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/settings/settings_panels.h"
 #include "launcher/pages/settings/settings_view.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -16,7 +17,6 @@ void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
-void panel_audio_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_input_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_system_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_solar_draw(LauncherModel*, const LauncherTheme*) {}
@@ -48,3 +48,5 @@ void draw_netplay_player_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}
+// The custom-content page's pick of an import, until that page exists.
+void content_pick(LauncherModel*, const ZorvatLauncherCCustomContentType&) {}

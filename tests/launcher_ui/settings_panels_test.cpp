@@ -562,4 +562,121 @@ TEST_F(SettingsPanels, FolderPathsAreDrawnAsData) {
     EXPECT_TRUE(has_line(logged(ui.dump()), "HD textures 100%s%d%n")) << ui.dump();
 }
 
+// --- Audio
+
+class AudioPanel : public SettingsPanels {
+protected:
+    std::function<void()> audio(LauncherModel* m) {
+        return alone([this, m] { draw_audio_controls(m, &theme); });
+    }
+    void press(LauncherModel* m, std::initializer_list<const char*> ids) {
+        ui.frames(2, audio(m));
+        const test::UiItem button = item(ids, audio(m));
+        ASSERT_TRUE(button.found);
+        away(audio(m));
+        ui.click(button.rect.GetCenter().x, button.rect.GetCenter().y);
+        ui.frames(3, audio(m));
+    }
+};
+
+TEST_F(AudioPanel, TheNesPanelShowsOnlyTheVolumeAndOtherConsolesTheSampleRate) {
+    {
+        test::FakePort port(std::string(kNesDescription) + "settings.audio_rate = 48000\n");
+        test::PortModel m(port);
+        ui.frames(3, view(m.get()));
+        const std::string dump = ui.dump();
+        EXPECT_NE(dump.find("I AUDIO\n"), std::string::npos) << dump;
+        const std::vector<std::string> lines = logged(dump);
+        EXPECT_TRUE(has_line(lines, "Volume [ - ]")) << dump;
+        EXPECT_FALSE(has_line(lines, "Sample rate"));
+        EXPECT_FALSE(panel_audio_optional_rows(m.get()));
+        ImGuiWindow* box = child("set_r");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->Size.y, 240); // the short box of two columns
+    }
+    {
+        test::FakePort port("system = genesis\nsettings.audio_rate = 44100\n");
+        test::PortModel m(port);
+        ui.frames(2, audio(m.get()));
+        EXPECT_TRUE(has_line(logged(ui.dump()), "Sample rate [ 44100 Hz ]")) << ui.dump();
+        press(m.get(), {"44100 Hz###sample_rate"});
+        EXPECT_EQ(m->settings.audio_rate, 48000);
+    }
+}
+
+TEST_F(AudioPanel, TheVolumeStepsByFiveWithinItsRange) {
+    test::FakePort port(kNesDescription);
+    test::PortModel m(port);
+    struct Case {
+        int from;
+        const char* button;
+        int to;
+    };
+    for (const Case c :
+         {Case{100, "+", 100}, Case{0, "-", 0}, Case{50, "+", 55}, Case{50, "-", 45}, Case{98, "+", 100}}) {
+        m->settings.volume = c.from;
+        press(m.get(), {"vol", c.button});
+        EXPECT_EQ(m->settings.volume, c.to) << c.from << c.button;
+    }
+    m->settings.volume = 35;
+    ui.frames(2, audio(m.get()));
+    EXPECT_TRUE(has_line(logged(ui.dump()), "35% [ + ]")) << ui.dump();
+}
+
+TEST_F(AudioPanel, AStoredPackHidesTheFolderRowAndCustomShowsItFromTheNextFrame) {
+    test::FakePort port("system = snes\nmsu1_available = 1\n");
+    test::PortModel m(port);
+    static const char* const packs[] = {"orchestral", "Orchestral", "chiptune", "Chiptune"};
+    m->msu1_packs = packs;
+    m->msu1_pack_count = 2;
+    ASSERT_EQ(launcher_model_set_msu1_pack(m.get(), "chiptune"), 1);
+    test::FakeFileDialogs dialogs;
+    ui.frames(2, audio(m.get()));
+    std::vector<std::string> lines = logged(ui.dump());
+    EXPECT_TRUE(has_line(lines, "Chiptune")) << ui.dump();
+    EXPECT_FALSE(has_line(lines, "(not set)")) << ui.dump();
+    // Open the list and take "Custom...", the entry after the two packs.
+    const test::UiItem combo = item({"##msu_soundtrack"}, audio(m.get()));
+    ASSERT_TRUE(combo.found);
+    ui.click(combo.rect.GetCenter().x, combo.rect.GetCenter().y);
+    ui.frames(3, audio(m.get()));
+    ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+    ASSERT_TRUE(popup && popup->WasActive);
+    const test::UiItem custom = ui.item_in(popup, ImHashStr("Custom...", 0, popup->ID), audio(m.get()));
+    ASSERT_TRUE(custom.found);
+    ui.click(custom.rect.GetCenter().x, custom.rect.GetCenter().y);
+    ui.frames(3, audio(m.get()));
+    EXPECT_STREQ(m->settings.msu1_pack, "");
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, "Select MSU-1 music file");
+    EXPECT_EQ(dialogs.calls()[0].patterns, std::vector<std::string>{"*.msu"});
+    lines = logged(ui.dump());
+    EXPECT_TRUE(has_line(lines, "(not set) [ Browse ]")) << ui.dump();
+    EXPECT_TRUE(has_line(lines, "Custom...")) << ui.dump();
+}
+
+TEST_F(AudioPanel, WithoutPacksTheFolderSitsBesideTheSwitch) {
+    test::FakePort port("system = snes\nmsu1_available = 1\n");
+    test::PortModel m(port);
+    snprintf(m->settings.msu1_dir, sizeof m->settings.msu1_dir, "%s", "/music/%s%n");
+    ui.frames(2, audio(m.get()));
+    EXPECT_TRUE(has_line(logged(ui.dump()), "Enable MSU-1 music /music/%s%n [ Browse ]")) << ui.dump();
+}
+
+TEST_F(AudioPanel, AnUnknownSoundtrackIsSaidToBeMissing) {
+    struct Case {
+        const char* current;
+        const char* shown;
+    };
+    for (const Case c : {Case{"gone", "Previously selected soundtrack (not installed)"},
+                         Case{"live", "Live Band"}, Case{"", "Installed pack music"}}) {
+        test::FakePort port(std::string("system = snes\nmsu1_available = 1\nmusic = live | Live Band\n"
+                                        "music = synth | Synth\n") +
+                            (c.current[0] ? std::string("music_current = ") + c.current + "\n" : ""));
+        test::PortModel m(port);
+        ui.frames(2, audio(m.get()));
+        EXPECT_TRUE(has_line(logged(ui.dump()), c.shown)) << c.current << "\n" << ui.dump();
+    }
+}
+
 } // namespace

@@ -33,7 +33,7 @@ std::vector<std::string> lines_of(const std::string& dump, const char* kind) {
     return lines;
 }
 
-TEST(SettingsWindow, TheGamesDescriptionShowsItsVideoRowsInOrder) {
+TEST(SettingsWindow, TheGamesDescriptionShowsItsVideoRowsAndTheVolume) {
     REQUIRE_DISPLAY();
     test::TempDir dir;
     std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
@@ -66,6 +66,11 @@ TEST(SettingsWindow, TheGamesDescriptionShowsItsVideoRowsInOrder) {
         return false;
     };
     EXPECT_TRUE(asked("DISPLAY")) << text;
+    EXPECT_TRUE(asked("AUDIO")) << text;
+    bool volume = false;
+    for (const std::string& line : drawn)
+        volume = volume || line.rfind("Volume [ - ]", 0) == 0;
+    EXPECT_TRUE(volume) << text;
     EXPECT_FALSE(asked("Sample rate")) << text;
     const test::Picture picture = test::read_png(shot);
     EXPECT_GT(picture.width, 0);
