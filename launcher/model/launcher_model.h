@@ -12,6 +12,8 @@
 
 // --- Console profiles (launcher_model/profiles.cpp)
 
+struct LauncherModel;
+
 struct LauncherPadButton {
     const char* name;
     int32_t row; // the action row it binds
@@ -38,11 +40,12 @@ struct LauncherSystemProfile {
     int32_t bind_order_columns;
     const int32_t* locked_pad_modes;
     int32_t locked_pad_mode_count;
-    int32_t tpak;
-    int32_t card_tabs;
-    int32_t card_kind; // 2 card slots (next field), 3 host memory cards, else none
+    int32_t tpak;      // the controller ports take N64 paks
+    int32_t card_tabs; // the console has memory cards (the save panel shows card tabs)
+    int32_t card_kind; // save kind: 2 card files, 3 host memory cards, else no cards
     int32_t card_slots;
-    int32_t card_blocks;
+    // Fills a card-file slot's `card_block_mask`; true when it could. Null in every profile.
+    bool (*card_block_count)(LauncherModel* model, int slot);
     int32_t ws_cells;
     int32_t display_controls;
     int32_t verification_required;
@@ -164,7 +167,7 @@ struct LauncherModsPage {
     X(identify_unknown_cb, identify_callback) X(identify_unknown_user, identify_context) \
     X(image_accepted_cb, image_adopt_callback) X(disc_check_cb, image_verify) X(disc_set, discs) \
     X(store_setup_cb, sidecar_callback) X(store_disc_setup_cb, sidecar_pointer_2) X(setup_cb_user, sidecar_pointer) \
-    X(assist_labels, shortcut_labels)
+    X(assist_labels, shortcut_labels) X(card_inspect_cb, card_check) X(card_slot_limit, card_slots)
 // Switches, kept as 0 or 1, under the description's name ...
 #define LAUNCHER_MODEL_GAME_SWITCHES(X) \
     X(widescreen_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) X(hdpack_offered) \
@@ -322,6 +325,27 @@ struct LauncherModel {
     char seat_labels[8][64];
     int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
 
+    // Memory cards (launcher_model/cards.cpp), slots 0 and 1: what the launcher last learnt of each slot's
+    // card file or host card. The paths and switches are the settings' `memcard_path` and `memcard_enabled`.
+    uint16_t card_block_mask[2]; // bit n: block n (0..14) in use
+    uint8_t card_fresh[2];       // the launcher created this blank card file
+    uint8_t card_formatted[2];
+    uint8_t card_blocks_known[2]; // the mask comes from `card_inspect_cb`
+    char card_messages[2][256];   // the host-card service's last refusal or error
+    HostCardInfo host_card_info[2];
+    uint8_t host_card_info_valid[2];
+    int32_t card_tab; // 0 or 1
+    // N64 paks (launcher_model/paks.cpp), ports 0..3. The kinds and files are the settings' `tpak_enabled`
+    // (the automatic / on / off setting), `tpak_rom` and `tpak_save`, or the host's pak array.
+    int32_t pak_port_limit; // 0..4
+    int (*tpak_inspect_cb)(const char* rom, const char* save, TpakInfo* info);
+    const ZorvatLauncherCTpakCatalog* tpak_catalog;
+    uint8_t tpak_file_checks; // both files must be readable before Play
+    TpakInfo tpak_info[4];
+    uint8_t tpak_info_valid[4];
+    char tpak_refusal[4][192];
+    uint8_t tpak_rom_readable[4], tpak_save_readable[4];
+
     // Bindings and their texts (launcher_binds.cpp).
     uint8_t zapper_aim_mouse, zapper_crosshair; // the Zapper switches as shown
     char key_texts[8][24][32];
@@ -415,6 +439,12 @@ struct LauncherModel {
     char* media_key_path; // the port's buffer
     size_t media_key_path_size;
     int (*media_key_check)(const char* path, char* error, int capacity);
+    // The console-keys row's texts and picker filter; null or "" gives the launcher's own.
+    const char* media_key_title;
+    const char* media_key_help;
+    const char* media_key_file_type;
+    const char* const* media_key_patterns;
+    int32_t media_key_pattern_count;
     char media_key_error[256];
     char notice_seen[640];
     int32_t notice_reveal;

@@ -11,6 +11,7 @@
 
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/bindings/pad_profiles.h"
+#include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/content.h"
 #include "launcher/model/launcher_model/gate_queries.h"
@@ -70,19 +71,10 @@ const char* launcher_model_native_save_path(const LauncherModel* model);
 
 bool try_capture(LauncherModel* model, const SDL_Event* event);
 int selected_capture_pad_instance(const LauncherModel* model);
-void launcher_model_set_card_tab(LauncherModel* model, int tab);
 int launcher_model_pak_ports(const LauncherModel* model);
 // Whether the port's cartridge library follows the lobby connection.
 bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
 void lm_inspect_tpak(LauncherModel* model, int port);
-void lm_inspect_host_card(LauncherModel* model, int slot);
-// What blocks Play in the controller ports and host memory cards: -1 none.
-void launcher_model_refresh_tpak_files(LauncherModel* model);
-int launcher_model_tpak_blocking_port(const LauncherModel* model);
-void launcher_model_refresh_host_cards(LauncherModel* model);
-int launcher_model_host_card_blocking_slot(const LauncherModel* model);
-int launcher_model_host_card_slot_count(const LauncherModel* model);
-int launcher_model_n64_pak_kind(const LauncherModel* model, int port);
 void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Saves, settings and start list

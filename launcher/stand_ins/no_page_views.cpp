@@ -5,7 +5,6 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_pages.h"
-#include "launcher/pages/settings/settings_panels.h"
 #include "launcher/pages/settings/settings_view.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -13,7 +12,6 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
@@ -32,14 +30,6 @@ bool panel_tpak_available(const LauncherModel* m) {
     return launcher_model_pak_ports(m) != 0;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
-// The DLC row and the console-keys row of the content page, until it exists.
-void draw_dlc_import(LauncherModel*, const LauncherTheme*, float) {}
-void draw_system_media_keys(LauncherModel*, const LauncherTheme*, float) {}
-void media_help(const char* text) {
-    ImGui::SameLine();
-    ImGui::TextDisabled("(?)");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", launcher_i18n_text(text));
-}
 void draw_netplay(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_mode_page(LauncherModel*, const LauncherTheme*) {}
@@ -48,5 +38,3 @@ void draw_netplay_player_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}
-// The custom-content page's pick of an import, until that page exists.
-void content_pick(LauncherModel*, const ZorvatLauncherCCustomContentType&) {}

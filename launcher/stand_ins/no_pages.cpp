@@ -16,9 +16,6 @@ bool launcher_model_image_prepare_offered(const LauncherModel*) {
 bool launcher_model_peripherals_allow_play(const LauncherModel*) {
     return true;
 }
-bool launcher_model_host_cards_allow_play(const LauncherModel*) {
-    return true;
-}
 
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
@@ -29,7 +26,6 @@ void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
 
 // --- Input ports and bindings
 
-void launcher_model_set_card_tab(LauncherModel*, int) {}
 int launcher_model_pak_ports(const LauncherModel*) {
     return 0;
 }
@@ -37,18 +33,10 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
     return false;
 }
 void lm_inspect_tpak(LauncherModel*, int) {}
-void lm_inspect_host_card(LauncherModel*, int) {}
-// No Transfer Paks and no host memory cards in this build: nothing to inspect, nothing blocks Play.
+// No Transfer Paks in this build: nothing to inspect, nothing blocks Play.
 void launcher_model_refresh_tpak_files(LauncherModel*) {}
 int launcher_model_tpak_blocking_port(const LauncherModel*) {
     return -1;
-}
-void launcher_model_refresh_host_cards(LauncherModel*) {}
-int launcher_model_host_card_blocking_slot(const LauncherModel*) {
-    return -1;
-}
-int launcher_model_host_card_slot_count(const LauncherModel*) {
-    return 0;
 }
 
 // --- Saves, settings and start list

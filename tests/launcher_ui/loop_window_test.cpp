@@ -620,10 +620,10 @@ TEST(LauncherLoop, TheFixedControllersTestStopsWhileItsPanelIsAway) {
         int32_t device = row.device;
         ZorvatLauncherCFixedController fixed{};
         fixed.port = row.port;
-        fixed.title = "Microphone";
-        fixed.device_index = &device;
-        fixed.user = &calls;
-        fixed.callback = [](void* user, int operation, int value,
+        fixed.name = "Microphone";
+        fixed.choice = &device;
+        fixed.user_data = &calls;
+        fixed.mic_test = [](void* user, int operation, int value,
                             ZorvatLauncherCFixedControllerStatus* status) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(status);
             bool zeroed = std::all_of(bytes, bytes + sizeof *status, [](uint8_t b) { return b == 0; });

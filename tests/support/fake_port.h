@@ -24,7 +24,8 @@
 //   dlc_installed = N (the port's count of installed files)
 //   Custom content (fake_content.cpp): importer = 1 switches the scripted importer on, content_description,
 //   content_type = id | label | patterns | file_type | folder | no_path | description   (in order)
-//   content_entry = id | label | tag | status | status_error | warning | warning_details | removable | path
+//   content_entry = id | label | tag | description | status | status_error | warning | warning_details
+//   | removable | path
 //   content_status = state | progress | title | detail | fail:TEXT   (the sequence `status` answers: each
 //   call takes the next line, the last one again and again; "fail:TEXT" answers 0 with that error)
 //   content_detail = id | label | kind | value | path | option_count | patterns | file_type | description
@@ -51,6 +52,22 @@
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
 //   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none),
 //   assist = LABEL | KEY | PAD   (one assist row with its default scancode and pad code, in order)
+//   Cards and paks (the fakes log "card_inspect", "host_card_select", "host_card_create",
+//   "host_card_inspect", "host_card_default", "host_card_import", "tpak_inspect", "tpak_entry",
+//   "tpak_verify" with their arguments):
+//   card_inspect = FORMATTED | BLOCKS | fail   (BLOCKS "0,2,5"; fail answers that the file does not read)
+//   host_cards = COUNT | SWITCH | CALLBACKS   (CALLBACKS of "create,inspect,default,import")
+//   host_card_select, host_card_create = ok | fail:TEXT | fail:
+//   host_card_inspect = PRESENT | TOTAL | USED | TEXT | fail
+//   host_card_default, host_card_import = PATH | fail:TEXT | fail:   (the path the port returns)
+//   card_slots = N (the slots the game uses), pak_count = N (the ports that take a pak)
+//   tpak_inspect = NAME | TITLE | ID | ART | ROM_REFUSED | SAVE_REFUSED | MESSAGE | fail
+//   tpak_file_checks = 0|1, tpak_catalog = NAME | PATH   (one known cartridge, in order; PATH "": not found)
+//   tpak_verify = ok | fail:TEXT | fail:   (the catalog's verify and its last error)
+//   fixed_controller = PORT | NAME | SUBTITLE | DESCRIPTION | ART   (a built-in controller)
+//   fixed_choices = A,B,...   (its device choice, the chosen entry `fixed_choice`), fixed_boost = DB,
+//   fixed_buttons = A,B,...,  fixed_mic = ACTIVE | LEVEL | MESSAGE | DETAIL   (the microphone test's status;
+//   "mic_test" is logged with the operation and the chosen entry; a start or stop also switches ACTIVE)
 #pragma once
 
 #include <array>
@@ -163,6 +180,22 @@ public:
     int save_import_answer = 1;
     std::string save_import_error;
     ZorvatLauncherCSaveImportProvider save_provider{};
+
+    // Cards and paks.
+    std::string card_inspect_answer; // "FORMATTED | BLOCKS" or "fail"
+    std::vector<HostCardSlotDesc> host_card_slots;
+    ZorvatLauncherCHostCards host_cards{};
+    std::string host_card_select = "ok", host_card_create = "ok", host_card_inspect = "1 | 15 | 0 |",
+                host_card_default = "fail:", host_card_import = "fail:";
+    ZorvatLauncherCTpakSupport tpak{};
+    std::string tpak_inspect_answer;
+    std::vector<std::pair<std::string, std::string>> tpak_entries; // name, path ("" not found)
+    std::string tpak_verify = "ok";
+    ZorvatLauncherCTpakCatalog tpak_catalog{};
+    ZorvatLauncherCFixedController fixed{};
+    std::vector<const char*> fixed_choices, fixed_buttons;
+    int32_t fixed_choice = 0, fixed_boost = 0;
+    ZorvatLauncherCFixedControllerStatus mic{};
 
 private:
     void set(const std::string& key, const std::string& value);

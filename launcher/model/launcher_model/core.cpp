@@ -356,9 +356,7 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     choose_image(m, g, content_path);
 
     launcher_model_password_reload(m);
-    if (g && g->card_check)
-        for (const char* path : m->settings.memcard_path)
-            if (path[0]) g->card_check(g->card_check_context, path);
+    lm_init_memcards(m);
     lm_inspect_host_card(m, 0);
     lm_inspect_host_card(m, 1);
     m->prep_running = 0;

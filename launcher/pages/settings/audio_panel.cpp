@@ -11,6 +11,7 @@
 #include "launcher/model/launcher_mod_visibility.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/content.h"
+#include "launcher/pages/content/content_page.h"
 #include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"

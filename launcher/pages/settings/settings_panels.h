@@ -9,7 +9,6 @@
 
 struct LauncherModel;
 struct LauncherTheme;
-struct ZorvatLauncherCCustomContentType;
 
 // --- Video (video_panel.cpp)
 
@@ -72,11 +71,6 @@ void panel_hotkeys_draw(LauncherModel* model, const LauncherTheme* theme);
 unsigned hotkeys_shown_mask(const LauncherModel* model);
 int hotkeys_columns(float width);
 void panel_solar_draw(LauncherModel* model, const LauncherTheme* theme);
-
-// --- What the panels call of other pages
-
-// Starts an import of one custom-content type (the custom-content page).
-void content_pick(LauncherModel* model, const ZorvatLauncherCCustomContentType& type);
 
 // --- The disc console's runtime rows (drawn only for that console)
 
