@@ -33,7 +33,7 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
     return false;
 }
 void lm_inspect_tpak(LauncherModel*, int) {}
-// No Transfer Paks in this build: nothing to inspect, nothing blocks Play.
+// No Transfer Paks in this build: nothing to look at, nothing blocks Play.
 void launcher_model_refresh_tpak_files(LauncherModel*) {}
 int launcher_model_tpak_blocking_port(const LauncherModel*) {
     return -1;
