@@ -122,7 +122,9 @@ void players_online(LauncherModel* m, const LauncherTheme* th, const ZorvatLaunc
     ImGui::TextColored(th->text_muted, "%d", count);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", T("Players on the lobby server for this game."));
     if (count < 1) {
-        ImGui::TextColored(th->text_muted, "%s", T("Nobody else is online for this game."));
+        ImGui::PushStyleColor(ImGuiCol_Text, th->text_muted);
+        ImGui::TextWrapped("%s", T("Nobody else is online for this game."));
+        ImGui::PopStyleColor();
         return;
     }
     if (!ImGui::BeginTable("netplay_online_table", 2, ImGuiTableFlags_RowBg)) return;
