@@ -11,6 +11,7 @@ using namespace dot_exact;
 DotKind dot_kind = kDotGeneral;
 bool sm_rest;
 bool ppu_shortcuts_enabled = true;
+uint64_t hr_dot_kind[6];
 
 namespace {
 
@@ -47,6 +48,7 @@ void start_next_line() {
 void record_frame_line() {
     if (ppu_picture_skipped) [[unlikely]]
         return;
+    if (ppu_native_on) ++pn_hr_lines_drawn;
     HwFrameLine& line = hw_frame_lines[ppu.scanline];
     line.v = ppu.v;
     line.fine_x = ppu.fine_x;
@@ -251,9 +253,12 @@ DotKind choose_dot_kind() {
 void reference_ppu_dot() {
     if (ppu.dot == kLastDot) [[unlikely]]
         dot_kind = kDotGeneral; // no shortcut leads into the next line
-    if (dot_kind == kDotRenderSpan)
+    ++hr_dot_kind[dot_kind];
+    if (dot_kind == kDotRenderSpan) {
+        constexpr int kLastEarlyDot = 252;
+        if (ppu.dot >= kLastEarlyDot) ++hr_dot_kind[kDotKindRenderLate];
         render_clock_dot();
-    else if (dot_kind == kDotBlank)
+    } else if (dot_kind == kDotBlank)
         blank_dot();
     else
         general_dot();

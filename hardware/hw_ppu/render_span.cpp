@@ -145,10 +145,17 @@ void dot_exact::render_span_half_dot() {
     kDotCode[ppu.dot].second_phase();
 }
 
+uint64_t hr_tail_calls, hr_tail_dots;
+
 unsigned dot_exact::render_span_dots(unsigned most) {
+    constexpr unsigned kLastEarlyDot = 252;
+    const unsigned start = ppu.dot;
     unsigned done = 0;
     for (; done < most && dot_kind == kDotRenderSpan && ppu.dot != kLastDot; ++done)
         kDotCode[ppu.dot + 1].both_phases();
+    hr_dot_kind[kDotRenderSpan] += done;
+    const unsigned end = start + done;
+    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(start, kLastEarlyDot);
     return done;
 }
 
@@ -157,5 +164,8 @@ bool reference_ppu_clock_cpu_tail(unsigned alignment) {
     static constexpr std::array kTails = {cpu_tail<0>, cpu_tail<1>, cpu_tail<2>, cpu_tail<3>};
     if (dot_kind != kDotRenderSpan || ppu.dot + kDotsPerCycle > kLastDot) return false;
     kTails[alignment]();
+    ++hr_tail_calls;
+    // A dot begins on every fourth tick of ticks 1-11: ticks 4 and 8 on alignment 0, three on the others.
+    hr_tail_dots += alignment == 0 ? kDotsPerCycle - 1 : kDotsPerCycle;
     return true;
 }
