@@ -20,6 +20,10 @@
 
 namespace {
 
+CycPresentation present; // as the window record holds it
+
+CycSdlAudio sound; // as the window record holds it
+
 constexpr double kFrameSeconds = 0.016639267339780495;
 
 struct Run {
@@ -34,29 +38,29 @@ struct Run {
     // One pass: the frame, the sound, the present, the wait. `stall_ms` stalls after the frame; `push` off
     // drains the samples without handing them over.
     void pass(uint32_t stall_ms = 0, bool push = true) {
-        s_pace_frame_start = SDL_GetPerformanceCounter();
-        cyc_present_run_frame(false, false);
-        s_pace_emu_done = s_pace_extras_done = SDL_GetPerformanceCounter();
+        present.pace_frame_start = SDL_GetPerformanceCounter();
+        cyc_present_run_frame(&present, false, false);
+        present.pace_emu_done = present.pace_extras_done = SDL_GetPerformanceCounter();
         if (stall_ms) SDL_Delay(stall_ms);
         if (push) {
-            cyc_sdl_audio_feed(true, 100);
+            cyc_sdl_audio_feed(&sound, true, 100);
         } else {
             int16_t drop[4096];
             while (cyc_audio_read(drop, 4096) > 0) {
             }
         }
-        if (measure_fill && s_audio_dev) {
-            SDL_LockAudioDevice(s_audio_dev);
-            const double fill = zorvat_audio_fill_ms(s_audio_bridge);
-            SDL_UnlockAudioDevice(s_audio_dev);
+        if (measure_fill && sound.device) {
+            SDL_LockAudioDevice(sound.device);
+            const double fill = zorvat_audio_fill_ms(sound.bridge);
+            SDL_UnlockAudioDevice(sound.device);
             fill_min = std::min(fill_min, fill);
             fill_max = std::max(fill_max, fill);
         }
         const CycPassKind kind{};
-        cyc_present_vsync(false);
-        cyc_present_step(&pacer, kind, passes, passes);
+        cyc_present_vsync(&present, false);
+        cyc_present_step(&present, &pacer, kind, passes, passes);
         const uint64_t deadline = pacer.base + pacer.period;
-        cyc_pacing_step(&pacer, kind, clock);
+        cyc_pacing_step(&present, &pacer, kind, clock);
         const uint64_t now = SDL_GetPerformanceCounter();
         wakes.push_back(now);
         lates.push_back(int64_t(now) - int64_t(deadline));
@@ -78,20 +82,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
-    s_win = SDL_CreateWindow("av_bench", 0, 0, 768, 720, SDL_WINDOW_HIDDEN);
-    s_ren = s_win ? SDL_CreateRenderer(s_win, -1, 0) : nullptr;
-    if (!s_ren) {
+    present.window = SDL_CreateWindow("av_bench", 0, 0, 768, 720, SDL_WINDOW_HIDDEN);
+    present.renderer = present.window ? SDL_CreateRenderer(present.window, -1, 0) : nullptr;
+    if (!present.renderer) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_RenderSetLogicalSize(s_ren, 256, 240);
+    SDL_RenderSetLogicalSize(present.renderer, 256, 240);
     CycSettings settings;
     cyc_settings_default(&settings);
     settings.vsync = 0;
-    s_show_settings = &settings;
+    present.settings = &settings;
 
     test::boot(test::read_bytes(test::program_path("lantern")));
-    if (!cyc_sdl_audio_open(false)) return 1;
+    if (!cyc_sdl_audio_open(&sound, false)) return 1;
 
     Run run;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
@@ -104,8 +108,8 @@ int main(int argc, char** argv) {
     }
     run.measure_fill = false;
     zab_stats steady_audio;
-    cyc_sdl_audio_totals(&steady_audio);
-    const uint64_t steady_stalls = s_audio_stall_silences;
+    cyc_sdl_audio_totals(&sound, &steady_audio);
+    const uint64_t steady_stalls = sound.stall_silences;
     const uint64_t steady_resyncs = run.pacer.resyncs;
 
     // The steady part from its settled second on.
@@ -132,28 +136,28 @@ int main(int argc, char** argv) {
     const uint64_t late_300 = stall_pass(300);
     for (int i = 0; i < 60; ++i)
         run.pass();
-    const uint64_t stalls_before = s_audio_stall_silences;
+    const uint64_t stalls_before = sound.stall_silences;
     const uint64_t pause_start = SDL_GetPerformanceCounter();
     while (SDL_GetPerformanceCounter() - pause_start < frequency * 150 / 1000)
         run.pass(0, false);
     for (int i = 0; i < 30; ++i)
         run.pass();
-    const uint64_t pause_stalls = s_audio_stall_silences - stalls_before;
+    const uint64_t pause_stalls = sound.stall_silences - stalls_before;
 
     std::printf("pacing: passes=%ld mean_period_ms=%.4f drift_ms=%.3f late_p99_us=%.1f resyncs=%" PRIu64 "\n",
                 steady, mean_period_ms, drift_ms, late_p99_us, steady_resyncs);
     std::printf("audio: device_rate=%d pulled=%" PRIu64 " underruns=%" PRIu64 " stall_silences=%" PRIu64
                 " fill_ms_min=%.2f fill_ms_max=%.2f\n",
-                s_audio_device_rate, steady_audio.pulled, steady_audio.underruns, steady_stalls, run.fill_min,
+                sound.device_rate, steady_audio.pulled, steady_audio.underruns, steady_stalls, run.fill_min,
                 run.fill_max);
     std::printf("stalls: late_200ms_resyncs=%" PRIu64 " late_300ms_resyncs=%" PRIu64
                 " push_pause_stall_silences=%" PRIu64 "\n",
                 late_200, late_300, pause_stalls);
-    cyc_sdl_audio_close();
+    cyc_sdl_audio_close(&sound);
     cyc_present_shutdown();
-    zp_sdl2_destroy(s_pres);
-    SDL_DestroyRenderer(s_ren);
-    SDL_DestroyWindow(s_win);
+    zp_sdl2_destroy(present.texture);
+    SDL_DestroyRenderer(present.renderer);
+    SDL_DestroyWindow(present.window);
     SDL_Quit();
     // The three lines are the whole output: the console's profiler would add its own at exit.
     std::fflush(stdout);

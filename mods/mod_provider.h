@@ -64,12 +64,18 @@ struct ZorvatLauncherCModOption {
     int64_t step;
     int choice_count;
     int read_only;
-    uint8_t reserved[32];
+    int slider;              // an integer is edited with a slider instead of a field
+    int allow_wheel;         // a key binding also takes the mouse wheel
+    int64_t display_divisor; // 2 or more: the slider shows the value divided by it, with decimals
+    int hidden;              // not listed among the feature's options
+    uint8_t reserved[12];
 };
 static_assert(offsetof(ZorvatLauncherCModOption, kind) == 1088);
 static_assert(offsetof(ZorvatLauncherCModOption, min) == 1096);
 static_assert(offsetof(ZorvatLauncherCModOption, choice_count) == 1120);
-static_assert(offsetof(ZorvatLauncherCModOption, reserved) == 1128);
+static_assert(offsetof(ZorvatLauncherCModOption, slider) == 1128);
+static_assert(offsetof(ZorvatLauncherCModOption, display_divisor) == 1136);
+static_assert(offsetof(ZorvatLauncherCModOption, hidden) == 1144);
 static_assert(sizeof(ZorvatLauncherCModOption) == 1160);
 
 struct ZorvatLauncherCModChoice {

@@ -16,11 +16,30 @@ const CycHostExtras* s_extras;
 ImGuiContext* s_context;
 SDL_Renderer* s_renderer;
 bool s_ready;
-const CycUiHost* s_record;
 
 bool game_overlay_open() {
     return s_extras && s_extras->overlay_open && s_extras->overlay_open(s_extras->user);
 }
+
+// Linked into a program, the menus and the save-state browser answer the window front end's slots.
+struct FillSlots {
+    FillSlots() {
+        cyc_ui_slots.init = cyc_ui_init;
+        cyc_ui_slots.shutdown = cyc_ui_shutdown;
+        cyc_ui_slots.process_event = cyc_ui_process_event;
+        cyc_ui_slots.menu_open = cyc_ui_menu_open;
+        cyc_ui_slots.toggle_menu = cyc_ui_toggle_menu;
+        cyc_ui_slots.open_states = cyc_ui_open_states;
+        cyc_ui_slots.nav = cyc_ui_nav;
+        cyc_ui_slots.set_toast = cyc_ui_set_toast;
+        cyc_ui_slots.render = cyc_ui_render;
+        cyc_ui_slots.states_configure = cyc_state_ui_configure;
+        cyc_ui_slots.states_reset = cyc_state_ui_reset;
+        cyc_ui_slots.states_capture_due = cyc_state_ui_capture_due;
+        cyc_ui_slots.states_frame = cyc_state_ui_frame;
+        cyc_ui_slots.states_picture = cyc_state_ui_picture;
+    }
+} fill_slots;
 
 } // namespace
 
@@ -47,7 +66,6 @@ CycUiFullOutput::~CycUiFullOutput() {
 }
 
 bool cyc_ui_init(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* host) {
-    s_record = host;
     s_extras = host ? host->extras : nullptr;
     if (!cyc_ui_menu_create(host)) {
         std::fputs("cyc ui: the runtime menu could not be created\n", stderr);
@@ -94,10 +112,6 @@ void cyc_ui_shutdown() {
     }
     cyc_ui_menu_destroy();
     s_renderer = nullptr;
-}
-
-const CycUiHost* cyc_ui_host() {
-    return s_record;
 }
 
 void cyc_ui_process_event(const SDL_Event* event) {

@@ -17,6 +17,7 @@
 #include "launcher/model/launcher_ng_capi.h"
 #include "launcher/run/launcher_run.h"
 #include "native/game_cyc.h"
+#include "ui/cyc_ui_slots.h"
 
 namespace {
 
@@ -189,3 +190,16 @@ int cyc_ui_launcher_switches(int* argc, char** argv) {
 bool cyc_ui_launcher_skipped(int switches, int skip_setting) {
     return zorvat_launcher_cli_should_skip(switches, skip_setting) != 0;
 }
+
+namespace {
+
+// Linked into a program, the bridge is the window front end's launcher.
+struct FillSlots {
+    FillSlots() {
+        cyc_ui_slots.launcher = cyc_ui_launcher;
+        cyc_ui_slots.launcher_switches = cyc_ui_launcher_switches;
+        cyc_ui_slots.launcher_skipped = cyc_ui_launcher_skipped;
+    }
+} fill_slots;
+
+} // namespace

@@ -1,11 +1,12 @@
 // The NES port's side of the in-game menus, inside ui/: the settings menu's rows (cyc_ui_menu.cpp) and the
 // save-state panel with the rewind history (cyc_state_ui.cpp), as the UI host (cyc_ui_imgui.cpp) drives them.
-// The window loop sees them through host/window/cyc_ui.h. Main thread only.
+// The window loop reaches them through the slots of host/window/cyc_ui.h (cyc_ui_slots.h). Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/cyc_ui_slots.h"
 #include "ui/zorvat_runtime_ui.h"
 
 struct CycUiHost;

@@ -59,29 +59,34 @@ constexpr int kChatRamEffects = 16;
 constexpr int kChatPadEffects = 8;
 constexpr int kChatMessages = 48;
 
-extern uint8_t s_enabled;
-extern ChatRamEffect s_ram[kChatRamEffects];
-extern ChatPadEffect s_pad[kChatPadEffects];
-extern ChatMessage s_msg[kChatMessages];
-extern int32_t s_msg_next;  // the slot of the next message
-extern int32_t s_msg_count; // 0..48
-extern ChatPoll s_poll;
-extern ChatBanner s_banner;
+struct CycChat {
+    uint8_t enabled;
+    ChatRamEffect ram[kChatRamEffects];
+    ChatPadEffect pad[kChatPadEffects];
+    ChatMessage msg[kChatMessages];
+    int32_t msg_next;  // the slot of the next message
+    int32_t msg_count; // 0..48
+    ChatPoll poll;
+    ChatBanner banner;
+};
+// The plug-in's record. The mod services' reset and activation callbacks take no argument, so they act on
+// this one; the window holds a pointer to it and hands that to the frame and the overlay.
+extern CycChat cyc_chat;
 
 // 8 x 8 glyphs of ASCII 32..126, top row first, bit 0 the leftmost pixel.
 extern const uint8_t CHAT_FONT[95][8];
 
 // --- cyc_chat/effects.cpp ---
 
-// Before every plug-in activation pass: disabled, everything cleared.
+// Before every plug-in activation pass: `cyc_chat` disabled, everything cleared.
 void chat_reset();
 void chat_activate();
 // Once per emulated frame: player 1's buttons for this frame.
-int32_t cyc_chat_frame(int32_t pad);
+int32_t cyc_chat_frame(CycChat* chat, int32_t pad);
 // A chat connection is not part of this program.
 void cyc_chat_register_tcp();
 
 // --- cyc_chat/overlay.cpp ---
 
 // Over what the renderer holds, at the output's resolution.
-void cyc_chat_draw(SDL_Renderer* renderer);
+void cyc_chat_draw(const CycChat* chat, SDL_Renderer* renderer);

@@ -18,7 +18,7 @@ enum CycPrelaunchResult : int {
 
 // When set, the launcher runs once even where the settings or NESZORVAT_NO_LAUNCHER skip it.
 extern uint8_t cyc_sdl_force_launcher;
-// The launcher switches of the command line (cyc_ui_launcher_switches); 2 skips this run's launcher.
+// The launcher switches of the command line (`launcher_switches` of cyc_ui.h); 2 skips this run's launcher.
 extern uint8_t cyc_sdl_launcher_switches;
 
 // Loads the settings, opens the mod catalog and runs the launcher, which may replace `*image_path`. The last

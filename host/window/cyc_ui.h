@@ -41,35 +41,51 @@ struct CycDiskHandover {
     uint32_t words[3];
 };
 
-// 0 play (`*image_path` may have changed), 1 the player closed the launcher, 2 any other end.
-int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycHostExtras* extras,
+// The launcher, the in-game menus and the save-state browser are slots: ui/ fills them before main runs when
+// a program links its objects (ui/cyc_ui_launcher.cpp, ui/cyc_ui_imgui.cpp). Until then each answers as a
+// build without them does (cyc_ui/slots.cpp): the launcher's switches stay on the command line, the run
+// goes on with its image, and the menus do not open. The window front end calls nothing else of ui/.
+struct CycUiSlots {
+    // 0 play (`*image_path` may have changed), 1 the player closed the launcher, 2 any other end.
+    int (*launcher)(CycSettings* settings, const char* settings_path, const CycHostExtras* extras,
                     const char** image_path, uint8_t disk_system, CycDiskHandover* disk,
                     const ZorvatLauncherCModProvider* mods);
-// Takes "--launcher", "--no-launcher" and "--skip-launcher" out of the arguments (`argv` has room for a null
-// after the last one kept): 0 none of them, 1 "--launcher", 2 one of the others; the last one wins.
-int cyc_ui_launcher_switches(int* argc, char** argv);
-// Whether the launcher stays closed for those switches and the SkipLauncher setting: "--launcher" wins over
-// the setting.
-bool cyc_ui_launcher_skipped(int switches, int skip_setting);
+    // Takes "--launcher", "--no-launcher" and "--skip-launcher" out of the arguments (`argv` has room for a
+    // null after the last one kept): 0 none of them, 1 "--launcher", 2 one of the others; the last one wins.
+    int (*launcher_switches)(int* argc, char** argv);
+    // Whether the launcher stays closed for those switches and the SkipLauncher setting: "--launcher" wins
+    // over the setting.
+    bool (*launcher_skipped)(int switches, int skip_setting);
+
+    // The menus keep the host record; false when they cannot open in this window.
+    bool (*init)(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* host);
+    void (*shutdown)();
+    void (*process_event)(const SDL_Event* event);
+    bool (*menu_open)();
+    void (*toggle_menu)();
+    bool (*open_states)(int rewind);
+    // 1 back, 2 up, 3 down, 4 left, 5 right, 6 accept.
+    void (*nav)(int action, int repeat);
+    void (*set_toast)(const char* title, const char* body);
+    void (*render)();
+
+    // The save-state browser's rewind history.
+    void (*states_configure)(int rewind_on, int depth, int interval);
+    void (*states_reset)();
+    bool (*states_capture_due)(int32_t frame);
+    void (*states_frame)(int32_t frame);
+    void (*states_picture)(const uint32_t* pixels, int width, int height);
+};
+extern CycUiSlots cyc_ui_slots;
+
+// --- cyc_ui/slots.cpp ---
+
+// Keeps the window loop's record for cyc_ui_host, then hands it to the menus' `init`.
+bool cyc_ui_start(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* host);
+// The record of the last cyc_ui_start; null before it.
+const CycUiHost* cyc_ui_host();
+
+// --- cyc_ui/remembered_rom.cpp ---
+
 // The first line of "rom.cfg" beside the settings file; true when it is not empty.
 bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity);
-
-bool cyc_ui_init(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* host);
-void cyc_ui_shutdown();
-void cyc_ui_process_event(const SDL_Event* event);
-bool cyc_ui_menu_open();
-void cyc_ui_toggle_menu();
-bool cyc_ui_open_states(int rewind);
-// 1 back, 2 up, 3 down, 4 left, 5 right, 6 accept.
-void cyc_ui_nav(int action, int repeat);
-void cyc_ui_set_toast(const char* title, const char* body);
-void cyc_ui_render();
-
-void cyc_state_ui_configure(int rewind_on, int depth, int interval);
-void cyc_state_ui_reset();
-bool cyc_state_ui_capture_due(int32_t frame);
-void cyc_state_ui_frame(int32_t frame);
-void cyc_state_ui_picture(const uint32_t* pixels, int width, int height);
-
-// The record that the last cyc_ui_init kept; null before it.
-const CycUiHost* cyc_ui_host();

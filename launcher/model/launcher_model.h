@@ -121,9 +121,21 @@ struct LauncherModalRequests {
     char save_import_status[256];
 };
 
-// The game description's fields that the model keeps as the port gave them, and its switches, kept as 0 or
-// 1; copy_game copies both, and the rest of the description it reads one by one.
+// The Mods page's own state (launcher/pages/mods/): its selection, its search and the copy of the feature
+// whose change "Confirm mod change" asks about (`modals.mod_change_feature` points here).
+struct LauncherModsPage {
+    int32_t selected_feature; // a provider index
+    int32_t selected_package; // a provider index
+    uint8_t mode;             // 0 features, 1 installed packages
+    uint8_t quick_mods_offered;
+    char search[96];
+    ZorvatLauncherCModFeature pending_feature;
+};
+
+// What the model takes from the game description. copy_game walks these lists; what it derives (defaults,
+// clamps, the interpolation targets, the user folder) it reads by hand.
 // clang-format off
+// Fields kept as the port gave them, under the description's name.
 #define LAUNCHER_MODEL_GAME_COPIES(X) \
     X(system_name) X(msu1_patch_prompt) X(msu1_packs) X(msu1_pack_switch) X(music) X(native_save_path) \
     X(save_path) X(save_path_context) X(play_check) X(password_text_path) X(save_row_text) X(password_save_path) \
@@ -131,7 +143,21 @@ struct LauncherModalRequests {
     X(bios_prepare_callback) X(rebuild_callback) X(pgo_callback) X(video_timing_callback) X(bios_prepare_title) \
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
     X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
-    X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps)
+    X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps) X(bios_label) X(bios_verify) \
+    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources)
+// Fields kept as the port gave them, under a name of the model's own: X(model's name, description's name).
+#define LAUNCHER_MODEL_GAME_RENAMES(X) \
+    X(rom_cfg_name, rom_cfg_path) X(msu1_patch_path, msu1_patch) X(save_import_provider, save_import) \
+    X(prepare_image_cb, image_preparation) X(prepare_image_progress_cb, preparation_2) \
+    X(prepare_image_report_cb, preparation_3) X(prepare_label, preparation_text) \
+    X(prepare_success_text, preparation_result_text) X(bios_prepare_label, bios_prepare_note) \
+    X(rom_patch_cache_dir, image_patch_1) X(rom_patch_expected_sha1, image_patch_2) \
+    X(expected_sha256, sha256_digests) X(expected_sha1, sha1_texts) X(identity_note, identify_text) \
+    X(identify_unknown_cb, identify_callback) X(identify_unknown_user, identify_context) \
+    X(image_accepted_cb, image_adopt_callback) X(disc_check_cb, image_verify) X(disc_set, discs) \
+    X(store_setup_cb, sidecar_callback) X(store_disc_setup_cb, sidecar_pointer_2) X(setup_cb_user, sidecar_pointer) \
+    X(assist_labels, shortcut_labels)
+// Switches, kept as 0 or 1, under the description's name ...
 #define LAUNCHER_MODEL_GAME_SWITCHES(X) \
     X(widescreen_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) X(hdpack_offered) \
     X(light_gun_offered) X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) X(affine_filter_offered) \
@@ -140,58 +166,75 @@ struct LauncherModalRequests {
     X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
     X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
     X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
-    X(bindings_in_settings) X(bios_entry_given)
+    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch)
+// ... and under a name of the model's own.
+#define LAUNCHER_MODEL_GAME_RENAMED_SWITCHES(X) \
+    X(msu1_available, msu1_offered) X(open_launcher_hotkey, open_launcher_hotkey_offered) \
+    X(screenshot_hotkey, screenshot_hotkey_offered) X(host_prepares_image, preparation_switch_2) \
+    X(rebuild_after_prepare, preparation_switch_3) X(rom_patch_offered, image_patch_offered) \
+    X(has_expected_crc32, crc32_given) X(image_pinned, external_image) X(setup_wizard_enabled, setup_wizard_switch)
+// The length of a list, 0 when the list is absent or its count below 1: X(model's count, list, count).
+#define LAUNCHER_MODEL_GAME_COUNTS(X) \
+    X(msu1_pack_count, msu1_packs, msu1_pack_count) X(view_mode_count, view_modes, view_mode_count) \
+    X(display_layout_count, display_layouts, display_layout_count) X(language_count, languages, language_count) \
+    X(known_dump_count, known_dumps, known_dump_count) X(expected_sha256_count, sha256_digests, sha256_count) \
+    X(expected_sha1_count, sha1_texts, sha1_count)
+// A list and its count, taken together only when the list is there and not empty, else both stay 0.
+#define LAUNCHER_MODEL_GAME_LISTS(X) \
+    X(image_patterns, image_pattern_count) X(bios_patterns, bios_pattern_count)
 // clang-format on
 #define LAUNCHER_MODEL_COPIED_FIELD(name) decltype(ZorvatLauncherCGameInfo::name) name;
 #define LAUNCHER_MODEL_SWITCH_FIELD(name) uint8_t name;
+#define LAUNCHER_MODEL_RENAMED_FIELD(name, given) decltype(ZorvatLauncherCGameInfo::given) name;
+#define LAUNCHER_MODEL_RENAMED_SWITCH_FIELD(name, given) uint8_t name;
+#define LAUNCHER_MODEL_COUNT_FIELD(name, list, count) decltype(ZorvatLauncherCGameInfo::count) name;
+#define LAUNCHER_MODEL_LIST_FIELD(list, count)                                                               \
+    decltype(ZorvatLauncherCGameInfo::list) list;                                                            \
+    decltype(ZorvatLauncherCGameInfo::count) count;
 
 struct LauncherModel {
     // From the game description, as the lists above say.
     LAUNCHER_MODEL_GAME_COPIES(LAUNCHER_MODEL_COPIED_FIELD)
     LAUNCHER_MODEL_GAME_SWITCHES(LAUNCHER_MODEL_SWITCH_FIELD)
+    LAUNCHER_MODEL_GAME_RENAMES(LAUNCHER_MODEL_RENAMED_FIELD)
+    LAUNCHER_MODEL_GAME_RENAMED_SWITCHES(LAUNCHER_MODEL_RENAMED_SWITCH_FIELD)
+    LAUNCHER_MODEL_GAME_COUNTS(LAUNCHER_MODEL_COUNT_FIELD)
+    LAUNCHER_MODEL_GAME_LISTS(LAUNCHER_MODEL_LIST_FIELD)
 
     // Game texts.
     const char* title;
     const char* second_text;
-    const char* rom_cfg_name;
 
     // Game switches and port pointers.
-    uint8_t msu1_offered; // the game panel offers the MSU-1 patch of the chosen image
-    int32_t msu1_pack_count;
+    uint8_t msu1_offered;         // the game panel offers the MSU-1 patch of the chosen image
     uint64_t native_save_size;    // what a native save must hold, 0 any
     char save_import_status[256]; // the last native-save import's result
     uint8_t save_known;
-    // The port's save importer, and the import the pages ask the frame loop to run: 1 check a chosen file,
+    // The import the pages ask the frame loop to run through `save_import_provider`: 1 check a chosen file,
     // 2 import the chosen save of a source.
-    const ZorvatLauncherCSaveImportProvider* save_import_provider;
     int32_t save_import_request;
     int32_t save_import_request_source;
     int32_t save_import_request_choice;
     char save_import_file[1024];
-    uint8_t open_launcher_hotkey, screenshot_hotkey;
 
     // Password.
     char password[128];
 
-    // The background preparation job (launcher_model/prep_job.cpp) and the host's work it runs.
-    ZorvatLauncherCPrepareImage prepare_image_cb;
-    ZorvatLauncherCPrepareWithProgress prepare_image_progress_cb;
-    ZorvatLauncherCPrepareWithReport prepare_image_report_cb;
+    // The background preparation job (launcher_model/prep_job.cpp) and the host's work it runs, beside
+    // `prepare_image_cb` and its two other forms.
     ZorvatLauncherCDlcImport dlc_import_cb;
     void* dlc_user;
-    // The host's texts; null or "" gives the launcher's own.
-    const char* prepare_label;
-    const char* prepare_success_text;
+    // The host's texts, with `prepare_label`, `prepare_success_text` and `bios_prepare_label`; null or ""
+    // gives the launcher's own.
     const char* rebuild_label;
     const char* build_complete_text;
     const char* fmv_optimize_label;
     const char* fmv_optimize_text;
     const char* fmv_timing_label;
     const char* fmv_timing_text;
-    const char* bios_prepare_label;
     const char* bios_prepare_text;
     const char* system_media_title; // non-null selects the system-media layout
-    uint8_t rebuild_after_prepare, restart_after_build;
+    uint8_t restart_after_build;
     uint8_t bios_regen_requested; // the setup asked for a build with the chosen BIOS
     uint8_t prep_start_pending;   // a mod-resource import waits for its thread
     uint8_t media_key_required, media_key_present;
@@ -209,9 +252,6 @@ struct LauncherModel {
 
     // Offered features.
     uint8_t start_from_offered;
-    int32_t view_mode_count;
-    int32_t display_layout_count;
-    int32_t language_count;
     const char* const* internal_resolution_labels;
     const int32_t* internal_resolution_values;
     int32_t internal_resolution_count;
@@ -219,8 +259,8 @@ struct LauncherModel {
     const char* const* texture_filter_names;
     int32_t texture_filter_count;
     int32_t interp_target_count; // offered entries of kInterpFpsTable
-    // The assist rows: the port's own shortcuts, kept in `shortcut_keys` and `shortcut_pads`.
-    const char* const* assist_labels;
+    // The assist rows (`assist_labels`): the port's own shortcuts, kept in `shortcut_keys` and
+    // `shortcut_pads`.
     int32_t assist_count;         // 0..16
     int32_t highlighted_shortcut; // 0 none
     int32_t assist_default_keys[16];
@@ -271,35 +311,19 @@ struct LauncherModel {
     uint32_t assist_locked_mask; // bit n: row n's key is fixed
     int32_t assist_select_row;   // the row whose pad buttons form chords; -1 none
 
-    // Identification (launcher_model/identity.cpp): what the game description says the image must be, its
-    // optional callbacks, then the chosen image and its verdict.
-    uint8_t has_expected_crc32;
-    const uint8_t (*expected_sha256)[32];
-    uint64_t expected_sha256_count;
-    const char* const* expected_sha1; // 40 hex digits each, any case
-    uint64_t expected_sha1_count;
-    int32_t known_dump_count;
-    const char* identity_note; // appended to the report of a wrong or unknown image
-    int (*identify_unknown_cb)(void* user, const uint8_t* data, size_t size, char* name, int capacity);
-    void* identify_unknown_user;
+    // Identification (launcher_model/identity.cpp): what the game description says the image must be
+    // (`expected_crc32`, `expected_sha256`, `expected_sha1`, `known_dumps`), its optional callbacks, then the
+    // chosen image and its verdict.
     int (*load_image_cb)(void* user, const char* path, void** data, size_t* size, char* error, int capacity);
     void (*free_image_cb)(void* user, void* data);
     void* image_cb_user;
-    int (*image_accepted_cb)(const char* path);
     // A disc's subchannel companion: writes the image to choose into `out` (1,024 bytes).
     int (*sbi_apply)(const char* image, const char* sbi, char* out, int out_size, char* notice, int capacity);
-    int (*disc_check_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
     const char* media_noun;
     const LauncherSystemProfile* profile;
-    // The game description's file patterns and filter labels of game images and of the BIOS; a pattern list
-    // is null exactly when its count is 0.
-    const char* const* image_patterns;
-    int32_t image_pattern_count;
-    const char* image_file_type;
-    const char* const* bios_patterns;
-    int32_t bios_pattern_count;
-    const char* bios_file_type;
-    uint8_t image_pinned; // only a re-selection of the current image is taken
+    // The game description's file patterns and filter labels of game images and of the BIOS are
+    // `image_patterns` and `bios_patterns`, each null exactly when its count is 0. With `image_pinned` only a
+    // re-selection of the current image is taken.
     uint8_t rom_selected;
     char rom_path[1024];
     char rom_sha1_hex[41];
@@ -313,12 +337,12 @@ struct LauncherModel {
     char rom_report[1024];
     char media_notice[640]; // the one line about the media that several pages show
     // An image the host prepares first waits here (the preparation job).
-    uint8_t host_prepares_image, rom_pending;
+    uint8_t rom_pending; // when `host_prepares_image`
     char rom_pending_path[1024];
     char prep_label[256];
 
-    // Discs: the game's set, the per-disc paths chosen in this run, and the selected disc's identity.
-    const ZorvatLauncherCDisc* disc_set;
+    // Discs: the game's set (`disc_set`), the per-disc paths chosen in this run, and the selected disc's
+    // identity.
     int32_t disc_count;
     int32_t selected_disc; // -1 without discs
     int32_t disc_number;   // of the selection, from 1; 0 without discs
@@ -326,7 +350,6 @@ struct LauncherModel {
     char disc_labels[8][32];
     char disc_note_shown[256];
     int32_t disc_note_reveals;
-    const ZorvatLauncherCRomSourceProvider* rom_sources;
     char disc_serial[16];
     char disc_region[8];
     uint8_t disc_region_ok;
@@ -341,26 +364,21 @@ struct LauncherModel {
     uint8_t disc_refused; // the last disc choice was one the disc check calls wrong
     const char* region;   // of the game description, or ""
 
-    // Sidecars (launcher_model/launch.cpp).
+    // Sidecars (launcher_model/launch.cpp), told through `store_setup_cb` and `store_disc_setup_cb`.
     uint8_t host_owns_setup_files;
-    void (*store_setup_cb)(void* user, const char* image_path, const char* bios_path);
-    void (*store_disc_setup_cb)(void* user, const char* const* disc_paths, int count, const char* bios_path);
-    void* setup_cb_user;
-    uint8_t setup_wizard_enabled, setup_open, setup_step_reset, setup_needs_prepare, setup_prepared;
+    uint8_t setup_open, setup_step_reset, setup_needs_prepare, setup_prepared;
     uint8_t bios_applies; // BIOS selection applies to this game: required, and not exempted by the check
 
     // BIOS, system files and the console key (launcher_model/bios.cpp). The BIOS path is the settings'
     // `bios_path`; the "Switch BIOS?" and play prompts are `modals.bios_confirm` and `modals.bios_play`, the
     // file waiting for confirmation `modals.requested_bios` and the verdict text `modals.bios_status`.
-    const char* bios_label; // a BIOS the port finds by itself
+    // `bios_label` names a BIOS the port finds by itself.
     int (*bios_check)(void* user, const char* bios_path, const char* image_path,
                       ZorvatLauncherCBiosStatus* status);
     void* bios_check_user;
-    int (*bios_verify)(const char* bios_path, ZorvatLauncherCBiosStatus* status);
     uint8_t bios_ok, bios_notice, bios_needs_build, builtin_bios_ok, bios_not_needed, bios_rejected;
     uint8_t bios_undo_valid, bios_build_from_setup;
     char bios_undo_path[512];
-    const ZorvatLauncherCSystemFileProvider* system_files;
     char system_file_error[512];
     char* media_key_path; // the port's buffer
     size_t media_key_path_size;
@@ -371,11 +389,7 @@ struct LauncherModel {
 
     // ROM patch and MSU-1 (launcher_model/rom_patch.cpp). The chosen patch and the prepared image reach the
     // port through the settings record at the end of the run.
-    uint8_t msu1_available, msu1_applied;
-    const char* msu1_patch_path;
-    uint8_t rom_patch_offered;
-    const char* rom_patch_cache_dir;
-    const char* rom_patch_expected_sha1;
+    uint8_t msu1_applied;
     char rom_patch_status[256];
     char rom_patch_output[512];
     char rom_patch_output_sha1[41];
@@ -406,6 +420,7 @@ struct LauncherModel {
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
+    LauncherModsPage mods_page;
     LauncherModalRequests modals;
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init

@@ -121,6 +121,11 @@ const LauncherPanel* find_composed(const char* const* panel_ids, const char* nam
                                    const LauncherModel* model);
 void launcher_panel_draw(const LauncherPanel* panel, LauncherModel* model, const LauncherTheme* theme);
 void panel_hotkeys_draw(LauncherModel* model, const LauncherTheme* theme);
+// The settings rows' label column, and the compact one of the card tables.
+extern bool g_psx_compact_settings;
+void row_label_right(const char* label, const LauncherTheme* theme, float control_width);
+float settings_fit_w(const char* label, const LauncherTheme* theme, float content_width, bool with_arrow);
+bool draw_audio_buffer_slider(const char* name, int* milliseconds);
 
 namespace card_manager_ui {
 struct Card {
@@ -227,6 +232,8 @@ extern LauncherModCommitJob* s_launch_commit;
 bool launch_play_now(LauncherModel* model);
 int press_play(LauncherModel* model);
 bool mod_commit_launch(LauncherModel* model);
+// The provider's error text, or "The mod operation failed.", in the mod status line.
+void mod_note_error(LauncherModel* model);
 void apply_mod_feature(LauncherModel* model, const ZorvatLauncherCModFeature* feature, int enable);
 
 int np_debug_lan_command(LauncherModel* model, const char* command); // 0 not yet, >0 done, <0 refused
@@ -242,5 +249,8 @@ struct LauncherModBindingCapture {
     int armed;
     uint8_t wheel_allowed;
     char result[64]; // "key:N", "mouse:N", "wheel:up", "wheel:down"; empty when cancelled
+    uint32_t owner;  // the ImGui id of the key-binding widget that captures; 0 none
+    int32_t slot;    // its entry 0..2
+    int32_t frame;   // the ImGui frame in which the owner last drew
 };
 extern LauncherModBindingCapture s_mod_binding_capture;

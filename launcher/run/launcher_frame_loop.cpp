@@ -11,7 +11,9 @@
 #include <GL/gl.h>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_boot.h"
 #include "launcher/run/launcher_debug.h"
 #include "launcher/run/launcher_input.h"
@@ -42,9 +44,7 @@ bool job_active(const LauncherModCommitJob& job) {
 }
 
 void cancel_mod_capture() {
-    s_mod_binding_capture.armed = 0;
-    s_mod_binding_capture.wheel_allowed = 0;
-    s_mod_binding_capture.result[0] = 0;
+    mod_binding_capture_clear();
 }
 
 // True when the mod binding capture took the event (captured or swallowed).
@@ -198,6 +198,7 @@ struct Loop {
     LauncherModel* model;
     const LauncherTheme* theme;
     LauncherJobs jobs;
+    bool keyboard_focus = true; // the window's, as its focus events last said
 
     bool any_job() const { return job_active(jobs.save_import) || job_active(jobs.launch_commit); }
 
@@ -214,6 +215,9 @@ struct Loop {
                 e.button.y = static_cast<int>(e.button.y / scale);
             }
         }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard_focus = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            keyboard_focus = true;
         std::string dropped;
         if (e.type == SDL_DROPFILE && e.drop.file) {
             dropped = e.drop.file;
@@ -332,6 +336,8 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             s_mod_capture_view = -1;
         else if (s_mod_capture_view < 0)
             s_mod_capture_view = model->view;
+        // A binding capture belongs to the view that armed it; another view ends it before it takes an event.
+        launcher_capture_follow_view(model);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 16)) {
             loop.handle_event(e);
@@ -403,6 +409,10 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             draw_setup_wizard_modal(model, theme);
         else
             draw_ui(model, theme, static_cast<float>(platform->logical_width));
+        launcher_capture_follow_view(model); // notes the view a capture was armed in this frame
+        // A mod key capture whose widget went away in this frame (a pad chose another feature, an option
+        // vanished) would take every key and click until Escape.
+        mod_binding_capture_end_frame(loop.keyboard_focus);
         if (!loop.any_job()) card_manager_ui::draw(model);
         ImGui::Render();
         // Mod preparation and a waiting launch commit.

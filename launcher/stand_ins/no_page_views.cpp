@@ -1,5 +1,6 @@
 // The least the launcher shows until its pages exist: empty bodies, and Play, whose launch commits the mod
 // selection through the provider and starts the game.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,19 +15,15 @@
 
 void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
-void draw_assist_tools(LauncherModel*, const LauncherTheme*) {}
 void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
-// The panels of the controller, Transfer Pak and save pages, until those pages exist.
-void panel_controller_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_controller_config_draw(LauncherModel*, const LauncherTheme*) {}
+// The panels of the Transfer Pak and save pages, until those pages exist.
 void panel_tpak_draw(LauncherModel*, const LauncherTheme*) {}
 bool panel_tpak_available(const LauncherModel* m) {
     return launcher_model_pak_ports(m) != 0;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay(LauncherModel*, const LauncherTheme*) {}
-void draw_mods(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_mode_page(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_signin_page(LauncherModel*, const LauncherTheme*) {}
@@ -84,14 +81,54 @@ int press_play(LauncherModel* m) {
     return 1;
 }
 
+void mod_note_error(LauncherModel* m) {
+    if (!m) return;
+    const ZorvatLauncherCModProvider* t = m->mod_provider;
+    const char* e = t && t->error ? t->error(t->user) : nullptr;
+    snprintf(m->mod_status, sizeof m->mod_status, "%s", e && e[0] ? e : "The mod operation failed.");
+}
+
 // The mod selection committed for the chosen image; a refusal's text goes to the mod status.
 bool mod_commit_launch(LauncherModel* m) {
     const ZorvatLauncherCModProvider* t = m->mod_provider;
     if (!t || !t->commit) return true;
     if (t->commit(t->user, launcher_model_effective_rom_path(m))) return true;
-    const char* e = t->error ? t->error(t->user) : nullptr;
-    snprintf(m->mod_status, sizeof m->mod_status, "%s", e && e[0] ? e : "The mod operation failed.");
+    mod_note_error(m);
     return false;
+}
+
+// The settings rows, until the Settings view exists: the label on the left, the control at the right edge.
+bool g_psx_compact_settings = false;
+void row_label_right(const char* label, const LauncherTheme* theme, float control_width) {
+    const float start = ImGui::GetCursorPosX();
+    const float avail = ImGui::GetContentRegionAvail().x;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(theme ? theme->text_muted : ImGui::GetStyle().Colors[ImGuiCol_Text], "%s",
+                       launcher_i18n_text(label));
+    ImGui::SameLine();
+    const float gap = theme ? theme->space_m : 16;
+    ImGui::SetCursorPosX(
+        start + std::max(ImGui::CalcTextSize(launcher_i18n_text(label)).x + gap, avail - control_width));
+}
+float settings_fit_w(const char* label, const LauncherTheme* theme, float content_width, bool with_arrow) {
+    const float avail = ImGui::GetContentRegionAvail().x;
+    if (g_psx_compact_settings) return std::min(avail - std::min(0.48f * avail, 190.0f), 230.0f);
+    float w =
+        content_width + 2 * ImGui::GetStyle().FramePadding.x + (with_arrow ? ImGui::GetFrameHeight() : 0);
+    w = std::max(w, 150.0f);
+    const float room =
+        avail - ImGui::CalcTextSize(launcher_i18n_text(label)).x - (theme ? theme->space_m : 16);
+    return w <= room ? w : std::max(room, 150.0f);
+}
+bool draw_audio_buffer_slider(const char* name, int* ms) {
+    int position = *ms < 20 ? 0 : *ms > 180 ? 32 : *ms / 5 - 4;
+    char text[96];
+    snprintf(text, sizeof text, "%d ms", *ms);
+    if (!ImGui::SliderInt(name, &position, 0, 32, text,
+                          ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput))
+        return false;
+    *ms = position * 5 + 20;
+    return true;
 }
 
 bool launch_play_now(LauncherModel* m) {

@@ -74,12 +74,6 @@ void launcher_model_select_start(LauncherModel*, int) {}
 void launcher_binds_hydrate_snes_pad_names(LauncherModel*, const LauncherGamepadInfo*, int) {}
 void launcher_binds_sync_psx_pad_sources(LauncherModel*, const LauncherGamepadInfo*, int) {}
 void launcher_binds_prepare_psx_launch(LauncherModel*, const LauncherGamepadInfo*, int) {}
-bool try_capture(LauncherModel*, const SDL_Event*) {
-    return false;
-}
-int selected_capture_pad_instance(const LauncherModel*) {
-    return 0;
-}
 void launcher_model_set_card_tab(LauncherModel*, int) {}
 int launcher_model_pak_ports(const LauncherModel*) {
     return 0;
@@ -139,8 +133,6 @@ bool LauncherModPreparation::read_revision(const ZorvatLauncherCModProvider* tab
 }
 LauncherModCommitJob* s_save_import = nullptr;
 LauncherModCommitJob* s_launch_commit = nullptr;
-
-void apply_mod_feature(LauncherModel*, const ZorvatLauncherCModFeature*, int) {}
 
 int np_debug_lan_command(LauncherModel*, const char*) {
     return -1;

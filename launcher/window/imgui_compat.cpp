@@ -31,8 +31,16 @@ InputState& input() {
     return state;
 }
 
+// SDL numbers left, middle, right, X1, X2 from 1; ImGui left, right, middle, X1, X2 from 0.
 int button_of(uint8_t sdl_button) {
-    return sdl_button >= 1 && sdl_button <= 5 ? sdl_button - 1 : -1;
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return ImGuiMouseButton_Left;
+    case SDL_BUTTON_RIGHT: return ImGuiMouseButton_Right;
+    case SDL_BUTTON_MIDDLE: return ImGuiMouseButton_Middle;
+    case SDL_BUTTON_X1: return 3;
+    case SDL_BUTTON_X2: return 4;
+    default: return -1;
+    }
 }
 
 // --- Child heights, by id, from the previous frame
@@ -52,8 +60,9 @@ ImVector<ImGuiID>& open_children() {
 
 ImVec4 g_link_color(0.26f, 0.59f, 0.98f, 1.00f);
 
+bool g_open_failed = false;
 void open_with_sdl(const char* url) {
-    SDL_OpenURL(url);
+    g_open_failed = SDL_OpenURL(url) != 0;
 }
 LauncherOpenUrl g_open_url = open_with_sdl;
 
@@ -313,8 +322,11 @@ LauncherOpenUrl launcher_set_open_url_hook(LauncherOpenUrl hook) {
     return previous;
 }
 
-void launcher_open_url(const char* url) {
-    if (url && *url) g_open_url(url);
+bool launcher_open_url(const char* url) {
+    if (!url || !*url) return false;
+    g_open_failed = false;
+    g_open_url(url);
+    return !g_open_failed;
 }
 
 // --- Navigation cursor and progress

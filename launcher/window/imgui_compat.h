@@ -39,7 +39,8 @@ void imgui_compat_set_mouse_scale(float x, float y);
 // Forgets the queue and every held key and button.
 void imgui_compat_reset_input();
 
-// The 1.87 calls, over the queue. Buttons are 0..4 (SDL buttons 1..5); keys are SDL scancodes.
+// The 1.87 calls, over the queue. Buttons are ImGui's 0..4 (left, right, middle, X1, X2); keys are SDL
+// scancodes.
 namespace ImGuiCompat {
 void AddMousePosEvent(float x, float y);
 void AddMouseButtonEvent(int button, bool down);
@@ -101,7 +102,8 @@ bool TextLinkOpenURL(const char* label, const char* url = nullptr);
 // Every address the launcher opens goes here; the default hands it to SDL_OpenURL. Returns the previous hook.
 using LauncherOpenUrl = void (*)(const char* url);
 LauncherOpenUrl launcher_set_open_url_hook(LauncherOpenUrl hook);
-void launcher_open_url(const char* url);
+// False for an empty address, or when SDL's opener failed (SDL_GetError says why, when it knows).
+bool launcher_open_url(const char* url);
 
 // --- Navigation cursor and progress
 

@@ -22,6 +22,9 @@ constexpr double kFrameSeconds = 0.016639267339780495;
 constexpr double kCpuHz = 1789772.67;
 constexpr int kTonePeriod = 0x0FD; // programs/tone_pulse.s
 
+// The window record's sound, as the window run holds it.
+CycSdlAudio sound;
+
 std::vector<int16_t> read_samples(const std::filesystem::path& path) {
     const test::Bytes bytes = test::read_bytes(path);
     std::vector<int16_t> samples(bytes.size() / 2);
@@ -36,7 +39,7 @@ void play(int frames, int pause_ms) {
     uint64_t deadline = SDL_GetPerformanceCounter();
     for (int frame = 0; frame < frames; ++frame) {
         test::run_frames(1);
-        cyc_sdl_audio_feed(true, 100);
+        cyc_sdl_audio_feed(&sound, true, 100);
         deadline += uint64_t(kFrameSeconds * double(frequency));
         while (SDL_GetPerformanceCounter() < deadline)
             SDL_Delay(1);
@@ -51,18 +54,18 @@ TEST(AudioDevice, AToneThroughTheDiskDriverIsGaplessAndAStallFadesOut) {
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     test::boot(test::read_bytes(test::program_path("tone_pulse")));
-    ASSERT_TRUE(cyc_sdl_audio_open(false));
-    EXPECT_EQ(s_audio_rate, 48000);
-    EXPECT_EQ(s_audio_device_rate, 48000);
+    ASSERT_TRUE(cyc_sdl_audio_open(&sound, false));
+    EXPECT_EQ(sound.rate, 48000);
+    EXPECT_EQ(sound.device_rate, 48000);
 
     play(100, 250);
     zab_stats totals;
-    cyc_sdl_audio_totals(&totals);
-    const uint64_t stalls = s_audio_stall_silences;
-    cyc_sdl_audio_close();
+    cyc_sdl_audio_totals(&sound, &totals);
+    const uint64_t stalls = sound.stall_silences;
+    cyc_sdl_audio_close(&sound);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    EXPECT_EQ(s_audio_dev, 0u);
-    EXPECT_EQ(s_audio_bridge, nullptr);
+    EXPECT_EQ(sound.device, 0u);
+    EXPECT_EQ(sound.bridge, nullptr);
 
     EXPECT_EQ(stalls, 1u);
     EXPECT_EQ(totals.underruns, 0u);
@@ -119,25 +122,25 @@ TEST(AudioDevice, AToneThroughTheDiskDriverIsGaplessAndAStallFadesOut) {
 }
 
 TEST(AudioDevice, WithoutADeviceTheFeedOnlyDrains) {
-    ASSERT_EQ(s_audio_dev, 0u);
+    ASSERT_EQ(sound.device, 0u);
     test::boot(test::read_bytes(test::program_path("tone_pulse")));
     // SDL's sound is not started here: the run goes on silent and says why.
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(cyc_sdl_audio_open(false));
+    EXPECT_FALSE(cyc_sdl_audio_open(&sound, false));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("SDL audio: ", 0), 0u) << said;
     EXPECT_NE(said.find(" (continuing without sound)\n"), std::string::npos) << said;
-    EXPECT_EQ(s_audio_rate, 0);
-    EXPECT_EQ(s_audio_bridge, nullptr);
+    EXPECT_EQ(sound.rate, 0);
+    EXPECT_EQ(sound.bridge, nullptr);
     cyc_audio_enable(48000);
     test::run_frames(2);
-    cyc_sdl_audio_feed(true, 100);
+    cyc_sdl_audio_feed(&sound, true, 100);
     int16_t left[8];
     EXPECT_EQ(cyc_audio_read(left, 8), 0u);
-    cyc_sdl_audio_reset();
-    cyc_sdl_audio_close();
+    cyc_sdl_audio_reset(&sound);
+    cyc_sdl_audio_close(&sound);
     zab_stats totals;
-    cyc_sdl_audio_totals(&totals);
+    cyc_sdl_audio_totals(&sound, &totals);
     EXPECT_EQ(totals.pushed, 0u);
 }
 

@@ -24,21 +24,21 @@ protected:
     void TearDown() override { chat_reset(); }
 
     ChatPadEffect& pad(int kind, uint8_t mask, int32_t frames) {
-        s_pad[0] = {.active = 1, .kind = kind, .mask = mask, .frames_left = frames, .label = ""};
-        return s_pad[0];
+        cyc_chat.pad[0] = {.active = 1, .kind = kind, .mask = mask, .frames_left = frames, .label = ""};
+        return cyc_chat.pad[0];
     }
     ChatRamEffect& ram(int32_t operation, int32_t value, int32_t frames) {
-        s_ram[0] = {};
-        s_ram[0] = {.active = 1,
-                    .address = 0x0042,
-                    .operation = operation,
-                    .value = value,
-                    .minimum = 0,
-                    .maximum = 255,
-                    .frames_left = frames,
-                    .period = 1,
-                    .condition_address = -1};
-        return s_ram[0];
+        cyc_chat.ram[0] = {};
+        cyc_chat.ram[0] = {.active = 1,
+                           .address = 0x0042,
+                           .operation = operation,
+                           .value = value,
+                           .minimum = 0,
+                           .maximum = 255,
+                           .frames_left = frames,
+                           .period = 1,
+                           .condition_address = -1};
+        return cyc_chat.ram[0];
     }
     static uint8_t peek(uint16_t address) {
         uint8_t value = 0;
@@ -61,9 +61,9 @@ TEST_F(Chat, BeforeActivationThePadPassesAndEffectsAreCleared) {
     cyc_mod_poke(0x42, 0);
     pad(0, 0x10, 5);
     ram(0, 9, 5);
-    EXPECT_EQ(cyc_chat_frame(0x41), 0x41);
-    EXPECT_EQ(s_pad[0].active, 0);
-    EXPECT_EQ(s_ram[0].active, 0);
+    EXPECT_EQ(cyc_chat_frame(&cyc_chat, 0x41), 0x41);
+    EXPECT_EQ(cyc_chat.pad[0].active, 0);
+    EXPECT_EQ(cyc_chat.ram[0].active, 0);
     EXPECT_EQ(peek(0x42), 0);
 }
 
@@ -71,19 +71,19 @@ TEST_F(Chat, PadEffectsByKind) {
     // Hold: Start on exactly 3 frames.
     pad(0, 0x10, 3);
     for (int frame = 0; frame < 5; ++frame)
-        EXPECT_EQ(cyc_chat_frame(0x01), frame < 3 ? 0x11 : 0x01) << frame;
+        EXPECT_EQ(cyc_chat_frame(&cyc_chat, 0x01), frame < 3 ? 0x11 : 0x01) << frame;
 
     // Pulse of 32 frames: pressed while frames left is 32, 23..16 and 7..1.
     pad(1, 0x80, 32);
     for (int left = 32; left >= 1; --left) {
         const bool pressed = left == 32 || (left <= 23 && left >= 16) || left <= 7;
-        EXPECT_EQ(cyc_chat_frame(0), pressed ? 0x80 : 0) << "frames left " << left;
+        EXPECT_EQ(cyc_chat_frame(&cyc_chat, 0), pressed ? 0x80 : 0) << "frames left " << left;
     }
-    EXPECT_EQ(s_pad[0].active, 0);
+    EXPECT_EQ(cyc_chat.pad[0].active, 0);
 
     // Block takes buttons away.
     pad(2, 0x81, 1);
-    EXPECT_EQ(cyc_chat_frame(0xC3), 0x42);
+    EXPECT_EQ(cyc_chat_frame(&cyc_chat, 0xC3), 0x42);
 
     // Mirror 0x0F swaps Left with Right and Up with Down and leaves the rest.
     struct Case {
@@ -97,17 +97,17 @@ TEST_F(Chat, PadEffectsByKind) {
                          {0x03, 0x03},
                          {0xF0, 0xF0}}) {
         pad(3, 0x0F, 1);
-        EXPECT_EQ(cyc_chat_frame(c.in), c.out) << std::hex << c.in;
+        EXPECT_EQ(cyc_chat_frame(&cyc_chat, c.in), c.out) << std::hex << c.in;
     }
     // A mask of the horizontal bits only leaves Up and Down alone.
     pad(3, 0x01, 1);
-    EXPECT_EQ(cyc_chat_frame(0x0A), 0x09);
+    EXPECT_EQ(cyc_chat_frame(&cyc_chat, 0x0A), 0x09);
 }
 
 TEST_F(Chat, MemoryEffectsByOperation) {
     cyc_mod_poke(0x42, 250);
     ram(1, 10, 1);
-    cyc_chat_frame(0);
+    cyc_chat_frame(&cyc_chat, 0);
     EXPECT_EQ(peek(0x42), 255); // add stops at the maximum
 
     struct Case {
@@ -118,7 +118,7 @@ TEST_F(Chat, MemoryEffectsByOperation) {
          {Case{0, 0x37, 0x11, 0x37}, {1, -20, 10, 0}, {2, 0x0F, 0x30, 0x3F}, {7, 0x0F, 0x3C, 0x0C}}) {
         cyc_mod_poke(0x42, c.before);
         ram(c.operation, c.value, 1);
-        cyc_chat_frame(0);
+        cyc_chat_frame(&cyc_chat, 0);
         EXPECT_EQ(peek(0x42), c.after) << "operation " << c.operation;
     }
 }
@@ -129,23 +129,23 @@ TEST_F(Chat, AFailedConditionStillCountsDown) {
     ChatRamEffect& e = ram(1, 10, 2);
     e.condition_address = 0x10;
     e.condition_value = 2;
-    cyc_chat_frame(0);
+    cyc_chat_frame(&cyc_chat, 0);
     EXPECT_EQ(peek(0x42), 250);
-    EXPECT_EQ(s_ram[0].frames_left, 1);
+    EXPECT_EQ(cyc_chat.ram[0].frames_left, 1);
     cyc_mod_poke(0x10, 2);
-    cyc_chat_frame(0);
+    cyc_chat_frame(&cyc_chat, 0);
     EXPECT_EQ(peek(0x42), 255);
-    EXPECT_EQ(s_ram[0].active, 0);
+    EXPECT_EQ(cyc_chat.ram[0].active, 0);
     // A condition on an address that cannot be read never holds.
     ChatRamEffect& unreadable = ram(0, 1, 1);
     unreadable.condition_address = 0x2002;
-    cyc_chat_frame(0);
+    cyc_chat_frame(&cyc_chat, 0);
     EXPECT_EQ(peek(0x42), 255);
     // Writes outside RAM are refused and ignored.
     ChatRamEffect& rom = ram(0, 1, 1);
     rom.address = 0x8000;
     const uint8_t before = cyc_mod_peek(0x8000);
-    cyc_chat_frame(0);
+    cyc_chat_frame(&cyc_chat, 0);
     EXPECT_EQ(cyc_mod_peek(0x8000), before);
 }
 
@@ -155,7 +155,7 @@ TEST_F(Chat, APeriodOfThreeActsOnTheFirstFourthAndSeventhFrames) {
     std::vector<int> acted;
     for (int frame = 1; frame <= 9; ++frame) {
         const uint8_t before = peek(0x42);
-        cyc_chat_frame(0);
+        cyc_chat_frame(&cyc_chat, 0);
         if (peek(0x42) != before) acted.push_back(frame);
     }
     EXPECT_EQ(acted, (std::vector<int>{1, 4, 7}));
@@ -200,27 +200,27 @@ protected:
 
     // A poll with votes 3, 1 and 0, at the top, live for a minute.
     static void poll() {
-        s_poll = {};
-        std::strcpy(s_poll.title, "Next level?");
-        std::strcpy(s_poll.options[0], "forest");
-        std::strcpy(s_poll.options[1], "cave");
-        std::strcpy(s_poll.options[2], "lake");
-        s_poll.votes[0] = 3;
-        s_poll.votes[1] = 1;
-        s_poll.option_count = 3;
-        s_poll.winner = -1;
-        s_poll.start = SDL_GetTicks();
-        s_poll.duration = 60000;
+        cyc_chat.poll = {};
+        std::strcpy(cyc_chat.poll.title, "Next level?");
+        std::strcpy(cyc_chat.poll.options[0], "forest");
+        std::strcpy(cyc_chat.poll.options[1], "cave");
+        std::strcpy(cyc_chat.poll.options[2], "lake");
+        cyc_chat.poll.votes[0] = 3;
+        cyc_chat.poll.votes[1] = 1;
+        cyc_chat.poll.option_count = 3;
+        cyc_chat.poll.winner = -1;
+        cyc_chat.poll.start = SDL_GetTicks();
+        cyc_chat.poll.duration = 60000;
     }
     // A system line of `colour` that has `left` ms to live.
     static void message(uint32_t left, uint32_t colour = 0xFFFFFF) {
-        s_msg[0] = {};
-        std::strcpy(s_msg[0].text, "HELLO");
-        s_msg[0].colour = colour;
-        s_msg[0].duration = 10000;
-        s_msg[0].start = SDL_GetTicks() - (10000 - left);
-        s_msg_next = 1;
-        s_msg_count = 1;
+        cyc_chat.msg[0] = {};
+        std::strcpy(cyc_chat.msg[0].text, "HELLO");
+        cyc_chat.msg[0].colour = colour;
+        cyc_chat.msg[0].duration = 10000;
+        cyc_chat.msg[0].start = SDL_GetTicks() - (10000 - left);
+        cyc_chat.msg_next = 1;
+        cyc_chat.msg_count = 1;
     }
 };
 
@@ -228,7 +228,7 @@ TEST_F(ChatOverlay, ScaleAndSizeFollowTheOutput) {
     poll();
     {
         Canvas canvas(1920, 1080);
-        cyc_chat_draw(canvas.renderer);
+        cyc_chat_draw(&cyc_chat, canvas.renderer);
         // Scale 3, 640 x 360 overlay pixels: the 248-pixel panel is centred at overlay column 196.
         const int row = 2 * 3;
         EXPECT_EQ(canvas.at(587, row), 0u);
@@ -238,13 +238,14 @@ TEST_F(ChatOverlay, ScaleAndSizeFollowTheOutput) {
     }
     {
         Canvas canvas(100, 100);
-        cyc_chat_draw(canvas.renderer); // a 100 x 100 overlay at scale 1: the panel is wider than it
+        cyc_chat_draw(&cyc_chat,
+                      canvas.renderer); // a 100 x 100 overlay at scale 1: the panel is wider than it
         EXPECT_NE(canvas.at(0, 2), 0u);
         EXPECT_NE(canvas.at(99, 2), 0u);
     }
     for (const SDL_Point size : {SDL_Point{63, 200}, SDL_Point{200, 63}}) {
         Canvas canvas(size.x, size.y);
-        cyc_chat_draw(canvas.renderer);
+        cyc_chat_draw(&cyc_chat, canvas.renderer);
         EXPECT_TRUE(canvas.blank()) << size.x << "x" << size.y;
     }
 }
@@ -256,14 +257,14 @@ TEST_F(ChatOverlay, NothingBeforeActivation) {
     poll();
     message(5000);
     Canvas canvas(640, 360);
-    cyc_chat_draw(canvas.renderer);
+    cyc_chat_draw(&cyc_chat, canvas.renderer);
     EXPECT_TRUE(canvas.blank());
 }
 
 TEST_F(ChatOverlay, PollBarsShareTheirWidth) {
     poll();
     Canvas canvas(640, 360); // scale 1
-    cyc_chat_draw(canvas.renderer);
+    cyc_chat_draw(&cyc_chat, canvas.renderer);
     const int left = (640 - 248) / 2;
     const uint32_t panel = canvas.at(left + 1, 20);
     ASSERT_NE(panel, 0u);
@@ -290,8 +291,8 @@ TEST_F(ChatOverlay, PollBarsShareTheirWidth) {
 // The alpha of an overlay pixel, from the same scene over black and over white.
 int alpha_at(int x, int y) {
     Canvas black(640, 360, 0xFF000000), white(640, 360, 0xFFFFFFFF);
-    cyc_chat_draw(black.renderer);
-    cyc_chat_draw(white.renderer);
+    cyc_chat_draw(&cyc_chat, black.renderer);
+    cyc_chat_draw(&cyc_chat, white.renderer);
     return 255 - static_cast<int>((white.at(x, y) & 0xFF) - (black.at(x, y) & 0xFF));
 }
 
@@ -303,12 +304,12 @@ TEST_F(ChatOverlay, MessagesFadeOverTheirLastSecond) {
     EXPECT_NEAR(alpha_at(5, 340), 127 * 150 / 255, 1); // the band at message alpha 127
     message(3);
     Canvas canvas(640, 360);
-    cyc_chat_draw(canvas.renderer);
+    cyc_chat_draw(&cyc_chat, canvas.renderer);
     EXPECT_TRUE(canvas.blank());
     // White on white stays white where the text lies over its band.
     message(5000);
     Canvas white(640, 360, 0xFFFFFFFF);
-    cyc_chat_draw(white.renderer);
+    cyc_chat_draw(&cyc_chat, white.renderer);
     int whitest = 0;
     for (int x = 6; x < 46; ++x)
         for (int y = 338; y < 346; ++y)
@@ -317,16 +318,16 @@ TEST_F(ChatOverlay, MessagesFadeOverTheirLastSecond) {
 }
 
 TEST_F(ChatOverlay, EffectLabelsListTheirSeconds) {
-    s_pad[0] = {.active = 1, .kind = 0, .mask = 0x10, .frames_left = 61, .label = "START"};
+    cyc_chat.pad[0] = {.active = 1, .kind = 0, .mask = 0x10, .frames_left = 61, .label = "START"};
     Canvas canvas(640, 360);
-    cyc_chat_draw(canvas.renderer);
+    cyc_chat_draw(&cyc_chat, canvas.renderer);
     // "START 2s": 8 characters from column 640 - 6 - 64, over a box from row 2 to row 13.
     EXPECT_EQ(canvas.marked(1), 0);
     EXPECT_EQ(canvas.marked(2), 640 - 4 - (640 - 6 - 64 - 3) + 1);
     EXPECT_EQ(canvas.at(640 - 3, 5), 0u);
-    s_pad[0].label[0] = 0;
+    cyc_chat.pad[0].label[0] = 0;
     Canvas unlabeled(640, 360);
-    cyc_chat_draw(unlabeled.renderer);
+    cyc_chat_draw(&cyc_chat, unlabeled.renderer);
     EXPECT_TRUE(unlabeled.blank());
 }
 

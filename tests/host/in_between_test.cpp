@@ -14,6 +14,8 @@
 
 namespace {
 
+CycPresentation present; // as the window record holds it
+
 std::vector<double> s_phases;
 std::vector<bool> s_while_emulating; // whether a frame ran on the emulation thread meanwhile
 uint32_t s_pixels[16 * 16];
@@ -24,7 +26,7 @@ const uint32_t* picture(void*, int* width, int* height) {
 }
 void in_between(void*, double phase) {
     s_phases.push_back(phase);
-    s_while_emulating.push_back(s_emu_frame_active);
+    s_while_emulating.push_back(present.emu_frame_active);
 }
 
 CycHostExtras s_extras = {
@@ -42,16 +44,16 @@ class InBetween : public testing::Test {
 protected:
     void SetUp() override {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-        s_ren = SDL_CreateSoftwareRenderer(surface);
+        present.renderer = SDL_CreateSoftwareRenderer(surface);
         s_phases.clear();
         s_while_emulating.clear();
     }
     void TearDown() override {
         cyc_present_shutdown();
-        zp_sdl2_destroy(s_pres);
-        s_pres = nullptr;
-        SDL_DestroyRenderer(s_ren);
-        s_ren = nullptr;
+        zp_sdl2_destroy(present.texture);
+        present.texture = nullptr;
+        SDL_DestroyRenderer(present.renderer);
+        present.renderer = nullptr;
         SDL_FreeSurface(surface);
     }
     SDL_Surface* surface = nullptr;
@@ -62,39 +64,40 @@ TEST_F(InBetween, PicturesFillThePeriodUntilTheDeadline) {
     const uint64_t period = uint64_t(double(f) * 0.016639267339780495);
     const uint64_t now = SDL_GetPerformanceCounter();
     // At 240 Hz three pictures fit between two frames, at a quarter, a half and three quarters.
-    s_ib = {true, now, f / 240, period, 1, 0};
-    ib_present(UINT64_MAX);
+    present.ib = {true, now, f / 240, period, 1, 0};
+    ib_present(&present, UINT64_MAX);
     ASSERT_EQ(s_phases.size(), 3u);
     EXPECT_NEAR(s_phases[0], 0.25, 0.01);
     EXPECT_NEAR(s_phases[1], 0.50, 0.01);
     EXPECT_NEAR(s_phases[2], 0.75, 0.01);
-    EXPECT_FALSE(s_ib.active);
-    EXPECT_GT(s_ib.cost, 0u);
+    EXPECT_FALSE(present.ib.active);
+    EXPECT_GT(present.ib.cost, 0u);
 
     // A deadline before the second picture leaves the rest for later.
     s_phases.clear();
     const uint64_t start = SDL_GetPerformanceCounter();
-    s_ib = {true, start, f / 240, period, 1, 0};
-    ib_present(start + f / 240 + f / 480);
+    present.ib = {true, start, f / 240, period, 1, 0};
+    ib_present(&present, start + f / 240 + f / 480);
     EXPECT_EQ(s_phases.size(), 1u);
-    EXPECT_TRUE(s_ib.active);
-    EXPECT_EQ(s_ib.next, 2u);
+    EXPECT_TRUE(present.ib.active);
+    EXPECT_EQ(present.ib.next, 2u);
 }
 
 TEST_F(InBetween, AScheduledFrameRunsOnTheEmulationThread) {
     test::boot(test::InesImage{}.with_code({0x4C, 0x00, 0xF0}));
     const uint64_t f = SDL_GetPerformanceFrequency();
-    s_ib = {true, SDL_GetPerformanceCounter(), f / 240, uint64_t(double(f) * 0.016639267339780495), 1, 0};
+    present.ib = {true, SDL_GetPerformanceCounter(), f / 240, uint64_t(double(f) * 0.016639267339780495), 1,
+                  0};
     const uint32_t frames = cyc_ring_frame;
-    cyc_present_run_frame(false, false);
+    cyc_present_run_frame(&present, false, false);
     EXPECT_EQ(cyc_ring_frame, frames + 1);
     EXPECT_EQ(s_while_emulating, (std::vector<bool>{true, true, true})); // shown while the frame ran
-    EXPECT_FALSE(s_ib.active);
-    EXPECT_FALSE(s_emu_frame_active);
+    EXPECT_FALSE(present.ib.active);
+    EXPECT_FALSE(present.emu_frame_active);
     // Fast-forward runs it here, with no pictures between.
     s_phases.clear();
-    s_ib.active = true;
-    cyc_present_run_frame(true, false);
+    present.ib.active = true;
+    cyc_present_run_frame(&present, true, false);
     EXPECT_EQ(cyc_ring_frame, frames + 2);
     EXPECT_TRUE(s_phases.empty());
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+CycPresentation present; // as the window record holds it
+
 class Present : public testing::Test {
 protected:
     void SetUp() override {
@@ -23,23 +25,23 @@ protected:
         test::run_frames(1);
         cyc_settings_default(&settings);
         settings.vsync = 0;
-        s_show_settings = &settings;
+        present.settings = &settings;
     }
     void TearDown() override {
-        zp_sdl2_destroy(s_pres);
-        s_pres = nullptr;
-        if (s_ren) SDL_DestroyRenderer(s_ren);
-        s_ren = nullptr;
+        zp_sdl2_destroy(present.texture);
+        present.texture = nullptr;
+        if (present.renderer) SDL_DestroyRenderer(present.renderer);
+        present.renderer = nullptr;
         if (surface) SDL_FreeSurface(surface);
-        s_show_settings = nullptr;
-        cyc_present_set_output(nullptr, 0);
-        s_vsync_supported = s_vsync_active = false;
+        present.settings = nullptr;
+        cyc_present_set_output(&present, nullptr, 0);
+        present.vsync_supported = present.vsync_active = false;
     }
     void canvas(int width, int height) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        s_ren = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(s_ren, nullptr) << SDL_GetError();
-        SDL_RenderSetLogicalSize(s_ren, 256, 240);
+        present.renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(present.renderer, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(present.renderer, 256, 240);
     }
 
     CycSettings settings;
@@ -53,10 +55,10 @@ TEST_F(Present, SharpFilterPrescalesByTheWholePartOfTheScale) {
     };
     for (const Case c : {Case{896, 840, 768}, {486, 456, 0}, {512, 480, 512}, {256, 240, 0}}) {
         canvas(c.width, c.height);
-        show();
-        ASSERT_NE(s_pres, nullptr);
-        EXPECT_EQ(s_pres->sharp_width, c.target_width) << c.width << "x" << c.height;
-        EXPECT_EQ(s_pres->sharp == nullptr, c.target_width == 0);
+        show(&present);
+        ASSERT_NE(present.texture, nullptr);
+        EXPECT_EQ(present.texture->sharp_width, c.target_width) << c.width << "x" << c.height;
+        EXPECT_EQ(present.texture->sharp == nullptr, c.target_width == 0);
         TearDown();
         SetUp();
         settings.sharp_filter = 1;
@@ -64,20 +66,20 @@ TEST_F(Present, SharpFilterPrescalesByTheWholePartOfTheScale) {
     // Without SharpFilter there is no intermediate target.
     settings.sharp_filter = 0;
     canvas(896, 840);
-    show();
-    EXPECT_EQ(s_pres->sharp, nullptr);
+    show(&present);
+    EXPECT_EQ(present.texture->sharp, nullptr);
 }
 
 TEST_F(Present, PictureFilesTakeTheFileNamesExtension) {
     test::TempDir folder;
     std::filesystem::create_directory(folder / "out.d");
     canvas(512, 480);
-    cyc_present_set_output((folder / "out.d" / "frame").c_str(), 3);
+    cyc_present_set_output(&present, (folder / "out.d" / "frame").c_str(), 3);
     CycPacer pacer;
     cyc_pacing_begin(&pacer, SDL_GetPerformanceFrequency(), 0.016639267339780495,
                      SDL_GetPerformanceCounter());
     for (long pass = 0; pass < 8; ++pass)
-        EXPECT_TRUE(cyc_present_step(&pacer, {}, pass, pass + 10));
+        EXPECT_TRUE(cyc_present_step(&present, &pacer, {}, pass, pass + 10));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "out.d"))
         names.insert(entry.path().filename());
@@ -88,9 +90,9 @@ TEST_F(Present, PictureFilesTakeTheFileNamesExtension) {
     EXPECT_NE(pacer.last_present, 0u);
 
     // A folder in the way is reported, and the run goes on.
-    cyc_present_set_output((folder / "missing" / "x.png").c_str(), 1);
+    cyc_present_set_output(&present, (folder / "missing" / "x.png").c_str(), 1);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(cyc_present_step(&pacer, {}, 0, 1));
+    EXPECT_TRUE(cyc_present_step(&present, &pacer, {}, 0, 1));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "cannot write " + (folder / "missing" / "x_00001.png").string() + "\n");
 }
@@ -101,20 +103,20 @@ TEST_F(Present, FastPassesThroughVsyncAreNotShown) {
     cyc_pacing_begin(&pacer, SDL_GetPerformanceFrequency(), 0.016639267339780495,
                      SDL_GetPerformanceCounter());
     // Vsync that cannot be switched off stays on: a fast pass is then not presented.
-    s_vsync_active = true;
-    s_vsync_supported = false;
+    present.vsync_active = true;
+    present.vsync_supported = false;
     settings.vsync = 1;
-    cyc_present_vsync(true);
-    EXPECT_TRUE(s_vsync_active);
-    EXPECT_FALSE(cyc_present_step(&pacer, {.fast = true}, 0, 0));
+    cyc_present_vsync(&present, true);
+    EXPECT_TRUE(present.vsync_active);
+    EXPECT_FALSE(cyc_present_step(&present, &pacer, {.fast = true}, 0, 0));
     EXPECT_EQ(pacer.last_present, 0u);
     // The software renderer switches it: off for the fast pass, which is then shown, on again after.
-    s_vsync_supported = true;
-    cyc_present_vsync(true);
-    EXPECT_FALSE(s_vsync_active);
-    EXPECT_TRUE(cyc_present_step(&pacer, {.fast = true}, 1, 1));
-    cyc_present_vsync(false);
-    EXPECT_TRUE(s_vsync_active);
+    present.vsync_supported = true;
+    cyc_present_vsync(&present, true);
+    EXPECT_FALSE(present.vsync_active);
+    EXPECT_TRUE(cyc_present_step(&present, &pacer, {.fast = true}, 1, 1));
+    cyc_present_vsync(&present, false);
+    EXPECT_TRUE(present.vsync_active);
 }
 
 } // namespace

@@ -136,17 +136,17 @@ TEST(GameControllers, NineVirtualJoysticksOpenAsEight) {
         attached.push_back(SDL_JoystickAttachVirtualEx(&desc));
         ASSERT_GE(attached.back(), 0) << SDL_GetError();
     }
-    const test::Captured printed = test::captured(open_pads);
+    const test::Captured printed = test::captured([] { open_pads(&s_window); });
     EXPECT_EQ(cyc_sdl_pad_count(), 8);
     const std::vector<std::string> lines = test::split_lines(printed.out);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_THAT(lines[0], testing::MatchesRegex(R"(\[cyc input\] controller 0: .* \([0-9a-f]{32}\))"));
 
     CycInputFrame frame;
-    read_frame(&frame);
+    read_frame(&s_window, &frame);
     EXPECT_EQ(frame.pad_count, 8);
     EXPECT_EQ(frame.key_count, kCycKeyCount);
-    close_pads();
+    close_pads(&s_window);
     for (int index = static_cast<int>(attached.size()); index-- > 0;)
         SDL_JoystickDetachVirtual(attached[index]);
     SDL_Quit();

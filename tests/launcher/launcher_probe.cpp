@@ -19,6 +19,12 @@
 //                                                  "zapper M C" (NES) and "reset P", and prints
 //                                                  "player action slot code" lines (players from 0, the
 //                                                  generic file's from 1; the NES ends in "zapper M C")
+//   launcher_probe kbp --system ID --keybinds FILE OP ARGS
+//                                                  the keyboard profiles of a file-mode game of that id
+//                                                  (the folder from ZORVAT_UI_KEYBOARD_PROFILES_DIR):
+//                                                  "list", "save P NAME [--overwrite]", "load P NAME",
+//                                                  "in-use P", "stamp P", "rename OLD NEW", "delete NAME";
+//                                                  prints "result=CODE", "name=NAME" and "stamp=0x%08x"
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
@@ -31,6 +37,7 @@
 #include <string>
 
 #include "launcher/bindings/console_files.h"
+#include "launcher/bindings/kb_profiles.h"
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/bindings/pad_binds.h"
@@ -179,6 +186,65 @@ int keymap(int argc, char** argv) {
     for (int row = 0; row < model->assist_count; ++row)
         printf("HostShortcutKeys[%d]=%d\n", row, model->settings.shortcut_keys[row]);
     launcher_model_release(model.get());
+    return 0;
+}
+
+// Keyboard profiles of one console in file mode, its binding file FILE: prints result=CODE, the names of the
+// list (name=...), the profile in use or the keys stamp.
+int kbp(int argc, char** argv) {
+    const char* id = nullptr;
+    const char* keybinds = nullptr;
+    int i = 2;
+    for (; i + 1 < argc && !strncmp(argv[i], "--", 2); i += 2) {
+        if (!strcmp(argv[i], "--system"))
+            id = argv[i + 1];
+        else if (!strcmp(argv[i], "--keybinds"))
+            keybinds = argv[i + 1];
+        else
+            return 2;
+    }
+    if (!id || !keybinds || i >= argc) return 2;
+    ZorvatLauncherCGameInfo game{};
+    for (int at = 0; at < launcher_system_profile_count(); ++at)
+        if (!strcmp(launcher_system_profile_at(at)->id, id))
+            game.system_name = launcher_system_profile_at(at)->name;
+    if (!game.system_name) return 2;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    char config[1024];
+    zui_pad_binds_sibling_path(keybinds, "config.ini", config, sizeof config);
+    launcher_binds_load(model.get(), config, keybinds);
+    LauncherModel* m = model.get();
+    std::string op = argv[i];
+    auto arg = [&](int n) { return i + n < argc ? argv[i + n] : nullptr; };
+    int result = -1;
+    if (op == "list") {
+        char entries[kKbpMaxFiles + 1][kKbpEntrySize];
+        int count = launcher_binds_kb_profile_list(m, entries, kKbpMaxFiles + 1);
+        printf("result=%d\n", count > 0 ? ZUI_KBP_OK : ZUI_KBP_FAILED);
+        for (int n = 0; n < count; ++n)
+            printf("name=%s\n", entries[n]);
+    } else if (op == "save" && arg(2)) {
+        bool overwrite = arg(3) && !strcmp(arg(3), "--overwrite");
+        result = launcher_binds_kb_profile_save_as(m, atoi(arg(1)), arg(2), overwrite ? 1 : 0);
+    } else if (op == "load" && arg(2)) {
+        result = launcher_binds_kb_profile_load(m, atoi(arg(1)), arg(2));
+    } else if (op == "in-use" && arg(1)) {
+        char name[kKbpEntrySize];
+        printf("result=%d\n", launcher_binds_kb_profile_in_use(m, atoi(arg(1)), name, sizeof name));
+        printf("name=%s\n", name);
+    } else if (op == "stamp" && arg(1)) {
+        printf("stamp=0x%08x\n", launcher_binds_kb_keys_stamp(m, atoi(arg(1))));
+    } else if (op == "rename" && arg(2)) {
+        result = launcher_binds_kb_profile_rename(m, arg(1), arg(2));
+    } else if (op == "delete" && arg(1)) {
+        result = launcher_binds_kb_profile_delete(m, arg(1));
+    } else {
+        launcher_model_release(m);
+        return 2;
+    }
+    if (result >= 0) printf("result=%d\n", result);
+    launcher_model_release(m);
     return 0;
 }
 
@@ -357,10 +423,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "keymap")) return keymap(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "kbp")) return kbp(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
             "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | ini-set FILE SECTION KEY VALUE | "
-            "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | window W H | theme ID | "
+            "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | "
+            "kbp --system ID --keybinds FILE OP ARGS | window W H | theme ID | "
             "backdrop ID W H T OUT.png\n");
     return 2;
 }

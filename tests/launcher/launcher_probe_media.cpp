@@ -130,6 +130,8 @@ int port(int argc, char** argv) {
     print_table("Pads", s.pad_bindings);
     print_list("Source", s.input_source);
     print_list("Deadzone", s.deadzone);
+    print_list("HostShortcutKeys", s.shortcut_keys);
+    print_list("HostShortcutPads", s.shortcut_pads);
     printf("WindowScale=%d\nAudioFreq=%d\nSkipLauncher=%d\nZapperMouse=%d\nZapperCrosshair=%d\n",
            s.window_scale, s.audio_rate, s.skip_launcher, s.zapper_mouse, s.zapper_crosshair);
     return steps && !steps->ok() ? 1 : 0;

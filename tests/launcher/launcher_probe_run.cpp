@@ -1,12 +1,70 @@
-// launcher_probe run [--resume] [--provider ok|fail|none] [--image PATH] CONFIG
+// launcher_probe run [--resume] [--provider ok|fail|mods|none] [--image PATH] CONFIG
 // One launcher run in a real window with a fake mod provider; prints "result=N out=[PATH] match_zero=0|1"
-// and, with a provider, the slots it was called on as "provider: a b c".
+// and, with a provider, the slots it was called on as "provider: a b c". "mods" gives the provider a small
+// catalog of two packages with features and options, to look at the Mods page.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "launcher/run/launcher_run.h"
 #include "tests/support/ui_fakes.h"
+
+namespace {
+
+ZorvatLauncherCModFeature feature(const char* package, const char* name, const char* id, const char* title,
+                                  const char* group, int enabled, int maturity) {
+    ZorvatLauncherCModFeature f{};
+    snprintf(f.package_id, sizeof f.package_id, "%s", package);
+    snprintf(f.package_name, sizeof f.package_name, "%s", name);
+    snprintf(f.package_version, sizeof f.package_version, "%s", "1.2.0");
+    snprintf(f.feature_id, sizeof f.feature_id, "%s", id);
+    snprintf(f.feature_name, sizeof f.feature_name, "%s", title);
+    snprintf(f.group, sizeof f.group, "%s", group);
+    snprintf(f.status, sizeof f.status, "%s", enabled ? "Enabled" : "Disabled");
+    snprintf(f.author, sizeof f.author, "%s", "Ana and Bo");
+    snprintf(f.description, sizeof f.description, "%s", "Shown in the Mods page's details.");
+    f.enabled = enabled;
+    f.maturity = maturity;
+    return f;
+}
+
+void fill_catalog(test::FakeModProvider& fake) {
+    fake.live = true;
+    for (const char* slot : {"catalog_diagnostic_count", "feature_resource_count", "diagnostic_count"})
+        fake.answers[slot] = 0;
+    fake.features = {feature("moss.gfx", "Moss Graphics", "lanterns", "Brighter lanterns", "Graphics", 1, 0),
+                     feature("moss.gfx", "Moss Graphics", "debug-server", "Debug server", "Graphics", 0, 2),
+                     feature("moss.gfx", "Moss Graphics", "palette", "Warm palette", "Advanced", 0, 1),
+                     feature("moss.hud", "Moss HUD", "inputs", "Input history", "Display", 0, 0),
+                     feature("moss.hud", "Moss HUD", "osd", "On-screen pad", "Display", 0, 0)};
+    fake.features[0].option_count = 3;
+    ZorvatLauncherCModOption glow{};
+    snprintf(glow.option_id, sizeof glow.option_id, "%s", "glow");
+    snprintf(glow.label, sizeof glow.label, "%s", "Glow");
+    snprintf(glow.value, sizeof glow.value, "%s", "true");
+    ZorvatLauncherCModOption radius = glow;
+    snprintf(radius.option_id, sizeof radius.option_id, "%s", "radius");
+    snprintf(radius.label, sizeof radius.label, "%s", "Radius");
+    snprintf(radius.value, sizeof radius.value, "%s", "2500");
+    radius.kind = 2, radius.min = 0, radius.max = 5000, radius.step = 1, radius.slider = 1;
+    radius.display_divisor = 1000;
+    ZorvatLauncherCModOption keys = glow;
+    snprintf(keys.option_id, sizeof keys.option_id, "%s", "keys");
+    snprintf(keys.label, sizeof keys.label, "%s", "Toggle key");
+    snprintf(keys.value, sizeof keys.value, "%s", "key:4,none,mouse:1");
+    keys.kind = 4;
+    fake.options["lanterns"] = {glow, radius, keys};
+    for (const char* id : {"moss.gfx", "moss.hud"}) {
+        ZorvatLauncherCModPackage p{};
+        snprintf(p.package_id, sizeof p.package_id, "%s", id);
+        snprintf(p.name, sizeof p.name, "%s", strcmp(id, "moss.gfx") ? "Moss HUD" : "Moss Graphics");
+        snprintf(p.version, sizeof p.version, "%s", "1.2.0");
+        p.removable = 1;
+        fake.packages.push_back(p);
+    }
+}
+
+} // namespace
 
 int run_main(int argc, char** argv) {
     bool resume = false;
@@ -22,6 +80,7 @@ int run_main(int argc, char** argv) {
             config = argv[i];
     }
     test::FakeModProvider fake;
+    if (provider == "mods") fill_catalog(fake);
     if (provider == "fail") {
         fake.answers["commit"] = 0;
         fake.error_text = "the fake provider refuses";

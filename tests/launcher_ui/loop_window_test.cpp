@@ -393,6 +393,80 @@ TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
     EXPECT_TRUE(reached_imgui);
 }
 
+// A capture armed by a key-binding widget on the Mods page lives while that widget draws; a pad that picks
+// another feature takes the widget away, and the capture lets go in that frame instead of swallowing the
+// next key and click.
+TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
+    REQUIRE_DISPLAY();
+    LoopRun run;
+    test::FakeModProvider provider;
+    for (const char* slot : {"catalog_diagnostic_count", "feature_resource_count", "diagnostic_count"})
+        provider.answers[slot] = 0;
+    provider.features.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        snprintf(provider.features[size_t(i)].package_id, 96, "pack");
+        snprintf(provider.features[size_t(i)].feature_id, 96, "feat%d", i);
+        snprintf(provider.features[size_t(i)].feature_name, 128, "Feature %d", i);
+    }
+    provider.features[0].option_count = 1;
+    ZorvatLauncherCModOption keys{};
+    snprintf(keys.option_id, sizeof keys.option_id, "%s", "keys");
+    snprintf(keys.label, sizeof keys.label, "%s", "Keys");
+    snprintf(keys.value, sizeof keys.value, "%s", "key:4");
+    keys.kind = 4;
+    provider.options["feat0"] = {keys};
+    run.game.mod_provider = &provider.table;
+    int armed_while_drawn = -1, armed_after_move = -1;
+    std::string after_repeat = "x";
+    bool reached_imgui = false;
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        LauncherModBindingCapture& c = s_mod_binding_capture;
+        switch (pass) {
+        case 1: launcher_model_set_view(m, 4); break;
+        case 4: {
+            // Armed on the first entry of the widget, as its click does.
+            ImGuiWindow* detail = nullptr;
+            for (ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && strstr(w->Name, "/##mod_feature_detail_")) detail = w;
+            ASSERT_NE(detail, nullptr);
+            c.owner = ImHashStr("##binding", 0, ImHashStr("keys", 0, detail->ID));
+            c.slot = 0;
+            c.frame = ImGui::GetFrameCount();
+            c.armed = 1;
+            break;
+        }
+        case 5: {
+            SDL_Event repeat{};
+            repeat.type = SDL_KEYDOWN;
+            repeat.key.state = SDL_PRESSED;
+            repeat.key.repeat = 1; // a held key is not bound
+            repeat.key.keysym.scancode = SDL_SCANCODE_C;
+            repeat.key.keysym.sym = SDLK_c;
+            SDL_PushEvent(&repeat);
+            break;
+        }
+        case 7:
+            after_repeat = c.result;
+            armed_while_drawn = c.armed;
+            m->mods_page.selected_feature = 1; // a pad moves down the list
+            break;
+        case 9:
+            armed_after_move = c.armed;
+            push_key(SDL_SCANCODE_B, SDLK_b);
+            break;
+        case 10:
+        case 11: reached_imgui |= ImGui::GetIO().KeysDown[SDL_SCANCODE_B]; break;
+        case 13: p->close_requested = 1; break;
+        }
+    };
+    run.run();
+    EXPECT_EQ(armed_while_drawn, 1);
+    EXPECT_EQ(after_repeat, "");
+    EXPECT_EQ(armed_after_move, 0);
+    EXPECT_TRUE(reached_imgui);
+    EXPECT_EQ(s_mod_binding_capture.owner, 0u);
+}
+
 TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
     REQUIRE_DISPLAY();
     LoopRun run;

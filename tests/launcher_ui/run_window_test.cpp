@@ -1,5 +1,6 @@
 // Whole launcher runs in a window of their own (launcher_probe run, under tools/with_xvfb.sh): scripts,
 // screenshots, the size file, smoke passes, Play through the mod provider and the picker self-test.
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -57,6 +58,20 @@ TEST_F(LauncherRunWindow, AScriptShotIsTheDrawableAndTheSizeFileHasThreeLines) {
     EXPECT_EQ(shot.height, 700);
     EXPECT_EQ(read_text(dir / "launcher-window.ini"),
               "# Launcher dimensions in logical UI units.\nlogical_width=900\nlogical_height=700\n");
+}
+
+// The Mods page over a small catalog, as a player reaches it; MODS_SHOTS names a folder to keep the picture.
+TEST_F(LauncherRunWindow, TheModsPageDrawsTheCatalogInTheWindow) {
+    REQUIRE_DISPLAY();
+    test::ProcessResult r = run({"--provider", "mods"}, {"LNG_SCRIPT=view:mods;wait:30;shot:mods.png;quit"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("provider:.* feature_count feature_get"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(" feature_option_get "))) << r.out;
+    test::Picture shot = test::read_png(dir / "mods.png");
+    EXPECT_GT(shot.width, 0);
+    if (const char* keep = getenv("MODS_SHOTS"))
+        std::filesystem::copy_file(dir / "mods.png", std::filesystem::path(keep) / "mods.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(LauncherRunWindow, AWidthAloneOpensAtTheDefaultSize) {

@@ -329,6 +329,14 @@ const std::map<std::string, Setter>& keys() {
                                   .error = source_error};
              p.game.rom_sources = &p.source_provider;
          }},
+        {"assist",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(3);
+             p.assist_labels.push_back(p.keep(c[0]));
+             p.assist_keys.push_back(c[1].empty() ? 0 : number(c[1]));
+             p.assist_pads.push_back(c[2].empty() ? 0 : number(c[2]));
+         }},
         SETTING(skip_launcher),
         SETTING(multitap),
         SETTING(window_scale),
@@ -386,6 +394,12 @@ void FakePort::point() {
     game.known_dump_count = static_cast<int32_t>(dumps.size());
     game.discs = discs.empty() ? nullptr : discs.data();
     game.disc_count = static_cast<int32_t>(discs.size());
+    if (!assist_labels.empty()) {
+        game.shortcut_labels = assist_labels.data();
+        game.shortcut_count = static_cast<int32_t>(assist_labels.size());
+        game.shortcut_default_keys = assist_keys.data();
+        game.shortcut_default_pads = assist_pads.data();
+    }
 }
 
 } // namespace test

@@ -17,7 +17,8 @@
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
 //   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
-//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none)
+//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none),
+//   assist = LABEL | KEY | PAD   (one assist row with its default scancode and pad code, in order)
 #pragma once
 
 #include <array>
@@ -71,6 +72,8 @@ public:
     int set_source_answer = 1;
     std::string source_error;
     ZorvatLauncherCRomSourceProvider source_provider{};
+    std::vector<const char*> assist_labels; // `assist` lines
+    std::vector<int32_t> assist_keys, assist_pads;
 
 private:
     void set(const std::string& key, const std::string& value);

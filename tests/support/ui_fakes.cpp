@@ -56,12 +56,15 @@ FakeModProvider& P(void* user) {
 int package_count(void* user) {
     FakeModProvider& p = P(user);
     LOG();
-    return p.answer("package_count");
+    return p.packages.empty() ? p.answer("package_count") : int(p.packages.size());
 }
-int package_get(void* user, int index, ZorvatLauncherCModPackage*) {
+int package_get(void* user, int index, ZorvatLauncherCModPackage* out) {
     FakeModProvider& p = P(user);
     LOG(std::to_string(index));
-    return p.answer("package_get");
+    if (p.packages.empty()) return p.answer("package_get");
+    if (index < 0 || size_t(index) >= p.packages.size() || !p.answer("package_get")) return 0;
+    *out = p.packages[size_t(index)];
+    return 1;
 }
 int option_get(void* user, const char* package, int index, ZorvatLauncherCModOption*) {
     FakeModProvider& p = P(user);
@@ -76,12 +79,17 @@ int choice_get(void* user, const char* package, const char* option, int index, Z
 int version_count(void* user, const char* package) {
     FakeModProvider& p = P(user);
     LOG(s(package));
-    return p.answer("version_count");
+    const auto listed = p.versions.find(s(package));
+    return listed == p.versions.end() ? p.answer("version_count") : int(listed->second.size());
 }
-int version_get(void* user, const char* package, int index, ZorvatLauncherCModVersion*) {
+int version_get(void* user, const char* package, int index, ZorvatLauncherCModVersion* out) {
     FakeModProvider& p = P(user);
     LOG(s(package), std::to_string(index));
-    return p.answer("version_get");
+    const auto listed = p.versions.find(s(package));
+    if (listed == p.versions.end()) return p.answer("version_get");
+    if (index < 0 || size_t(index) >= listed->second.size()) return 0;
+    *out = listed->second[size_t(index)];
+    return 1;
 }
 int install(void* user, const char* archive) {
     FakeModProvider& p = P(user);
@@ -150,27 +158,46 @@ int feature_choice_get(void* user, const char* package, const char* feature, con
     *out = listed->second[size_t(index)];
     return 1;
 }
+// An answer scripted as a list ("feature_enable#3" = 0) refuses the third call of that slot only.
+int counted_answer(FakeModProvider& p, const char* slot) {
+    const int call = ++p.calls[slot];
+    const auto once = p.answers.find(std::string(slot) + "#" + std::to_string(call));
+    return once != p.answers.end() ? once->second : p.answer(slot);
+}
 int feature_enable(void* user, const char* package, const char* feature, int on) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), std::to_string(on));
-    return p.answer("feature_enable");
+    const int answer = counted_answer(p, "feature_enable");
+    if (answer && p.live)
+        for (ZorvatLauncherCModFeature& f : p.features)
+            if (s(package) == f.package_id && s(feature) == f.feature_id) f.enabled = on;
+    return answer;
 }
 int feature_set_option(void* user, const char* package, const char* feature, const char* option,
                        const char* value) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), s(option), s(value));
-    return p.answer("feature_set_option");
+    const int answer = p.answer("feature_set_option");
+    if (answer && p.live)
+        for (ZorvatLauncherCModOption& o : p.options[s(feature)])
+            if (s(option) == o.option_id) snprintf(o.value, sizeof o.value, "%s", s(value).c_str());
+    return answer;
 }
 int diagnostic_count(void* user, const char* package, const char* feature) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature));
-    return p.answer("diagnostic_count");
+    const auto listed = p.diagnostics.find(s(feature));
+    return listed == p.diagnostics.end() ? p.answer("diagnostic_count") : int(listed->second.size());
 }
 int diagnostic_get(void* user, const char* package, const char* feature, int index,
-                   ZorvatLauncherCModDiagnostic*) {
+                   ZorvatLauncherCModDiagnostic* out) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), std::to_string(index));
-    return p.answer("diagnostic_get");
+    const auto listed = p.diagnostics.find(s(feature));
+    if (listed == p.diagnostics.end()) return p.answer("diagnostic_get");
+    if (index < 0 || size_t(index) >= listed->second.size()) return 0;
+    *out = listed->second[size_t(index)];
+    return 1;
 }
 int commit_netplay(void* user, const char* image) {
     FakeModProvider& p = P(user);
@@ -180,19 +207,31 @@ int commit_netplay(void* user, const char* image) {
 int feature_resource_count(void* user, const char* package, const char* feature) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature));
-    return p.answer("feature_resource_count");
+    const auto listed = p.resources.find(s(feature));
+    return listed == p.resources.end() ? p.answer("feature_resource_count") : int(listed->second.size());
 }
 int feature_resource_get(void* user, const char* package, const char* feature, int index,
-                         ZorvatLauncherCModResource*) {
+                         ZorvatLauncherCModResource* out) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), std::to_string(index));
-    return p.answer("feature_resource_get");
+    const auto listed = p.resources.find(s(feature));
+    if (listed == p.resources.end()) return p.answer("feature_resource_get");
+    if (index < 0 || size_t(index) >= listed->second.size()) return 0;
+    *out = listed->second[size_t(index)];
+    return 1;
 }
 int feature_resource_set_path(void* user, const char* package, const char* feature, const char* resource,
                               const char* path) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), s(resource), s(path));
-    return p.answer("feature_resource_set_path");
+    const int answer = p.answer("feature_resource_set_path");
+    if (answer && p.live)
+        for (ZorvatLauncherCModResource& r : p.resources[s(feature)])
+            if (s(resource) == r.id) {
+                snprintf(r.path, sizeof r.path, "%s", s(path).c_str());
+                r.verified = path && path[0];
+            }
+    return answer;
 }
 int catalog_diagnostic_count(void* user) {
     FakeModProvider& p = P(user);
@@ -256,6 +295,7 @@ int preset_get(void* user, int index, ZorvatLauncherCModPreset* out) {
 const char* preset_current(void* user, const ZorvatLauncherCSettings*) {
     FakeModProvider& p = P(user);
     LOG();
+    if (p.current_preset) return p.current_preset->empty() ? nullptr : p.current_preset->c_str();
     return p.presets.empty() ? nullptr : p.presets[0].preset_id;
 }
 int preset_apply(void* user, const char* preset, ZorvatLauncherCSettings*) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,11 +41,23 @@ public:
     ZorvatLauncherCModProvider table{};
     std::vector<ZorvatLauncherCModFeature> features;
     std::vector<ZorvatLauncherCModPreset> presets;
+    // What preset_current answers, when scripted ("" for none); else the first preset's id.
+    std::optional<std::string> current_preset;
     // A feature's options and an option's choices, by feature id and option id. A feature or option with
     // none listed answers `answer(slot)` without filling the record, as before.
     std::map<std::string, std::vector<ZorvatLauncherCModOption>> options;
     std::map<std::string, std::vector<ZorvatLauncherCModChoice>> choices;
+    // With packages listed, the package slots count and fill from them; versions by package id, resources
+    // and diagnostics by feature id, likewise.
+    std::vector<ZorvatLauncherCModPackage> packages;
+    std::map<std::string, std::vector<ZorvatLauncherCModVersion>> versions;
+    std::map<std::string, std::vector<ZorvatLauncherCModResource>> resources;
+    std::map<std::string, std::vector<ZorvatLauncherCModDiagnostic>> diagnostics;
+    // A live catalog: an accepted switch, option value or resource path changes the rows, so that the next
+    // frame shows it as a provider would.
+    bool live = false;
     std::map<std::string, int> answers;
+    std::map<std::string, int> calls; // of the slots that take answers by call ("feature_enable#3")
     std::string error_text;
     uint64_t revision_value = 1;
     FakeCallLog log;

@@ -95,8 +95,10 @@ public:
     void end_frame();
     SDL_Window* window() const { return window_; }
 
-private:
+    // The item of that id in that window, for ids a page pushes itself.
     UiItem item_in(ImGuiWindow* window, ImGuiID id, const std::function<void()>& draw);
+
+private:
     void begin_frame();
     void push(SDL_Event event);
     void finish_texts();

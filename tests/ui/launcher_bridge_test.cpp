@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/settings/cyc_settings.h"
-#include "host/window/cyc_ui.h"
 #include "launcher/run/launcher_run.h"
+#include "ui/cyc_ui_slots.h"
 
 using testing::ElementsAre;
 

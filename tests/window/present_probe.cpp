@@ -20,6 +20,8 @@
 
 namespace {
 
+CycPresentation present; // as the window record holds it
+
 std::vector<uint32_t> s_picture;
 int s_width = 0, s_height = 0;
 
@@ -69,41 +71,41 @@ int main(int argc, char** argv) {
     }
     const int window_width = static_cast<int>(std::lround(s_width * scale));
     const int window_height = static_cast<int>(std::lround(s_height * scale));
-    s_win = SDL_CreateWindow("present_probe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                             window_height, SDL_WINDOW_SHOWN);
-    s_ren = s_win ? SDL_CreateRenderer(s_win, -1, 0) : nullptr;
-    if (!s_ren) {
+    present.window = SDL_CreateWindow("present_probe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      window_width, window_height, SDL_WINDOW_SHOWN);
+    present.renderer = present.window ? SDL_CreateRenderer(present.window, -1, 0) : nullptr;
+    if (!present.renderer) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_RenderSetLogicalSize(s_ren, s_width, s_height);
+    SDL_RenderSetLogicalSize(present.renderer, s_width, s_height);
     CycSettings settings;
     cyc_settings_default(&settings);
     if (with_shader) std::snprintf(settings.shader, sizeof settings.shader, "%s", argv[3]);
     if (aim_x >= 0) {
         settings.zapper_crosshair = 1;
         cyc_zapper_attach(1);
-        s_aim_x = aim_x;
-        s_aim_y = aim_y;
+        present.aim_x = aim_x;
+        present.aim_y = aim_y;
     }
-    s_show_settings = &settings;
+    present.settings = &settings;
 
-    show();
+    show(&present);
     int out_width = 0, out_height = 0;
-    SDL_GetRendererOutputSize(s_ren, &out_width, &out_height);
+    SDL_GetRendererOutputSize(present.renderer, &out_width, &out_height);
     std::vector<uint32_t> pixels(static_cast<size_t>(out_width) * out_height);
-    SDL_RenderSetLogicalSize(s_ren, 0, 0);
-    SDL_RenderSetViewport(s_ren, nullptr);
-    const bool read =
-        SDL_RenderReadPixels(s_ren, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), out_width * 4) == 0;
-    SDL_RenderPresent(s_ren);
+    SDL_RenderSetLogicalSize(present.renderer, 0, 0);
+    SDL_RenderSetViewport(present.renderer, nullptr);
+    const bool read = SDL_RenderReadPixels(present.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                           out_width * 4) == 0;
+    SDL_RenderPresent(present.renderer);
     if (!read || zp_png_write_argb(argv[4], pixels.data(), out_width, out_height, out_width) != 0) {
         std::fprintf(stderr, "cannot write %s\n", argv[4]);
         return 1;
     }
 
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(s_ren, &info);
+    SDL_GetRendererInfo(present.renderer, &info);
     const char* version = "none";
     if (std::strcmp(info.name, "opengl") == 0) {
         using GetString = const unsigned char* (*)(unsigned);
@@ -111,13 +113,13 @@ int main(int argc, char** argv) {
             if (const unsigned char* text = get(GL_VERSION)) version = reinterpret_cast<const char*>(text);
     }
     std::printf("renderer=%s gl=%s shader=%s\n", info.name, version,
-                !with_shader     ? "none"
-                : s_shader_drawn ? "drawn"
-                                 : "unavailable");
-    cyc_shader_destroy(s_shader, 0);
-    zp_sdl2_destroy(s_pres);
-    SDL_DestroyRenderer(s_ren);
-    SDL_DestroyWindow(s_win);
+                !with_shader           ? "none"
+                : present.shader_drawn ? "drawn"
+                                       : "unavailable");
+    cyc_shader_destroy(present.shader, 0);
+    zp_sdl2_destroy(present.texture);
+    SDL_DestroyRenderer(present.renderer);
+    SDL_DestroyWindow(present.window);
     SDL_Quit();
     return 0;
 }

@@ -110,7 +110,7 @@ int host_main(int argc, const char* const* argv) {
     for (int i = 0; i < argc; ++i)
         arguments.push_back(const_cast<char*>(argv[i])); // only the vector's order changes
     arguments.push_back(nullptr);
-    const int switches = cyc_ui_launcher_switches(&argc, arguments.data());
+    const int switches = cyc_ui_slots.launcher_switches(&argc, arguments.data());
     cyc_sdl_launcher_switches = static_cast<uint8_t>(switches);
     if (switches == 1) cyc_sdl_force_launcher = 1;
     argv = arguments.data();

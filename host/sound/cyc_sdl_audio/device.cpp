@@ -8,15 +8,6 @@
 #include "host/game/cyc_session.h"
 #include "host/sound/cyc_sdl_audio.h"
 
-zab_state* s_audio_bridge = nullptr;
-bool s_audio_fed = false;
-uint64_t s_audio_last_push = 0;
-uint64_t s_audio_stall_silences = 0;
-uint64_t s_audio_past[6] = {};
-int s_audio_rate = 0;
-int s_audio_device_rate = 0;
-SDL_AudioDeviceID s_audio_dev = 0;
-
 namespace {
 
 constexpr int kDefaultRate = 48000;
@@ -24,41 +15,42 @@ constexpr Uint16 kDeviceSamples = 1024;
 constexpr size_t kFeedBlock = 4096;
 constexpr uint64_t kStallMilliseconds = 100;
 
-void fold(const zab_stats& stats) {
+void fold(CycSdlAudio* a, const zab_stats& stats) {
     const uint64_t counts[6] = {stats.pushed,         stats.pulled,    stats.underruns,
                                 stats.overflow_drops, stats.concealed, stats.episodes};
     for (int k = 0; k < 6; ++k)
-        s_audio_past[k] += counts[k];
+        a->past[k] += counts[k];
 }
 
 } // namespace
 
-void audio_reset_locked() {
+void audio_reset_locked(CycSdlAudio* a) {
     zab_stats stats;
-    zorvat_audio_stats(s_audio_bridge, &stats);
-    fold(stats);
-    zorvat_audio_reset(s_audio_bridge);
-    s_audio_fed = false;
+    zorvat_audio_stats(a->bridge, &stats);
+    fold(a, stats);
+    zorvat_audio_reset(a->bridge);
+    a->fed = false;
 }
 
-void audio_callback(void*, Uint8* stream, int length) {
-    if (!s_audio_bridge || !s_audio_fed) {
+void audio_callback(void* user, Uint8* stream, int length) {
+    CycSdlAudio* const a = static_cast<CycSdlAudio*>(user);
+    if (!a->bridge || !a->fed) {
         std::memset(stream, 0, static_cast<size_t>(length));
         return;
     }
     int16_t* samples = reinterpret_cast<int16_t*>(stream);
     const int count = length / 2;
-    zorvat_audio_pull(s_audio_bridge, samples, count);
+    zorvat_audio_pull(a->bridge, samples, count);
     const uint64_t stall = SDL_GetPerformanceFrequency() * kStallMilliseconds / 1000;
-    if (SDL_GetPerformanceCounter() - s_audio_last_push > stall) {
+    if (SDL_GetPerformanceCounter() - a->last_push > stall) {
         for (int i = 0; i < count; ++i)
             samples[i] = static_cast<int16_t>(samples[i] * (count - 1 - i) / count);
-        audio_reset_locked();
-        ++s_audio_stall_silences;
+        audio_reset_locked(a);
+        ++a->stall_silences;
     }
 }
 
-bool cyc_sdl_audio_open(bool start_paused) {
+bool cyc_sdl_audio_open(CycSdlAudio* a, bool start_paused) {
     const int rate = static_cast<int>(cyc_session_audio_rate(kDefaultRate));
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
@@ -66,7 +58,7 @@ bool cyc_sdl_audio_open(bool start_paused) {
     want.channels = 1;
     want.samples = kDeviceSamples;
     want.callback = audio_callback;
-    want.userdata = nullptr;
+    want.userdata = a;
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device) {
@@ -87,14 +79,14 @@ bool cyc_sdl_audio_open(bool start_paused) {
         return false;
     }
     SDL_LockAudioDevice(device);
-    s_audio_bridge = bridge;
-    s_audio_fed = false;
-    s_audio_stall_silences = 0;
-    std::memset(s_audio_past, 0, sizeof s_audio_past);
+    a->bridge = bridge;
+    a->fed = false;
+    a->stall_silences = 0;
+    std::memset(a->past, 0, sizeof a->past);
     SDL_UnlockAudioDevice(device);
-    s_audio_dev = device;
-    s_audio_rate = rate;
-    s_audio_device_rate = have.freq;
+    a->device = device;
+    a->rate = rate;
+    a->device_rate = have.freq;
     if (cyc_audio_enable(rate) && !start_paused) SDL_PauseAudioDevice(device, 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     cyc_diagnostics_note("audio device=%u driver=%s rate=%d device_rate=%d bridge=zorvat-audio-core "
@@ -103,69 +95,68 @@ bool cyc_sdl_audio_open(bool start_paused) {
     return true;
 }
 
-void cyc_sdl_audio_pause(bool paused) {
-    if (s_audio_dev) SDL_PauseAudioDevice(s_audio_dev, paused ? 1 : 0);
+void cyc_sdl_audio_pause(CycSdlAudio* a, bool paused) {
+    if (a->device) SDL_PauseAudioDevice(a->device, paused ? 1 : 0);
 }
 
-void cyc_sdl_audio_feed(bool play, int volume) {
+void cyc_sdl_audio_feed(CycSdlAudio* a, bool play, int volume) {
     int16_t block[kFeedBlock];
     for (size_t count; (count = cyc_audio_read(block, kFeedBlock)) > 0;) {
         cyc_session_audio_mix(block, count);
-        if (!s_audio_dev) continue;
-        SDL_LockAudioDevice(s_audio_dev);
+        if (!a->device) continue;
+        SDL_LockAudioDevice(a->device);
         if (play) {
             if (volume < 100)
                 for (size_t i = 0; i < count; ++i)
                     block[i] = static_cast<int16_t>(block[i] * volume / 100);
-            zorvat_audio_push(s_audio_bridge, block, static_cast<int64_t>(count));
-            s_audio_fed = true;
-            s_audio_last_push = SDL_GetPerformanceCounter();
-        } else if (s_audio_fed) {
-            audio_reset_locked();
+            zorvat_audio_push(a->bridge, block, static_cast<int64_t>(count));
+            a->fed = true;
+            a->last_push = SDL_GetPerformanceCounter();
+        } else if (a->fed) {
+            audio_reset_locked(a);
         }
-        SDL_UnlockAudioDevice(s_audio_dev);
+        SDL_UnlockAudioDevice(a->device);
     }
 }
 
-void cyc_sdl_audio_reset() {
-    if (!s_audio_dev) return;
-    SDL_LockAudioDevice(s_audio_dev);
-    if (s_audio_fed) audio_reset_locked();
-    SDL_UnlockAudioDevice(s_audio_dev);
+void cyc_sdl_audio_reset(CycSdlAudio* a) {
+    if (!a->device) return;
+    SDL_LockAudioDevice(a->device);
+    if (a->fed) audio_reset_locked(a);
+    SDL_UnlockAudioDevice(a->device);
 }
 
-void cyc_sdl_audio_totals(zab_stats* totals) {
+void cyc_sdl_audio_totals(const CycSdlAudio* a, zab_stats* totals) {
     *totals = {};
-    if (s_audio_dev) SDL_LockAudioDevice(s_audio_dev);
-    zorvat_audio_stats(s_audio_bridge, totals);
-    totals->pushed += s_audio_past[0];
-    totals->pulled += s_audio_past[1];
-    totals->underruns += s_audio_past[2];
-    totals->overflow_drops += s_audio_past[3];
-    totals->concealed += s_audio_past[4];
-    totals->episodes += s_audio_past[5];
-    if (s_audio_dev) SDL_UnlockAudioDevice(s_audio_dev);
+    if (a->device) SDL_LockAudioDevice(a->device);
+    zorvat_audio_stats(a->bridge, totals);
+    totals->pushed += a->past[0];
+    totals->pulled += a->past[1];
+    totals->underruns += a->past[2];
+    totals->overflow_drops += a->past[3];
+    totals->concealed += a->past[4];
+    totals->episodes += a->past[5];
+    if (a->device) SDL_UnlockAudioDevice(a->device);
 }
 
-void cyc_sdl_audio_close() {
-    if (!s_audio_dev) return;
-    SDL_LockAudioDevice(s_audio_dev);
+void cyc_sdl_audio_close(CycSdlAudio* a) {
+    if (!a->device) return;
+    SDL_LockAudioDevice(a->device);
     zab_stats stats;
-    zorvat_audio_stats(s_audio_bridge, &stats);
-    fold(stats);
-    SDL_UnlockAudioDevice(s_audio_dev);
-    cyc_diagnostics_note("audio bridge: pushed=%" PRIu64 " pulled=%" PRIu64 " underruns=%" PRIu64
-                         " overflow_drops=%" PRIu64 " concealed=%" PRIu64 "/%" PRIu64
-                         " stall_silences=%" PRIu64,
-                         s_audio_past[0], s_audio_past[1], s_audio_past[2], s_audio_past[3], s_audio_past[5],
-                         s_audio_past[4], s_audio_stall_silences);
-    SDL_CloseAudioDevice(s_audio_dev);
-    zorvat_audio_destroy(s_audio_bridge);
-    s_audio_bridge = nullptr;
-    s_audio_dev = 0;
-    s_audio_fed = false;
-    s_audio_last_push = 0;
-    s_audio_stall_silences = 0;
-    std::memset(s_audio_past, 0, sizeof s_audio_past);
-    s_audio_rate = s_audio_device_rate = 0;
+    zorvat_audio_stats(a->bridge, &stats);
+    fold(a, stats);
+    SDL_UnlockAudioDevice(a->device);
+    cyc_diagnostics_note(
+        "audio bridge: pushed=%" PRIu64 " pulled=%" PRIu64 " underruns=%" PRIu64 " overflow_drops=%" PRIu64
+        " concealed=%" PRIu64 "/%" PRIu64 " stall_silences=%" PRIu64,
+        a->past[0], a->past[1], a->past[2], a->past[3], a->past[5], a->past[4], a->stall_silences);
+    SDL_CloseAudioDevice(a->device);
+    zorvat_audio_destroy(a->bridge);
+    a->bridge = nullptr;
+    a->device = 0;
+    a->fed = false;
+    a->last_push = 0;
+    a->stall_silences = 0;
+    std::memset(a->past, 0, sizeof a->past);
+    a->rate = a->device_rate = 0;
 }

@@ -5,14 +5,7 @@
 #include "mods/cyc_mod.h"
 #include "mods/mod_plugins.h"
 
-uint8_t s_enabled = 0;
-ChatRamEffect s_ram[kChatRamEffects] = {};
-ChatPadEffect s_pad[kChatPadEffects] = {};
-ChatMessage s_msg[kChatMessages] = {};
-int32_t s_msg_next = 0;
-int32_t s_msg_count = 0;
-ChatPoll s_poll = {};
-ChatBanner s_banner = {};
+CycChat cyc_chat = {};
 
 namespace {
 
@@ -78,28 +71,28 @@ int32_t run_pad_effect(ChatPadEffect& e, int32_t pad) {
 } // namespace
 
 void chat_reset() {
-    s_enabled = 0;
-    s_banner = {};
-    s_poll = {};
-    std::memset(s_pad, 0, sizeof s_pad);
-    std::memset(s_ram, 0, sizeof s_ram);
-    s_msg_count = 0;
-    s_msg_next = 0;
+    cyc_chat.enabled = 0;
+    cyc_chat.banner = {};
+    cyc_chat.poll = {};
+    std::memset(cyc_chat.pad, 0, sizeof cyc_chat.pad);
+    std::memset(cyc_chat.ram, 0, sizeof cyc_chat.ram);
+    cyc_chat.msg_count = 0;
+    cyc_chat.msg_next = 0;
 }
 
 void chat_activate() {
-    s_enabled = 1;
+    cyc_chat.enabled = 1;
 }
 
-int32_t cyc_chat_frame(int32_t pad) {
-    if (!s_enabled) {
-        std::memset(s_ram, 0, sizeof s_ram);
-        std::memset(s_pad, 0, sizeof s_pad);
+int32_t cyc_chat_frame(CycChat* chat, int32_t pad) {
+    if (!chat->enabled) {
+        std::memset(chat->ram, 0, sizeof chat->ram);
+        std::memset(chat->pad, 0, sizeof chat->pad);
         return pad;
     }
-    for (ChatRamEffect& e : s_ram)
+    for (ChatRamEffect& e : chat->ram)
         if (e.active) run_memory_effect(e);
-    for (ChatPadEffect& e : s_pad)
+    for (ChatPadEffect& e : chat->pad)
         if (e.active) pad = run_pad_effect(e, pad);
     return pad;
 }

@@ -116,13 +116,14 @@ int cut(const char* s, int width, Piece* pieces) {
     return count;
 }
 
-void draw_panel(uint32_t now) {
+void draw_panel(const CycChat& chat, uint32_t now) {
     const int width = s_tex_w < 320 ? 16 : s_tex_w < 980 ? s_tex_w / 20 : 48;
     static char texts[kPanelLines][300];
     Piece lines[kPanelLines];
     int collected = 0;
-    for (int k = 0; k < s_msg_count && collected < kPanelLines; ++k) {
-        const ChatMessage& m = s_msg[((s_msg_next - 1 - k) % kChatMessages + kChatMessages) % kChatMessages];
+    for (int k = 0; k < chat.msg_count && collected < kPanelLines; ++k) {
+        const ChatMessage& m =
+            chat.msg[((chat.msg_next - 1 - k) % kChatMessages + kChatMessages) % kChatMessages];
         const int alpha = fade_alpha(now, m.start, m.duration);
         if (alpha == 0) continue;
         char* display = texts[collected];
@@ -171,33 +172,33 @@ void effect_line(int* row, const char* label, int32_t frames_left) {
     *row += 13;
 }
 
-void draw_effects() {
+void draw_effects(const CycChat& chat) {
     int row = 4;
-    for (const ChatPadEffect& e : s_pad)
+    for (const ChatPadEffect& e : chat.pad)
         if (e.active) effect_line(&row, e.label, e.frames_left);
-    for (const ChatRamEffect& e : s_ram)
+    for (const ChatRamEffect& e : chat.ram)
         if (e.active) effect_line(&row, e.label, e.frames_left);
 }
 
-void draw_poll(uint32_t now) {
-    const int count = std::min(s_poll.option_count, 5);
+void draw_poll(const CycChat& chat, uint32_t now) {
+    const int count = std::min(chat.poll.option_count, 5);
     if (count <= 0) return;
-    const int alpha = fade_alpha(now, s_poll.start, s_poll.duration);
+    const int alpha = fade_alpha(now, chat.poll.start, chat.poll.duration);
     if (alpha == 0) return;
     int64_t total = 0;
     int32_t most = 0;
     for (int k = 0; k < count; ++k) {
-        total += s_poll.votes[k];
-        most = std::max(most, s_poll.votes[k]);
+        total += chat.poll.votes[k];
+        most = std::max(most, chat.poll.votes[k]);
     }
-    const int left = (s_tex_w - 248) / 2, top = s_poll.position * s_tex_h / 100;
+    const int left = (s_tex_w - 248) / 2, top = chat.poll.position * s_tex_h / 100;
     fill(left, top, left + 247, top + 12 * count + 17, kPanelColour, alpha * 190 / 255);
     char line[80];
-    char title[sizeof s_poll.title + 1] = {};
-    std::memcpy(title, s_poll.title, sizeof s_poll.title);
+    char title[sizeof chat.poll.title + 1] = {};
+    std::memcpy(title, chat.poll.title, sizeof chat.poll.title);
     if (title[0]) {
-        if (s_poll.show_countdown) {
-            const uint32_t remaining = s_poll.start + s_poll.duration - now;
+        if (chat.poll.show_countdown) {
+            const uint32_t remaining = chat.poll.start + chat.poll.duration - now;
             std::snprintf(line, sizeof line, "%.22s %us", title, (remaining + 999) / 1000);
         } else {
             std::snprintf(line, sizeof line, "%.29s", title);
@@ -206,28 +207,28 @@ void draw_poll(uint32_t now) {
         text(left + 4, top + 3, line, std::strlen(line), kEffectColour, alpha);
     }
     for (int k = 0; k < count; ++k) {
-        const bool winner = s_poll.winner == k;
+        const bool winner = chat.poll.winner == k;
         if (total != 0) {
-            const int64_t bar = static_cast<int64_t>(s_poll.votes[k]) * 240 / total;
+            const int64_t bar = static_cast<int64_t>(chat.poll.votes[k]) * 240 / total;
             if (bar > 0)
                 fill(left + 4, top + 14 + 12 * k, left + 3 + static_cast<int>(bar), top + 23 + 12 * k,
                      winner ? kWinnerBar : kOtherBar, alpha * 220 / 255);
         }
-        char name[sizeof s_poll.options[k] + 1] = {};
-        std::memcpy(name, s_poll.options[k], sizeof s_poll.options[k]);
-        std::snprintf(line, sizeof line, "%d %-20.20s %4d", k + 1, name, s_poll.votes[k]);
+        char name[sizeof chat.poll.options[k] + 1] = {};
+        std::memcpy(name, chat.poll.options[k], sizeof chat.poll.options[k]);
+        std::snprintf(line, sizeof line, "%d %-20.20s %4d", k + 1, name, chat.poll.votes[k]);
         line[30] = 0;
-        const bool white = winner || (s_poll.winner < 0 && most > 0 && s_poll.votes[k] == most);
+        const bool white = winner || (chat.poll.winner < 0 && most > 0 && chat.poll.votes[k] == most);
         text(left + 4, top + 15 + 12 * k, line, std::strlen(line), white ? 0xFFFFFF : kOptionText, alpha);
     }
 }
 
-void draw_banner(uint32_t now) {
-    char banner[sizeof s_banner.text + 1] = {};
-    std::memcpy(banner, s_banner.text, sizeof s_banner.text);
+void draw_banner(const CycChat& chat, uint32_t now) {
+    char banner[sizeof chat.banner.text + 1] = {};
+    std::memcpy(banner, chat.banner.text, sizeof chat.banner.text);
     int length = static_cast<int>(std::strlen(banner));
     if (length == 0) return;
-    const int alpha = fade_alpha(now, s_banner.start, s_banner.duration);
+    const int alpha = fade_alpha(now, chat.banner.start, chat.banner.duration);
     if (alpha == 0) return;
     int scale = 1;
     if (16 * length < s_tex_w - 7)
@@ -241,18 +242,18 @@ void draw_banner(uint32_t now) {
         for (const auto& o : offsets)
             glyph(x0 + 8 * scale * i + o[0] * scale, y0 + o[1] * scale, banner[i], 0, alpha, scale);
     for (int i = 0; i < length; ++i)
-        glyph(x0 + 8 * scale * i, y0, banner[i], s_banner.colour & 0xFFFFFF, alpha, scale);
+        glyph(x0 + 8 * scale * i, y0, banner[i], chat.banner.colour & 0xFFFFFF, alpha, scale);
 }
 
-bool anything_visible(uint32_t now) {
-    if (live(now, s_banner.start, s_banner.duration)) return true;
-    if (s_poll.option_count != 0 && live(now, s_poll.start, s_poll.duration)) return true;
-    for (const ChatPadEffect& e : s_pad)
+bool anything_visible(const CycChat& chat, uint32_t now) {
+    if (live(now, chat.banner.start, chat.banner.duration)) return true;
+    if (chat.poll.option_count != 0 && live(now, chat.poll.start, chat.poll.duration)) return true;
+    for (const ChatPadEffect& e : chat.pad)
         if (e.active && e.label[0]) return true;
-    for (const ChatRamEffect& e : s_ram)
+    for (const ChatRamEffect& e : chat.ram)
         if (e.active && e.label[0]) return true;
-    for (int k = 0; k < std::min(s_msg_count, kChatMessages); ++k)
-        if (live(now, s_msg[k].start, s_msg[k].duration)) return true;
+    for (int k = 0; k < std::min(chat.msg_count, kChatMessages); ++k)
+        if (live(now, chat.msg[k].start, chat.msg[k].duration)) return true;
     return false;
 }
 
@@ -290,19 +291,19 @@ bool surface_ready(SDL_Renderer* renderer, int width, int height) {
 
 } // namespace
 
-void cyc_chat_draw(SDL_Renderer* renderer) {
+void cyc_chat_draw(const CycChat* chat, SDL_Renderer* renderer) {
     const uint32_t now = SDL_GetTicks();
-    if (!s_enabled || !renderer || !anything_visible(now)) return;
+    if (!chat->enabled || !renderer || !anything_visible(*chat, now)) return;
     int output_width = 0, output_height = 0;
     if (SDL_GetRendererOutputSize(renderer, &output_width, &output_height) != 0) return;
     const int scale = std::max(1, (output_height + 180) / 360);
     const int width = output_width / scale, height = output_height / scale;
     if (width < 64 || height < 64 || !surface_ready(renderer, width, height)) return;
 
-    draw_panel(now);
-    draw_effects();
-    if (live(now, s_poll.start, s_poll.duration)) draw_poll(now);
-    if (live(now, s_banner.start, s_banner.duration)) draw_banner(now);
+    draw_panel(*chat, now);
+    draw_effects(*chat);
+    if (live(now, chat->poll.start, chat->poll.duration)) draw_poll(*chat, now);
+    if (live(now, chat->banner.start, chat->banner.duration)) draw_banner(*chat, now);
 
     SDL_UpdateTexture(s_tex, nullptr, s_px, width * 4);
     int logical_width = 0, logical_height = 0;

@@ -10,8 +10,6 @@
 #include "host/window/cyc_widescreen.h"
 #include "native/cyc_run.h"
 
-CycInBetween s_ib = {};
-
 namespace {
 
 SDL_Thread* s_emu_thread = nullptr;
@@ -61,17 +59,17 @@ bool cyc_present_has_in_between() {
     return extras && extras->present_in_between && extras->in_between_rate != 0;
 }
 
-void ib_present(uint64_t deadline) {
+void ib_present(CycPresentation* p, uint64_t deadline) {
     const CycHostExtras* extras = cyc_host_extras();
     if (!extras || !extras->present_in_between) {
-        s_ib.active = false;
+        p->ib.active = false;
         return;
     }
-    while (s_ib.active) {
-        const uint64_t interval = s_ib.interval, period = s_ib.period, start = s_ib.start, n = s_ib.next;
+    while (p->ib.active) {
+        const uint64_t interval = p->ib.interval, period = p->ib.period, start = p->ib.start, n = p->ib.next;
         if (interval == 0 || n * interval + interval / 2 >= period) break;
         uint64_t target = start + n * interval;
-        if (s_ib.cost < target) target -= s_ib.cost;
+        if (p->ib.cost < target) target -= p->ib.cost;
         uint64_t now = SDL_GetPerformanceCounter();
         if (std::max(now, target) >= deadline) {
             if (cyc_pacing_log_file) std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " later]", n);
@@ -86,36 +84,36 @@ void ib_present(uint64_t deadline) {
         const uint64_t begun = SDL_GetPerformanceCounter();
         extras->present_in_between(extras->user,
                                    static_cast<double>(n * interval) / static_cast<double>(period));
-        show();
-        SDL_RenderPresent(s_ren);
+        show(p);
+        SDL_RenderPresent(p->renderer);
         const uint64_t finished = SDL_GetPerformanceCounter();
         if (cyc_pacing_log_file)
             std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " at %+.2f shown %+.2f]", n,
                          ms_after(start, begun), ms_after(start, finished));
         const uint64_t spent = std::min(finished - begun, interval / 2);
-        s_ib.cost = s_ib.cost == 0 ? spent : (7 * s_ib.cost + spent) / 8;
-        s_ib.next = n + 1;
+        p->ib.cost = p->ib.cost == 0 ? spent : (7 * p->ib.cost + spent) / 8;
+        p->ib.next = n + 1;
     }
-    s_ib.active = false;
+    p->ib.active = false;
 }
 
-void cyc_present_run_frame(bool fast_forward, bool uncapped) {
+void cyc_present_run_frame(CycPresentation* p, bool fast_forward, bool uncapped) {
     const CycHostExtras* extras = cyc_host_extras();
-    const bool threaded = s_ib.active && extras && extras->picture && extras->present_in_between &&
+    const bool threaded = p->ib.active && extras && extras->picture && extras->present_in_between &&
                           extras->in_between_rate != 0 && extras->in_between_enabled && !fast_forward &&
                           !uncapped && thread_ready();
     if (!threaded) {
         cyc_run_frame();
-        s_ib.active = false;
+        p->ib.active = false;
         return;
     }
-    cyc_zapper_state(&s_present_zapper);
-    s_emu_frame_active = true;
+    cyc_zapper_state(&p->zapper);
+    p->emu_frame_active = true;
     SDL_SemPost(s_emu_go);
-    ib_present(UINT64_MAX);
+    ib_present(p, UINT64_MAX);
     SDL_SemWait(s_emu_done);
-    s_emu_frame_active = false;
-    s_ib.active = false;
+    p->emu_frame_active = false;
+    p->ib.active = false;
 }
 
 void cyc_present_shutdown() {

@@ -8,24 +8,11 @@
 #include "host/window/cyc_render.h"
 #include "host/window/cyc_ui.h"
 
-SDL_Window* s_win = nullptr;
-SDL_Renderer* s_ren = nullptr;
-zp_sdl2_state* s_pres = nullptr;
-const CycSettings* s_show_settings = nullptr;
-CycShader* s_shader = nullptr;
-bool s_shader_tried = false;
-bool s_shader_drawn = false;
-int s_picture_rendered = 0;
-bool s_pointer_hidden = false;
-int s_aim_x = -1, s_aim_y = -1;
-CycZapperState s_present_zapper = {};
-bool s_emu_frame_active = false;
-
 namespace {
 
 constexpr int kMaxPicture = 8192;
 
-const uint32_t* picture(int* width, int* height) {
+const uint32_t* picture(CycPresentation* p, int* width, int* height) {
     const CycHostExtras* extras = cyc_host_extras();
     if (extras && extras->picture) {
         int w = 0, h = 0;
@@ -33,95 +20,97 @@ const uint32_t* picture(int* width, int* height) {
         if (pixels && w >= 1 && w <= kMaxPicture && h >= 1 && h <= kMaxPicture) {
             *width = w;
             *height = h;
-            s_picture_rendered = 0;
+            p->picture_rendered = 0;
             return pixels;
         }
     }
-    s_picture_rendered = 1;
+    p->picture_rendered = 1;
     return cyc_render_present(width, height);
 }
 
-bool texture_ready(int width, int height, const CycSettings& settings) {
-    if (s_pres) return zp_sdl2_resize(s_pres, width, height) != 0;
+bool texture_ready(CycPresentation* p, int width, int height, const CycSettings& settings) {
+    if (p->texture) return zp_sdl2_resize(p->texture, width, height) != 0;
     const int linear = cyc_settings_linear(settings);
-    s_pres = zp_sdl2_create(s_ren, SDL_PIXELFORMAT_ARGB8888, width, height, linear);
-    return s_pres != nullptr;
+    p->texture = zp_sdl2_create(p->renderer, SDL_PIXELFORMAT_ARGB8888, width, height, linear);
+    return p->texture != nullptr;
 }
 
-int prescale(const CycSettings& settings) {
-    if (!settings.sharp_filter || SDL_RenderGetIntegerScale(s_ren)) return 0;
+int prescale(const CycPresentation* p, const CycSettings& settings) {
+    if (!settings.sharp_filter || SDL_RenderGetIntegerScale(p->renderer)) return 0;
     float sx = 1, sy = 1;
-    SDL_RenderGetScale(s_ren, &sx, &sy);
+    SDL_RenderGetScale(p->renderer, &sx, &sy);
     const int k = static_cast<int>(std::min(sx, sy));
     return k <= 1 ? 0 : k;
 }
 
-void show_pointer() {
-    if (!s_pointer_hidden) return;
+void show_pointer(CycPresentation* p) {
+    if (!p->pointer_hidden) return;
     SDL_ShowCursor(SDL_ENABLE);
-    s_pointer_hidden = false;
+    p->pointer_hidden = false;
 }
 
-void crosshair(int width, const CycSettings& settings) {
+void crosshair(CycPresentation* p, int width, const CycSettings& settings) {
     CycZapperState zapper;
-    if (s_emu_frame_active)
-        zapper = s_present_zapper;
+    if (p->emu_frame_active)
+        zapper = p->zapper;
     else
         cyc_zapper_state(&zapper);
-    if (zapper.port == 0 || !settings.zapper_crosshair || s_aim_x < 0 || s_aim_x >= width ||
-        cyc_ui_menu_open()) {
-        show_pointer();
+    if (zapper.port == 0 || !settings.zapper_crosshair || p->aim_x < 0 || p->aim_x >= width ||
+        cyc_ui_slots.menu_open()) {
+        show_pointer(p);
         return;
     }
-    const bool focused = s_win && (SDL_GetWindowFlags(s_win) & SDL_WINDOW_INPUT_FOCUS);
-    if (focused && !s_pointer_hidden) {
+    const bool focused = p->window && (SDL_GetWindowFlags(p->window) & SDL_WINDOW_INPUT_FOCUS);
+    if (focused && !p->pointer_hidden) {
         SDL_ShowCursor(SDL_DISABLE);
-        s_pointer_hidden = true;
+        p->pointer_hidden = true;
     } else if (!focused) {
-        show_pointer();
+        show_pointer(p);
     }
-    const int x = s_aim_x, y = s_aim_y;
+    const int x = p->aim_x, y = p->aim_y;
     const SDL_Rect bars[2] = {{x - 5, y - 1, 11, 3}, {x - 1, y - 5, 3, 11}};
-    SDL_SetRenderDrawBlendMode(s_ren, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s_ren, 0, 0, 0, 255);
-    SDL_RenderFillRects(s_ren, bars, 2);
-    SDL_SetRenderDrawColor(s_ren, 255, 255, 255, 255);
-    SDL_RenderDrawLine(s_ren, x - 4, y, x + 4, y);
-    SDL_RenderDrawLine(s_ren, x, y - 4, x, y + 4);
+    SDL_SetRenderDrawBlendMode(p->renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
+    SDL_RenderFillRects(p->renderer, bars, 2);
+    SDL_SetRenderDrawColor(p->renderer, 255, 255, 255, 255);
+    SDL_RenderDrawLine(p->renderer, x - 4, y, x + 4, y);
+    SDL_RenderDrawLine(p->renderer, x, y - 4, x, y + 4);
 }
 
 } // namespace
 
-void show() {
-    if (!s_ren) return;
+void show(CycPresentation* p) {
+    if (!p->renderer) return;
     CycSettings defaults;
-    if (!s_show_settings) cyc_settings_default(&defaults);
-    const CycSettings& settings = s_show_settings ? *s_show_settings : defaults;
+    if (!p->settings) cyc_settings_default(&defaults);
+    const CycSettings& settings = p->settings ? *p->settings : defaults;
 
     int width = 0, height = 0;
-    const uint32_t* pixels = picture(&width, &height);
+    const uint32_t* pixels = picture(p, &width, &height);
     if (!pixels) return;
-    if (cyc_ui_menu_open()) cyc_state_ui_picture(pixels, width, height);
-    if (!texture_ready(width, height, settings)) return;
-    zp_sdl2_upload(s_pres, pixels, width * 4);
+    if (cyc_ui_slots.menu_open()) cyc_ui_slots.states_picture(pixels, width, height);
+    if (!texture_ready(p, width, height, settings)) return;
+    zp_sdl2_upload(p->texture, pixels, width * 4);
     int logical_width = 0, logical_height = 0;
-    SDL_RenderGetLogicalSize(s_ren, &logical_width, &logical_height);
-    if (logical_width != width || logical_height != height) SDL_RenderSetLogicalSize(s_ren, width, height);
-    SDL_SetRenderDrawColor(s_ren, 0, 0, 0, 255);
-    SDL_RenderClear(s_ren);
+    SDL_RenderGetLogicalSize(p->renderer, &logical_width, &logical_height);
+    if (logical_width != width || logical_height != height)
+        SDL_RenderSetLogicalSize(p->renderer, width, height);
+    SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p->renderer);
     const SDL_Rect destination = {0, 0, width, height};
 
-    if (settings.shader[0] && !s_shader_tried) {
-        s_shader_tried = true;
-        s_shader = cyc_shader_create(s_ren, settings.shader);
-        if (!s_shader) std::fprintf(stderr, "[Video shader] unavailable; using standard SDL output\n");
+    if (settings.shader[0] && !p->shader_tried) {
+        p->shader_tried = true;
+        p->shader = cyc_shader_create(p->renderer, settings.shader);
+        if (!p->shader) std::fprintf(stderr, "[Video shader] unavailable; using standard SDL output\n");
     }
-    SDL_Texture* texture = zp_sdl2_texture(s_pres);
-    const bool drawn =
-        s_shader && cyc_shader_draw(s_shader, s_win, s_ren, texture, &destination, settings.linear_filter);
-    s_shader_drawn = drawn;
-    if (!drawn) zp_sdl2_copy(s_pres, texture, nullptr, &destination, width, height, prescale(settings));
-    crosshair(width, settings);
-    cyc_chat_draw(s_ren);
-    cyc_ui_render();
+    SDL_Texture* texture = zp_sdl2_texture(p->texture);
+    const bool drawn = p->shader && cyc_shader_draw(p->shader, p->window, p->renderer, texture, &destination,
+                                                    settings.linear_filter);
+    p->shader_drawn = drawn;
+    if (!drawn)
+        zp_sdl2_copy(p->texture, texture, nullptr, &destination, width, height, prescale(p, settings));
+    crosshair(p, width, settings);
+    if (p->chat) cyc_chat_draw(p->chat, p->renderer);
+    cyc_ui_slots.render();
 }

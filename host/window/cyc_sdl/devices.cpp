@@ -23,8 +23,8 @@ bool exclusive_fullscreen(uint32_t flags) {
     return (flags & SDL_WINDOW_FULLSCREEN) && !desktop_fullscreen(flags);
 }
 
-int linear_mode() {
-    return cyc_settings_linear(s_set) ? 1 : 0;
+int linear_mode(CycWindow* w) {
+    return cyc_settings_linear(w->settings) ? 1 : 0;
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void cyc_window_fit(int scale, int picture_w, int picture_h, int available_w, in
     *height = h;
 }
 
-void window_size(int display, int* width, int* height) {
+void window_size(CycWindow* w, int display, int* width, int* height) {
     int available_w = 0, available_h = 0;
     SDL_Rect usable;
     if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -59,93 +59,95 @@ void window_size(int display, int* width, int* height) {
         // A display too short for the allowance still gets a window.
         if (available_h <= 0) available_h = 1;
     }
-    cyc_window_fit(s_set.window_scale, s_tex_w, s_tex_h, available_w, available_h, width, height);
+    cyc_window_fit(w->settings.window_scale, w->tex_w, w->tex_h, available_w, available_h, width, height);
 }
 
-void apply_settings() {
-    const int synthesis = s_set.synthesis ? kSynthesisBandLimited : kSynthesisLegacy;
+void apply_settings(CycWindow* w) {
+    const int synthesis = w->settings.synthesis ? kSynthesisBandLimited : kSynthesisLegacy;
     if (cyc_audio_synthesis() != synthesis) {
         cyc_set_audio_synthesis(synthesis);
-        if (s_audio_dev && s_audio_rate > 0) {
-            cyc_audio_enable(s_audio_rate);
-            cyc_sdl_audio_reset();
+        if (w->sound.device && w->sound.rate > 0) {
+            cyc_audio_enable(w->sound.rate);
+            cyc_sdl_audio_reset(&w->sound);
         }
     }
-    if (!s_win) return;
+    if (!w->present.window) return;
 
-    const uint32_t flags = SDL_GetWindowFlags(s_win);
+    const uint32_t flags = SDL_GetWindowFlags(w->present.window);
     const bool was_fullscreen = desktop_fullscreen(flags) || exclusive_fullscreen(flags);
-    if (s_set.fullscreen == 1) {
-        if (!desktop_fullscreen(flags)) SDL_SetWindowFullscreen(s_win, kDesktopFullscreen);
-    } else if (s_set.fullscreen == 2) {
-        if (!exclusive_fullscreen(flags)) SDL_SetWindowFullscreen(s_win, SDL_WINDOW_FULLSCREEN);
+    if (w->settings.fullscreen == 1) {
+        if (!desktop_fullscreen(flags)) SDL_SetWindowFullscreen(w->present.window, kDesktopFullscreen);
+    } else if (w->settings.fullscreen == 2) {
+        if (!exclusive_fullscreen(flags)) SDL_SetWindowFullscreen(w->present.window, SDL_WINDOW_FULLSCREEN);
     } else {
-        if (was_fullscreen) SDL_SetWindowFullscreen(s_win, 0);
+        if (was_fullscreen) SDL_SetWindowFullscreen(w->present.window, 0);
         int width, height;
-        window_size(SDL_GetWindowDisplayIndex(s_win), &width, &height);
+        window_size(w, SDL_GetWindowDisplayIndex(w->present.window), &width, &height);
         // A size the player dragged stays until the wanted size itself changes.
-        if (was_fullscreen || width != s_window_w || height != s_window_h) {
-            SDL_SetWindowSize(s_win, width, height);
-            s_window_w = width;
-            s_window_h = height;
+        if (was_fullscreen || width != w->window_w || height != w->window_h) {
+            SDL_SetWindowSize(w->present.window, width, height);
+            w->window_w = width;
+            w->window_h = height;
         }
     }
 
-    if (s_ren) SDL_RenderSetLogicalSize(s_ren, s_tex_w, s_tex_h);
-    apply_picture_scale();
-    if (s_pres) zp_sdl2_set_linear(s_pres, linear_mode());
+    if (w->present.renderer) SDL_RenderSetLogicalSize(w->present.renderer, w->tex_w, w->tex_h);
+    apply_picture_scale(w);
+    if (w->present.texture) zp_sdl2_set_linear(w->present.texture, linear_mode(w));
 }
 
-void apply_picture_scale() {
-    if (!s_ren) return;
+void apply_picture_scale(CycWindow* w) {
+    if (!w->present.renderer) return;
     int output_w = 0, output_h = 0;
-    SDL_GetRendererOutputSize(s_ren, &output_w, &output_h);
-    const bool wanted = s_set.integer_scale && output_w >= s_tex_w && output_h >= s_tex_h;
-    if (static_cast<bool>(SDL_RenderGetIntegerScale(s_ren)) != wanted)
-        SDL_RenderSetIntegerScale(s_ren, wanted ? SDL_TRUE : SDL_FALSE);
+    SDL_GetRendererOutputSize(w->present.renderer, &output_w, &output_h);
+    const bool wanted = w->settings.integer_scale && output_w >= w->tex_w && output_h >= w->tex_h;
+    if (static_cast<bool>(SDL_RenderGetIntegerScale(w->present.renderer)) != wanted)
+        SDL_RenderSetIntegerScale(w->present.renderer, wanted ? SDL_TRUE : SDL_FALSE);
 }
 
-bool ensure_texture(int width, int height) {
+bool ensure_texture(CycWindow* w, int width, int height) {
     bool ok;
-    if (s_pres) {
-        ok = zp_sdl2_resize(s_pres, width, height) != 0;
+    if (w->present.texture) {
+        ok = zp_sdl2_resize(w->present.texture, width, height) != 0;
     } else {
-        s_pres = zp_sdl2_create(s_ren, SDL_PIXELFORMAT_ARGB8888, width, height, linear_mode());
-        ok = s_pres != nullptr;
+        w->present.texture =
+            zp_sdl2_create(w->present.renderer, SDL_PIXELFORMAT_ARGB8888, width, height, linear_mode(w));
+        ok = w->present.texture != nullptr;
     }
-    s_texture_ok = ok;
-    s_tex_w = width;
-    s_tex_h = height;
-    if (s_ren) SDL_RenderSetLogicalSize(s_ren, width, height);
-    apply_picture_scale();
+    w->texture_ok = ok;
+    w->tex_w = width;
+    w->tex_h = height;
+    if (w->present.renderer) SDL_RenderSetLogicalSize(w->present.renderer, width, height);
+    apply_picture_scale(w);
     return ok;
 }
 
-void close_pads() {
-    for (int i = 0; i < s_pad_count; ++i)
-        SDL_GameControllerClose(s_pads[i]);
-    std::fill(std::begin(s_pads), std::end(s_pads), nullptr);
-    s_pad_count = 0;
+void close_pads(CycWindow* w) {
+    for (int i = 0; i < w->pad_count; ++i)
+        SDL_GameControllerClose(w->pads[i]);
+    std::fill(std::begin(w->pads), std::end(w->pads), nullptr);
+    w->pad_count = 0;
 }
 
-void open_pads() {
-    close_pads();
+void open_pads(CycWindow* w) {
+    close_pads(w);
     const int joysticks = SDL_NumJoysticks();
-    for (int index = 0; index < joysticks && s_pad_count < kCycMaxPads; ++index) {
+    for (int index = 0; index < joysticks && w->pad_count < kCycMaxPads; ++index) {
         if (!SDL_IsGameController(index)) continue;
         SDL_GameController* pad = SDL_GameControllerOpen(index);
         if (!pad) continue;
-        char* guid = s_pad_guid[s_pad_count];
+        char* guid = w->pad_guid[w->pad_count];
         SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, static_cast<int>(kCycDeviceSize));
         const char* name = SDL_GameControllerName(pad);
-        std::printf("[cyc input] controller %d: %s (%s)\n", s_pad_count, name ? name : "", guid);
-        s_pads[s_pad_count++] = pad;
+        std::printf("[cyc input] controller %d: %s (%s)\n", w->pad_count, name ? name : "", guid);
+        w->pads[w->pad_count++] = pad;
     }
     std::fflush(stdout);
 }
 
 int32_t cyc_sdl_pad_count() {
-    return s_pad_count;
+    CycWindow* const w = &s_window;
+    return w->pad_count;
 }
 
 void cyc_enter_latch(uint8_t* keys, uint8_t* latch) {
@@ -160,26 +162,26 @@ void cyc_enter_latch(uint8_t* keys, uint8_t* latch) {
     if (*latch) keys[SDL_SCANCODE_RETURN] = keys[SDL_SCANCODE_KP_ENTER] = 0;
 }
 
-void read_frame(CycInputFrame* frame) {
+void read_frame(CycWindow* w, CycInputFrame* frame) {
     static uint8_t s_keys[kCycKeyCount];
     int count = 0;
     const uint8_t* state = SDL_GetKeyboardState(&count);
     count = std::clamp(count, 0, kCycKeyCount);
     for (int i = 0; i < kCycKeyCount; ++i)
         s_keys[i] = i < count && state[i] ? 1 : 0;
-    cyc_enter_latch(s_keys, &s_fullscreen_chord);
+    cyc_enter_latch(s_keys, &w->fullscreen_chord);
 
     std::memset(frame, 0, sizeof *frame);
     frame->keys = s_keys;
     frame->key_count = kCycKeyCount;
-    frame->pad_count = s_pad_count;
-    for (int pad = 0; pad < s_pad_count; ++pad) {
+    frame->pad_count = w->pad_count;
+    for (int pad = 0; pad < w->pad_count; ++pad) {
         for (int button = 0; button < kCycPadButtons; ++button)
-            if (SDL_GameControllerGetButton(s_pads[pad], static_cast<SDL_GameControllerButton>(button)))
+            if (SDL_GameControllerGetButton(w->pads[pad], static_cast<SDL_GameControllerButton>(button)))
                 frame->buttons[pad] |= 1u << button;
         for (int axis = 0; axis < kCycPadAxes; ++axis)
             frame->axes[pad][axis] =
-                SDL_GameControllerGetAxis(s_pads[pad], static_cast<SDL_GameControllerAxis>(axis));
-        frame->guid[pad] = s_pad_guid[pad];
+                SDL_GameControllerGetAxis(w->pads[pad], static_cast<SDL_GameControllerAxis>(axis));
+        frame->guid[pad] = w->pad_guid[pad];
     }
 }

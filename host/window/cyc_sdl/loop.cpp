@@ -71,227 +71,233 @@ void run_name(const char* name) {
     std::snprintf(s_name, sizeof s_name, "%.*s", static_cast<int>(length), start);
 }
 
-int window_failure(const char* what) {
+int window_failure(CycWindow* w, const char* what) {
     char text[kWindowErrorSize];
     std::snprintf(text, sizeof text, "%s: %s", what, SDL_GetError());
     cyc_diagnostics_error("%s\n", text);
     cyc_sdl_error_box("Cannot start game", text);
-    if (s_pres) zp_sdl2_destroy(s_pres);
-    s_pres = nullptr;
-    if (s_ren) SDL_DestroyRenderer(s_ren);
-    s_ren = nullptr;
-    if (s_win) SDL_DestroyWindow(s_win);
-    s_win = nullptr;
+    if (w->present.texture) zp_sdl2_destroy(w->present.texture);
+    w->present.texture = nullptr;
+    if (w->present.renderer) SDL_DestroyRenderer(w->present.renderer);
+    w->present.renderer = nullptr;
+    if (w->present.window) SDL_DestroyWindow(w->present.window);
+    w->present.window = nullptr;
     SDL_Quit();
     return kExitFailed;
 }
 
-SDL_Renderer* any_renderer() {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(s_win, -1, SDL_RENDERER_ACCELERATED)) return renderer;
-    return SDL_CreateRenderer(s_win, -1, SDL_RENDERER_SOFTWARE);
+SDL_Renderer* any_renderer(CycWindow* w) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(w->present.window, -1, SDL_RENDERER_ACCELERATED))
+        return renderer;
+    return SDL_CreateRenderer(w->present.window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-SDL_Renderer* create_renderer() {
-    if (cyc_shader_available() && s_set.shader[0] && !SDL_getenv("SDL_RENDER_DRIVER")) {
+SDL_Renderer* create_renderer(CycWindow* w) {
+    if (cyc_shader_available() && w->settings.shader[0] && !SDL_getenv("SDL_RENDER_DRIVER")) {
         for (int driver = 0; driver < SDL_GetNumRenderDrivers(); ++driver) {
             SDL_RendererInfo info;
             if (SDL_GetRenderDriverInfo(driver, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
                 continue;
-            if (SDL_Renderer* renderer = SDL_CreateRenderer(s_win, driver, SDL_RENDERER_ACCELERATED))
+            if (SDL_Renderer* renderer =
+                    SDL_CreateRenderer(w->present.window, driver, SDL_RENDERER_ACCELERATED))
                 return renderer;
             break;
         }
     }
-    return any_renderer();
+    return any_renderer(w);
 }
 
 // Switching vsync on and off again tells whether the renderer can; one that cannot switch it off is made
 // again without it.
-void probe_vsync() {
-    s_vsync_supported = s_vsync_active = 0;
-    if (!s_set.vsync) return;
-    if (SDL_RenderSetVSync(s_ren, 1) != 0) return;
-    if (SDL_RenderSetVSync(s_ren, 0) != 0) {
-        SDL_DestroyRenderer(s_ren);
-        s_ren = any_renderer();
+void probe_vsync(CycWindow* w) {
+    w->present.vsync_supported = w->present.vsync_active = 0;
+    if (!w->settings.vsync) return;
+    if (SDL_RenderSetVSync(w->present.renderer, 1) != 0) return;
+    if (SDL_RenderSetVSync(w->present.renderer, 0) != 0) {
+        SDL_DestroyRenderer(w->present.renderer);
+        w->present.renderer = any_renderer(w);
         return;
     }
-    s_vsync_supported = 1;
-    if (!s_uncapped && SDL_RenderSetVSync(s_ren, 1) == 0) s_vsync_active = 1;
+    w->present.vsync_supported = 1;
+    if (!w->uncapped && SDL_RenderSetVSync(w->present.renderer, 1) == 0) w->present.vsync_active = 1;
 }
 
-void report_drawable() {
+void report_drawable(CycWindow* w) {
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(s_ren, &width, &height);
+    SDL_GetRendererOutputSize(w->present.renderer, &width, &height);
     cyc_video_window_resized(width, height);
 }
 
-void fill_host() {
-    quick_slot_path(s_slot_path, sizeof s_slot_path, true);
+void fill_host(CycWindow* w) {
+    quick_slot_path(w, s_slot_path, sizeof s_slot_path, true);
     s_host = {
-        .settings = &s_set,
-        .extras = s_extras,
-        .disk_system = s_fds,
-        .apply_settings = apply_settings,
-        .save_settings = save_settings,
-        .request_quit = request_quit,
-        .frames_done = frames_done,
+        .settings = &w->settings,
+        .extras = w->extras,
+        .disk_system = w->fds,
+        .apply_settings = [] { apply_settings(&s_window); },
+        .save_settings = [] { save_settings(&s_window); },
+        .request_quit = [] { request_quit(&s_window); },
+        .frames_done = [] { return frames_done(&s_window); },
         .now = now_ms,
         .title = s_name,
-        .save_quick_slot = save_state_slot,
-        .load_quick_slot = load_state_slot,
+        .save_quick_slot = [] { return save_state_slot(&s_window); },
+        .load_quick_slot = [] { return load_state_slot(&s_window); },
         .mod_provider = cyc_session_mods_provider(),
-        .image_path = s_image,
+        .image_path = w->image,
         .mods_changed = state_mods_changed,
         .slot_path = s_slot_path,
         .save_state_to_memory = cyc_state_save,
-        .restore_state_from_memory = restore_state_blob,
+        .restore_state_from_memory =
+            [](const uint8_t* data, size_t size, char* error, size_t capacity) {
+                return restore_state_blob(&s_window, data, size, error, capacity);
+            },
         .states_available = states_available,
         .frame_seconds = cyc_host_frame_seconds(),
     };
 }
 
-void configure_rewind() {
-    cyc_state_ui_configure(s_set.rewind_enabled, s_set.rewind_depth, s_set.rewind_interval);
+void configure_rewind(CycWindow* w) {
+    cyc_ui_slots.states_configure(w->settings.rewind_enabled, w->settings.rewind_depth,
+                                  w->settings.rewind_interval);
 }
 
-int start_window(int scale) {
+int start_window(CycWindow* w, int scale) {
     SDL_SetMainReady();
     // The run's own handlers end it the orderly way, with the signal's exit code.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (s_hidden) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (w->hidden) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     cyc_diagnostics_note("initializing SDL video/controllers/audio");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
-        return window_failure("SDL initialization failed");
+        return window_failure(w, "SDL initialization failed");
 
-    if (s_set_path[0] == '\0') {
-        cyc_settings_default(&s_set);
-        if (s_extras && s_extras->controller_profile)
-            cyc_bindings_profile(&s_set.bindings, s_extras->controller_profile);
+    if (w->settings_path[0] == '\0') {
+        cyc_settings_default(&w->settings);
+        if (w->extras && w->extras->controller_profile)
+            cyc_bindings_profile(&w->settings.bindings, w->extras->controller_profile);
     }
-    if (scale > 0) s_set.window_scale = scale;
+    if (scale > 0) w->settings.window_scale = scale;
 
-    s_fds = cyc_is_fds();
+    w->fds = cyc_is_fds();
     constexpr uint32_t kDiskBit = 1u << kShortcutDisk;
-    s_set.bindings.disabled_shortcuts =
-        s_fds ? s_set.bindings.disabled_shortcuts & ~kDiskBit : s_set.bindings.disabled_shortcuts | kDiskBit;
+    w->settings.bindings.disabled_shortcuts = w->fds ? w->settings.bindings.disabled_shortcuts & ~kDiskBit
+                                                     : w->settings.bindings.disabled_shortcuts | kDiskBit;
 
-    const CycShownPicture picture = current_picture();
-    s_tex_w = picture.width;
-    s_tex_h = picture.height;
+    const CycShownPicture picture = current_picture(w);
+    w->tex_w = picture.width;
+    w->tex_h = picture.height;
 
-    window_size(0, &s_window_w, &s_window_h);
+    window_size(w, 0, &w->window_w, &w->window_h);
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= s_hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    s_win = SDL_CreateWindow(s_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s_window_w, s_window_h,
-                             flags);
-    if (!s_win) return window_failure("Could not create the game window or renderer");
-    s_ren = create_renderer();
-    if (!s_ren) return window_failure("Could not create the game window or renderer");
-    probe_vsync();
-    if (!s_ren || !ensure_texture(s_tex_w, s_tex_h))
-        return window_failure("Could not create the game window or renderer");
-    if (s_set.vsync)
+    flags |= w->hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    w->present.window = SDL_CreateWindow(s_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->window_w,
+                                         w->window_h, flags);
+    if (!w->present.window) return window_failure(w, "Could not create the game window or renderer");
+    w->present.renderer = create_renderer(w);
+    if (!w->present.renderer) return window_failure(w, "Could not create the game window or renderer");
+    probe_vsync(w);
+    if (!w->present.renderer || !ensure_texture(w, w->tex_w, w->tex_h))
+        return window_failure(w, "Could not create the game window or renderer");
+    if (w->settings.vsync)
         std::fprintf(stderr, "vsync %s\n",
-                     s_vsync_supported ? "available: disabled while fast-forwarding or uncapped"
-                                       : "unavailable: presenting without synchronization");
+                     w->present.vsync_supported ? "available: disabled while fast-forwarding or uncapped"
+                                                : "unavailable: presenting without synchronization");
 
-    apply_settings();
-    const bool windowed = !(SDL_GetWindowFlags(s_win) & SDL_WINDOW_FULLSCREEN);
-    if (windowed && cyc_video_mode() == kVideoFit && s_extras && s_extras->requested_width > 0) {
-        const int width = std::clamp(s_extras->requested_width, kVideoMinWidth, kVideoMaxWidth) & ~1;
-        const int picture_w = static_cast<int>(std::lround(width * s_tex_h / double(kScreenHeight)));
-        s_window_w = s_set.window_scale * picture_w;
-        s_window_h = s_set.window_scale * s_tex_h;
-        SDL_SetWindowSize(s_win, s_window_w, s_window_h);
+    apply_settings(w);
+    const bool windowed = !(SDL_GetWindowFlags(w->present.window) & SDL_WINDOW_FULLSCREEN);
+    if (windowed && cyc_video_mode() == kVideoFit && w->extras && w->extras->requested_width > 0) {
+        const int width = std::clamp(w->extras->requested_width, kVideoMinWidth, kVideoMaxWidth) & ~1;
+        const int picture_w = static_cast<int>(std::lround(width * w->tex_h / double(kScreenHeight)));
+        w->window_w = w->settings.window_scale * picture_w;
+        w->window_h = w->settings.window_scale * w->tex_h;
+        SDL_SetWindowSize(w->present.window, w->window_w, w->window_h);
     }
 
     SDL_RendererInfo info = {};
-    const bool have_info = SDL_GetRendererInfo(s_ren, &info) == 0;
+    const bool have_info = SDL_GetRendererInfo(w->present.renderer, &info) == 0;
     cyc_diagnostics_note("game window ready driver=%s renderer=%s flags=%u texture=%dx%d displays=%d",
                          SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none",
-                         have_info && info.name ? info.name : "unknown", have_info ? info.flags : 0, s_tex_w,
-                         s_tex_h, SDL_GetNumVideoDisplays());
+                         have_info && info.name ? info.name : "unknown", have_info ? info.flags : 0, w->tex_w,
+                         w->tex_h, SDL_GetNumVideoDisplays());
     cyc_video_window_ready();
-    report_drawable();
+    report_drawable(w);
 
-    fill_host();
-    configure_rewind();
-    s_have_menu = cyc_ui_init(s_win, s_ren, &s_host);
+    fill_host(w);
+    configure_rewind(w);
+    w->have_menu = cyc_ui_start(w->present.window, w->present.renderer, &s_host);
     s_first_samples = cyc_audio_synthesis_samples();
 
     // The device logs its own line when it opens.
-    if (!cyc_sdl_audio_open(s_review_paused))
+    if (!cyc_sdl_audio_open(&w->sound, w->review_paused))
         cyc_diagnostics_note("audio device=0 driver=%s rate=0 device_rate=0 bridge=zorvat-audio-core "
                              "game_controllers=%d",
                              SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none",
                              SDL_NumJoysticks());
-    vpad_start();
-    open_pads();
+    vpad_start(w);
+    open_pads(w);
     // The mods were committed before the capture could see the catalog: ask it again with the host's facts.
     cyc_replay_install_host();
     cyc_replay_mods_applied();
-    cyc_replay_set_config_path(s_set_path);
+    cyc_replay_set_config_path(w->settings_path);
     cyc_replay_init(s_name);
 
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     cyc_pacing_begin(&s_pacer, frequency, cyc_host_frame_seconds(), counter());
     cyc_pacing_logs_open(&s_pacer, cyc_host_frame_seconds());
-    SDL_SetWindowTitle(s_win, s_name);
+    SDL_SetWindowTitle(w->present.window, s_name);
     return kExitOk;
 }
 
-bool window_focused() {
-    return SDL_GetWindowFlags(s_win) & SDL_WINDOW_INPUT_FOCUS;
+bool window_focused(CycWindow* w) {
+    return SDL_GetWindowFlags(w->present.window) & SDL_WINDOW_INPUT_FOCUS;
 }
 
-bool held_by_focus() {
-    return s_pause_unfocused && !s_hidden && !window_focused();
+bool held_by_focus(CycWindow* w) {
+    return w->pause_unfocused && !w->hidden && !window_focused(w);
 }
 
 // The player whose controller sent the event: 0, 1, or -1.
-int event_player(const SDL_Event& event) {
+int event_player(CycWindow* w, const SDL_Event& event) {
     if (event.type != SDL_CONTROLLERAXISMOTION) return -1;
     CycInputFrame frame;
-    read_frame(&frame);
+    read_frame(w, &frame);
     int32_t slots[kCycPlayers];
-    cyc_input_assign(&s_set.bindings, &frame, slots);
+    cyc_input_assign(&w->settings.bindings, &frame, slots);
     for (int player = 0; player < kCycPlayers; ++player) {
         const int32_t slot = slots[player];
-        if (slot < 0 || slot >= s_pad_count) continue;
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s_pads[slot])) == event.caxis.which)
+        if (slot < 0 || slot >= w->pad_count) continue;
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(w->pads[slot])) == event.caxis.which)
             return player;
     }
     return -1;
 }
 
-void navigate(const SDL_Event& event) {
-    const CycBinding& menu = s_set.bindings.shortcuts[kShortcutMenu];
+void navigate(CycWindow* w, const SDL_Event& event) {
+    const CycBinding& menu = w->settings.bindings.shortcuts[kShortcutMenu];
     if (event.type == SDL_KEYDOWN) {
         const int repeat = event.key.repeat;
         switch (event.key.keysym.scancode) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_SPACE:
-        case SDL_SCANCODE_KP_ENTER: cyc_ui_nav(kNavAccept, repeat); break;
+        case SDL_SCANCODE_KP_ENTER: cyc_ui_slots.nav(kNavAccept, repeat); break;
         case SDL_SCANCODE_ESCAPE:
-            if (menu.key != SDL_SCANCODE_ESCAPE) cyc_ui_nav(kNavBack, repeat);
+            if (menu.key != SDL_SCANCODE_ESCAPE) cyc_ui_slots.nav(kNavBack, repeat);
             break;
-        case SDL_SCANCODE_BACKSPACE: cyc_ui_nav(kNavBack, repeat); break;
-        case SDL_SCANCODE_RIGHT: cyc_ui_nav(kNavRight, repeat); break;
-        case SDL_SCANCODE_LEFT: cyc_ui_nav(kNavLeft, repeat); break;
-        case SDL_SCANCODE_DOWN: cyc_ui_nav(kNavDown, repeat); break;
-        case SDL_SCANCODE_UP: cyc_ui_nav(kNavUp, repeat); break;
+        case SDL_SCANCODE_BACKSPACE: cyc_ui_slots.nav(kNavBack, repeat); break;
+        case SDL_SCANCODE_RIGHT: cyc_ui_slots.nav(kNavRight, repeat); break;
+        case SDL_SCANCODE_LEFT: cyc_ui_slots.nav(kNavLeft, repeat); break;
+        case SDL_SCANCODE_DOWN: cyc_ui_slots.nav(kNavDown, repeat); break;
+        case SDL_SCANCODE_UP: cyc_ui_slots.nav(kNavUp, repeat); break;
         default: break;
         }
     } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
         if (menu.pad == event.cbutton.button + 1) return;
         switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: cyc_ui_nav(kNavAccept, 0); break;
-        case SDL_CONTROLLER_BUTTON_B: cyc_ui_nav(kNavBack, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: cyc_ui_nav(kNavUp, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: cyc_ui_nav(kNavDown, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: cyc_ui_nav(kNavLeft, 0); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: cyc_ui_nav(kNavRight, 0); break;
+        case SDL_CONTROLLER_BUTTON_A: cyc_ui_slots.nav(kNavAccept, 0); break;
+        case SDL_CONTROLLER_BUTTON_B: cyc_ui_slots.nav(kNavBack, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: cyc_ui_slots.nav(kNavUp, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: cyc_ui_slots.nav(kNavDown, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: cyc_ui_slots.nav(kNavLeft, 0); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: cyc_ui_slots.nav(kNavRight, 0); break;
         default: break;
         }
     }
@@ -303,39 +309,40 @@ bool is_enter(const SDL_Event& event) {
     return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
 }
 
-void handle_events(bool menu_open) {
-    const bool session_gets_events = !menu_open && !s_review_paused && !held_by_focus();
+void handle_events(CycWindow* w, bool menu_open) {
+    const bool session_gets_events = !menu_open && !w->review_paused && !held_by_focus(w);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // Alt+Enter is the fullscreen shortcut's alone.
-        if (is_enter(event) && ((event.key.keysym.mod & KMOD_ALT) || s_fullscreen_chord)) continue;
-        cyc_ui_process_event(&event);
+        if (is_enter(event) && ((event.key.keysym.mod & KMOD_ALT) || w->fullscreen_chord)) continue;
+        cyc_ui_slots.process_event(&event);
         if (event.type == SDL_CONTROLLERDEVICEREMOVED)
             cyc_session_event(&event, -1);
         else if (session_gets_events)
-            cyc_session_event(&event, event_player(event));
-        if (menu_open) navigate(event);
+            cyc_session_event(&event, event_player(w, event));
+        if (menu_open) navigate(w, event);
 
         switch (event.type) {
-        case SDL_QUIT: s_running = 0; break;
+        case SDL_QUIT: w->running = 0; break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            if (s_shader) cyc_shader_destroy(s_shader, event.type == SDL_RENDER_DEVICE_RESET);
-            s_shader = nullptr;
-            s_shader_tried = false;
+            if (w->present.shader)
+                cyc_shader_destroy(w->present.shader, event.type == SDL_RENDER_DEVICE_RESET);
+            w->present.shader = nullptr;
+            w->present.shader_tried = false;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                if (s_pointer_hidden) SDL_ShowCursor(SDL_ENABLE);
-                s_pointer_hidden = false;
+                if (w->present.pointer_hidden) SDL_ShowCursor(SDL_ENABLE);
+                w->present.pointer_hidden = false;
             } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                apply_picture_scale();
-                report_drawable();
+                apply_picture_scale(w);
+                report_drawable(w);
             }
             break;
         case SDL_CONTROLLERDEVICEADDED:
-        case SDL_CONTROLLERDEVICEREMOVED: open_pads(); break;
+        case SDL_CONTROLLERDEVICEREMOVED: open_pads(w); break;
         default: break;
         }
     }
@@ -343,8 +350,8 @@ void handle_events(bool menu_open) {
 
 // "cyc_shot_NNNN.png" in the working folder, never over a file that is there: a taken number is skipped, and
 // a file that could not be written whole is removed.
-void take_screenshot() {
-    const CycShownPicture picture = current_picture();
+void take_screenshot(CycWindow* w) {
+    const CycShownPicture picture = current_picture(w);
     for (int attempt = 0; attempt < kShotNumbers; ++attempt) {
         char name[32];
         std::snprintf(name, sizeof name, "cyc_shot_%04d.png", s_shot_number++);
@@ -368,55 +375,55 @@ void take_screenshot() {
     }
 }
 
-void shortcuts(const CycInputState& input, bool menu_open_at_start) {
+void shortcuts(CycWindow* w, const CycInputState& input, bool menu_open_at_start) {
     bool rose[kCycShortcuts];
     for (int i = 0; i < kCycShortcuts; ++i) {
         rose[i] = input.shortcuts[i] && !s_shortcuts_before[i];
         s_shortcuts_before[i] = input.shortcuts[i];
     }
     const uint64_t ticks = now_ms();
-    if (rose[kShortcutMenu] && s_have_menu && (!menu_open_at_start || cyc_ui_menu_open())) {
-        cyc_ui_toggle_menu();
-        std::printf("[cyc ui] f=%ld menu %s\n", static_cast<long>(s_frames_done),
-                    cyc_ui_menu_open() ? "open" : "closed");
+    if (rose[kShortcutMenu] && w->have_menu && (!menu_open_at_start || cyc_ui_slots.menu_open())) {
+        cyc_ui_slots.toggle_menu();
+        std::printf("[cyc ui] f=%ld menu %s\n", static_cast<long>(w->frames_done),
+                    cyc_ui_slots.menu_open() ? "open" : "closed");
         std::fflush(stdout);
     }
-    if (rose[kShortcutDisk] && s_fds) cyc_host_disk_press(ticks, s_frames_done);
+    if (rose[kShortcutDisk] && w->fds) cyc_host_disk_press(ticks, w->frames_done);
     if (rose[kShortcutFullscreen]) {
-        s_set.fullscreen = s_set.fullscreen == 0 ? 1 : 0;
-        apply_settings();
-        save_settings();
+        w->settings.fullscreen = w->settings.fullscreen == 0 ? 1 : 0;
+        apply_settings(w);
+        save_settings(w);
     }
-    if ((rose[kShortcutStateMenu] || rose[kShortcutRewind]) && s_have_menu) {
-        const CycShownPicture picture = current_picture();
-        cyc_state_ui_picture(picture.pixels, picture.width, picture.height);
-        cyc_ui_open_states(rose[kShortcutRewind] ? 1 : 0);
+    if ((rose[kShortcutStateMenu] || rose[kShortcutRewind]) && w->have_menu) {
+        const CycShownPicture picture = current_picture(w);
+        cyc_ui_slots.states_picture(picture.pixels, picture.width, picture.height);
+        cyc_ui_slots.open_states(rose[kShortcutRewind] ? 1 : 0);
     }
-    if (rose[kShortcutScreenshot]) take_screenshot();
+    if (rose[kShortcutScreenshot]) take_screenshot(w);
 }
 
-void zapper_from_mouse() {
+void zapper_from_mouse(CycWindow* w) {
     CycZapperState zapper;
     cyc_zapper_state(&zapper);
     if (zapper.port == 0) return;
     int mouse_x = 0, mouse_y = 0;
     bool trigger = SDL_GetMouseState(&mouse_x, &mouse_y) & SDL_BUTTON_LMASK;
-    if (s_zapper_release) {
-        if (!trigger) s_zapper_release = 0;
+    if (w->zapper_release) {
+        if (!trigger) w->zapper_release = 0;
         trigger = false;
     }
     const uint32_t off = static_cast<uint32_t>(-1);
-    if (!s_set.zapper_mouse || SDL_GetMouseFocus() != s_win) {
-        s_aim_x = s_aim_y = -1;
+    if (!w->settings.zapper_mouse || SDL_GetMouseFocus() != w->present.window) {
+        w->present.aim_x = w->present.aim_y = -1;
         cyc_set_zapper(off, off, false);
         return;
     }
     float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(s_ren, mouse_x, mouse_y, &lx, &ly);
-    const CycShownPicture picture = current_picture();
+    SDL_RenderWindowToLogical(w->present.renderer, mouse_x, mouse_y, &lx, &ly);
+    const CycShownPicture picture = current_picture(w);
     const bool on_picture = lx >= 0 && lx < picture.width && ly >= 0 && ly < picture.height;
-    s_aim_x = on_picture ? static_cast<int32_t>(lx) : -1;
-    s_aim_y = on_picture ? static_cast<int32_t>(ly) : -1;
+    w->present.aim_x = on_picture ? static_cast<int32_t>(lx) : -1;
+    w->present.aim_y = on_picture ? static_cast<int32_t>(ly) : -1;
 
     float x = lx;
     if (picture.width > kScreenWidth)
@@ -429,12 +436,12 @@ void zapper_from_mouse() {
 }
 
 // The part of a pass that runs the game: the input of the frame, the frame and what follows it.
-void run_frame(const CycInputState& input) {
+void run_frame(CycWindow* w, const CycInputState& input) {
     const bool fast_forward = input.shortcuts[kShortcutFastForward];
     uint8_t pads[kCycPlayers] = {input.pads[0], input.pads[1]};
     uint32_t words[kCycGameButtons] = {static_cast<uint32_t>(input.game_buttons[0]),
                                        static_cast<uint32_t>(input.game_buttons[1])};
-    cyc_host_window_replay(s_frames_done, pads, kCycPlayers);
+    cyc_host_window_replay(w->frames_done, pads, kCycPlayers);
     cyc_host_window_game_input(words, kCycPlayers);
     if (s_input_hold) {
         if (pads[0] | pads[1] | words[0] | words[1])
@@ -443,107 +450,108 @@ void run_frame(const CycInputState& input) {
             s_input_hold = false;
     }
     const uint8_t before_chat[4] = {pads[0], pads[1], 0, 0};
-    pads[0] = static_cast<uint8_t>(cyc_chat_frame(pads[0]));
+    pads[0] = static_cast<uint8_t>(cyc_chat_frame(w->chat, pads[0]));
     const uint8_t after_chat[2] = {pads[0], pads[1]};
 
     const uint64_t ticks = now_ms();
-    cyc_host_disk_frame(ticks, s_frames_done);
+    cyc_host_disk_frame(ticks, w->frames_done);
     cyc_session_logical_input(pads, kCycPlayers);
     cyc_session_game_input(words, kCycPlayers);
     cyc_session_input(pads);
     cyc_set_controller(0, pads[0]);
     cyc_set_controller(1, pads[1]);
 
-    zapper_from_mouse();
-    cyc_cheat_frame(s_frames_done);
+    zapper_from_mouse(w);
+    cyc_cheat_frame(w->frames_done);
 
     const uint32_t policy =
-        s_extras && s_extras->view_mode ? static_cast<uint32_t>(s_extras->view_mode(s_extras->user)) : 0;
+        w->extras && w->extras->view_mode ? static_cast<uint32_t>(w->extras->view_mode(w->extras->user)) : 0;
     cyc_replay_frame(policy, after_chat, before_chat, pads, [&] {
-        const bool unobserved = s_review_paused || (!s_set.audio_enabled && !cyc_session_audio_consumers());
+        const bool unobserved =
+            w->review_paused || (!w->settings.audio_enabled && !cyc_session_audio_consumers());
         cyc_audio_output_unobserved(kWindowAudioReason, unobserved);
-        s_pace_frame_start = counter();
+        w->present.pace_frame_start = counter();
         cyc_picture_unobserved(kWindowPictureReason, false);
         cyc_session_frame_begin();
 
-        cyc_present_run_frame(fast_forward, s_uncapped);
+        cyc_present_run_frame(&w->present, fast_forward, w->uncapped);
 
-        s_pace_emu_done = counter();
+        w->present.pace_emu_done = counter();
         cyc_session_frame_end();
-        s_pace_extras_done = counter();
+        w->present.pace_extras_done = counter();
     });
-    ++s_frames_done;
+    ++w->frames_done;
     ++s_frames_run;
     cyc_host_frame_done();
 
-    if (s_have_menu) {
-        if (cyc_state_ui_capture_due(s_frames_done)) {
-            const CycShownPicture picture = current_picture();
-            cyc_state_ui_picture(picture.pixels, picture.width, picture.height);
+    if (w->have_menu) {
+        if (cyc_ui_slots.states_capture_due(w->frames_done)) {
+            const CycShownPicture picture = current_picture(w);
+            cyc_ui_slots.states_picture(picture.pixels, picture.width, picture.height);
         }
-        cyc_state_ui_frame(s_frames_done);
+        cyc_ui_slots.states_frame(w->frames_done);
     }
 }
 
-void pass() {
-    configure_rewind();
-    vpad_pass();
-    const bool menu_open_at_start = s_have_menu && cyc_ui_menu_open();
-    handle_events(menu_open_at_start);
+void pass(CycWindow* w) {
+    configure_rewind(w);
+    vpad_pass(w);
+    const bool menu_open_at_start = w->have_menu && cyc_ui_slots.menu_open();
+    handle_events(w, menu_open_at_start);
 
     CycInputFrame frame;
-    read_frame(&frame);
+    read_frame(w, &frame);
     CycInputState input;
-    cyc_input_eval(&s_set.bindings, &frame, &input);
-    shortcuts(input, menu_open_at_start);
+    cyc_input_eval(&w->settings.bindings, &frame, &input);
+    shortcuts(w, input, menu_open_at_start);
 
-    const bool menu_open = s_have_menu && cyc_ui_menu_open();
-    if (menu_open) cyc_sdl_audio_reset();
+    const bool menu_open = w->have_menu && cyc_ui_slots.menu_open();
+    if (menu_open) cyc_sdl_audio_reset(&w->sound);
     if (s_menu_was_open && !menu_open) {
-        s_zapper_release = 1;
+        w->zapper_release = 1;
         s_input_hold = true;
     }
     s_menu_was_open = menu_open;
 
-    if (now_ms() < s_note_until)
-        cyc_ui_set_toast(s_note_title, s_note_body[0] ? s_note_body : nullptr);
+    if (now_ms() < w->note_until)
+        cyc_ui_slots.set_toast(w->note_title, w->note_body[0] ? w->note_body : nullptr);
     else
-        cyc_ui_set_toast(nullptr, nullptr);
+        cyc_ui_slots.set_toast(nullptr, nullptr);
 
     CycPassKind kind = {};
-    kind.held = menu_open || held_by_focus();
+    kind.held = menu_open || held_by_focus(w);
     bool push = false;
-    if (!kind.held && !s_review_paused) {
-        run_frame(input);
-        if (s_fds && cyc_host_frame_unpaced()) {
+    if (!kind.held && !w->review_paused) {
+        run_frame(w, input);
+        if (w->fds && cyc_host_frame_unpaced()) {
             kind.disk_unpaced = true;
             kind.fast = true;
         } else {
             const bool fast_forward = input.shortcuts[kShortcutFastForward];
-            push = !fast_forward && s_audio_dev && s_set.audio_enabled;
+            push = !fast_forward && w->sound.device && w->settings.audio_enabled;
             kind.fast = fast_forward;
         }
     }
-    kind.fast = kind.fast || s_uncapped;
-    if (!push) cyc_sdl_audio_reset();
-    cyc_sdl_audio_feed(push, s_set.volume);
+    kind.fast = kind.fast || w->uncapped;
+    if (!push) cyc_sdl_audio_reset(&w->sound);
+    cyc_sdl_audio_feed(&w->sound, push, w->settings.volume);
 
-    cyc_present_vsync(kind.fast);
-    cyc_present_step(&s_pacer, kind, s_passes, s_frames_done);
+    cyc_present_vsync(&w->present, kind.fast);
+    cyc_present_step(&w->present, &s_pacer, kind, s_passes, w->frames_done);
 
     ++s_passes;
-    if (s_exit_after >= 0 && s_frames_done >= s_exit_after) s_running = 0;
-    if (cyc_host_stop_signal() != 0) s_running = 0;
-    cyc_pacing_log_pass(&s_pacer, s_frames_done, counter());
-    cyc_pacing_step(&s_pacer, kind, cyc_pacing_system_clock());
+    if (w->exit_after >= 0 && w->frames_done >= w->exit_after) w->running = 0;
+    if (cyc_host_stop_signal() != 0) w->running = 0;
+    cyc_pacing_log_pass(&s_pacer, w->frames_done, counter());
+    cyc_pacing_step(&w->present, &s_pacer, kind, cyc_pacing_system_clock());
 }
 
-void print_benchmark(uint64_t first_base) {
+void print_benchmark(CycWindow* w, uint64_t first_base) {
     SDL_RendererInfo info = {};
-    const bool have_info = SDL_GetRendererInfo(s_ren, &info) == 0;
+    const bool have_info = SDL_GetRendererInfo(w->present.renderer, &info) == 0;
     int window_w = 0, window_h = 0, drawable_w = 0, drawable_h = 0;
-    SDL_GetWindowSize(s_win, &window_w, &window_h);
-    SDL_GetRendererOutputSize(s_ren, &drawable_w, &drawable_h);
+    SDL_GetWindowSize(w->present.window, &window_w, &window_h);
+    SDL_GetRendererOutputSize(w->present.renderer, &drawable_w, &drawable_h);
     const char* video = SDL_GetCurrentVideoDriver();
     const char* audio = SDL_GetCurrentAudioDriver();
     std::printf("window_backend: video_driver=%s renderer=%s flags=%u window_w=%d window_h=%d drawable_w=%d "
@@ -554,13 +562,13 @@ void print_benchmark(uint64_t first_base) {
     const double seconds =
         static_cast<double>(counter() - first_base) / static_cast<double>(SDL_GetPerformanceFrequency());
     zab_stats totals;
-    cyc_sdl_audio_totals(&totals);
+    cyc_sdl_audio_totals(&w->sound, &totals);
     std::printf("window benchmark: ppu=%s frames=%ld seconds=%.6f fps=%.3f cycles=%llu native_cycles=%llu "
                 "audio_device=%u audio_enabled=%u produced_samples=%llu queued_samples=%llu\n",
                 cyc_ppu_implementation(), s_frames_run, seconds, seconds > 0 ? s_frames_run / seconds : 0.0,
                 static_cast<unsigned long long>(cyc_cycle_count()),
-                static_cast<unsigned long long>(cyc_run_native_cycles), s_audio_dev ? 1u : 0u,
-                s_set.audio_enabled ? 1u : 0u,
+                static_cast<unsigned long long>(cyc_run_native_cycles), w->sound.device ? 1u : 0u,
+                w->settings.audio_enabled ? 1u : 0u,
                 static_cast<unsigned long long>(cyc_audio_synthesis_samples() - s_first_samples),
                 static_cast<unsigned long long>(totals.pushed));
     CycFastPathCounts fast;
@@ -571,50 +579,51 @@ void print_benchmark(uint64_t first_base) {
     std::fflush(stdout);
 }
 
-void shut_down(uint64_t first_base) {
+void shut_down(CycWindow* w, uint64_t first_base) {
     cyc_pacing_logs_close();
-    if (s_uncapped) print_benchmark(first_base);
+    if (w->uncapped) print_benchmark(w, first_base);
     cyc_present_shutdown();
     cyc_diagnostics_note("game loop ended; releasing SDL resources");
-    save_settings();
+    save_settings(w);
     cyc_replay_shutdown();
-    cyc_ui_shutdown();
-    cyc_sdl_audio_close();
-    close_pads();
-    vpad_stop();
-    if (s_shader) cyc_shader_destroy(s_shader, false);
-    s_shader = nullptr;
-    if (s_pointer_hidden) SDL_ShowCursor(SDL_ENABLE);
-    s_pointer_hidden = false;
-    if (s_pres) zp_sdl2_destroy(s_pres);
-    s_pres = nullptr;
-    SDL_DestroyRenderer(s_ren);
-    s_ren = nullptr;
-    SDL_DestroyWindow(s_win);
-    s_win = nullptr;
+    cyc_ui_slots.shutdown();
+    cyc_sdl_audio_close(&w->sound);
+    close_pads(w);
+    vpad_stop(w);
+    if (w->present.shader) cyc_shader_destroy(w->present.shader, false);
+    w->present.shader = nullptr;
+    if (w->present.pointer_hidden) SDL_ShowCursor(SDL_ENABLE);
+    w->present.pointer_hidden = false;
+    if (w->present.texture) zp_sdl2_destroy(w->present.texture);
+    w->present.texture = nullptr;
+    SDL_DestroyRenderer(w->present.renderer);
+    w->present.renderer = nullptr;
+    SDL_DestroyWindow(w->present.window);
+    w->present.window = nullptr;
     SDL_Quit();
 }
 
 } // namespace
 
 int cyc_sdl_main(const char* name, int scale) {
-    if (s_uncapped && s_exit_after <= 0) {
+    CycWindow* const w = &s_window;
+    if (w->uncapped && w->exit_after <= 0) {
         std::fputs("--uncapped requires a positive --exit-after frame limit\n", stderr);
         return kExitError;
     }
-    s_running = 1;
-    s_show_settings = &s_set;
-    s_pres = nullptr;
-    s_texture_ok = 0;
-    s_pad_count = 0;
-    s_vpad_joy = nullptr;
-    s_frames_done = static_cast<int32_t>(cyc_ring_frame);
+    w->running = 1;
+    w->present.settings = &w->settings;
+    w->present.texture = nullptr;
+    w->texture_ok = 0;
+    w->pad_count = 0;
+    w->vpad_joy = nullptr;
+    w->frames_done = static_cast<int32_t>(cyc_ring_frame);
     run_name(name);
 
-    if (const int failed = start_window(scale); failed != kExitOk) return failed;
+    if (const int failed = start_window(w, scale); failed != kExitOk) return failed;
     const uint64_t first_base = s_pacer.base;
-    while (s_running)
-        pass();
-    shut_down(first_base);
+    while (w->running)
+        pass(w);
+    shut_down(w, first_base);
     return kExitOk;
 }

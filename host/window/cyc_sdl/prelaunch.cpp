@@ -22,32 +22,32 @@ char s_remembered_image[kRememberedImageSize];
 char s_mods_root_path[kModsRootSize];
 
 // Only the Zapper's two keys come from "keybinds.ini", and only where "config.ini" is silent.
-void read_keybinds() {
+void read_keybinds(CycWindow* w) {
     char path[kCycSetPathSize + 16];
     std::snprintf(path, sizeof path, "%s/keybinds.ini", executable_folder().c_str()); // even under --config
     static CycSettings scratch;
     cyc_settings_default(&scratch);
     if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;
-    if (!(s_set.zapper_keys_given & kGivenMouse) && (scratch.zapper_keys_given & kGivenMouse))
-        s_set.zapper_mouse = scratch.zapper_mouse;
-    if (!(s_set.zapper_keys_given & kGivenCrosshair) && (scratch.zapper_keys_given & kGivenCrosshair))
-        s_set.zapper_crosshair = scratch.zapper_crosshair;
+    if (!(w->settings.zapper_keys_given & kGivenMouse) && (scratch.zapper_keys_given & kGivenMouse))
+        w->settings.zapper_mouse = scratch.zapper_mouse;
+    if (!(w->settings.zapper_keys_given & kGivenCrosshair) && (scratch.zapper_keys_given & kGivenCrosshair))
+        w->settings.zapper_crosshair = scratch.zapper_crosshair;
 }
 
-bool launcher_wanted() {
+bool launcher_wanted(CycWindow* w) {
     if (cyc_sdl_force_launcher) return true;
-    if (cyc_ui_launcher_skipped(cyc_sdl_launcher_switches, s_set.skip_launcher)) return false;
+    if (cyc_ui_slots.launcher_skipped(cyc_sdl_launcher_switches, w->settings.skip_launcher)) return false;
     const char* skip = std::getenv("NESZORVAT_NO_LAUNCHER");
     return !skip || skip[0] == '\0' || skip[0] == '0';
 }
 
-bool open_mods() {
-    if (s_mods_root) {
-        if (std::strlen(s_mods_root) >= kModsRootSize) {
+bool open_mods(CycWindow* w) {
+    if (w->mods_root) {
+        if (std::strlen(w->mods_root) >= kModsRootSize) {
             std::fputs("Mods catalog path is too long\n", stderr);
             return false;
         }
-        std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s", s_mods_root);
+        std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s", w->mods_root);
     } else {
         // Beside the program, or with the saves where an installed copy keeps them; even under --config.
         std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s/mods",
@@ -77,54 +77,55 @@ bool display_usable() {
 
 CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_bios_path,
                                      int16_t* disk_setting, const char** bios_path) {
+    CycWindow* const w = &s_window;
     if (!display_usable()) {
         cyc_diagnostics_error("no display: a window run needs DISPLAY or WAYLAND_DISPLAY; --headless runs "
                               "without one\n");
         return kPrelaunchNoDisplay;
     }
-    s_extras = cyc_session_extras();
-    if (s_set_path[0] == '\0')
-        std::snprintf(s_set_path, sizeof s_set_path, "%s", cyc_settings_default_path());
+    w->extras = cyc_session_extras();
+    if (w->settings_path[0] == '\0')
+        std::snprintf(w->settings_path, sizeof w->settings_path, "%s", cyc_settings_default_path());
 
-    const CycBindingProfile* profile = s_extras ? s_extras->controller_profile : nullptr;
-    cyc_settings_default(&s_set);
-    if (profile) cyc_bindings_profile(&s_set.bindings, profile);
-    const bool opened = cyc_settings_load(&s_set, s_set_path, stderr, &GAME_KEYS);
-    if (profile) cyc_settings_profile(&s_set, profile);
-    read_keybinds();
-    if (!opened) save_settings();
+    const CycBindingProfile* profile = w->extras ? w->extras->controller_profile : nullptr;
+    cyc_settings_default(&w->settings);
+    if (profile) cyc_bindings_profile(&w->settings.bindings, profile);
+    const bool opened = cyc_settings_load(&w->settings, w->settings_path, stderr, &GAME_KEYS);
+    if (profile) cyc_settings_profile(&w->settings, profile);
+    read_keybinds(w);
+    if (!opened) save_settings(w);
 
     if (!*image_path || !**image_path) {
-        if (cyc_ui_cached_rom(s_set_path, s_remembered_image, sizeof s_remembered_image))
+        if (cyc_ui_cached_rom(w->settings_path, s_remembered_image, sizeof s_remembered_image))
             *image_path = s_remembered_image;
     }
-    s_fds = cyc_fds_image_file(*image_path);
+    w->fds = cyc_fds_image_file(*image_path);
 
-    if (!open_mods()) return kPrelaunchFailed;
+    if (!open_mods(w)) return kPrelaunchFailed;
 
-    if (launcher_wanted()) {
+    if (launcher_wanted(w)) {
         cyc_sdl_force_launcher = 0;
         CycDiskHandover disk = {disk_bios_path, {0, 0, 0}};
-        const int result = cyc_ui_launcher(&s_set, s_set_path, s_extras, image_path, s_fds, &disk,
-                                           cyc_session_mods_provider());
+        const int result = cyc_ui_slots.launcher(&w->settings, w->settings_path, w->extras, image_path,
+                                                 w->fds, &disk, cyc_session_mods_provider());
         cyc_diagnostics_note("launcher handoff result=%d", result);
-        save_settings();
+        save_settings(w);
         if (result != 0) return result == 1 ? kPrelaunchClosed : kPrelaunchFailed;
-        s_fds = cyc_fds_image_file(*image_path);
+        w->fds = cyc_fds_image_file(*image_path);
     }
 
     SDL_version linked;
     SDL_GetVersion(&linked);
     cyc_diagnostics_note("settings scale=%d fullscreen=%d integer=%d linear=%d audio=%d volume=%d "
                          "skip_launcher=%d view=%d SDL=%u.%u.%u platform=%s",
-                         s_set.window_scale, s_set.fullscreen, s_set.integer_scale,
-                         s_set.sharp_filter ? 2 : s_set.linear_filter, s_set.audio_enabled, s_set.volume,
-                         s_set.skip_launcher, s_set.view_mode, linked.major, linked.minor, linked.patch,
-                         SDL_GetPlatform());
-    if (s_extras && s_extras->set_view_mode && s_set.view_mode != 0)
-        s_extras->set_view_mode(s_extras->user, s_set.view_mode);
+                         w->settings.window_scale, w->settings.fullscreen, w->settings.integer_scale,
+                         w->settings.sharp_filter ? 2 : w->settings.linear_filter, w->settings.audio_enabled,
+                         w->settings.volume, w->settings.skip_launcher, w->settings.view_mode, linked.major,
+                         linked.minor, linked.patch, SDL_GetPlatform());
+    if (w->extras && w->extras->set_view_mode && w->settings.view_mode != 0)
+        w->extras->set_view_mode(w->extras->user, w->settings.view_mode);
 
-    *disk_setting = s_set.disk_switch;
-    *bios_path = s_set.bios[0] ? s_set.bios : nullptr;
+    *disk_setting = w->settings.disk_switch;
+    *bios_path = w->settings.bios[0] ? w->settings.bios : nullptr;
     return kPrelaunchPlay;
 }

@@ -20,8 +20,8 @@ constexpr size_t kFolderSize = 1100;
 constexpr size_t kStateErrorSize = 256;
 
 // The save-state layer said why; the machine is as the state left it.
-void after_load() {
-    s_frames_done = static_cast<int32_t>(cyc_ring_frame);
+void after_load(CycWindow* w) {
+    w->frames_done = static_cast<int32_t>(cyc_ring_frame);
     cyc_session_state_loaded();
 }
 
@@ -52,7 +52,7 @@ void cyc_sdl_image_crc(uint32_t crc) {
     s_image_crc = crc;
 }
 
-bool quick_slot_path(char* path, size_t size, bool to_load) {
+bool quick_slot_path(CycWindow* w, char* path, size_t size, bool to_load) {
     char folder[kFolderSize];
     int written = std::snprintf(folder, sizeof folder, "%s/saves", program_folder(UserFolder::kData).c_str());
     if (written < 0 || static_cast<size_t>(written) >= sizeof folder) return false;
@@ -61,8 +61,8 @@ bool quick_slot_path(char* path, size_t size, bool to_load) {
     // Named after the image and its content, so that two games of one file name keep a slot each; a slot
     // kept under the image's name alone is still loaded until the first save under the new name.
     char name[kBaseNameLimit + 1];
-    cyc_slot_base_name(s_image, name, sizeof name);
-    const char* extension = s_fds ? "state" : "cycstate";
+    cyc_slot_base_name(w->image, name, sizeof name);
+    const char* extension = w->fds ? "state" : "cycstate";
     written = std::snprintf(path, size, "%s/%s-%08X.%s", folder, name, s_image_crc, extension);
     if (written < 0 || static_cast<size_t>(written) >= size) return false;
     if (!to_load || file_kind(path) != FileKind::kAbsent) return true;
@@ -73,34 +73,35 @@ bool quick_slot_path(char* path, size_t size, bool to_load) {
     return true;
 }
 
-bool save_state_slot() {
+bool save_state_slot(CycWindow* w) {
     char path[kCycSlotPathSize];
     char error[kStateErrorSize] = "cannot write the save state file";
-    const bool saved = quick_slot_path(path, sizeof path) && cyc_state_save_file(path, error, sizeof error);
+    const bool saved =
+        quick_slot_path(w, path, sizeof path) && cyc_state_save_file(path, error, sizeof error);
     if (saved)
-        note("STATE SAVED", nullptr);
+        note(w, "STATE SAVED", nullptr);
     else
-        note("STATE NOT SAVED", error);
+        note(w, "STATE NOT SAVED", error);
     return saved;
 }
 
-bool load_state_slot() {
+bool load_state_slot(CycWindow* w) {
     char path[kCycSlotPathSize];
     char error[kStateErrorSize] = "no save state there";
-    if (!quick_slot_path(path, sizeof path, true) || !cyc_state_load_file(path, error, sizeof error)) {
-        note("STATE NOT LOADED", error);
+    if (!quick_slot_path(w, path, sizeof path, true) || !cyc_state_load_file(path, error, sizeof error)) {
+        note(w, "STATE NOT LOADED", error);
         return false;
     }
-    after_load();
-    cyc_state_ui_reset();
-    cyc_sdl_audio_reset();
-    note("STATE LOADED", nullptr);
+    after_load(w);
+    cyc_ui_slots.states_reset();
+    cyc_sdl_audio_reset(&w->sound);
+    note(w, "STATE LOADED", nullptr);
     return true;
 }
 
-bool restore_state_blob(const uint8_t* data, size_t size, char* error, size_t capacity) {
+bool restore_state_blob(CycWindow* w, const uint8_t* data, size_t size, char* error, size_t capacity) {
     if (!cyc_state_load(data, size, error, capacity)) return false;
-    after_load();
-    cyc_sdl_audio_reset();
+    after_load(w);
+    cyc_sdl_audio_reset(&w->sound);
     return true;
 }

@@ -1,5 +1,6 @@
-// The window front end's state, one per process, and the operations its files share. Main thread only,
-// except the audio fields that the audio callback reads under SDL's device lock.
+// The window front end's record, one per process, and the operations its files share, each handed the
+// record. Main thread only, except the sound's bridge fields that the audio callback reads under SDL's
+// device lock.
 #pragma once
 
 #include <SDL.h>
@@ -19,49 +20,56 @@ constexpr size_t kCycSetPathSize = 1024;
 constexpr size_t kCycImagePathSize = 1024;
 constexpr size_t kCycRunNameSize = 256;
 
-// --- Options and the run
+// The window record: the run's options and progress, the window, the devices, the presentation and the
+// sound. cyc_sdl_main hands it to every step; the entry points that start-up calls before the window exists
+// and the callbacks of the menus' host record, which take no argument, reach the one record, `s_window`.
+struct CycWindow {
+    // Options and the run.
+    uint8_t running;
+    int32_t exit_after = -1;
+    int32_t frames_done;
+    uint8_t uncapped, hidden, pause_unfocused, review_paused;
+    const char* vpad_path;
+    const char* mods_root;
+    CycSettings settings;
+    char settings_path[kCycSetPathSize];
+    const CycHostExtras* extras;
+    uint8_t fds;
+    char image[kCycImagePathSize];
+    const char* present_out;
+    int32_t present_every;
 
-extern uint8_t s_running;
-extern int32_t s_exit_after;
-extern int32_t s_frames_done;
-extern uint8_t s_uncapped, s_hidden, s_pause_unfocused, s_review_paused;
-extern const char* s_vpad_path;
-extern const char* s_mods_root;
-extern CycSettings s_set;
-extern char s_set_path[kCycSetPathSize];
-extern const CycHostExtras* s_extras;
-extern uint8_t s_fds;
-extern char s_image[kCycImagePathSize];
-extern const char* s_present_out;
-extern int32_t s_present_every;
+    // The window.
+    uint8_t texture_ok;
+    int32_t tex_w, tex_h;
+    char note_title[64];
+    char note_body[128];
+    uint64_t note_until;
+    uint8_t zapper_release;
+    uint8_t have_menu;
+    int32_t window_w, window_h;
 
-// --- The window (the presentation's globals, host/window/cyc_present.h, and these)
+    // Devices.
+    SDL_GameController* pads[kCycMaxPads];
+    int32_t pad_count;
+    char pad_guid[kCycMaxPads][kCycDeviceSize];
+    SDL_Joystick* vpad_joy;
+    std::vector<CycPadStep> vpad;
+    int32_t vpad_next;
+    uint8_t fullscreen_chord;
 
-extern uint8_t s_texture_ok;
-extern int32_t s_tex_w, s_tex_h;
-extern char s_note_title[64];
-extern char s_note_body[128];
-extern uint64_t s_note_until;
-extern uint8_t s_zapper_release;
-extern uint8_t s_have_menu;
-extern int32_t s_window_w, s_window_h;
-
-// --- Devices
-
-extern SDL_GameController* s_pads[kCycMaxPads];
-extern int32_t s_pad_count;
-extern char s_pad_guid[kCycMaxPads][kCycDeviceSize];
-extern SDL_Joystick* s_vpad_joy;
-extern std::vector<CycPadStep> s_vpad;
-extern int32_t s_vpad_next;
-extern uint8_t s_fullscreen_chord;
+    CycPresentation present = {.chat = &cyc_chat};
+    CycSdlAudio sound;
+    CycChat* chat = &cyc_chat;
+};
+extern CycWindow s_window;
 
 // --- state.cpp
 
-void note(const char* title, const char* body);
-void save_settings();
-void request_quit();
-int32_t frames_done();
+void note(CycWindow* w, const char* title, const char* body);
+void save_settings(CycWindow* w);
+void request_quit(CycWindow* w);
+int32_t frames_done(CycWindow* w);
 uint64_t now_ms();
 bool states_available();
 void state_mods_changed();
@@ -71,29 +79,29 @@ struct CycShownPicture {
     int width, height;
     bool rendered; // from the compositor
 };
-CycShownPicture current_picture();
+CycShownPicture current_picture(CycWindow* w);
 
 // --- slots.cpp
 
-bool save_state_slot();
-bool load_state_slot();
-bool restore_state_blob(const uint8_t* data, size_t size, char* error, size_t capacity);
+bool save_state_slot(CycWindow* w);
+bool load_state_slot(CycWindow* w);
+bool restore_state_blob(CycWindow* w, const uint8_t* data, size_t size, char* error, size_t capacity);
 // The slot path of this run's image; false when it does not fit. `to_load`: the older name of the slot while
 // only that exists.
-bool quick_slot_path(char* path, size_t size, bool to_load = false);
+bool quick_slot_path(CycWindow* w, char* path, size_t size, bool to_load = false);
 
 // --- devices.cpp
 
-void window_size(int display, int* width, int* height);
-void apply_settings();
-void apply_picture_scale();
-bool ensure_texture(int width, int height);
-void open_pads();
-void close_pads();
-void read_frame(CycInputFrame* frame);
+void window_size(CycWindow* w, int display, int* width, int* height);
+void apply_settings(CycWindow* w);
+void apply_picture_scale(CycWindow* w);
+bool ensure_texture(CycWindow* w, int width, int height);
+void open_pads(CycWindow* w);
+void close_pads(CycWindow* w);
+void read_frame(CycWindow* w, CycInputFrame* frame);
 
 // --- virtual_pad.cpp
 
-void vpad_start();
-void vpad_pass();
-void vpad_stop();
+void vpad_start(CycWindow* w);
+void vpad_pass(CycWindow* w);
+void vpad_stop(CycWindow* w);

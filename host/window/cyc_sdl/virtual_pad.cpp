@@ -67,16 +67,16 @@ bool cyc_vpad_parse(const std::vector<std::string>& lines, const char* file, std
     return true;
 }
 
-void vpad_start() {
-    s_vpad.clear();
-    s_vpad_next = 0;
-    if (!s_vpad_path) return;
-    const std::optional<std::vector<std::string>> lines = script_read_lines(s_vpad_path);
+void vpad_start(CycWindow* w) {
+    w->vpad.clear();
+    w->vpad_next = 0;
+    if (!w->vpad_path) return;
+    const std::optional<std::vector<std::string>> lines = script_read_lines(w->vpad_path);
     if (!lines) {
-        std::fprintf(stderr, "cannot read %s\n", s_vpad_path);
+        std::fprintf(stderr, "cannot read %s\n", w->vpad_path);
         return;
     }
-    if (!cyc_vpad_parse(*lines, s_vpad_path, &s_vpad)) return;
+    if (!cyc_vpad_parse(*lines, w->vpad_path, &w->vpad)) return;
 
     SDL_VirtualJoystickDesc desc = {};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -85,40 +85,41 @@ void vpad_start() {
     desc.nbuttons = kCycPadButtons;
     desc.name = kVirtualName;
     s_vpad_index = SDL_JoystickAttachVirtualEx(&desc);
-    if (s_vpad_index >= 0) s_vpad_joy = SDL_JoystickOpen(s_vpad_index);
-    if (!s_vpad_joy) {
+    if (s_vpad_index >= 0) w->vpad_joy = SDL_JoystickOpen(s_vpad_index);
+    if (!w->vpad_joy) {
         std::fprintf(stderr, "virtual controller: %s\n", SDL_GetError());
         if (s_vpad_index >= 0) SDL_JoystickDetachVirtual(s_vpad_index);
         s_vpad_index = -1;
-        s_vpad.clear();
+        w->vpad.clear();
         return;
     }
-    std::printf("[cyc input] virtual controller attached (%d steps)\n", static_cast<int>(s_vpad.size()));
+    std::printf("[cyc input] virtual controller attached (%d steps)\n", static_cast<int>(w->vpad.size()));
 }
 
-void vpad_pass() {
-    if (!s_vpad_joy) return;
+void vpad_pass(CycWindow* w) {
+    if (!w->vpad_joy) return;
     bool applied = false;
-    while (s_vpad_next < static_cast<int32_t>(s_vpad.size()) && s_vpad[s_vpad_next].frame <= s_frames_done) {
-        const CycPadStep& step = s_vpad[s_vpad_next++];
+    while (w->vpad_next < static_cast<int32_t>(w->vpad.size()) &&
+           w->vpad[w->vpad_next].frame <= w->frames_done) {
+        const CycPadStep& step = w->vpad[w->vpad_next++];
         for (int button = 0; button < kCycPadButtons; ++button)
-            SDL_JoystickSetVirtualButton(s_vpad_joy, button, (step.buttons >> button) & 1);
+            SDL_JoystickSetVirtualButton(w->vpad_joy, button, (step.buttons >> button) & 1);
         for (int axis = 0; axis < kCycPadAxes; ++axis)
-            SDL_JoystickSetVirtualAxis(s_vpad_joy, axis, step.axes[axis]);
+            SDL_JoystickSetVirtualAxis(w->vpad_joy, axis, step.axes[axis]);
         applied = true;
     }
     if (!applied) return;
-    std::printf("[cyc input] f=%ld virtual controller step %d\n", static_cast<long>(s_frames_done),
-                static_cast<int>(s_vpad_next));
+    std::printf("[cyc input] f=%ld virtual controller step %d\n", static_cast<long>(w->frames_done),
+                static_cast<int>(w->vpad_next));
     std::fflush(stdout);
 }
 
-void vpad_stop() {
-    if (s_vpad_joy) SDL_JoystickClose(s_vpad_joy);
-    s_vpad_joy = nullptr;
+void vpad_stop(CycWindow* w) {
+    if (w->vpad_joy) SDL_JoystickClose(w->vpad_joy);
+    w->vpad_joy = nullptr;
     if (s_vpad_index >= 0) SDL_JoystickDetachVirtual(s_vpad_index);
     s_vpad_index = -1;
-    s_vpad.clear();
-    s_vpad.shrink_to_fit();
-    s_vpad_next = 0;
+    w->vpad.clear();
+    w->vpad.shrink_to_fit();
+    w->vpad_next = 0;
 }

@@ -14,7 +14,8 @@ const char* const kViewNames[11] = {"Dashboard",    "Settings",     "Controller"
                                     "Mods",         "Assist Tools", "Credits",       "Lobby",
                                     "Netplay mode", "Sign in",      "Custom Content"};
 
-int count_of(const void* list, int count) {
+template <typename Count>
+Count count_of(const void* list, Count count) {
     return list && count > 0 ? count : 0;
 }
 
@@ -46,41 +47,30 @@ void take_user_dir(LauncherModel* m, const char* config_path) {
 void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->game = g;
 #define COPY(name) m->name = g->name;
+#define RENAME(name, given) m->name = g->given;
 #define SWITCH(name) m->name = g->name != 0;
+#define RENAMED_SWITCH(name, given) m->name = g->given != 0;
+#define COUNT(name, list, count) m->name = count_of(g->list, g->count);
+#define LIST(list, count)                                                                                    \
+    if (g->list && g->count > 0) {                                                                           \
+        m->list = g->list;                                                                                   \
+        m->count = g->count;                                                                                 \
+    }
     LAUNCHER_MODEL_GAME_COPIES(COPY)
+    LAUNCHER_MODEL_GAME_RENAMES(RENAME)
     LAUNCHER_MODEL_GAME_SWITCHES(SWITCH)
+    LAUNCHER_MODEL_GAME_RENAMED_SWITCHES(RENAMED_SWITCH)
+    LAUNCHER_MODEL_GAME_COUNTS(COUNT)
+    LAUNCHER_MODEL_GAME_LISTS(LIST)
+#undef LIST
+#undef COUNT
+#undef RENAMED_SWITCH
 #undef SWITCH
+#undef RENAME
 #undef COPY
     m->title = g->title ? g->title : "Unknown Game";
     m->second_text = g->second_text ? g->second_text : "";
-    m->rom_cfg_name = g->rom_cfg_path;
-
-    m->msu1_available = g->msu1_offered != 0;
-    m->msu1_pack_count = count_of(g->msu1_packs, g->msu1_pack_count);
-    m->msu1_patch_path = g->msu1_patch;
     m->save_known = g->save_path || !lm_empty(g->native_save_path);
-    m->save_import_provider = g->save_import;
-    m->open_launcher_hotkey = g->open_launcher_hotkey_offered != 0;
-    m->screenshot_hotkey = g->screenshot_hotkey_offered != 0;
-
-    m->prepare_image_cb = g->image_preparation;
-    m->prepare_image_progress_cb = g->preparation_2;
-    m->prepare_image_report_cb = g->preparation_3;
-    m->host_prepares_image = g->preparation_switch_2 != 0;
-    m->rebuild_after_prepare = g->preparation_switch_3 != 0;
-    m->prepare_label = g->preparation_text;
-    m->prepare_success_text = g->preparation_result_text;
-    m->bios_prepare_label = g->bios_prepare_note;
-
-    m->rom_patch_offered = g->image_patch_offered != 0;
-    m->rom_patch_cache_dir = g->image_patch_1;
-    m->rom_patch_expected_sha1 = g->image_patch_2;
-    m->bios_label = g->bios_label;
-    m->bios_verify = g->bios_verify;
-    m->system_files = g->system_files;
-    m->view_mode_count = count_of(g->view_modes, g->view_mode_count);
-    m->display_layout_count = count_of(g->display_layouts, g->display_layout_count);
-    m->language_count = count_of(g->languages, g->language_count);
     if (g->internal_resolution_labels && g->internal_resolution_values && g->internal_resolution_count > 0) {
         m->internal_resolution_labels = g->internal_resolution_labels;
         m->internal_resolution_values = g->internal_resolution_values;
@@ -100,7 +90,6 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
                              : rate < 240 ? 5
                              : rate < 360 ? 6
                                           : 7;
-    m->assist_labels = g->shortcut_labels;
     m->assist_count = lm_clamp(g->shortcut_count, 0, 16);
     m->highlighted_shortcut = g->highlighted_shortcut >= 1 && g->highlighted_shortcut <= m->assist_count
                                   ? g->highlighted_shortcut
@@ -115,44 +104,16 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
 
     m->player_count = g->players == 0 ? 2 : lm_clamp(g->players, 1, 8);
 
-    m->has_expected_crc32 = g->crc32_given != 0;
-    m->expected_sha256 = g->sha256_digests;
-    m->expected_sha256_count = g->sha256_digests ? g->sha256_count : 0;
-    m->expected_sha1 = g->sha1_texts;
-    m->expected_sha1_count = g->sha1_texts ? g->sha1_count : 0;
-    m->known_dump_count = g->known_dumps && g->known_dump_count > 0 ? g->known_dump_count : 0;
-    m->identity_note = g->identify_text;
-    m->identify_unknown_cb = g->identify_callback;
-    m->identify_unknown_user = g->identify_context;
     if (g->image_read && g->image_release) {
         m->load_image_cb = g->image_read;
         m->free_image_cb = g->image_release;
         m->image_cb_user = g->image_reader_context;
     }
-    m->image_accepted_cb = g->image_adopt_callback;
-    m->disc_check_cb = g->image_verify;
     m->media_noun = g->media_noun && g->media_noun[0] ? g->media_noun : "ROM";
-    if (g->image_patterns && g->image_pattern_count > 0) {
-        m->image_patterns = g->image_patterns;
-        m->image_pattern_count = g->image_pattern_count;
-    }
-    m->image_file_type = g->image_file_type;
-    if (g->bios_patterns && g->bios_pattern_count > 0) {
-        m->bios_patterns = g->bios_patterns;
-        m->bios_pattern_count = g->bios_pattern_count;
-    }
-    m->bios_file_type = g->bios_file_type;
-    m->image_pinned = g->external_image != 0;
     m->region = "";
-    m->disc_set = g->discs;
-    m->rom_sources = g->rom_sources;
     if (g->discs)
         for (int i = 0; i < g->disc_count && i < 8 && !lm_empty(g->discs[i].path); ++i)
             m->disc_count = i + 1;
-    m->store_setup_cb = g->sidecar_callback;
-    m->store_disc_setup_cb = g->sidecar_pointer_2;
-    m->setup_cb_user = g->sidecar_pointer;
-    m->setup_wizard_enabled = g->setup_wizard_switch != 0;
     take_user_dir(m, g->config_path);
 }
 

@@ -69,7 +69,8 @@ const int32_t kLockedPadModes[1] = {0};
 const int32_t kBindOrder[24] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 const char* const kNesRenderers[2] = {"Accelerated", "Software"};
-const char* const kControllerPanels[1] = {"controller_config"};
+// Null-terminated, as the panel lookup walks it.
+const char* const kControllerPanels[2] = {"controller_config", nullptr};
 
 struct Row {
     const char* id;
@@ -79,8 +80,8 @@ struct Row {
     int32_t players;
     const char* file_type;
     const char* patterns[6];
-    const char* home[3];
-    const char* settings[5];
+    const char* home[4]; // null-terminated, as the panel lookup walks them
+    const char* settings[6];
     const char* pad;
 };
 

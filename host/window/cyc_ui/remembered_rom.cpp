@@ -1,5 +1,4 @@
-// The remembered image of "rom.cfg", read as the launcher writes it. A file of its own, so that a program
-// whose in-game menus replace no_ui.cpp still finds it.
+// The remembered image of "rom.cfg", read as the launcher writes it.
 #include <cstdio>
 #include <cstring>
 
