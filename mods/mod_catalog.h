@@ -344,6 +344,11 @@ void mod_runtime_activate_plugins();
 // afterwards.
 bool install_archive(Runtime& runtime, const fs::path& archive, std::string* id, std::string* version,
                      std::string* error, bool replace);
+// Settles what installs that were killed left in the mods root: a ".replaced-" copy goes back into place
+// when its package is missing and is removed once the package is whole; a ".staging-" folder is removed.
+// An install still running, in this process or another, holds its staging folder and is left alone.
+// Called by the scan and by every install.
+void settle_killed_installs(const fs::path& root);
 // A member name the runtime writes or accepts in archives it builds or imports: portable to every system.
 bool safe_archive_name(std::string_view name);
 

@@ -204,6 +204,8 @@ bool start_recorder() {
         copy_text(when, sizeof when, "session");
     std::snprintf(S.session_name, sizeof S.session_name, "%s-replay-%s-%ld", S.program, when,
                   static_cast<long>(getpid()));
+    // What a killed run or a failed archive left, before a new recording takes a name beside it.
+    cyc_archive_recover(S.folder);
     if (!cyc_archive_begin(S.folder, S.session_name, sizeof S.session_name, S.recovery, sizeof S.recovery)) {
         report_error("[replay] cannot create the session recovery folder");
         S.enabled = 0;
@@ -655,8 +657,8 @@ bool cyc_replay_report(const uint32_t* pixels, uint32_t width, uint32_t height, 
     return ok;
 }
 
-void cyc_replay_shutdown() {
-    if (!S.recorder_started) return;
+bool cyc_replay_shutdown() {
+    if (!S.recorder_started) return true;
     S.recorder_started = 0;
     cyc_cheat_change_hook = nullptr;
     if (s_host.set_disk_hook) s_host.set_disk_hook(nullptr);
@@ -694,16 +696,18 @@ void cyc_replay_shutdown() {
         note(line.c_str());
     }
     const std::string kept = format("[replay] could not finalize ZIP. Recovery files in %s", S.recovery);
+    bool packed = false;
     if (destroyed || S.stopped) {
-        report_error(kept.c_str());
-    } else if (!cyc_archive_finish(S.recovery, S.session_name, oldest, last,
-                                   s_host.log_path ? s_host.log_path() : nullptr)) {
-        report_error(kept.c_str());
-    } else if (last > 0) {
-        note(format("[replay] saved %s.zip", S.session_base).c_str());
+        cyc_archive_release(S.recovery);
+    } else if (cyc_archive_finish(S.recovery, S.session_name, oldest, last,
+                                  s_host.log_path ? s_host.log_path() : nullptr)) {
+        packed = true;
+        if (last > 0) note(format("[replay] saved %s.zip", S.session_base).c_str());
     }
+    if (!packed) report_error(kept.c_str());
     std::free(S.events);
     S.events = nullptr;
     S.segment_open = 0;
     S.enabled = 0;
+    return packed;
 }

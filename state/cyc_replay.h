@@ -65,5 +65,6 @@ const char* cyc_replay_path();
 // A bug report through the session; false while nothing records.
 bool cyc_replay_report(const uint32_t* pixels, uint32_t width, uint32_t height, const char* note,
                        char* out_path, size_t out_size);
-// Ends the recording and packs the archive; once, at exit.
-void cyc_replay_shutdown();
+// Ends the recording and packs the archive; once, at exit. False when the recording ended without its
+// archive, whose recovery folder is then named on standard error; true also when nothing was recorded.
+bool cyc_replay_shutdown();

@@ -2,14 +2,17 @@
 #include "state/cyc_replay_archive.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -28,6 +31,8 @@ constexpr uint64_t kMaxMemberBytes = uint64_t{512} << 20;
 constexpr uint64_t kMaxZipOffset = 0xFFFFFFFE;
 constexpr const char* kTemporaryName = "session.zip.tmp";
 constexpr const char* kLogMember = "session.log";
+constexpr const char* kRecoverySuffix = ".partial";
+constexpr int kMaxRecoveredNames = 999;
 
 [[noreturn]] void fail_errno(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -166,6 +171,31 @@ bool exists_as_anything(const fs::path& path) {
     fail_errno("cannot look up");
 }
 
+// Moves the finished archive to `final_path`, never over a file that is there, and puts the move on the disk
+// before anything packed is deleted. False when the name is taken.
+bool place(const fs::path& temporary, const fs::path& final_path) {
+    if (!file_move_new(temporary, final_path)) {
+        if (errno == EEXIST) return false;
+        fail_errno("cannot move the archive into place");
+    }
+    const fs::path parent = final_path.parent_path();
+    if (!file_sync_folder(parent.empty() ? fs::path(".") : parent))
+        fail_errno("cannot flush the replay folder");
+    return true;
+}
+
+// Deletes the packed files of the recovery folder, and the folder once it is empty.
+void remove_packed(const Archive& archive, const fs::path& recovery) {
+    for (const Archive::Member& member : archive.members()) {
+        if (member.name == kLogMember) continue;
+        if (member.source.parent_path() != recovery) continue;
+        std::error_code ignored;
+        fs::remove(member.source, ignored);
+    }
+    std::error_code ignored;
+    fs::remove(recovery, ignored);
+}
+
 void pack(const fs::path& recovery, const std::string& name, uint32_t first, uint32_t last,
           const char* log_path) {
     const fs::path temporary = recovery / kTemporaryName;
@@ -184,24 +214,80 @@ void pack(const fs::path& recovery, const std::string& name, uint32_t first, uin
         archive.add(fs::path(log_path), kLogMember);
     archive.finish();
 
-    // Never over an archive that is already there, and the move on the disk before anything is deleted.
     const fs::path parent = recovery.parent_path();
-    const fs::path final_path = parent / (name + ".zip");
-    if (!file_move_new(temporary, final_path)) {
-        if (errno == EEXIST) throw std::runtime_error("archive already exists");
-        fail_errno("cannot move the archive into place");
-    }
-    if (!file_sync_folder(parent.empty() ? fs::path(".") : parent))
-        fail_errno("cannot flush the replay folder");
+    if (!place(temporary, parent / (name + ".zip"))) throw std::runtime_error("archive already exists");
+    remove_packed(archive, recovery);
+}
 
-    for (const Archive::Member& member : archive.members()) {
-        if (member.name == kLogMember) continue;
-        if (member.source.parent_path() != recovery) continue;
+// The recovery folders this process records into. A lock on each, which ends with the process, keeps the
+// recovery of other runs away from them.
+std::map<std::string, FileDescriptor>& held_folders() {
+    static std::map<std::string, FileDescriptor> held;
+    return held;
+}
+
+FileDescriptor release_folder(const char* partial_folder) {
+    const auto held = held_folders().find(fs::path(partial_folder).generic_string());
+    if (held == held_folders().end()) return {};
+    FileDescriptor lock = std::move(held->second);
+    held_folders().erase(held);
+    return lock;
+}
+
+FileDescriptor lock_folder(const fs::path& folder) {
+    FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened || ::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) return {};
+    return opened;
+}
+
+// Packs the files a dead run left in `recovery` under the first free archive name.
+void pack_leftover(const fs::path& recovery, const std::vector<std::string>& names) {
+    const fs::path temporary = recovery / kTemporaryName;
+    Archive archive(temporary);
+    for (const std::string& name : names)
+        archive.add(recovery / name, name);
+    archive.finish();
+
+    std::string stem = recovery.filename().string();
+    stem.resize(stem.size() - std::strlen(kRecoverySuffix));
+    const fs::path parent = recovery.parent_path();
+    bool placed = place(temporary, parent / (stem + ".zip"));
+    for (int number = 1; !placed && number <= kMaxRecoveredNames; ++number)
+        placed = place(temporary, parent / (stem + "-recovered-" + std::to_string(number) + ".zip"));
+    if (!placed) throw std::runtime_error("no free archive name");
+    remove_packed(archive, recovery);
+}
+
+// True when the folder is settled: packed, removed, or both.
+bool settle(const fs::path& recovery) {
+    const FileDescriptor lock = lock_folder(recovery);
+    if (!lock) return false; // a live run's, or no folder at all
+    std::vector<std::string> names;
+    bool kept = false; // finished bug reports, folders, links
+    for (const fs::directory_entry& entry : fs::directory_iterator(recovery)) {
+        const std::string name = entry.path().filename().string();
         std::error_code ignored;
-        fs::remove(member.source, ignored);
+        if (name == kTemporaryName || name.ends_with(kRecoverySuffix))
+            fs::remove(entry.path(), ignored); // half-written by the dead run
+        else if (entry.symlink_status().type() != fs::file_type::regular || name.ends_with(".zip"))
+            kept = true;
+        else
+            names.push_back(name);
     }
+    std::sort(names.begin(), names.end());
+    try {
+        if (!names.empty()) pack_leftover(recovery, names);
+    } catch (const std::exception& failure) {
+        std::error_code ignored;
+        fs::remove(recovery / kTemporaryName, ignored);
+        std::fprintf(stderr, "[replay] could not pack the recovery files in %s: %s\n",
+                     recovery.generic_string().c_str(), failure.what());
+        return false;
+    }
+    if (kept) return !names.empty();
     std::error_code ignored;
     fs::remove(recovery, ignored);
+    return true;
 }
 
 } // namespace
@@ -214,13 +300,14 @@ bool cyc_archive_begin(const char* folder, char* name, size_t name_capacity, cha
         const std::string base(name);
         std::string candidate = base;
         for (int attempt = 0;;) {
-            const fs::path recovery = base_folder / (candidate + ".partial");
+            const fs::path recovery = base_folder / (candidate + kRecoverySuffix);
             const std::string generic = recovery.generic_string();
             if (candidate.size() >= name_capacity || generic.size() >= partial_capacity) return false;
 
             bool collides = exists_as_anything(base_folder / (candidate + ".zip"));
             if (!collides) {
                 if (::mkdir(recovery.c_str(), 0777) == 0) {
+                    held_folders()[generic] = lock_folder(recovery);
                     copy_text(name, name_capacity, candidate);
                     copy_text(partial_path, partial_capacity, generic);
                     return true;
@@ -241,6 +328,8 @@ bool cyc_archive_begin(const char* folder, char* name, size_t name_capacity, cha
 bool cyc_archive_finish(const char* partial_folder, const char* name, uint32_t first, uint32_t last,
                         const char* log_path) {
     if (!partial_folder || !name) return false;
+    // Held until the end of the call: once packed, or kept after a failure, the folder is left to recovery.
+    const FileDescriptor hold = release_folder(partial_folder);
     try {
         const fs::path recovery(partial_folder);
         if (last == 0) {
@@ -259,4 +348,25 @@ bool cyc_archive_finish(const char* partial_folder, const char* name, uint32_t f
         std::fprintf(stderr, "[replay] archive failed: %s\n", "unknown error");
         return false;
     }
+}
+
+void cyc_archive_release(const char* partial_folder) {
+    if (partial_folder) release_folder(partial_folder);
+}
+
+int cyc_archive_recover(const char* folder) {
+    if (!folder || !*folder) return 0;
+    int settled = 0;
+    try {
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(folder))) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > std::strlen(kRecoverySuffix) && name.ends_with(kRecoverySuffix) &&
+                entry.symlink_status().type() == fs::file_type::directory)
+                settled += settle(entry.path());
+        }
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "[replay] could not look for recovery files in %s: %s\n", folder,
+                     failure.what());
+    }
+    return settled;
 }

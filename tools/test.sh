@@ -9,3 +9,6 @@ ctest --preset release --parallel "$(nproc)" --exclude-regex '^AudioDevice[.]'
 # Sound through SDL's disk driver in real time: alone, so that the other tests cannot starve its feeder.
 ctest --preset release --tests-regex '^AudioDevice[.]'
 tools/test_threads.sh
+# The fuzz targets build with their sanitizers and run a few seconds each from their seeds, so that a fuzz build
+# that no longer compiles is seen at once.
+tools/fuzz.sh 3

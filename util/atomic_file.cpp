@@ -117,12 +117,24 @@ bool open_temporary(ZorvatAtomicFile& file) {
     return false;
 }
 
-// A link is written through: its target gets the new bytes and the link stays.
+// A link is written through: its target gets the new bytes and the link stays, also when the target is not
+// there yet. Empty, with errno ELOOP, for links that lead in a circle.
 fs::path through_links(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
-    const fs::path resolved = fs::weakly_canonical(path, error);
-    return error ? path : resolved;
+    constexpr int kMaxLinks = 40; // as the system follows
+    fs::path at = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) {
+            if (links == 0) return at;
+            const fs::path resolved = fs::weakly_canonical(at, error);
+            return error ? at.lexically_normal() : resolved;
+        }
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) return at;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    errno = ELOOP;
+    return {};
 }
 
 ZorvatAtomicFile* atomic_begin(const char* path, uint64_t budget, Mode mode) try {
@@ -134,6 +146,7 @@ ZorvatAtomicFile* atomic_begin(const char* path, uint64_t budget, Mode mode) try
     file->target = fs::absolute(path, error);
     if (error) return nullptr;
     if (mode == Mode::kReplace) file->target = through_links(file->target);
+    if (file->target.empty()) return nullptr;
 
     const bool opened =
         mode == Mode::kInPlace ? atomic_open_exclusive(*file, file->target) : open_temporary(*file);

@@ -5,7 +5,7 @@
 // A temporary name is the target's name, cut to fit the folder's name limit, then ".tmp-" and eight hex
 // digits. Before it writes a target, the store removes the temporary files of that target which a killed run
 // left behind: those of its user that are older than this process. A target that is a link is replaced
-// through it, so the link stays.
+// through it, so the link stays; a link to a file not there yet makes that file.
 #pragma once
 
 #include <cstddef>

@@ -80,6 +80,13 @@ FileHandle file_open(FileDescriptor descriptor, const char* mode) {
     return stream;
 }
 
+FileHandle file_open_regular(const fs::path& path) {
+    const FileKind kind = file_kind(path);
+    if (kind == FileKind::kRegular) return file_open(path, "rb");
+    if (kind == FileKind::kSpecial) errno = EINVAL;
+    return nullptr;
+}
+
 bool file_close(FileHandle stream) {
     if (!stream) return false;
     const bool intact = !std::ferror(stream.get());

@@ -58,6 +58,9 @@ using FileHandle = std::unique_ptr<FILE, FileCloser>;
 // `mode` as for fopen. Null on failure, which includes an empty `descriptor`.
 FileHandle file_open(const std::filesystem::path& path, const char* mode);
 FileHandle file_open(FileDescriptor descriptor, const char* mode);
+// Opens a regular file for reading; null, with EINVAL, for a pipe, a device or a folder, which a reader
+// would wait on forever or read without end.
+FileHandle file_open_regular(const std::filesystem::path& path);
 
 // Closes the stream; true when everything ever written to it reached the system.
 bool file_close(FileHandle stream);

@@ -21,7 +21,7 @@ std::string s_user_folder;
 
 const CycReplayHost kReplayHost = {
     .note = [](const char* text) { cyc_diagnostics_note("%s", text); },
-    .error = [](const char* text) { cyc_diagnostics_error("%s", text); },
+    .error = [](const char* text) { cyc_diagnostics_error("%s\n", text); },
     .log_path = cyc_diagnostics_log_path,
     .settings_path = cyc_settings_default_path,
     .mods_state_path = cyc_session_mods_state_path,

@@ -58,7 +58,8 @@ extern const CycSettingsHooks GAME_KEYS;
 
 // Every other byte zero.
 void cyc_settings_default(CycSettings* settings);
-// "FOLDER/config.ini" beside the running program, in a static buffer.
+// "FOLDER/config.ini" beside the running program while its folder can be written, else in the user's settings
+// folder (an installed copy); in a static buffer.
 const char* cyc_settings_default_path();
 // `name` in the folder of the settings file at `settings_path`, or `name` alone when that path has no folder.
 // False when it does not fit.

@@ -60,9 +60,12 @@ size_t launcher_assets_dir_resolve(const char* folder, char* out, size_t size) {
         while (length > 1 && (trimmed[length - 1] == '/' || trimmed[length - 1] == '\\'))
             trimmed[--length] = 0;
         snprintf(s_val, sizeof s_val, "%s", trimmed);
-        if (length + 8 <= 4095) {
+        constexpr char kNested[] = "/assets";
+        if (length + sizeof kNested <= 4095) {
+            // Copied: the length is known here, which a format would hide from the compiler.
             char nested[4096];
-            snprintf(nested, sizeof nested, "%s/assets", trimmed);
+            memcpy(nested, trimmed, length);
+            memcpy(nested + length, kNested, sizeof kNested);
             struct stat info;
             if (stat(nested, &info) == 0 && S_ISDIR(info.st_mode))
                 snprintf(s_val, sizeof s_val, "%s", nested);

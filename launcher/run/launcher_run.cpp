@@ -21,6 +21,7 @@
 #include "launcher/window/launcher_platform.h"
 #include "launcher/window/launcher_theme.h"
 #include "util/atomic_file.h"
+#include "util/file.h"
 
 namespace {
 
@@ -52,17 +53,16 @@ void read_size_file(const std::string& file, int* width, int* height) {
     *width = kDefaultWidth;
     *height = kDefaultHeight;
     if (file.empty()) return;
-    FILE* f = fopen(file.c_str(), "r");
+    const FileHandle f = file_open_regular(file);
     if (!f) return;
     int w = 0, h = 0;
     char line[256];
-    while (fgets(line, sizeof line, f)) {
+    while (fgets(line, sizeof line, f.get())) {
         if (!strncmp(line, "logical_width=", 14))
             w = launcher_window_dimension(line + 14);
         else if (!strncmp(line, "logical_height=", 15))
             h = launcher_window_dimension(line + 15);
     }
-    fclose(f);
     if (w > 0 && h > 0) {
         *width = w;
         *height = h;

@@ -34,8 +34,10 @@ std::string formatted(const char* format, ...) {
     return text;
 }
 
-// Written through a temporary file, so the other process never reads half an answer.
+// Written through a temporary file, so the other process never reads half an answer. Only beside a record
+// that is a file, and never over a file that is there: the variable may name any path.
 void write_status(const std::string& record, const std::string* reason) {
+    if (file_kind(record) != FileKind::kRegular) return;
     std::string text;
     if (!reason) {
         text = "{\"ok\":true}\n";
@@ -52,7 +54,8 @@ void write_status(const std::string& record, const std::string* reason) {
     }
     char path[1100];
     snprintf(path, sizeof path, "%s.status", record.c_str());
-    zorvat_atomic_file_store(path, text.data(), text.size());
+    if (!zorvat_atomic_file_create(path, text.data(), text.size()))
+        fprintf(stderr, "netplay handoff: cannot write %s: %s\n", path, strerror(errno));
 }
 
 // Parses the launch record and settles the match with the port: an empty answer means the match is settled

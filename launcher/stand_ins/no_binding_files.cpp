@@ -1,22 +1,13 @@
 // The binding stores the launcher reaches: every console binding file is built (keyboard_files.cpp,
-// pad_binds.cpp, psx_binds.cpp, console_files.cpp). The console gamepad profiles that live in a port's
-// config.ini (the SNES pad layout, the PS1 pad names) are not yet: for them every getter finds nothing bound
-// and every setter stores nothing, and the profiles' own code replaces these lines. This program keeps its
-// bindings in the settings record, so none of these is on its path.
-#include <cstdio>
-
+// pad_binds.cpp, psx_binds.cpp, console_files.cpp, the SNES layouts of snes_pad_profiles.cpp). The PS1 pad
+// names at load are not yet: that hook does nothing, and its own code replaces the line. This program keeps
+// its bindings in the settings record, so none of these is on its path.
 #include "launcher/bindings/console_files.h"
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binding_stores.h"
 #include "launcher/bindings/pad_binds.h"
 #include "launcher/bindings/psx_binds.h"
-
-namespace {
-
-void unbound(char* out, size_t size) {
-    if (out && size) snprintf(out, size, "%s", "(unbound)");
-}
-} // namespace
+#include "launcher/bindings/snes_pad_profiles.h"
 
 const LauncherBindingStores kLauncherFileStores = {
     .nes_init = zui_nes_binds_init,
@@ -81,12 +72,8 @@ const LauncherBindingStores kLauncherFileStores = {
     .pad_remember = [](const zui_pad_spec* layout, const char* path, const char* guid,
                        const char* name) { zui_pad_binds_remember(layout, path, guid, name, -1); },
     .gba_pad_spec = &kZuiGbaPadSpec,
-    .snes_read_config_order =
-        [](int, char tokens[12][32]) {
-            for (int i = 0; i < 12; ++i)
-                tokens[i][0] = 0;
-        },
-    .snes_label = [](const char*, char out[32]) { unbound(out, 32); },
-    .snes_set_button = [](char (*)[24][32], int, int, int, int, int) {},
-    .snes_reset_player = [](int) {},
+    .snes_read_config_order = snes_gamepad_read_config_order,
+    .snes_label = snes_gamepad_label,
+    .snes_set_button = snes_gamepad_set_button,
+    .snes_reset_player = snes_gamepad_reset_player,
 };

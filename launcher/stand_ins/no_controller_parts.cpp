@@ -8,10 +8,6 @@ void draw_kb_profile_row(LauncherModel*, const LauncherTheme*, int) {}
 void draw_kb_load_file_button(LauncherModel*, int) {}
 void draw_kb_profile_notes(const LauncherTheme*) {}
 
-void launcher_binds_save_snes_gamepad(LauncherModel*, int) {}
-void launcher_binds_rename_snes_gamepad(LauncherModel*, int, const char*) {}
-void launcher_binds_delete_snes_gamepad(LauncherModel*, int) {}
-void launcher_binds_apply_snes_pad_profile(LauncherModel*, int) {}
 void launcher_binds_save_n64_gamepad(LauncherModel*, int) {}
 void launcher_binds_rename_n64_gamepad(LauncherModel*, int, const char*) {}
 void launcher_binds_delete_n64_gamepad(LauncherModel*, int) {}

@@ -12,6 +12,7 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/window/launcher_ui_scale.h"
+#include "util/file.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ bool probe_file(FILE* file, int* width, int* height) {
     return got >= 18 && tga_header(head, width, height);
 }
 
+// A picture named by a game or a mod may be a pipe or a device, which would hold the launcher forever.
+FileHandle open_picture(const char* path) {
+    return path && *path ? file_open_regular(path) : nullptr;
+}
+
 bool within_limits(int width, int height) {
     if (width < 1 || height < 1) return false;
     if (int64_t(width) * int64_t(height) > kLauncherTextureMaxPixels) return false;
@@ -85,12 +91,12 @@ LauncherTexture upload(const unsigned char* pixels, int width, int height) {
 // Tolerance -1: no key.
 LauncherTexture load(LauncherTexture* out, const char* path, int tolerance) {
     LauncherTexture texture{};
-    FILE* file = path && *path ? fopen(path, "rb") : nullptr;
+    const FileHandle file = open_picture(path);
     int width = 0, height = 0;
-    if (file && probe_file(file, &width, &height) && within_limits(width, height)) {
+    if (file && probe_file(file.get(), &width, &height) && within_limits(width, height)) {
         int w = 0, h = 0, components = 0;
         ++s_decodes;
-        unsigned char* pixels = stbi_load_from_file(file, &w, &h, &components, 4);
+        unsigned char* pixels = stbi_load_from_file(file.get(), &w, &h, &components, 4);
         if (pixels && w == width && h == height) {
             if (tolerance >= 0) {
                 int kr = pixels[0], kg = pixels[1], kb = pixels[2];
@@ -106,7 +112,6 @@ LauncherTexture load(LauncherTexture* out, const char* path, int tolerance) {
         }
         stbi_image_free(pixels);
     }
-    if (file) fclose(file);
     if (out) *out = texture;
     return texture;
 }
@@ -141,10 +146,11 @@ void launcher_texture_free(LauncherTexture* texture) {
 unsigned char* launcher_image_load_rgba(const char* path, int* width, int* height) {
     if (width) *width = 0;
     if (height) *height = 0;
-    if (!path || !*path) return nullptr;
+    const FileHandle file = open_picture(path);
+    if (!file) return nullptr;
     int w = 0, h = 0, components = 0;
     ++s_decodes;
-    unsigned char* pixels = stbi_load(path, &w, &h, &components, 4);
+    unsigned char* pixels = stbi_load_from_file(file.get(), &w, &h, &components, 4);
     if (pixels && (w <= 0 || h <= 0)) {
         stbi_image_free(pixels);
         pixels = nullptr;
@@ -160,11 +166,10 @@ void launcher_image_free(unsigned char* pixels) {
 }
 
 bool launcher_image_probe(const char* path, int* width, int* height) {
-    FILE* file = path && *path ? fopen(path, "rb") : nullptr;
+    const FileHandle file = open_picture(path);
     if (!file) return false;
     int w = 0, h = 0;
-    bool ok = probe_file(file, &w, &h);
-    fclose(file);
+    bool ok = probe_file(file.get(), &w, &h);
     if (ok && width) *width = w;
     if (ok && height) *height = h;
     return ok;
@@ -191,10 +196,7 @@ LauncherTexture g_memcard;
 LauncherTexture launcher_texture_load_pad(LauncherTexture* out, const char* path) {
     unsigned char head[18];
     size_t got = 0;
-    if (FILE* file = path && *path ? fopen(path, "rb") : nullptr) {
-        got = fread(head, 1, sizeof head, file);
-        fclose(file);
-    }
+    if (const FileHandle file = open_picture(path)) got = fread(head, 1, sizeof head, file.get());
     if (got == sizeof head && (memcmp(head, kPngSignature, 8) == 0 || head[16] == 32))
         return launcher_texture_load(out, path);
     return launcher_texture_load_colorkey(out, path, 24);

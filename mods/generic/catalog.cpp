@@ -80,6 +80,7 @@ bool scan(Runtime& runtime, std::string* error) {
         return refuse_with("package catalog must be inside the mods directory", error);
     fs::create_directory(packages, code);
     if (code) return refuse_with("cannot create mods directory: " + code.message(), error);
+    remove_killed_stagings(runtime.root);
 
     std::vector<fs::path> package_folders;
     if (!list_folders(packages, "package directories cannot be links", package_folders, error)) return false;

@@ -1,6 +1,7 @@
 // Installing a ".zmod" archive. It is unpacked into a staging folder of its own under the mods root, read
 // there, and published by one rename, so an installed version is always whole and never replaced.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,14 @@ void remove_staging(const fs::path& root, const fs::path& staging) {
     fs::remove_all(staging, code);
 }
 
+// A lock on the staging folder for as long as its install runs: only what a killed install left can be
+// locked by another.
+FileDescriptor lock_folder(const fs::path& folder) {
+    FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened || flock(opened.get(), LOCK_EX | LOCK_NB) != 0) return {};
+    return opened;
+}
+
 class Install {
 public:
     Install(const fs::path& root) : root_(root) {}
@@ -65,6 +74,7 @@ public:
         });
         if (!has_manifest) return refuse_with("archive has no root manifest.toml", error);
 
+        remove_killed_stagings(root_);
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         const fs::path staging =
             root_ / (std::string(kStagingPrefix) + std::to_string(std::chrono::nanoseconds(now).count()));
@@ -72,6 +82,7 @@ public:
         if (!inside(root_, staging) || !fs::create_directory(staging, code))
             return refuse_with("cannot create a private staging directory", error);
         staging_ = staging;
+        staging_lock_ = lock_folder(staging_);
         if (!zorvat::mods::extract_zip(bytes, entries, staging_, &message))
             return refuse_with(message, error);
         bytes = {};
@@ -98,10 +109,22 @@ public:
 
 private:
     fs::path root_;
-    fs::path staging_; // ours to remove while it is set
+    fs::path staging_;            // ours to remove while it is set
+    FileDescriptor staging_lock_; // held until the install has ended
 };
 
 } // namespace
+
+void remove_killed_stagings(const fs::path& root) {
+    std::vector<fs::path> stagings;
+    std::error_code code;
+    for (fs::directory_iterator entry(root, code), end; !code && entry != end; entry.increment(code))
+        if (entry->symlink_status(code).type() == fs::file_type::directory &&
+            entry->path().filename().string().starts_with(kStagingPrefix))
+            stagings.push_back(entry->path());
+    for (const fs::path& staging : stagings)
+        if (const FileDescriptor lock = lock_folder(staging)) remove_staging(root, staging);
+}
 
 bool install_archive(Runtime& runtime, const fs::path& archive, std::string& id, std::string& version,
                      std::string* error) {

@@ -280,6 +280,9 @@ inline constexpr uint64_t kMaxArchiveSize = 256u << 20;
 // one rename; never replaces an installed version.
 bool install_archive(Runtime& runtime, const std::filesystem::path& archive, std::string& id,
                      std::string& version, std::string* error);
+// Removes the staging folders that killed installs left in the root. An install that runs, in this process
+// or another, holds its folder and keeps it. Called by the scan and by every install.
+void remove_killed_stagings(const std::filesystem::path& root);
 
 // --- The commit and the active identity (commit.cpp)
 

@@ -2,9 +2,13 @@
 // staging folder in the mods root, checked there, and moved into place in one rename, so that an install
 // ends with the new package or with the mods folder as it was. An installed copy it replaces is moved aside
 // first and put back when the move fails.
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <map>
 
 #include <cerrno>
 
@@ -17,6 +21,8 @@ namespace NESZorvat {
 namespace {
 
 constexpr size_t kMaxArchiveName = 512;
+constexpr std::string_view kStagingPrefix = ".staging-";
+constexpr std::string_view kReplacedPrefix = ".replaced-";
 
 std::string clock_stamp() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -44,6 +50,33 @@ bool is_link(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path, code));
 }
 
+// A lock on the staging folder for as long as its install runs: what a killed install left is the only
+// staging folder that another scan can lock.
+FileDescriptor lock_folder(const fs::path& folder) {
+    FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened || flock(opened.get(), LOCK_EX | LOCK_NB) != 0) return {};
+    return opened;
+}
+
+// Puts a copy moved aside back in place of its missing package, or removes it once the package is there.
+// A copy whose manifest cannot be read, or whose place leads through a link, is left as it is.
+void settle_replaced_copy(const fs::path& root, const fs::path& copy) {
+    Package package;
+    if (!read_manifest(copy / "manifest.toml", package, nullptr) || !single_folder_name(package.version))
+        return;
+    const fs::path parent = root / "packages" / package.id;
+    const fs::path target = parent / package.version;
+    if (is_link(root / "packages") || is_link(parent)) return;
+    std::error_code code;
+    if (fs::exists(fs::symlink_status(target, code))) {
+        remove_folder(copy);
+        return;
+    }
+    if (code && code != std::errc::no_such_file_or_directory) return;
+    fs::create_directories(parent, code);
+    if (!code) file_move_new(copy, target);
+}
+
 class Install {
 public:
     Install(Runtime& runtime, bool replace) : root_(runtime.mods_root), replace_(replace) {}
@@ -65,12 +98,14 @@ private:
     fs::path root_;
     bool replace_;
     fs::path staging_;
+    FileDescriptor staging_lock_; // held until the install has ended
     std::string stamp_;
     std::string error_;
 };
 
 bool Install::run(const fs::path& archive, std::string& id, std::string& version) {
     if (archive.extension() != ".nesmod") return fail("NES mod archives must use the .nesmod extension");
+    settle_killed_installs(root_);
     std::vector<uint8_t> bytes;
     std::vector<zorvat::mods::ZipEntry> entries;
     if (!read_file(archive, bytes, &error_) || !zorvat::mods::parse_zip(bytes, entries, &error_))
@@ -82,7 +117,7 @@ bool Install::run(const fs::path& archive, std::string& id, std::string& version
 
     // A folder of this name that already exists, or a link, is never unpacked into.
     stamp_ = clock_stamp();
-    staging_ = root_ / (".staging-" + stamp_);
+    staging_ = root_ / (std::string(kStagingPrefix) + stamp_);
     std::error_code code;
     fs::create_directories(root_, code);
     if (code || !fs::create_directory(staging_, code)) {
@@ -90,6 +125,7 @@ bool Install::run(const fs::path& archive, std::string& id, std::string& version
         staging_.clear(); // not ours to remove
         return fail("cannot publish installed package: " + code.message());
     }
+    staging_lock_ = lock_folder(staging_);
     if (!zorvat::mods::extract_zip(bytes, entries, staging_, &error_)) return fail_staged(error_);
     bytes = {};
 
@@ -115,7 +151,7 @@ bool Install::publish(const Package& package) {
     fs::path backup;
     if (fs::exists(fs::symlink_status(target, code))) {
         if (!replace_) return fail_staged(package.id + " " + package.version + " is already installed");
-        backup = root_ / (".replaced-" + stamp_);
+        backup = root_ / (std::string(kReplacedPrefix) + stamp_);
         if (!file_move_new(target, backup))
             return fail_staged("cannot replace the installed package: " + errno_text());
     }
@@ -152,6 +188,28 @@ bool valid_component(std::string_view component) {
 }
 
 } // namespace
+
+void settle_killed_installs(const fs::path& root) {
+    // The leftovers of one install share its stamp.
+    std::map<std::string, std::pair<bool, bool>> stamps; // staging, replaced copy
+    std::error_code code;
+    for (fs::directory_iterator entry(root, code), end; !code && entry != end; entry.increment(code)) {
+        if (entry->symlink_status(code).type() != fs::file_type::directory) continue;
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with(kStagingPrefix))
+            stamps[name.substr(kStagingPrefix.size())].first = true;
+        else if (name.starts_with(kReplacedPrefix))
+            stamps[name.substr(kReplacedPrefix.size())].second = true;
+    }
+    for (const auto& [stamp, found] : stamps) {
+        const auto [staging_found, copy_found] = found;
+        const fs::path staging = root / (std::string(kStagingPrefix) + stamp);
+        const FileDescriptor lock = staging_found ? lock_folder(staging) : FileDescriptor();
+        if (staging_found && !lock) continue; // its install runs
+        if (copy_found) settle_replaced_copy(root, root / (std::string(kReplacedPrefix) + stamp));
+        if (staging_found) remove_folder(staging);
+    }
+}
 
 bool install_archive(Runtime& runtime, const fs::path& archive, std::string* id, std::string* version,
                      std::string* error, bool replace) {

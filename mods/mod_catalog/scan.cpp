@@ -50,6 +50,7 @@ bool scan(Runtime& runtime, std::string* error) {
         if (error) *error = "cannot create mods directory: " + code.message();
         return false;
     }
+    settle_killed_installs(runtime.mods_root);
 
     std::vector<fs::path> package_folders;
     if (!list_folders(packages, package_folders, error)) return false;

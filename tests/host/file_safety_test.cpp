@@ -33,12 +33,14 @@ constexpr size_t kSaveSize = 8192;
 
 class FileSafety : public ProgramTest {
 protected:
-    // Every file of the folder and its bytes.
     // Every regular file of the folder and its bytes; a pipe shows as "|".
     std::map<std::string, std::string> contents() const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(folder.path()))
-            files[entry.path().filename()] = entry.is_regular_file() ? test::read_text(entry.path()) : "|";
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            std::error_code looped; // links in a circle
+            files[entry.path().filename()] =
+                entry.is_regular_file(looped) ? test::read_text(entry.path()) : "|";
+        }
         return files;
     }
 
@@ -91,10 +93,11 @@ struct Case {
     std::function<void(const fs::path& folder)> prepare;
     std::string arguments;
     int exit_code;
-    std::string message;                // the first line on standard error, or "" for none
-    std::vector<std::string> changed;   // files the run must change or remove; every other keeps its bytes
-    std::vector<std::string> made = {}; // files it must leave
-    rlim_t file_limit = 0;              // bytes that any one file may grow to in the run; 0: no limit
+    std::string message;                 // the first line on standard error, or "" for none
+    std::vector<std::string> changed;    // files the run must change or remove; every other keeps its bytes
+    std::vector<std::string> made = {};  // files it must leave
+    rlim_t file_limit = 0;               // bytes that any one file may grow to in the run; 0: no limit
+    std::vector<std::string> links = {}; // names that must still be links afterwards
 };
 
 TEST_F(FileSafety, NoRunDestroysAFile) {
@@ -225,6 +228,28 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
          "",
          {"game.sav", "link.sav"},
          {"link.sav"}},
+
+        {"a save through a link to a file not there yet",
+         [](const fs::path& at) { fs::create_symlink("kept.sav", at / "link.sav"); },
+         "game.nes --frames 20 --save-file link.sav",
+         0,
+         "",
+         {"link.sav"},
+         {"kept.sav"},
+         0,
+         {"link.sav"}},
+        {"a save through links in a circle",
+         [](const fs::path& at) {
+             fs::create_symlink("b.sav", at / "a.sav");
+             fs::create_symlink("a.sav", at / "b.sav");
+         },
+         "game.nes --frames 20 --save-file a.sav",
+         2,
+         "cannot read save a.sav: Too many levels of symbolic links",
+         {},
+         {},
+         0,
+         {"a.sav", "b.sav"}},
 
         {"a script far too large",
          [](const fs::path& at) {
@@ -449,6 +474,8 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
         }
         for (const std::string& name : row.made)
             EXPECT_TRUE(fs::exists(folder / name)) << name;
+        for (const std::string& name : row.links)
+            EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
         for (const auto& [name, bytes] : before)
             EXPECT_TRUE(after.contains(name) && after[name] == bytes) << name << " changed";
         for (const auto& [name, bytes] : after)
@@ -477,13 +504,18 @@ TEST_F(FileSafety, TheArchiveToolKeepsMembersInItsFolder) {
     EXPECT_THAT(new_files(), testing::ElementsAre("inside"));
 }
 
-// Standard output that cannot take the summary fails the run.
+// Standard output that cannot take the summary fails the run: a file past the size limit, and a device
+// that refuses every write, which the session log would otherwise stand in for.
 TEST_F(FileSafety, LostStandardOutputFailsTheRun) {
-    const test::ProcessResult result = test::run_process(
-        {"sh", "-c", "ulimit -f 1; exec \"$0\" game.nes --frames 2 > out.txt", program.string()},
-        {folder.path(), {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string()}});
-    EXPECT_EQ(result.exit_code, 2);
-    EXPECT_EQ(result.err, "cannot write the standard output\n");
+    for (const char* shell : {"ulimit -f 1; exec \"$0\" game.nes --frames 2 > out.txt",
+                              "exec \"$0\" game.nes --frames 2 > /dev/full"}) {
+        SCOPED_TRACE(shell);
+        const test::ProcessResult result =
+            test::run_process({"sh", "-c", shell, program.string()},
+                              {folder.path(), {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string()}});
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.err, "cannot write the standard output\n");
+    }
 }
 
 // Fills a small tmpfs, which holds the files of an earlier run: whatever the next run writes, they stay

@@ -381,7 +381,7 @@ TEST_F(ReplayRun, AFullDiskOrAnArchiveInTheWayKeepsTheRecoveryFiles) {
         const test::ProcessResult result =
             run(test_case.program, "lantern.nes --uncapped --hidden --exit-after 300", test_case.environment,
                 test_case.wrapper);
-        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.exit_code, 2) << result.err;
         EXPECT_EQ(count_of(result.err, test_case.message), 1u) << result.err;
         const std::vector<fs::path> kept = in_logs(".partial");
         ASSERT_EQ(kept.size(), 1u);
@@ -392,14 +392,26 @@ TEST_F(ReplayRun, AFullDiskOrAnArchiveInTheWayKeepsTheRecoveryFiles) {
             EXPECT_TRUE(fs::is_regular_file(kept[0] / name)) << name;
         EXPECT_THAT(test::read_text(kept[0] / stem), HasSubstr("\nBEGIN\n"));
         const fs::path archive = logs / (kept[0].stem().string() + ".zip");
-        if (test_case.program == std::string("window_game")) {
+        const bool in_the_way = test_case.program == std::string("window_game");
+        if (in_the_way) {
             EXPECT_EQ(test::read_text(archive), "an older archive");
             EXPECT_TRUE(fs::is_regular_file(kept[0] / "session.zip.tmp"));
         } else {
             EXPECT_FALSE(fs::exists(archive));
         }
-        fs::remove_all(kept[0]);
-        fs::remove(archive);
+
+        // The next run packs what this one kept, beside an archive in the way, and removes the folder.
+        record("--exit-after 10");
+        EXPECT_TRUE(in_logs(".partial").empty());
+        const fs::path packed = in_the_way ? logs / (kept[0].stem().string() + "-recovered-1.zip") : archive;
+        const std::map<std::string, std::string> members = unpack(packed);
+        EXPECT_TRUE(members.contains(stem + ".state"));
+        EXPECT_FALSE(members.contains("session.zip.tmp"));
+        if (in_the_way) {
+            EXPECT_EQ(test::read_text(archive), "an older archive");
+        }
+        for (const fs::path& zip : in_logs(".zip"))
+            fs::remove(zip);
     }
 }
 

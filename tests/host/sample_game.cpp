@@ -112,4 +112,6 @@ void cyc_replay_init(const char*) {}
 void cyc_replay_set_policy(uint32_t) {}
 void cyc_replay_frame_begin(const uint8_t*, const uint8_t*, const uint8_t*) {}
 void cyc_replay_frame_end() {}
-void cyc_replay_shutdown() {}
+bool cyc_replay_shutdown() {
+    return true;
+}

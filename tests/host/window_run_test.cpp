@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -187,17 +188,30 @@ TEST_F(WindowRun, AReadOnlyProgramFolderUsesTheUsersFolders) {
         << std::strerror(errno);
     fs::copy_file(test::program_path("battery_counter"), folder / "game.nes");
 
+    const std::vector<std::string> environment = {
+        "NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+        "XDG_CONFIG_HOME=" + (folder / "config").string(), "XDG_DATA_HOME=" + (folder / "data").string()};
+    std::vector<std::string> without_launcher = environment;
+    without_launcher.push_back("NESZORVAT_NO_LAUNCHER=1");
     const test::ProcessResult result = test::run_process(
         {(installed / "window_game").string(), "game.nes", "--hidden", "--uncapped", "--exit-after", "30"},
-        {folder.path(),
-         {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
-          "NESZORVAT_NO_LAUNCHER=1", "XDG_CONFIG_HOME=" + (folder / "config").string(),
-          "XDG_DATA_HOME=" + (folder / "data").string()}});
+        {folder.path(), without_launcher});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_TRUE(fs::is_regular_file(folder / "config/NESZorvat/config.ini"));
     const std::vector<std::string> saves = test::file_names(folder / "data/NESZorvat/saves");
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_THAT(saves[0], testing::MatchesRegex("game-[0-9A-F]{8}\\.sav"));
+    EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
+
+    // The launcher keeps its own files with the settings, and the mods with the saves.
+    std::vector<std::string> with_launcher = environment;
+    with_launcher.insert(with_launcher.end(), {"NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:3;quit"});
+    const test::ProcessResult shown =
+        test::run_process({(installed / "neszorvat").string(), "game.nes"}, {folder.path(), with_launcher});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "config/NESZorvat/launcher-window.ini"));
+    EXPECT_TRUE(fs::is_directory(folder / "data/NESZorvat/mods/packages"));
     EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
 }
 
@@ -340,6 +354,21 @@ TEST_F(WindowLauncher, TheLauncherSwitchOpensItOverTheSetting) {
     EXPECT_THAT(forced.err, HasSubstr("[dbg] script: 1 commands\n"));
     // Closing the launcher ends the run; the setting it was opened over stays.
     EXPECT_THAT(test::read_text(folder / "bin/config.ini"), HasSubstr("[Launcher]\nSkipLauncher = 1\n"));
+}
+
+// A size file or a box art that is a pipe would hold the launcher before its first frame: it is left out.
+TEST_F(WindowLauncher, PipesInPlaceOfItsFilesAreLeftOut) {
+    fs::create_directories(folder / "bin/assets/img");
+    for (const char* name : {"bin/launcher-window.ini", "bin/assets/img/boxart.tga"})
+        ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0) << name;
+    const test::ProcessResult shown =
+        test::run_process({"timeout", "60", program.string()},
+                          {folder.path(),
+                           {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+                            "NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:3;quit"}});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
+    EXPECT_TRUE(fs::is_fifo(folder / "bin/assets/img/boxart.tga"));
 }
 
 } // namespace

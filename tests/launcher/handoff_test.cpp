@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "launcher/services/launcher_netplay_handoff.h"
@@ -104,6 +106,7 @@ TEST_F(Handoff, EveryRefusalIsAnsweredInTheStatusFile) {
     };
     for (const Case& c : cases) {
         test::write_text(record, c.record_bytes);
+        std::filesystem::remove(record + ".status");
         test::ProcessResult run = probe([&] {
             auto options = c.options;
             options.push_back("game.nes");
@@ -118,11 +121,44 @@ TEST_F(Handoff, EveryRefusalIsAnsweredInTheStatusFile) {
 
     // The largest record is read whole.
     test::write_text(record, std::string(4194304, 'r'));
+    std::filesystem::remove(record + ".status");
     EXPECT_EQ(test::split_lines(probe({"game.nes"}).out)[0], "handoff=1 result=0 variable=(empty)");
-    std::filesystem::remove(record);
     EXPECT_EQ(status(), "{\"ok\":true}\n");
-    probe({"game.nes"});
-    EXPECT_EQ(status(), "{\"ok\":false,\"why\":\"cannot read the launch record " + record + "\"}\n");
+}
+
+// The variable may name any path: the answer goes only beside a record that is a file, and never over a
+// file that is there.
+TEST_F(Handoff, TheAnswerReplacesNoFile) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string message; // the last line on standard error
+    };
+    const std::string status_path = record + ".status";
+    const Case cases[] = {
+        {"no record", [] {}, "netplay handoff: cannot read the launch record " + record},
+        {"a record that is a folder", [&] { std::filesystem::create_directory(record); },
+         "netplay handoff: cannot read the launch record " + record},
+        {"a file where the answer goes",
+         [&] {
+             test::write_text(record, "x");
+             test::write_text(status_path, "notes");
+         },
+         "netplay handoff: cannot write " + status_path + ": File exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(record);
+        std::filesystem::remove(status_path);
+        c.prepare();
+        const std::map<std::string, std::string> before = test::read_tree(folder.path());
+        const test::ProcessResult run = probe({"game.nes"});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        const std::vector<std::string> lines = test::split_lines(run.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.message);
+        EXPECT_EQ(test::read_tree(folder.path()), before);
+    }
 }
 
 TEST_F(Handoff, TheModsMustBeClearedForTheMatch) {

@@ -1,14 +1,19 @@
 // Installing packages from archives made by zip and by Python, hostile ones included: a refusal leaves the
 // mods root as it was and writes nothing beside it.
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <gmock/gmock.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "mods/mod_catalog.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 #include "tests/util/system_faults.h"
+#include "util/file.h"
 
 namespace {
 
@@ -129,6 +134,74 @@ TEST_F(Install, RefusesHostileArchivesBeforeAnythingMoves) {
     fs::remove(root() / "packages" / "demo");
     test::write_text(root() / "packages" / "demo", "a file");
     expect_refused(archive("demo.nesmod"), "cannot publish installed package: Not a directory", true);
+}
+
+// A killed install leaves its staging folder, or the copy it moved aside: the next scan or install puts the
+// copy back where its package is missing, removes it once the package is whole, and removes the staging
+// folder; an install still running holds its folder and keeps it.
+TEST_F(Install, WhatAKilledInstallLeftIsSettledAtTheNextScanOrInstall) {
+    runtime.mods_root = root();
+    std::string id, version, error;
+    const fs::path installed = root() / "packages" / "demo" / "1.0";
+    const auto copy_of_installed = [&](const char* name) {
+        fs::copy(installed, root() / name, fs::copy_options::recursive);
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<std::string> left; // names in the mods root afterwards
+        std::string package;           // data/a.bin of the installed package afterwards
+    } cases[] = {
+        {.what = "killed before the copy moved aside was removed",
+         .prepare = [&] { copy_of_installed(".replaced-5"); },
+         .left = {"packages"},
+         .package = "first"},
+        {.what = "killed between the two moves",
+         .prepare =
+             [&] {
+                 fs::rename(installed, root() / ".replaced-6");
+                 fs::create_directories(root() / ".staging-6/data");
+                 test::write_text(root() / ".staging-6/data/a.bin", "half");
+             },
+         .left = {"packages"},
+         .package = "first"},
+        {.what = "killed while unpacking",
+         .prepare = [&] { fs::create_directories(root() / ".staging-7/data"); },
+         .left = {"packages"},
+         .package = "first"},
+        {.what = "a copy without a manifest",
+         .prepare =
+             [&] {
+                 fs::create_directories(root() / ".replaced-8");
+                 test::write_text(root() / ".replaced-8/notes.txt", "mine");
+             },
+         .left = {".replaced-8", "packages"},
+         .package = "first"},
+    };
+    for (const bool by_install : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (by_install ? ", then an install" : ", then a scan"));
+            fs::remove_all(root());
+            ASSERT_TRUE(install_archive(runtime, archive("demo.nesmod"), &id, &version, &error, false))
+                << error;
+            test::write_text(installed / "data" / "a.bin", "first");
+            c.prepare();
+            if (by_install)
+                EXPECT_FALSE(install_archive(runtime, archive("demo.nesmod"), &id, &version, &error, false));
+            else
+                EXPECT_TRUE(scan(runtime, &error)) << error;
+            EXPECT_EQ(test::file_names(root()), c.left);
+            EXPECT_EQ(test::read_text(installed / "data" / "a.bin"), c.package);
+        }
+    }
+
+    // The staging folder of an install that runs, here or in another process, is its own.
+    fs::remove_all(root() / ".replaced-8");
+    fs::create_directories(root() / ".staging-9");
+    const FileDescriptor held(open((root() / ".staging-9").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(flock(held.get(), LOCK_EX), 0);
+    EXPECT_TRUE(scan(runtime, &error)) << error;
+    EXPECT_EQ(test::file_names(root()), (std::vector<std::string>{".staging-9", "packages"}));
 }
 
 TEST(ArchiveNames, AreSafeOnEverySystem) {

@@ -318,4 +318,74 @@ TEST(ReplayArchiveFinish, DamagedCopiesAreRefusedByTheReader) {
     EXPECT_EQ(read_bytes(folder / "s.zip"), original);
 }
 
+// What killed runs and failed archives left is packed or removed at the next start; a live run's folder, and
+// finished bug reports, stay.
+TEST(ReplayArchiveRecover, PacksOrRemovesWhatDeadRunsLeft) {
+    TempDir folder;
+    const fs::path left = folder / "left.partial";
+    fs::create_directory(left);
+    write_segment(left, "left", 2);
+    write_segment(left, "left", 1, false);
+    write_text(left / "session.zip.tmp", "half an archive");
+    write_text(left / "bug-report-left-000000000001.zip.partial", "half a report");
+
+    fs::create_directory(folder / "empty.partial");
+    write_text(folder / "empty.partial/session.zip.tmp", "half an archive");
+
+    fs::create_directory(folder / "taken.partial");
+    write_segment(folder / "taken.partial", "taken", 1, false);
+    write_text(folder / "taken.zip", "an archive of that name");
+
+    fs::create_directory(folder / "reports.partial");
+    write_text(folder / "reports.partial/bug-report-r-000000000001.zip", "a finished report");
+
+    const Begun live = begin(folder.path(), "live");
+    ASSERT_TRUE(live.ok);
+    write_segment(live.partial, "live", 1);
+    write_text(folder / "file.partial", "not a folder");
+
+    const auto untouched = [&](const fs::path& path) { return test::read_tree(path); };
+    const auto live_files = untouched(live.partial);
+    const auto reports = untouched(folder / "reports.partial");
+
+    int settled = -1;
+    const auto printed = captured([&] { settled = cyc_archive_recover(folder.path().c_str()); });
+    EXPECT_EQ(printed.err, "");
+    EXPECT_EQ(settled, 3);
+    EXPECT_THAT(test::file_names(folder.path()),
+                ElementsAre("file.partial", "left.zip", "live.partial", "reports.partial",
+                            "taken-recovered-1.zip", "taken.zip"));
+    EXPECT_THAT(names_of(read_back(folder / "left.zip")),
+                ElementsAre(stem("left", 1), stem("left", 1) + ".state", stem("left", 2),
+                            stem("left", 2) + ".config.ini", stem("left", 2) + ".state"));
+    EXPECT_THAT(names_of(read_back(folder / "taken-recovered-1.zip")),
+                ElementsAre(stem("taken", 1), stem("taken", 1) + ".state"));
+    EXPECT_EQ(test::read_text(folder / "taken.zip"), "an archive of that name");
+    EXPECT_EQ(untouched(live.partial), live_files);
+    EXPECT_EQ(untouched(folder / "reports.partial"), reports);
+
+    // Settled once; the live run's folder is its own to pack.
+    EXPECT_EQ(cyc_archive_recover(folder.path().c_str()), 0);
+    ASSERT_TRUE(cyc_archive_finish(live.partial.c_str(), "live", 1, 1, nullptr));
+    EXPECT_TRUE(fs::exists(folder / "live.zip"));
+}
+
+TEST(ReplayArchiveRecover, AFolderThatCannotBePackedStaysWholeAndIsNamed) {
+    TempDir folder;
+    const fs::path left = folder / "left.partial";
+    fs::create_directory(left);
+    write_segment(left, "left", 1);
+    test::write_text(left / "huge", "");
+    fs::resize_file(left / "huge", (uint64_t{512} << 20) + 1);
+    const auto before = test::file_names(left);
+
+    int settled = -1;
+    const auto printed = captured([&] { settled = cyc_archive_recover(folder.path().c_str()); });
+    EXPECT_EQ(settled, 0);
+    EXPECT_EQ(printed.err, "[replay] could not pack the recovery files in " + left.generic_string() +
+                               ": oversized replay file\n");
+    EXPECT_EQ(test::file_names(left), before);
+    EXPECT_THAT(test::file_names(folder.path()), ElementsAre("left.partial"));
+}
+
 } // namespace

@@ -318,13 +318,22 @@ TEST_F(ReplayCapture, AStoppedSessionPrintsOnceAndKeepsTheRecoveryFiles) {
     const auto stops = std::distance(std::sregex_iterator(during.err.begin(), during.err.end(), stop_line),
                                      std::sregex_iterator());
     EXPECT_EQ(stops, 1) << during.err;
-    captured([] { cyc_replay_shutdown(); });
+    bool archived = true;
+    captured([&] { archived = cyc_replay_shutdown(); });
+    EXPECT_FALSE(archived);
     ASSERT_FALSE(host_.errors.empty());
     EXPECT_THAT(host_.errors.back(), HasSubstr("[replay] could not finalize ZIP. Recovery files in "));
     const std::vector<std::string> names = test::file_names(folder_.path());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_THAT(names[0], testing::EndsWith(".partial"));
     EXPECT_FALSE(test::file_names(folder_ / names[0]).empty());
+
+    // The next recording packs what this one kept beside its own folder.
+    captured([] { cyc_replay_init("game"); });
+    const std::string kept = names[0].substr(0, names[0].size() - std::strlen(".partial"));
+    EXPECT_TRUE(fs::is_regular_file(folder_ / (kept + ".zip")));
+    EXPECT_FALSE(fs::exists(folder_ / names[0]));
+    captured([] { cyc_replay_shutdown(); });
 }
 
 TEST_F(ReplayCapture, TheModsSelectionComesFromTheCatalogInUse) {

@@ -579,13 +579,14 @@ void print_benchmark(CycWindow* w, uint64_t first_base) {
     std::fflush(stdout);
 }
 
-void shut_down(CycWindow* w, uint64_t first_base) {
+// False when the replay recording ended without its archive.
+bool shut_down(CycWindow* w, uint64_t first_base) {
     cyc_pacing_logs_close();
     if (w->uncapped) print_benchmark(w, first_base);
     cyc_present_shutdown();
     cyc_diagnostics_note("game loop ended; releasing SDL resources");
     save_settings(w);
-    cyc_replay_shutdown();
+    const bool archived = cyc_replay_shutdown();
     cyc_ui_slots.shutdown();
     cyc_sdl_audio_close(&w->sound);
     close_pads(w);
@@ -601,6 +602,7 @@ void shut_down(CycWindow* w, uint64_t first_base) {
     SDL_DestroyWindow(w->present.window);
     w->present.window = nullptr;
     SDL_Quit();
+    return archived;
 }
 
 } // namespace
@@ -624,6 +626,5 @@ int cyc_sdl_main(const char* name, int scale) {
     const uint64_t first_base = s_pacer.base;
     while (w->running)
         pass(w);
-    shut_down(w, first_base);
-    return kExitOk;
+    return shut_down(w, first_base) ? kExitOk : kExitError;
 }

@@ -21,10 +21,12 @@ constexpr uint32_t kGivenMouse = 1, kGivenCrosshair = 2;
 char s_remembered_image[kRememberedImageSize];
 char s_mods_root_path[kModsRootSize];
 
-// Only the Zapper's two keys come from "keybinds.ini", and only where "config.ini" is silent.
+// Only the Zapper's two keys come from "keybinds.ini", and only where "config.ini" is silent. It lies beside
+// the default settings, even under --config: beside the program, or in the user's folder of an installed
+// copy.
 void read_keybinds(CycWindow* w) {
     char path[kCycSetPathSize + 16];
-    std::snprintf(path, sizeof path, "%s/keybinds.ini", executable_folder().c_str()); // even under --config
+    if (!cyc_settings_beside(cyc_settings_default_path(), "keybinds.ini", path, sizeof path)) return;
     static CycSettings scratch;
     cyc_settings_default(&scratch);
     if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;

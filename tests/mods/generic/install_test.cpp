@@ -2,11 +2,14 @@
 // version selected.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "mods/generic/runtime.h"
 #include "tests/mods/generic/catalog.h"
 #include "tests/support/test_data.h"
+#include "util/file.h"
 
 namespace {
 
@@ -101,6 +104,28 @@ TEST_F(InstallFixture, RefusedArchivesLeaveNothing) {
     EXPECT_EQ(error(), "moss 1.0 is already installed");
     EXPECT_EQ(test::read_text(mods() / "packages/moss/1.0/data/a.bin"), "a");
     EXPECT_TRUE(leftovers().empty()) << "no staging folder stays";
+}
+
+// A killed install leaves its staging folder: the next scan or install removes it, but never the folder of
+// an install that still runs.
+TEST_F(InstallFixture, WhatAKilledInstallLeftGoesAtTheNextScanOrInstall) {
+    const std::string good = manifest("moss", "1.0", feature("f"));
+    const fs::path packed = archive("good.zmod", {{"manifest.toml", good}});
+    for (const bool by_install : {false, true}) {
+        SCOPED_TRACE(by_install ? "an install" : "a scan");
+        fs::create_directories(mods() / ".staging-1/data");
+        test::write_text(mods() / ".staging-1/manifest.toml", good);
+        fs::create_directories(mods() / ".staging-2");
+        const FileDescriptor held(open((mods() / ".staging-2").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_EQ(flock(held.get(), LOCK_EX), 0);
+        std::string message;
+        if (by_install)
+            EXPECT_EQ(install(packed), 1) << error();
+        else
+            EXPECT_TRUE(scan(catalog_.runtime(), &message)) << message;
+        EXPECT_EQ(leftovers(), std::vector<std::string>{".staging-2"});
+        fs::remove_all(mods() / ".staging-2");
+    }
 }
 
 TEST_F(InstallFixture, TheNewVersionIsSelected) {
