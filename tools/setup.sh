@@ -13,6 +13,7 @@ packages=(
     fonts-noto-color-emoji libfreetype-dev # the launcher's colour emoji, drawn from the font's bitmaps
     curl openssl # the cover download, and the certificate of its loopback test
     iproute2 # ss, to see that the launcher's port probes leave no socket behind
+    strace # to count the files the launcher opens per frame
     "$@"
 )
 

@@ -101,6 +101,14 @@ struct LauncherLobbyState {
     char lan_endpoint[96]; // the LAN lobby's address, after "lan:"
     int32_t cartridge_tab;
     int32_t chat_values[2];
+    uint8_t browser_lan; // the lobby browser lists LAN and Direct IP lobbies
+};
+
+// One way to start the game from the start-from list: a save state (kind 1) with the number of the disc it
+// was saved on (0 when it is tied to none), or a replay (kind 2).
+struct LauncherStartEntry {
+    int32_t kind;
+    int32_t disc_number;
 };
 
 // What the launcher's modal dialogs are asked to show; an action clears its request.
@@ -109,7 +117,6 @@ struct LauncherModalRequests {
     uint8_t mod_change, mod_change_enable, builtin_picker, skip_confirm;
     uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
     int32_t selected_lobby;
-    int32_t save_import_source;
     const struct ZorvatLauncherCModFeature* mod_change_feature;
     char custom_content_type[128], custom_content_description[256], custom_content_name[128];
     char custom_content_error[256];
@@ -118,7 +125,7 @@ struct LauncherModalRequests {
     char mod_change_title[128], mod_change_text[512];
     char join_password[64], join_error[256];
     char direct_ip[64], direct_port[16], direct_password[64];
-    char save_import_status[256];
+    uint8_t room_info, lobby_mods, match_offer; // the lobby's room and mods dialogs, the match offer
 };
 
 // The Mods page's own state (launcher/pages/mods/): its selection, its search and the copy of the feature
@@ -144,7 +151,7 @@ struct LauncherModsPage {
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
     X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
     X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps) X(bios_label) X(bios_verify) \
-    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources)
+    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach)
 // Fields kept as the port gave them, under a name of the model's own: X(model's name, description's name).
 #define LAUNCHER_MODEL_GAME_RENAMES(X) \
     X(rom_cfg_name, rom_cfg_path) X(msu1_patch_path, msu1_patch) X(save_import_provider, save_import) \
@@ -181,7 +188,7 @@ struct LauncherModsPage {
     X(expected_sha1_count, sha1_texts, sha1_count)
 // A list and its count, taken together only when the list is there and not empty, else both stay 0.
 #define LAUNCHER_MODEL_GAME_LISTS(X) \
-    X(image_patterns, image_pattern_count) X(bios_patterns, bios_pattern_count)
+    X(image_patterns, image_pattern_count) X(bios_patterns, bios_pattern_count) X(peripherals, peripheral_count)
 // clang-format on
 #define LAUNCHER_MODEL_COPIED_FIELD(name) decltype(ZorvatLauncherCGameInfo::name) name;
 #define LAUNCHER_MODEL_SWITCH_FIELD(name) uint8_t name;
@@ -211,11 +218,15 @@ struct LauncherModel {
     char save_import_status[256]; // the last native-save import's result
     uint8_t save_known;
     // The import the pages ask the frame loop to run through `save_import_provider`: 1 check a chosen file,
-    // 2 import the chosen save of a source.
+    // 2 import the chosen save of a source. The source and choice are also what the open confirmation
+    // ("Import save?", `modals.save_import`) is about.
     int32_t save_import_request;
     int32_t save_import_request_source;
     int32_t save_import_request_choice;
     char save_import_file[1024];
+    int32_t save_import_choice[8];  // the choice id picked per source, 0 none
+    uint8_t save_import_scroll;     // the confirmation opens again once the running import is done
+    char save_import_message[1024]; // the worker's error text, or why a request was refused
 
     // Password.
     char password[128];
@@ -350,6 +361,10 @@ struct LauncherModel {
     char disc_labels[8][32];
     char disc_note_shown[256];
     int32_t disc_note_reveals;
+    // The port's peripheral slots (`peripherals`, `peripheral_count`), written only through
+    // `launcher_model_set_peripheral`. The game description has no user word for `peripheral_attach`, so
+    // `peripheral_user` stays null unless the port's own code sets it.
+    void* peripheral_user;
     char disc_serial[16];
     char disc_region[8];
     uint8_t disc_region_ok;
@@ -408,9 +423,9 @@ struct LauncherModel {
     int32_t exit_request; // 0 none, 1 play, 2 close, 3 relaunch
 
     // Heap blocks, freed by release.
-    void* start_from;
+    LauncherStartEntry* start_from; // at most 48 rows
     int32_t start_from_count;
-    int32_t start_from_selected;
+    int32_t start_from_selected; // -1 none
     void* discs;
     int32_t disc_entry_count;
     char* scratch;
@@ -422,6 +437,30 @@ struct LauncherModel {
     char mod_status[256];
     LauncherModsPage mods_page;
     LauncherModalRequests modals;
+
+    // What the game panel shows besides the image. The game description of this build names none of them
+    // but the credits; a port of the family that has them sets them after init.
+    const char* credits_text;
+    const char* extracted_image_name; // the image's file name inside an extracted game folder
+    uint8_t save_panel_wanted;        // the game keeps saves that the save row can show
+    uint8_t disc_locked;              // the disc was chosen before the game started
+    char dlc_path_shown[512];
+    char dlc_summary_shown[256];
+    const void* rom_source_save_hook; // the sources keep their own save row
+    int32_t rom_source_selected;      // the source tab shown
+    // The system-media layout, for a game that comes from an imported system backup.
+    const char* system_media_status;
+    const char* system_media_help;
+    uint8_t system_media_folder_import, system_media_art;
+    const int32_t* system_media_info; // "Original system data" shows while it points to non-zero
+    char wad_import_path[1024];
+    const char* prepare_title;
+    const char* prepare_button_label;
+    // Covers: where they are fetched from ("{serial}" placeholders), the folder of the artwork folders, and
+    // the reader of a disc image's serial.
+    const char* cover_url_template;
+    const char* artwork_folder;
+    int (*disc_identify_cb)(const char* path, ZorvatLauncherCDiscCheckResult* result);
 
     const ZorvatLauncherCGameInfo* game; // for the few reads after init
 };

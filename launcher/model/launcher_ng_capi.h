@@ -17,7 +17,6 @@ struct ZorvatLauncherCBiosStatus;
 struct ZorvatLauncherCCustomContentImporter;
 struct ZorvatLauncherCHostCards;
 struct ZorvatLauncherCMusicProvider;
-struct ZorvatLauncherCPeripheralSlot;
 struct ZorvatLauncherCRomSourceProvider;
 struct ZorvatLauncherCSystemFileProvider;
 struct ZorvatLauncherCTpakCatalog;
@@ -126,6 +125,37 @@ struct ZorvatLauncherCRomSourceProvider {
     int (*set)(void* user, int index, const char* path);
     const char* (*error)(void* user);
 };
+
+// A device a peripheral slot accepts.
+struct ZorvatLauncherCPeripheralDevice {
+    const char* label;
+    int32_t needs_image; // it mounts a storage image
+};
+
+// What is plugged into a peripheral slot.
+struct ZorvatLauncherCPeripheralConfig {
+    int32_t device; // index into the slot's devices; 0 is the empty slot
+    int32_t read_only;
+    char image[1024]; // the storage image, or the ROM file of the slot's ROM device; terminated
+};
+
+// One peripheral slot. The port owns the table; the launcher writes `current`, `ready` and `error`.
+struct ZorvatLauncherCPeripheralSlot {
+    const char* label; // null: "Type" for a slot with a ROM device, else "Device"
+    const ZorvatLauncherCPeripheralDevice* devices;
+    int32_t device_count;
+    ZorvatLauncherCPeripheralConfig current;
+    int32_t ready; // the slot is usable; Play needs every slot ready
+    char hint[160];
+    char error[256];
+    int32_t owner_port; // 1-based port whose built-in controller shows the slot; 0 the Peripherals box
+    int32_t rom_device; // the device that needs a separate ROM image; 0 none
+};
+
+// Plugs `choice` into slot `row`; non-zero when attached, else a reason in `error`.
+using ZorvatLauncherCPeripheralAttach = int (*)(void* user, int row,
+                                                const ZorvatLauncherCPeripheralConfig* choice, char* error,
+                                                int error_size);
 
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
@@ -528,8 +558,8 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, game_panel_switch_2) \
     X(uint8_t[16], job_values) \
     X(int32_t, peripheral_count) \
-    X(const ZorvatLauncherCPeripheralSlot*, peripherals) \
-    X(const void*, peripheral_callback) \
+    X(ZorvatLauncherCPeripheralSlot*, peripherals) /* written by the launcher */ \
+    X(ZorvatLauncherCPeripheralAttach, peripheral_attach) \
     X(const void*, msu1_packs) /* 16-byte entries whose first word is the pack name */ \
     X(int32_t, msu1_pack_count) \
     X(int32_t, msu1_pack_switch) \
@@ -698,6 +728,15 @@ static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, parse_launch) == 944);
 static_assert(sizeof(NetplayLobbyRow) == 240);
 static_assert(offsetof(NetplayLobbyRow, players) == 200 && offsetof(NetplayLobbyRow, country) == 220 &&
               offsetof(NetplayLobbyRow, latency_estimated) == 236);
+static_assert(sizeof(ZorvatLauncherCPeripheralDevice) == 16 &&
+              sizeof(ZorvatLauncherCPeripheralConfig) == 1032);
+static_assert(offsetof(ZorvatLauncherCPeripheralSlot, current) == 20 &&
+              offsetof(ZorvatLauncherCPeripheralSlot, ready) == 1052 &&
+              offsetof(ZorvatLauncherCPeripheralSlot, hint) == 1056 &&
+              offsetof(ZorvatLauncherCPeripheralSlot, error) == 1216 &&
+              offsetof(ZorvatLauncherCPeripheralSlot, owner_port) == 1472 &&
+              offsetof(ZorvatLauncherCPeripheralSlot, rom_device) == 1476 &&
+              sizeof(ZorvatLauncherCPeripheralSlot) == 1480);
 static_assert(sizeof(SaveImportChoice) == 392);
 static_assert(offsetof(SaveImportEntry, note) == 1036 && offsetof(SaveImportEntry, choice_count) == 1548 &&
               offsetof(SaveImportEntry, choices) == 1552 && sizeof(SaveImportEntry) == 1560);

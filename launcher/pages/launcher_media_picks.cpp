@@ -94,21 +94,20 @@ void request_bios_picker(LauncherModel* model, const char* title, bool inline_vi
     ui_pick(model, std::move(request));
 }
 
-void request_peripheral_image(LauncherModel* model, int slot, LauncherPeripheralChoice choice) {
+void request_peripheral_image(LauncherModel* model, int slot, ZorvatLauncherCPeripheralConfig choice) {
     PickRequest request;
     request.kind = PickOpenFile;
     request.title = "Mount storage image";
     request.patterns = {"*.img", "*.raw", "*.bin", "*.sd"};
     request.filter_label = "Raw storage image (.img, .raw, .bin, .sd)";
-    choice.path[sizeof choice.path - 1] = 0;
-    request.start_path = choice.path;
+    request.start_path = std::string(choice.image, strnlen(choice.image, sizeof choice.image));
     request.on_pick = [model, slot, choice](const char* path) mutable {
         if (!path) return;
-        if (strlen(path) >= sizeof choice.path) {
+        if (strlen(path) >= sizeof choice.image) {
             launcher_model_set_peripheral_status(model, slot, "The image path is too long.");
             return;
         }
-        snprintf(choice.path, sizeof choice.path, "%s", path);
+        snprintf(choice.image, sizeof choice.image, "%s", path);
         launcher_model_set_peripheral(model, slot, &choice);
     };
     ui_pick(model, std::move(request));
@@ -141,12 +140,8 @@ void request_system_media(LauncherModel* model, bool folder, bool nand_backup) {
 
 void request_save_import_picker(LauncherModel* model, int index, bool builtin) {
     if (!model || save_jobs_busy()) return;
-    const ZorvatLauncherCSaveImportProvider* provider = model->save_import_provider;
-    if (!provider || !provider->get_entry) return;
     SaveImportEntry entry;
-    memset(&entry, 0, sizeof entry);
-    if (!provider->get_entry(provider->user, index, &entry) || !entry.valid) return;
-    entry.source[sizeof entry.source - 1] = 0;
+    if (!launcher_model_save_import_get(model, index, &entry)) return;
     PickRequest request;
     request.kind = PickOpenFile;
     request.title = "Choose a native save";

@@ -2,10 +2,10 @@
 // a callback that hands the chosen path to the model operation of that medium. A cancel changes nothing.
 #pragma once
 
+#include "launcher/model/launcher_ng_capi.h"
 #include "launcher/pages/launcher_pick.h"
 
 struct LauncherModel;
-struct LauncherPeripheralChoice;
 
 // The setup wizard's disc rows ask for these.
 inline const char* const kDiscPatterns[6] = {"*.cue", "*.bin", "*.img", "*.iso", "*.car", "*.chd"};
@@ -21,7 +21,7 @@ void request_disc_slot_picker(LauncherModel* model, int slot, const char* title,
                               int count, const char* label, bool inline_view);
 void request_bios_picker(LauncherModel* model, const char* title, bool inline_view);
 // A path of 1,024 bytes or more attaches nothing: the slot's status says "The image path is too long.".
-void request_peripheral_image(LauncherModel* model, int slot, LauncherPeripheralChoice choice);
+void request_peripheral_image(LauncherModel* model, int slot, ZorvatLauncherCPeripheralConfig choice);
 void request_system_media(LauncherModel* model, bool folder, bool nand_backup);
 // Does nothing while the launch-time mod job or a save import runs, at the request and again at the answer.
 void request_save_import_picker(LauncherModel* model, int index, bool builtin);

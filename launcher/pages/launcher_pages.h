@@ -39,14 +39,6 @@ void launcher_model_import_dlc(LauncherModel* model, const char* path);
 bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
 bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
 
-struct LauncherPeripheralChoice {
-    int32_t kind;
-    int32_t flag;
-    char path[1024];
-};
-bool launcher_model_set_peripheral(LauncherModel* model, int port, const LauncherPeripheralChoice* choice);
-// The slot's status line under its device choice (at most 255 characters).
-void launcher_model_set_peripheral_status(LauncherModel* model, int port, const char* text);
 void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
                                         const char* resource, const char* path);
 
@@ -77,25 +69,7 @@ void launcher_model_custom_content_review_cancel(LauncherModel* model);
 // The port's source record, with the picker filter of its own that a source may give.
 using LauncherRomSource = ZorvatLauncherCRomSource;
 
-struct LauncherSaveImportEntry {
-    int32_t number;
-    int32_t usable;
-    char name[128];
-    char note[256];
-};
-struct LauncherSaveImport {
-    LauncherSaveImportEntry saves[16];
-    int32_t save_count;
-    int32_t replaces;
-};
-bool launcher_model_save_import_get(const LauncherModel* model, int index, LauncherSaveImport* import);
-void launcher_model_save_import_preview(LauncherModel* model, int source, const char* path);
-bool launcher_model_save_import_select_file(LauncherModel* model, int source, int save);
-bool launcher_model_save_import_request_confirm(LauncherModel* model, int source);
-bool launcher_model_save_import_confirm(LauncherModel* model, int source);
-void launcher_model_save_import_cancel(LauncherModel* model);
 void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* save_path);
-void launcher_model_save_import_finished(LauncherModel* model, int result, int ok);
 const char* launcher_model_native_save_path(const LauncherModel* model);
 
 // --- Input ports and bindings
@@ -242,6 +216,35 @@ void np_open_name_modal(LauncherModel* model);
 bool np_lobby_mods_summary(const LauncherModel* model, char* out, size_t capacity);
 void np_save_network_settings(LauncherModel* model);
 void np_connect_and_list(LauncherModel* model);
+// What the footer reads of the lobby for one frame.
+struct LauncherLobbySnapshot {
+    bool is_host;
+    int32_t members;
+    bool game_missing;            // the local copy of the game is not chosen
+    int32_t local_mods_missing;   // mod files the local player lacks
+    int32_t not_ready;            // members not ready
+    int32_t members_mods_missing; // members lacking mod files
+};
+void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
+                       LauncherLobbySnapshot* snapshot);
+void np_lobby_start(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
+void lobby_pick_game_rom(LauncherModel* model);
+// Checks the disc, asks for a name when none is set, connects and opens the Host Lobby dialog.
+void footer_host_action(LauncherModel* model);
+// The automatch queue as the table reports it: state 1 queued, 2 and 3 an offer awaits an answer.
+struct LauncherAutomatchState {
+    bool supported;     // the build has automatch
+    bool server_offers; // the lobby server offers it
+    int32_t state;
+    int32_t waiting;
+    int32_t seconds; // queued for
+    int32_t offers;  // pending offers
+};
+void np_automatch_state(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
+                        LauncherAutomatchState* state);
+// Joins the queue; on failure shows the table's error text or "Could not join the automatch queue.".
+bool np_automatch_queue(LauncherModel* model, const char* text);
+void np_automatch_leave(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
 bool np_valid_port(const char* text);
 void np_ingest_last_error(LauncherModel* model);
 

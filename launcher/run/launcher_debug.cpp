@@ -169,10 +169,10 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         int port = 0, kind = 0, flag = 0, used = 0;
         if (sscanf(c + 11, "%d,%d,%d,%n", &port, &kind, &flag, &used) >= 3 && used > 0 &&
             (flag == 0 || flag == 1) && strlen(c + 11 + used) <= 1023) {
-            LauncherPeripheralChoice choice{};
-            choice.kind = kind;
-            choice.flag = flag;
-            snprintf(choice.path, sizeof choice.path, "%s", c + 11 + used);
+            ZorvatLauncherCPeripheralConfig choice{};
+            choice.device = kind;
+            choice.read_only = flag;
+            snprintf(choice.image, sizeof choice.image, "%s", c + 11 + used);
             if (!launcher_model_set_peripheral(m, port, &choice))
                 fprintf(stderr, "[dbg] peripheral: %s\n", c + 11);
         }
@@ -221,10 +221,10 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
         return 0;
     }
     if (starts(c, "import-save:")) {
-        LauncherSaveImport import{};
-        if (launcher_model_save_import_get(m, 0, &import)) {
+        SaveImportEntry entry;
+        if (launcher_model_save_import_get(m, 0, &entry)) {
             launcher_model_save_import_preview(m, 0, c + 12);
-            if (!launcher_model_save_import_get(m, 0, &import) || import.save_count <= 0)
+            if (!launcher_model_save_import_get(m, 0, &entry) || entry.choice_count <= 0)
                 fprintf(stderr, "[dbg] Save preview refused\n");
         } else {
             launcher_model_import_sram(m, c + 12, launcher_model_native_save_path(m));

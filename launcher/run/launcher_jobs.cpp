@@ -88,8 +88,9 @@ bool launcher_jobs_reap_save_import(LauncherJobs* jobs, LauncherModel* model, La
     if (!job.active || !job.finished) return false;
     join(&job);
     job.active = 0;
+    model->save_import_request = 0;
+    copy_text(model->save_import_message, job.ok ? "" : job.error);
     launcher_model_save_import_finished(model, jobs->save_import_state.source_index, job.ok);
-    copy_text(model->modals.save_import_status, job.ok ? "" : job.error);
     if (launcher_debug_active())
         fprintf(stderr, "[dbg] Save %s %s%s%s\n", jobs->save_import_real ? "import" : "preview",
                 job.ok ? "completed" : "failed", job.ok ? "" : ": ", job.ok ? "" : job.error);
@@ -245,12 +246,14 @@ void launcher_jobs_start_save_import(LauncherJobs* jobs, LauncherModel* model,
     if (!launcher_jobs_save_import_requested(model) || job.active || jobs->launch_commit.active ||
         model->prep_running)
         return;
+    // The request stays set while the worker runs: it is the model's busy state, reset when the job is
+    // reaped.
     const bool by_choice = model->save_import_request == 2;
-    model->save_import_request = 0;
     jobs->save_import_real = by_choice;
     const ZorvatLauncherCSaveImportProvider* provider = model->save_import_provider;
     if (!provider || !provider->import_file || !provider->import_choice) {
-        copy_text(model->modals.save_import_status,
+        model->save_import_request = 0;
+        copy_text(model->save_import_message,
                   job.error[0] ? job.error : "The save operation could not start.");
         return;
     }

@@ -435,54 +435,49 @@ void save_import(LauncherModel* m) {
     LauncherModalRequests& r = m->modals;
     if (!begin_modal("Import save?", r.save_import, 430)) return;
     ZorvatLauncherCRomSource source{};
-    LauncherSaveImport import{};
-    const int index = r.save_import_source;
+    SaveImportEntry entry;
+    const int index = m->save_import_request_source;
     if (!launcher_model_rom_source_get(m, index, &source) ||
-        !launcher_model_save_import_get(m, index, &import)) {
+        !launcher_model_save_import_get(m, index, &entry)) {
         launcher_model_save_import_cancel(m);
-        r.save_import = 0;
         ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
         return;
     }
-    int chosen = -1;
-    for (int i = 0; i < import.save_count && i < 16; ++i)
-        if (import.saves[i].usable == 2) chosen = i; // 2: the chosen save
-    if (import.save_count > 1) {
-        for (int i = 0; i < import.save_count && i < 16; ++i) {
-            const LauncherSaveImportEntry& e = import.saves[i];
+    const int chosen = m->save_import_request_choice; // 0: none yet
+    if (entry.choice_count > 1) {
+        for (int i = 0; i < entry.choice_count; ++i) {
+            const SaveImportChoice& c = entry.choices[i];
             char label[160];
-            if (e.name[0])
-                snprintf(label, sizeof label, "%s##save%d", e.name, i);
+            if (c.label[0])
+                snprintf(label, sizeof label, "%s##save%d", c.label, c.id);
             else
-                snprintf(label, sizeof label, "Save %d##save%d", e.number, i);
-            ImGui::BeginDisabled(!e.usable);
-            if (ImGui::RadioButton(label, chosen == i)) launcher_model_save_import_select_file(m, index, i);
+                snprintf(label, sizeof label, "Save %d##save%d", c.id, c.id);
+            ImGui::BeginDisabled(!c.enabled);
+            if (ImGui::RadioButton(label, chosen == c.id))
+                launcher_model_save_import_select_file(m, index, c.id);
             ImGui::EndDisabled();
-            if (e.note[0]) wrapped(400, e.note);
+            if (c.note[0]) wrapped(400, c.note);
         }
     }
     const char* game = source.label[0] ? source.label : "this game";
-    if (chosen >= 0)
+    if (chosen)
         ImGui::TextWrapped("Use this save for %s?", game);
     else
         ImGui::TextWrapped("Choose a saved file for %s.", game);
-    wrapped(400, import.replaces
-                     ? "This replaces the selected destination save. Other saved progress is preserved."
-                     : "Other saved progress is preserved.");
+    wrapped(400, "Other saved progress is preserved.");
     bool close = ImGui::Button(T("Cancel"), ImVec2(120, 0));
     ImGui::SameLine();
-    ImGui::BeginDisabled(chosen < 0);
-    if (ImGui::Button(T(import.replaces ? "Replace Save" : "Import Save"), ImVec2(150, 0))) {
+    ImGui::BeginDisabled(!chosen);
+    if (ImGui::Button(T("Import Save"), ImVec2(150, 0))) {
         if (!launcher_model_save_import_confirm(m, index))
-            snprintf(r.save_import_status, sizeof r.save_import_status, "%s",
+            snprintf(m->save_import_message, sizeof m->save_import_message, "%s",
                      T("The save preview changed. Choose the source file again."));
         close = true;
     }
     ImGui::EndDisabled();
     if (close) {
         launcher_model_save_import_cancel(m);
-        r.save_import = 0;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();

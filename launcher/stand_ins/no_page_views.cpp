@@ -23,6 +23,14 @@ bool panel_tpak_available(const LauncherModel* m) {
     return launcher_model_pak_ports(m) != 0;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
+// The DLC row and the console-keys row of the content page, until it exists.
+void draw_dlc_import(LauncherModel*, const LauncherTheme*, float) {}
+void draw_system_media_keys(LauncherModel*, const LauncherTheme*, float) {}
+void media_help(const char* text) {
+    ImGui::SameLine();
+    ImGui::TextDisabled("(?)");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", launcher_i18n_text(text));
+}
 void draw_netplay(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_mode_page(LauncherModel*, const LauncherTheme*) {}

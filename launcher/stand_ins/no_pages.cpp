@@ -22,14 +22,8 @@ bool launcher_model_peripherals_allow_play(const LauncherModel*) {
 bool launcher_model_host_cards_allow_play(const LauncherModel*) {
     return true;
 }
-bool launcher_model_peripherals_attached(const LauncherModel*) {
-    return true;
-}
 void launcher_model_import_dlcs(LauncherModel*, const char* const*, int) {}
 void launcher_model_import_dlc(LauncherModel*, const char*) {}
-bool launcher_model_set_peripheral(LauncherModel*, int, const LauncherPeripheralChoice*) {
-    return false;
-}
 
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
@@ -50,24 +44,6 @@ bool launcher_model_custom_content_import(LauncherModel*, const char*, const cha
 }
 void launcher_model_custom_content_review_submit(LauncherModel*) {}
 void launcher_model_custom_content_review_cancel(LauncherModel*) {}
-
-void launcher_model_set_peripheral_status(LauncherModel*, int, const char*) {}
-bool launcher_model_save_import_get(const LauncherModel*, int, LauncherSaveImport*) {
-    return false;
-}
-void launcher_model_save_import_preview(LauncherModel*, int, const char*) {}
-bool launcher_model_save_import_select_file(LauncherModel*, int, int) {
-    return false;
-}
-bool launcher_model_save_import_request_confirm(LauncherModel*, int) {
-    return false;
-}
-bool launcher_model_save_import_confirm(LauncherModel*, int) {
-    return false;
-}
-void launcher_model_save_import_cancel(LauncherModel*) {}
-void launcher_model_save_import_finished(LauncherModel*, int, int) {}
-void launcher_model_select_start(LauncherModel*, int) {}
 
 // --- Input ports and bindings
 
@@ -157,5 +133,25 @@ bool np_valid_port(const char* text) {
     return port >= 1 && port <= 65535;
 }
 void np_ingest_last_error(LauncherModel*) {}
+// The lobby as the table's member slots tell it, until the lobby page keeps its own snapshot: the first seat
+// hosts, and nothing is missing.
+void np_lobby_snapshot(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t, LauncherLobbySnapshot* s) {
+    if (!s) return;
+    *s = {};
+    if (!t) return;
+    s->members = t->member_count ? t->member_count(t->user) : 0;
+    s->is_host = t->local_seat ? t->local_seat(t->user) == 0 : false;
+}
+void np_lobby_start(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
+void lobby_pick_game_rom(LauncherModel*) {}
+void footer_host_action(LauncherModel*) {}
+// The table's automatch slots are not named in this build: no automatch.
+void np_automatch_state(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*, LauncherAutomatchState* s) {
+    if (s) *s = {};
+}
+bool np_automatch_queue(LauncherModel*, const char*) {
+    return false;
+}
+void np_automatch_leave(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
 
 LauncherModBindingCapture s_mod_binding_capture;

@@ -1,13 +1,20 @@
 // launcher_probe identify [--title T] [--sha256 HEX]... [--sha1 HEX]... [--crc32 HEX] [--row ROW]... FILE
 //     identifies FILE as the launcher does; ROW is "label | sha256 | sha1 | crc32 | accepted | note". Prints
 //     verdict=, headline=, sha256=, sha1=, crc32= and then the report.
-// launcher_probe port DESC [--config FILE] [--image PATH]
+// launcher_probe port DESC [--config FILE] [--image PATH] [--save-file SOURCE:PATH] [--clipboard]
+//                          [--ui STEPS]
 //     one launcher run in a window (driven by LNG_SCRIPT) for the port that DESC describes (a FakePort
 //     text file); prints result= and, after the commit, the model's and the settings' fields as key=value
-//     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]).
+//     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]),
+//     and a "port: SLOT ARGUMENTS" line for every import call of the port's save importer. --save-file
+//     chooses PATH as the save of ROM source SOURCE on the first frame, as the game panel would. It also
+//     prints the home page's art as the last frame had it; --clipboard compares the clipboard with the
+//     report.
 // launcher_probe save-import SRC TARGET [SIZE]
 //     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
 //     prints save_import_status=TEXT last.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +23,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/launcher_platform.h"
@@ -58,15 +66,33 @@ int identify(int argc, char** argv) {
 
 // The model as the last frame left it; the run frees nothing the lines below read.
 std::unique_ptr<LauncherModel> g_seen;
+// The home page's art in the last frame, and the clipboard's text then (with --clipboard).
+HomeArtDrawn g_seen_art{};
+float g_seen_visible_h = 0;
+bool g_read_clipboard = false;
+std::string g_clipboard;
+int g_save_source = -1;
+std::string g_save_file;
 
 void remember(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
     if (!model) return; // the loading window
     auto* steps = static_cast<test::UiLoopSteps*>(context);
+    if (phase == 1 && g_save_source >= 0) {
+        launcher_model_save_import_preview(model, g_save_source, g_save_file.c_str());
+        g_save_source = -1;
+    }
     if (steps && phase == 2) steps->after_new_frame();
     if (steps && phase == 1 && steps->after_render(platform->window, platform->window_scale))
         platform->close_requested = 1;
     if (!g_seen) g_seen = std::make_unique<LauncherModel>();
     memcpy(static_cast<void*>(g_seen.get()), model, sizeof *model);
+    g_seen_art = g_home_art;
+    g_seen_visible_h = g_game_visible_h;
+    if (g_read_clipboard && phase == 1 && SDL_HasClipboardText()) { // the X server's CLIPBOARD selection
+        char* text = SDL_GetClipboardText();
+        g_clipboard = text ? text : "";
+        SDL_free(text);
+    }
 }
 
 template <size_t Players, size_t Rows>
@@ -92,8 +118,14 @@ int port(int argc, char** argv) {
             image = argv[++i];
         else if (!strcmp(argv[i], "--browse") && i + 1 < argc)
             browse = argv[++i];
+        else if (!strcmp(argv[i], "--clipboard"))
+            g_read_clipboard = true;
         else if (!strcmp(argv[i], "--ui") && i + 1 < argc)
             steps = std::make_unique<test::UiLoopSteps>(argv[++i]);
+        else if (!strcmp(argv[i], "--save-file") && i + 1 < argc && strchr(argv[i + 1], ':')) {
+            g_save_source = atoi(argv[++i]);
+            g_save_file = strchr(argv[i], ':') + 1;
+        }
     }
     std::optional<std::vector<uint8_t>> text = file_read_all(description_file);
     if (!text) {
@@ -124,7 +156,17 @@ int port(int argc, char** argv) {
                "media_notice=%s\n",
                m.rom_selected, m.rom_path, m.rom_verdict, m.rom_size_text, m.launch_state, m.exit_request,
                m.media_notice);
+        printf("home_visible_h=%.2f\nhome_art_height=%.2f\nhome_art_width=%.2f\nhome_art_drawn=%.2f %.2f\n",
+               g_seen_visible_h, g_seen_art.height, g_seen_art.width, g_seen_art.drawn.w, g_seen_art.drawn.h);
+        char report[2048];
+        launcher_model_rom_report(&m, report, sizeof report);
+        if (g_read_clipboard)
+            printf("clipboard_is_report=%d\n", !g_clipboard.empty() && g_clipboard == report);
+        printf("save_import_message=%s\n", m.save_import_message);
     }
+    for (const test::FakeCall& call : fake.log.calls())
+        if (call.slot.rfind("save_import_", 0) == 0)
+            printf("port: %s %s\n", call.slot.c_str(), call.arguments.c_str());
     const ZorvatLauncherCSettings& s = fake.settings;
     print_table("Keys", s.key_bindings);
     print_table("Pads", s.pad_bindings);

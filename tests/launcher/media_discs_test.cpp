@@ -1,9 +1,13 @@
-// The media beyond one image: a disc set with its siblings found by name, and a game built from several
-// source images through the port's provider.
+// The media beyond one image: a disc set with its siblings found by name and the start choice tied to a
+// disc, a game built from several source images through the port's provider, and peripheral slots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
@@ -131,6 +135,133 @@ TEST(MediaSources, ThePortsVerifiedPrimaryStandsOnlyWhenTheImageVerifies) {
     port.source_error = "That is not the soundtrack.";
     launcher_model_set_rom_source(model.get(), 1, "/other.bin");
     EXPECT_STREQ(model->media_notice, "That is not the soundtrack.");
+}
+
+// --- The start choice
+
+TEST(MediaDiscs, ASaveStateChoosesItsDiscAndAnotherDiscDropsIt) {
+    test::FakePort port("system = nes\ndisc = 1 | | /one.cue\ndisc = 2 | | /two.cue");
+    Model model(port);
+    LauncherModel* m = model.get();
+    ASSERT_EQ(m->start_from_selected, -1);
+    const LauncherStartEntry rows[] = {{.kind = 1, .disc_number = 2}, {.kind = 2}, {.kind = 1}, {.kind = 3}};
+    m->start_from = static_cast<LauncherStartEntry*>(malloc(sizeof rows)); // freed by the model's release
+    memcpy(m->start_from, rows, sizeof rows);
+    m->start_from_count = 4;
+    EXPECT_EQ(launcher_model_select_start(m, 0), 0);
+    EXPECT_EQ(m->start_from_selected, -1) << "the list is not offered";
+    m->start_from_offered = 1;
+    m->settings.record_replay = 1;
+
+    EXPECT_EQ(launcher_model_select_start(m, 0), 0);
+    EXPECT_EQ(m->start_from_selected, 0);
+    EXPECT_EQ(m->selected_disc, 1);
+    EXPECT_STREQ(m->rom_path, "/two.cue");
+    EXPECT_EQ(m->settings.record_replay, 0);
+    launcher_model_select_disc(m, 0); // the save state belongs to disc 2
+    EXPECT_EQ(m->start_from_selected, -1);
+
+    launcher_model_select_start(m, 1); // a replay and a save state of no disc stay with any disc
+    launcher_model_select_disc(m, 1);
+    EXPECT_EQ(m->start_from_selected, 1);
+    launcher_model_select_start(m, 2);
+    launcher_model_select_disc(m, 0);
+    EXPECT_EQ(m->start_from_selected, 2);
+    EXPECT_EQ(m->selected_disc, 0);
+
+    for (int refused : {3, 4, -1}) {
+        launcher_model_select_start(m, 1);
+        EXPECT_EQ(launcher_model_select_start(m, refused), refused);
+        EXPECT_EQ(m->start_from_selected, -1) << refused;
+    }
+}
+
+// --- Peripherals
+
+struct Peripherals : testing::Test {
+    test::FakePort port{"system = nes\n"
+                        "peripheral = Slot | Empty, Card*, Light | 0 | 0 | 0\n"
+                        "peripheral = Reader | Empty, Reader, Card* | 1 | 0 | 2"};
+    Model model{port};
+    ZorvatLauncherCPeripheralSlot& slot = port.peripherals[0];
+
+    static ZorvatLauncherCPeripheralConfig choice(int device, const char* image, int read_only = 0) {
+        ZorvatLauncherCPeripheralConfig c{};
+        c.device = device;
+        c.read_only = read_only;
+        snprintf(c.image, sizeof c.image, "%s", image);
+        return c;
+    }
+};
+
+TEST_F(Peripherals, AValidChoiceIsAttachedThroughThePortAndMarksTheSlotReady) {
+    EXPECT_FALSE(launcher_model_peripherals_attached(model.get()));
+    const ZorvatLauncherCPeripheralConfig card = choice(1, "/cards/a.img", 1);
+    ASSERT_TRUE(launcher_model_set_peripheral(model.get(), 0, &card));
+    EXPECT_EQ(slot.current.device, 1);
+    EXPECT_EQ(slot.current.read_only, 1);
+    EXPECT_STREQ(slot.current.image, "/cards/a.img");
+    EXPECT_EQ(slot.ready, 1);
+    ASSERT_EQ(port.log.calls().size(), 1u);
+    EXPECT_EQ(port.log.calls()[0].slot, "peripheral_attach");
+    EXPECT_EQ(port.log.calls()[0].arguments, "0|1|1|/cards/a.img");
+    EXPECT_EQ(port.log.calls()[0].thread, std::this_thread::get_id());
+
+    // The slot's own current choice, handed back with another switch.
+    slot.current.read_only = 0;
+    ASSERT_TRUE(launcher_model_set_peripheral(model.get(), 0, &slot.current));
+    EXPECT_STREQ(slot.current.image, "/cards/a.img");
+
+    // A slot with a ROM device is made ready by the port alone.
+    const ZorvatLauncherCPeripheralConfig reader = choice(1, "");
+    ASSERT_TRUE(launcher_model_set_peripheral(model.get(), 1, &reader));
+    EXPECT_EQ(port.peripherals[1].ready, 0);
+    EXPECT_FALSE(launcher_model_peripherals_attached(model.get()));
+    port.peripherals[1].ready = 1;
+    EXPECT_TRUE(launcher_model_peripherals_attached(model.get()));
+
+    launcher_model_set_peripheral_status(model.get(), 1, "The image path is too long.");
+    EXPECT_STREQ(port.peripherals[1].error, "The image path is too long.");
+}
+
+TEST_F(Peripherals, RefusalsKeepWhatIsPluggedInAndSayWhy) {
+    ZorvatLauncherCPeripheralConfig unterminated = choice(1, "");
+    memset(unterminated.image, 'a', sizeof unterminated.image);
+    struct Case {
+        const char* what;
+        ZorvatLauncherCPeripheralConfig choice;
+        const char* answer;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a device beyond the list", choice(3, "/a.img"), "ok", "Select a valid device and image first."},
+        {"a negative device", choice(-1, "/a.img"), "ok", "Select a valid device and image first."},
+        {"a device that needs an image, without one", choice(1, ""), "ok",
+         "Select a valid device and image first."},
+        {"an image without its end", unterminated, "ok", "Select a valid device and image first."},
+        {"the port's refusal", choice(1, "/a.img"), "fail:No card in the reader.", "No card in the reader."},
+        {"a refusal without a text", choice(2, ""), "fail:", "The device could not be attached."},
+    };
+    for (const Case& c : cases) {
+        port.attach_answer = c.answer;
+        slot.current = choice(2, "");
+        slot.ready = 0;
+        EXPECT_FALSE(launcher_model_set_peripheral(model.get(), 0, &c.choice)) << c.what;
+        EXPECT_STREQ(slot.error, c.error) << c.what;
+        EXPECT_EQ(slot.current.device, 2) << c.what;
+        EXPECT_EQ(slot.ready, 0) << c.what;
+    }
+    port.attach_answer = "ok";
+    const ZorvatLauncherCPeripheralConfig light = choice(2, "");
+    EXPECT_TRUE(launcher_model_set_peripheral(model.get(), 0, &light));
+    EXPECT_STREQ(slot.error, "") << "a good attach clears the last refusal";
+    port.log.clear();
+    EXPECT_FALSE(launcher_model_set_peripheral(model.get(), 2, &light));
+    EXPECT_FALSE(launcher_model_set_peripheral(model.get(), -1, &light));
+    EXPECT_FALSE(launcher_model_set_peripheral(model.get(), 0, nullptr));
+    model->peripheral_attach = nullptr;
+    EXPECT_FALSE(launcher_model_set_peripheral(model.get(), 0, &light));
+    EXPECT_TRUE(port.log.calls().empty());
 }
 
 } // namespace

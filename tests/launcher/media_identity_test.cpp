@@ -448,6 +448,46 @@ TEST(MediaGate, EachRuleRefusesOnce) {
          .with_image = true,
          .change = [](LauncherModel* m) { m->prep_running = 1; },
          .launches = false},
+        {.rule = "2 a console key is missing", .description = "media_key = 1 | 0", .with_image = true},
+        {.rule = "2 a console key is there",
+         .description = "media_key = 1 | 1",
+         .with_image = true,
+         .launches = true},
+        {.rule = "3 a required source without its image",
+         .description =
+             "rom_source = Game | " + image.string() + " | 1 | 1 | 1\nrom_source = Extra | | 1 | 0 | 0",
+         .with_image = true},
+        {.rule = "4 a required system file that is not there",
+         .description = "system_file = keys | Keys | | 1 | 0",
+         .with_image = true},
+        {.rule = "4 a required system file that is there",
+         .description = "system_file = keys | Keys | /keys.bin | 1 | 1",
+         .with_image = true,
+         .launches = true},
+        {.rule = "9 a BIOS the check refuses",
+         .description = "bios_required = 1\nbios_check = 0 | 0 | 0 | 0 | Not this console's BIOS.",
+         .with_image = true,
+         .change =
+             [&](LauncherModel* m) {
+                 m->host_owns_setup_files = 1; // no sidecar beside the test program
+                 launcher_model_set_bios_path(m, image.c_str());
+             }},
+        {.rule = "9 a BIOS the check takes",
+         .description = "bios_required = 1\nbios_check = 1",
+         .with_image = true,
+         .change =
+             [&](LauncherModel* m) {
+                 m->host_owns_setup_files = 1; // no sidecar beside the test program
+                 launcher_model_set_bios_path(m, image.c_str());
+             },
+         .launches = true},
+        {.rule = "12 a peripheral slot not ready",
+         .description = "peripheral = Slot | Empty, Card* | 0 | 0 | 0",
+         .with_image = true},
+        {.rule = "12 every peripheral slot ready",
+         .description = "peripheral = Slot | Empty, Card* | 0 | 1 | 0",
+         .with_image = true,
+         .launches = true},
     };
     for (const Case& c : cases) {
         test::FakePort port("system = nes\n" + c.description);

@@ -214,4 +214,29 @@ TEST_F(PrepJob, MissingWorkSaysWhichCallbackIsMissing) {
     g_prep_job = {};
 }
 
+TEST_F(PrepJob, ThePortsBiosBuildAndDlcImportRunOnTheJobThread) {
+    test::FakePort port("system = nes\nbios_prepare = ok\ndlc_import = ok");
+    Model model(port, previous.c_str());
+    snprintf(model->settings.bios_path, sizeof model->settings.bios_path, "%s", image.c_str());
+    launcher_model_begin_bios_prepare(model.get());
+    poll_to_end(model.get());
+    EXPECT_STREQ(model->prep_label, "BIOS ready.");
+    const char* paths[] = {"/dlc/one.dlc"};
+    const char* results[] = {""};
+    launcher_model_start_dlc_import(model.get(), paths, results, 1, 512);
+    poll_to_end(model.get());
+    EXPECT_STREQ(model->dlc_status, "1 installed");
+    const std::vector<test::FakeCall> calls = port.log.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].slot + ":" + calls[0].arguments, "bios_prepare:" + image.string());
+    EXPECT_EQ(calls[1].slot + ":" + calls[1].arguments, "dlc_import:/dlc/one.dlc");
+    for (const test::FakeCall& call : calls)
+        EXPECT_NE(call.thread, std::this_thread::get_id()) << call.slot;
+
+    port.bios_prepare_answer = "fail:The BIOS would not build.";
+    launcher_model_begin_bios_prepare(model.get());
+    poll_to_end(model.get());
+    EXPECT_STREQ(model->media_notice, "The BIOS would not build.");
+}
+
 } // namespace

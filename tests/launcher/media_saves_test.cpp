@@ -1,13 +1,16 @@
 // A battery save brought over the game's own: the size check, the atomic copy with its backup, and the
-// failures that must keep the old save.
+// failures that must keep the old save. Then the host's import of other saves: what makes an entry usable,
+// and the player's way from a chosen file through the confirmation to the import request.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
@@ -151,6 +154,134 @@ TEST(SaveImportPaths, WideNamesAreStrictUtf8) {
         EXPECT_EQ(lm_native_save_path_wide(bad), nullptr) << bad;
         EXPECT_EQ(errno, EINVAL);
     }
+}
+
+// --- The host's save import
+
+struct HostImport : testing::Test {
+    test::FakePort port{"system = nes\n"
+                        "rom_source = Game | /game.bin | 1 | 1 | 1\n"
+                        "rom_source = Extra | | 0 | 0 | 0\n"
+                        "save_import = 2 | /saves/old.srm | 7:Slot A:1\n"
+                        "save_import = 2 | /saves/two.srm | 3:First:1, 4:Second:0, 5:Third:1"};
+    Model model{port};
+    LauncherModel* m = model.get();
+    // What the frame loop does once the worker has ended.
+    void worker_ends(bool ok) {
+        const int source = m->save_import_request_source;
+        m->save_import_request = 0;
+        launcher_model_save_import_finished(m, source, ok);
+    }
+};
+
+TEST_F(HostImport, AnEntryIsUsableOnlyWhenWholeAndConsistent) {
+    SaveImportEntry entry;
+    ASSERT_TRUE(launcher_model_save_import_get(m, 1, &entry));
+    EXPECT_EQ(entry.choice_count, 3);
+    EXPECT_STREQ(entry.source, "/saves/two.srm");
+    struct Case {
+        const char* what;
+        std::function<void(test::FakePort&)> spoil;
+    };
+    const Case cases[] = {
+        {"two choices with one id", [](test::FakePort& p) { p.save_sources[1].choices[2].id = 3; }},
+        {"a choice id of 0", [](test::FakePort& p) { p.save_sources[1].choices[0].id = 0; }},
+        {"a label without its end",
+         [](test::FakePort& p) {
+             memset(p.save_sources[1].choices[1].label, 'x', sizeof p.save_sources[1].choices[1].label);
+         }},
+        {"not valid", [](test::FakePort& p) { p.save_sources[1].entry.valid = 0; }},
+        {"a state beyond 3", [](test::FakePort& p) { p.save_sources[1].entry.state = 4; }},
+        {"saves found in no source", [](test::FakePort& p) { p.save_sources[1].entry.source[0] = 0; }},
+        {"a provider without its file import",
+         [](test::FakePort& p) { p.save_provider.import_file = nullptr; }},
+        {"one ROM source only", [](test::FakePort& p) { p.sources.pop_back(); }},
+    };
+    for (const Case& c : cases) {
+        test::FakePort::SaveSource kept = port.save_sources[1];
+        const std::vector<ZorvatLauncherCRomSource> sources = port.sources;
+        const ZorvatLauncherCSaveImportProvider provider = port.save_provider;
+        c.spoil(port);
+        EXPECT_FALSE(launcher_model_save_import_get(m, 1, &entry)) << c.what;
+        EXPECT_FALSE(launcher_model_save_import_request_confirm(m, 1)) << c.what;
+        EXPECT_EQ(m->modals.save_import, 0) << c.what;
+        port.save_sources[1] = kept;
+        port.sources = sources;
+        port.save_provider = provider;
+    }
+    EXPECT_FALSE(launcher_model_save_import_get(m, 2, &entry)) << "beyond the sources";
+    EXPECT_FALSE(launcher_model_save_import_get(m, -1, &entry));
+    EXPECT_TRUE(launcher_model_save_import_get(m, 1, &entry));
+}
+
+TEST_F(HostImport, AChosenFileIsCheckedThenItsOneSaveIsConfirmedAndImported) {
+    launcher_model_save_import_preview(m, 0, "/home/me/old.srm");
+    EXPECT_EQ(launcher_model_save_import_busy(m), 1);
+    EXPECT_STREQ(m->save_import_file, "/home/me/old.srm");
+    EXPECT_EQ(m->save_import_request_source, 0);
+    EXPECT_EQ(m->save_import_scroll, 1);
+    launcher_model_save_import_preview(m, 1, "/home/me/other.srm"); // one request at a time
+    EXPECT_STREQ(m->save_import_file, "/home/me/old.srm");
+    EXPECT_FALSE(launcher_model_save_import_request_confirm(m, 0));
+
+    // The check went well: the source's one save is chosen and the confirmation opens on its own.
+    worker_ends(true);
+    EXPECT_EQ(m->save_import_choice[0], 7);
+    EXPECT_EQ(m->modals.save_import, 1);
+    EXPECT_EQ(m->save_import_request_choice, 7);
+    EXPECT_STREQ(m->save_import_file, "/saves/old.srm"); // what the entry looked at
+
+    ASSERT_TRUE(launcher_model_save_import_confirm(m, 0));
+    EXPECT_EQ(launcher_model_save_import_busy(m), 2);
+    EXPECT_EQ(m->modals.save_import, 0);
+    EXPECT_FALSE(launcher_model_save_import_confirm(m, 0)) << "the confirmation is closed";
+
+    // A path that would be cut is refused whole.
+    worker_ends(false);
+    m->modals.save_import = 0;
+    const std::string longer(1024, 'p');
+    launcher_model_save_import_preview(m, 1, longer.c_str());
+    EXPECT_STREQ(m->save_import_message, "The save path is too long.");
+    EXPECT_EQ(m->save_import_request_source, 1);
+    EXPECT_EQ(launcher_model_save_import_busy(m), 0);
+}
+
+TEST_F(HostImport, TheConfirmationTakesOnlyAnEnabledChoiceOfAnUnchangedEntry) {
+    ASSERT_TRUE(launcher_model_save_import_request_confirm(m, 1)); // no choice yet: opens with none
+    EXPECT_EQ(m->save_import_request_choice, 0);
+    EXPECT_FALSE(launcher_model_save_import_confirm(m, 1)) << "nothing chosen";
+    EXPECT_FALSE(launcher_model_save_import_select_file(m, 1, 4)) << "a disabled choice";
+    EXPECT_FALSE(launcher_model_save_import_select_file(m, 1, 9)) << "no such choice";
+    ASSERT_TRUE(launcher_model_save_import_select_file(m, 1, 5));
+    EXPECT_EQ(m->save_import_request_choice, 5);
+    EXPECT_FALSE(launcher_model_save_import_confirm(m, 0)) << "another source";
+    snprintf(port.save_sources[1].entry.source, sizeof port.save_sources[1].entry.source, "/saves/new.srm");
+    EXPECT_FALSE(launcher_model_save_import_confirm(m, 1)) << "the entry changed under the confirmation";
+    snprintf(port.save_sources[1].entry.source, sizeof port.save_sources[1].entry.source, "/saves/two.srm");
+    launcher_model_save_import_cancel(m);
+    EXPECT_EQ(m->modals.save_import, 0);
+
+    struct Case {
+        const char* what;
+        std::function<void(LauncherModel*, bool)> set;
+    };
+    const Case refusals[] = {
+        {"resuming a game", [](LauncherModel* target, bool on) { target->resume_mode = on; }},
+        {"a preparation runs", [](LauncherModel* target, bool on) { target->prep_running = on; }},
+        {"a launch is announced", [](LauncherModel* target, bool on) { target->launch_state = on ? 2 : 0; }},
+    };
+    for (const Case& c : refusals) {
+        c.set(m, true);
+        EXPECT_FALSE(launcher_model_save_import_request_confirm(m, 1)) << c.what;
+        launcher_model_save_import_preview(m, 1, "/x.srm");
+        EXPECT_EQ(launcher_model_save_import_busy(m), 0) << c.what;
+        c.set(m, false);
+    }
+    ASSERT_TRUE(launcher_model_save_import_request_confirm(m, 1));
+    EXPECT_EQ(m->save_import_request_choice, 5);
+    ASSERT_TRUE(launcher_model_save_import_confirm(m, 1));
+    EXPECT_EQ(m->save_import_request_choice, 5);
+    EXPECT_EQ(launcher_model_save_import_busy(m), 2);
 }
 
 } // namespace

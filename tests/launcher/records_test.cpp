@@ -337,7 +337,7 @@ const Field kGameInfo[] = {
     {"job_values", 16, 1},
     {"peripheral_count", 4, 4},
     {"peripherals", 8, 8},
-    {"peripheral_callback", 8, 8},
+    {"peripheral_attach", 8, 8},
     {"msu1_packs", 8, 8},
     {"msu1_pack_count", 4, 4},
     {"msu1_pack_switch", 4, 4},

@@ -16,6 +16,7 @@
 #include "launcher/run/launcher_input.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/files.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -270,15 +271,7 @@ struct VirtualPad : testing::Test {
     void SetUp() override {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 6;
-        desc.nbuttons = 21;
-        desc.button_mask = (1u << 21) - 1;
-        desc.axis_mask = (1u << 6) - 1;
-        desc.name = "Virtual Pad";
-        ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
+        ASSERT_GE(attach_virtual_pad(), 0) << SDL_GetError();
         g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, 0);
         ASSERT_EQ(g_pad_count, 1);
         instance = g_pads[0].instance_id;

@@ -20,6 +20,7 @@
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/ui_harness.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -498,15 +499,7 @@ TEST(ControllerPanel, TwoPlayersShowTabsWithLiveMarks) {
 TEST(ControllerPanel, TheShouldersStepThroughTheTabsOncePerPress) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = 6;
-    desc.nbuttons = 21;
-    desc.button_mask = (1u << 21) - 1;
-    desc.axis_mask = (1u << 6) - 1;
-    desc.name = "Virtual Pad";
-    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
+    ASSERT_GE(attach_virtual_pad(), 0) << SDL_GetError();
     g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, 0);
     ASSERT_EQ(g_pad_count, 1);
     SDL_Joystick* joystick = SDL_JoystickFromInstanceID(g_pads[0].instance_id);

@@ -13,6 +13,7 @@
 #include "launcher/run/launcher_input.h"
 #include "launcher/run/launcher_run.h"
 #include "tests/support/process.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -29,15 +30,7 @@ struct VirtualPads : testing::Test {
     }
     // A controller with 21 buttons and 6 axes.
     int attach() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 6;
-        desc.nbuttons = 21;
-        desc.button_mask = (1u << 21) - 1;
-        desc.axis_mask = (1u << 6) - 1;
-        desc.name = "Virtual Pad";
-        int index = SDL_JoystickAttachVirtualEx(&desc);
+        int index = attach_virtual_pad();
         EXPECT_GE(index, 0) << SDL_GetError();
         return index;
     }

@@ -197,6 +197,7 @@ struct HomePage {
     LauncherTheme theme{};
     LauncherModel* m;
     float width = 1280;
+    float footer_width = 0; // 0: the display's
     explicit HomePage(LauncherModel* model) : m(model) {
         launcher_theme_for_game(&theme, "nes");
         g_th = &theme;
@@ -211,7 +212,7 @@ struct HomePage {
             draw_dashboard(m, &theme, width);
             ImGui::End();
             ImGui::SetNextWindowPos(ImVec2(0, size.y - 90));
-            ImGui::SetNextWindowSize(ImVec2(size.x, 90));
+            ImGui::SetNextWindowSize(ImVec2(footer_width > 0 ? footer_width : size.x, 90));
             ImGui::Begin("Footer", nullptr, ImGuiWindowFlags_NoDecoration);
             draw_footer(m, &theme);
             ImGui::End();
@@ -296,6 +297,362 @@ TEST(HomeOffscreen, TheCreditsViewSaysThereAreNone) {
         ImGui::End();
     });
     EXPECT_NE(page.ui.texts().find("Credits have not been supplied for this title."), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HomeLayout, SourceArtBrowseTextsAndTheFolderName) {
+    EXPECT_EQ(home_source_art_reserve(true, true, true), 368);
+    EXPECT_EQ(home_source_art_reserve(false, true, true), 370);
+    EXPECT_EQ(home_source_art_reserve(false, false, true), 280);
+    EXPECT_EQ(home_source_art_reserve(true, false, false), 298);
+    EXPECT_EQ(home_source_art_reserve(false, true, false), 300);
+    EXPECT_EQ(home_source_art_reserve(false, false, false), 210);
+    EXPECT_EQ(home_source_art_height(1000, 280, 20, false), 320);
+    EXPECT_EQ(home_source_art_height(396, 280, 20, false), 96);
+    EXPECT_EQ(home_source_art_height(395, 280, 20, false), 0);
+    EXPECT_EQ(home_source_art_height(460, 368, 20, true), 72); // a save import takes art down to 64
+    EXPECT_EQ(home_source_art_height(450, 368, 20, true), 0);
+
+    struct Case {
+        int disc;
+        bool sbi;
+        const char *label, *title;
+    };
+    const Case cases[] = {
+        {0, false, "Browse For Disc", "Select Disc"},
+        {2, false, "Browse For Disc 2", "Select Disc 2"},
+        {0, true, "Browse For Disc / SBI", "Select Disc / SBI"},
+        {2, true, "Browse For Disc 2 / SBI", "Select Disc 2"},
+    };
+    for (const Case& c : cases) {
+        const HomeBrowseTexts t = home_browse_texts("Browse For", "Disc", "Disc", c.disc, c.sbi);
+        EXPECT_EQ(t.label, c.label);
+        EXPECT_EQ(t.title, c.title);
+    }
+    // The label keeps 47 characters: " / SBI" goes in as far as it fits.
+    const std::string n30(30, 'n'), n32(32, 'n'), n40(40, 'n');
+    EXPECT_EQ(home_browse_texts("Browse For", n30.c_str(), "n", 0, true).label,
+              "Browse For " + n30 + " / SBI");
+    EXPECT_EQ(home_browse_texts("Browse For", n32.c_str(), "n", 0, true).label, "Browse For " + n32 + " / S");
+    EXPECT_EQ(home_browse_texts("Browse For", n40.c_str(), "n", 0, true).label,
+              "Browse For " + n40.substr(0, 36));
+
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "c:x"})
+        EXPECT_FALSE(extracted_name_ok(bad)) << bad;
+    EXPECT_FALSE(extracted_name_ok(nullptr));
+    for (const char* good : {"game.iso", "...", ".hidden"})
+        EXPECT_TRUE(extracted_name_ok(good)) << good;
+}
+
+TEST(HomeExtractedFolder, TheSearchTakesOneMatchAndSaysWhyItFoundNone) {
+    test::TempDir dir;
+    test::FakePort port("system = nes\ntitle = Lantern");
+    Model model(port);
+    model->extracted_image_name = "game.nes";
+    fs::create_directories(dir / "one");
+    test::write_bytes(dir / "one" / "GAME.NES", ines(1));
+    extracted_folder_search(model.get(), (dir / "one").c_str());
+    EXPECT_EQ(std::string(model->rom_path), (dir / "one" / "GAME.NES").string());
+
+    fs::create_directories(dir / "two");
+    test::write_bytes(dir / "two" / "Game.nes", ines(1));
+    test::write_bytes(dir / "two" / "GAME.NES", ines(1));
+    extracted_folder_search(model.get(), (dir / "two").c_str());
+    EXPECT_STREQ(
+        model->media_notice,
+        "This folder contains more than one file named game.nes. Select the intended file directly.");
+    EXPECT_EQ(std::string(model->rom_path), (dir / "one" / "GAME.NES").string()); // unchanged
+
+    fs::create_directories(dir / "none" / "game.nes"); // a folder of that name does not count
+    extracted_folder_search(model.get(), (dir / "none").c_str());
+    EXPECT_STREQ(model->media_notice, "The extracted folder does not contain game.nes.");
+    extracted_folder_search(model.get(), (dir / "missing").c_str());
+    EXPECT_STREQ(model->media_notice, "The extracted folder could not be read.");
+
+    // A link that leads to a file counts.
+    fs::create_directories(dir / "link");
+    fs::create_symlink(dir / "one" / "GAME.NES", dir / "link" / "Game.Nes");
+    extracted_folder_search(model.get(), (dir / "link").c_str());
+    EXPECT_EQ(std::string(model->rom_path), (dir / "link" / "Game.Nes").string());
+}
+
+TEST(HomePlay, EveryReasonInItsOrder) {
+    TwoImages images;
+    Model& model = images.model;
+    LauncherModel* m = model.get();
+    launcher_model_set_rom(m, (images.dir / "wrong.nes").c_str());
+    test::FakePort sources("system = nes\nrom_source = Main | | 1 | 1 | 0");
+    static int missing_answer = 0;
+    auto missing = [](void*, uint32_t) { return missing_answer; };
+    // Each row switches one more cause on; the reason is the row's while the rows above it stay off.
+    struct Row {
+        const char* cause;
+        std::function<void()> on, off;
+        std::string reason;
+    };
+    const std::vector<Row> rows = {
+        {"job", [&] { m->prep_running = 1; }, [&] { m->prep_running = 0; },
+         "Wait for the current setup job to finish"},
+        {"disc", [&] { m->disc_count = 1, m->disc_verdict = 3; },
+         [&] { m->disc_count = 0, m->disc_verdict = 0; }, "Select a verified ROM first"},
+        {"BIOS", [&] { m->bios_applies = 1, m->bios_ok = m->builtin_bios_ok = 0; },
+         [&] { m->bios_applies = 0; }, "Select a valid BIOS first."},
+        {"BIOS label", [&] { m->bios_label = "FDS BIOS"; }, [&] { m->bios_label = nullptr; },
+         "Select the FDS BIOS first"},
+        {"sources", [&] { m->rom_sources = sources.game.rom_sources; }, [&] { m->rom_sources = nullptr; },
+         "Select and verify every required game image on Home first."},
+        {"keys", [&] { m->media_key_required = 1, m->media_key_present = 0; },
+         [&] { m->media_key_required = 0; }, "Select the common key in Settings first."},
+        {"controller", [&] { m->missing_controller_cb = missing, missing_answer = 2; },
+         [&] { m->missing_controller_cb = nullptr; }, "Player 2 requires a controller."},
+    };
+    bool wide = false;
+    char headline[64];
+    launcher_model_rom_headline(m, headline, sizeof headline);
+    ASSERT_NE(m->rom_report[0], 0);
+    EXPECT_EQ(play_disabled_reason(m, &wide), std::string(headline) + "\n" + m->rom_report);
+    EXPECT_TRUE(wide);
+    for (const Row& row : rows) {
+        row.on();
+        EXPECT_EQ(play_disabled_reason(m), row.reason) << row.cause;
+    }
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        row->off();
+    launcher_model_set_rom(m, "");
+    EXPECT_EQ(play_disabled_reason(m), "Select a valid ROM first");
+    m->media_noun = "Disc";
+    EXPECT_EQ(play_disabled_reason(m), "Select a valid Disc first");
+    m->system_media_title = "System";
+    EXPECT_STREQ(play_label(m), "LAUNCH");
+    m->media_key_required = 1; // keys still missing: not a launch yet
+    EXPECT_STREQ(play_label(m), "PLAY");
+}
+
+TEST(HomeFooterRules, LobbyBlockersAndAutomatchTexts) {
+    LauncherLobbySnapshot s{};
+    s.is_host = true;
+    EXPECT_EQ(lobby_play_blocker(s), "Waiting for another player to join");
+    s.members = 2;
+    s.game_missing = true;
+    s.local_mods_missing = s.not_ready = s.members_mods_missing = 1;
+    EXPECT_EQ(lobby_play_blocker(s), "Select your copy of the game first");
+    s.game_missing = false;
+    EXPECT_EQ(lobby_play_blocker(s), "Select the files this lobby's mods need first");
+    s.local_mods_missing = 0;
+    EXPECT_EQ(lobby_play_blocker(s),
+              "Waiting for every player to be ready (their copy of the game, or this lobby's mods)");
+    s.not_ready = 0;
+    EXPECT_EQ(lobby_play_blocker(s), "Waiting for every player to select the files this lobby's mods need");
+    s.members_mods_missing = 0;
+    EXPECT_EQ(lobby_play_blocker(s), "");
+    EXPECT_EQ(lobby_select_label("ROM"), "Select ROM\xE2\x80\xA6");
+
+    LauncherAutomatchState q{};
+    EXPECT_EQ(automatch_tooltip(q), "This build has no automatch support yet");
+    q.supported = true;
+    EXPECT_EQ(automatch_tooltip(q), "This lobby server does not offer automatch");
+    q.server_offers = true;
+    EXPECT_EQ(automatch_tooltip(q), "Queue for a match against anyone else waiting");
+    EXPECT_EQ(automatch_label(q), "\xE2\x9A\xA1 Automatch");
+    q.state = 1;
+    q.seconds = 75;
+    EXPECT_EQ(automatch_label(q), "\xE2\x9A\xA1 Queued 1:15");
+    EXPECT_EQ(automatch_tooltip(q), "Nobody else is waiting yet - click to leave");
+    q.waiting = 3;
+    EXPECT_EQ(automatch_tooltip(q), "Others are waiting in this queue - click to leave");
+    q.state = 3;
+    EXPECT_EQ(automatch_tooltip(q), "Answer the match offer to continue");
+    EXPECT_TRUE(footer_collapses(707));
+    EXPECT_FALSE(footer_collapses(708));
+}
+
+bool has(const std::string& texts, const std::string& text) {
+    return texts.find(text) != std::string::npos;
+}
+
+TEST(HomeOffscreen, SourcesDiscsAndTheExtractedFolderButton) {
+    {
+        test::FakePort port("system = nes\ntitle = Lantern\nrom_source = Main | | 1 | 1 | 0");
+        port.sources.clear(); // the provider lists nothing
+        Model model(port);
+        HomePage page(model.get());
+        ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+        page.ui.frames(2, page.draw());
+        EXPECT_TRUE(has(page.ui.texts(), "The required game images could not be listed.")) << page.ui.texts();
+        EXPECT_FALSE(has(page.ui.texts(), "Browse For"));
+    }
+    {
+        test::FakePort port("system = nes\ntitle = Lantern\nrom_source = Main | | 1 | 1 | 0\n"
+                            "rom_source = Extra | | 1 | 0 | 2");
+        Model model(port);
+        HomePage page(model.get());
+        page.ui.frames(2, page.draw());
+        EXPECT_TRUE(has(page.ui.texts(), "Select every required game image to enable Play."))
+            << page.ui.texts();
+        EXPECT_TRUE(has(page.ui.texts(), "Choose this game image"));
+        // The second of the two tabs, on the right half of the tab row at the top of the game panel.
+        ImGuiWindow* game = nullptr;
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && strstr(w->Name, "/game_")) game = w;
+        ASSERT_NE(game, nullptr);
+        const ImVec2 at = game->InnerRect.Min;
+        page.ui.click(at.x + game->InnerRect.GetWidth() * 0.75f,
+                      at.y + ImGui::GetStyle().WindowPadding.y + 17);
+        page.ui.frames(2, page.draw());
+        EXPECT_EQ(model->rom_source_selected, 1);
+        EXPECT_TRUE(has(page.ui.texts(), "This game image is not supported")) << page.ui.texts();
+    }
+    {
+        // A disc profile with nothing chosen: the checklist shows dashes and no marks.
+        test::FakePort port("system = psx\ntitle = Moss\nmedia_noun = Disc\ndisc = 1 | | "
+                            "/nowhere/a.cue\ndisc = 2 | | /nowhere/b.cue");
+        Model model(port);
+        HomePage page(model.get());
+        page.ui.frames(2, page.draw());
+        const std::string& t = page.ui.texts();
+        EXPECT_TRUE(has(t, "No disc selected")) << t;
+        EXPECT_TRUE(has(t, "Serial")) << t;
+        EXPECT_TRUE(has(t, "ISO header")) << t;
+        EXPECT_TRUE(has(t, "SBI File")) << t;
+        EXPECT_TRUE(has(t, "\xE2\x80\x94")) << t;
+        EXPECT_TRUE(has(t, "Disc Selection")) << t;
+        launcher_model_select_disc(model.get(), 1);
+        page.ui.frames(2, page.draw());
+        EXPECT_TRUE(has(page.ui.texts(), "Browse For Disc 2")) << page.ui.texts();
+        model->disc_locked = 1;
+        page.ui.frames(2, page.draw());
+        EXPECT_TRUE(has(page.ui.texts(), "This disc was chosen before the game started.")) << page.ui.texts();
+        EXPECT_FALSE(has(page.ui.texts(), "Browse For Disc"));
+        EXPECT_FALSE(has(page.ui.texts(), "Disc Selection"));
+    }
+    TwoImages images;
+    HomePage page(images.model.get());
+    for (const char* name : {"../x", "a/b", "..", ""}) {
+        images.model->extracted_image_name = name;
+        page.ui.frames(2, page.draw());
+        EXPECT_FALSE(has(page.ui.texts(), "Choose extracted folder...")) << name;
+    }
+    images.model->extracted_image_name = "good.nes";
+    page.ui.frames(2, page.draw());
+    EXPECT_TRUE(has(page.ui.texts(), "Choose extracted folder...")) << page.ui.texts();
+}
+
+TEST(HomeOffscreen, TheBiosLineTheSaveRowReserveAndMsu1Block) {
+    TwoImages images;
+    LauncherModel* m = images.model.get();
+    HomePage page(m);
+    m->bios_label = "FDS BIOS";
+    m->bios_applies = 1;
+    m->bios_ok = 0;
+    snprintf(m->modals.bios_status, sizeof m->modals.bios_status, "%s", "BIOS file not found.");
+    m->msu1_offered = 1;
+    page.ui.frames(2, page.draw());
+    const std::string& t = page.ui.texts();
+    EXPECT_TRUE(has(t, "FDS BIOS required")) << t;
+    EXPECT_TRUE(has(t, "BIOS file not found.")) << t;
+    EXPECT_TRUE(has(t, "Select it in Settings > System.")) << t;
+    EXPECT_TRUE(has(t, "MSU-1 patch available")) << t;
+    EXPECT_TRUE(has(t, "Skip (Play Unpatched)")) << t;
+}
+
+// The footer as the router draws it on the Settings view and on the two netplay views.
+TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
+    test::FakePort port("system = nes\ntitle = Lantern");
+    Model model(port);
+    LauncherModel* m = model.get();
+    HomePage page(m);
+    m->view = 1;
+    m->defaults_present = 1;
+    page.ui.frames(2, page.draw());
+    page.click("Restore Defaults");
+    EXPECT_EQ(m->restore_confirm, 1);
+    m->restore_confirm = 0;
+
+    test::FakeNetplay netplay;
+    m->netplay = &netplay.table;
+    m->netplay_enabled = 1;
+    m->view = 3;
+    page.ui.frames(2, page.draw());
+    EXPECT_TRUE(has(page.ui.texts(), "Host Lobby")) << page.ui.texts();
+    EXPECT_TRUE(has(page.ui.texts(), "Network Settings"));
+    EXPECT_FALSE(has(page.ui.texts(), "PLAY"));
+    const test::UiItem automatch = page.ui.item_labelled("\xE2\x9A\xA1 Automatch##np_automatch", page.draw());
+    ASSERT_TRUE(automatch.found);
+    EXPECT_EQ(automatch.rect.GetWidth(), 190);
+    page.click("Network Settings");
+    EXPECT_EQ(m->modals.network_settings, 1);
+    m->modals.network_settings = 0;
+
+    page.footer_width = 707;
+    page.ui.frames(2, page.draw());
+    EXPECT_TRUE(has(page.ui.texts(), "Actions")) << page.ui.texts();
+    EXPECT_FALSE(has(page.ui.texts(), "Host Lobby"));
+    page.click("Actions##np_footer");
+    EXPECT_TRUE(has(page.ui.texts(), "Host Lobby")) << page.ui.texts(); // in the popup
+    page.footer_width = 708;
+    page.ui.frames(3, page.draw());
+    EXPECT_FALSE(has(page.ui.texts(), "Actions"));
+    page.footer_width = 0;
+
+    m->view = 7;
+    page.ui.frames(2, page.draw());
+    EXPECT_TRUE(has(page.ui.texts(), "Leave Lobby")) << page.ui.texts();
+    const test::UiItem play = page.ui.item("Footer/##lobby_play", page.draw());
+    ASSERT_TRUE(play.found); // a host alone: PLAY waits for another player (lobby_play_blocker)
+    EXPECT_EQ(play.rect.GetWidth(), 210);
+    page.click("Leave Lobby");
+    EXPECT_EQ(m->view, 3);
+    const std::vector<std::string> calls = netplay.log.slots();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "leave"), calls.end());
+}
+
+} // namespace
+
+namespace {
+
+// The fetch the cover worker runs in place of the download: records the address, finds no cover.
+std::string g_fetched;
+int fake_fetch(void*, const char* address, const char*) {
+    g_fetched = address;
+    return 1; // not found
+}
+
+TEST(HomeOffscreen, TheCoverButtonStartsAFetchAndShowsItsOutcome) {
+    test::TempDir dir;
+    test::FakePort port("system = psx\ntitle = Moss\nmedia_noun = Disc");
+    Model model(port);
+    LauncherModel* m = model.get();
+    m->cover_url_template = "https://covers.example/{serial}.jpg";
+    snprintf(m->user_dir, sizeof m->user_dir, "%s/", dir.path().c_str());
+    snprintf(m->disc_serial, sizeof m->disc_serial, "%s", "SLUS-00001");
+    launcher_cover_set_tool("/bin/sh"); // an executable stands for curl; the fake fetch runs instead
+    cover_reset();
+    cover_set_fetch(fake_fetch, nullptr);
+    HomePage page(m);
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+    page.ui.frames(2, page.draw());
+    page.click("##cover_fetch");
+    EXPECT_STREQ(cover_line_text(), "Fetching the cover...");
+    for (int i = 0; i < 200 && launcher_cover_job_poll(nullptr) == 1; ++i)
+        SDL_Delay(5);
+    page.ui.frames(2, page.draw());
+    EXPECT_STREQ(cover_line_text(), "No cover for this disc at the source.");
+    EXPECT_EQ(g_fetched, "https://covers.example/SLUS-00001.jpg");
+
+    // Without a serial there is nothing to look up.
+    m->disc_serial[0] = 0;
+    page.click("##cover_fetch");
+    EXPECT_STREQ(cover_line_text(), "This disc has no serial to look up.");
+    // Without a place to fetch from the button is not offered.
+    m->cover_url_template = nullptr;
+    page.ui.frames(2, page.draw());
+    EXPECT_FALSE(page.ui.item_labelled("##cover_fetch", page.draw()).found);
+    cover_set_fetch(nullptr, nullptr);
+    cover_reset();
+    launcher_cover_set_tool("/usr/bin/curl");
 }
 
 } // namespace

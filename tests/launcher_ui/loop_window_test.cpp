@@ -310,7 +310,7 @@ TEST(LauncherLoop, ASaveImportRunsOnAWorkerAndReportsBack) {
             request_save_import(m, 1, 2, 0, "/saves/old.srm");
             break;
         case 2:
-            unstartable = m->modals.save_import_status;
+            unstartable = m->save_import_message;
             importer.table.import_choice = import_choice;
             importer.hold_ms = 300;
             importer.answer = 0;
@@ -320,7 +320,7 @@ TEST(LauncherLoop, ASaveImportRunsOnAWorkerAndReportsBack) {
         case 3: { // after the check: its progress dialog was drawn, and its refusal is the status
             ImGuiWindow* w = ImGui::FindWindowByName("Native save##save_import");
             preview_shown = w && w->LastFrameActive > 2;
-            refused = m->modals.save_import_status;
+            refused = m->save_import_message;
             // An import asked for while the launcher is closing keeps it open until the import is done.
             importer.answer = 1;
             m->exit_request = 2;

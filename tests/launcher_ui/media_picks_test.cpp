@@ -11,6 +11,7 @@
 #include "launcher/pages/launcher_media_picks.h"
 #include "launcher/pages/launcher_pages.h"
 #include "tests/support/fake_file_dialogs.h"
+#include "tests/support/fake_port.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -141,40 +142,52 @@ TEST_F(MediaPicks, SystemMediaAsksForAFolderOrABackup) {
     }
 }
 
-struct SaveSource {
-    static int entries;
-    static int get_entry(void*, int source, SaveImportEntry* entry) {
-        ++entries;
-        if (source != 1) return 0;
-        entry->valid = 1;
-        snprintf(entry->source, sizeof entry->source, "/saves/native.sav");
-        return 1;
-    }
-};
-int SaveSource::entries = 0;
-
 TEST_F(MediaPicks, ASaveImportIsNotAskedForWhileASaveJobRuns) {
-    ZorvatLauncherCSaveImportProvider provider{};
-    provider.get_entry = SaveSource::get_entry;
-    game.save_import = &provider;
-    init();
-    request_save_import_picker(model.get(), 0, false); // no entry for the source
+    test::FakePort port("system = nes\nrom_source = Game | | 0 | 1 | 0\nrom_source = Extra | | 0 | 0 | 0\n"
+                        "save_import = 0 | \nsave_import = 0 | /saves/native.sav");
+    port.save_sources[0].entry.valid = 0; // no entry for the first source
+    test::PortModel ported(port);
+    LauncherModel* m = ported.get();
+    request_save_import_picker(m, 0, false);
     EXPECT_TRUE(dialogs.calls().empty());
     LauncherModCommitJob job;
     job.active = 1;
     LauncherModCommitJob* saved = s_save_import;
     s_save_import = &job;
-    request_save_import_picker(model.get(), 1, false);
+    request_save_import_picker(m, 1, false);
     EXPECT_TRUE(dialogs.calls().empty());
     s_save_import = saved;
-    request_save_import_picker(model.get(), 1, false);
+    dialogs.answer("/saves/mine.srm");
+    request_save_import_picker(m, 1, false);
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, "Choose a native save");
-    request_save_import_picker(model.get(), 1, true);
+    EXPECT_STREQ(m->save_import_file, "/saves/mine.srm"); // the answer is checked by the worker
+    EXPECT_EQ(m->save_import_request, 1);
+    m->save_import_request = 0;
+    request_save_import_picker(m, 1, true);
     EXPECT_EQ(dialogs.calls().size(), 1u);
     EXPECT_TRUE(g_picker.open);
     EXPECT_FALSE(g_picker.inline_view);
     EXPECT_STREQ(g_picker.title, "Choose a native save");
+}
+
+TEST_F(MediaPicks, AStorageImageOf1023BytesIsAttachedAndOneOf1024Refused) {
+    test::FakePort port("system = nes\nperipheral = Slot | Empty, Card* | 0 | 0 | 0");
+    test::PortModel ported(port);
+    ZorvatLauncherCPeripheralConfig card{};
+    card.device = 1;
+    dialogs.set_available(false); // the built-in browser, whose answers are not cut to a buffer
+    const std::string fits = "/" + std::string(1018, 'c') + ".img", longer = fits + "x";
+    ASSERT_EQ(fits.size(), 1023u);
+    request_peripheral_image(ported.get(), 0, card);
+    builtin_picker_finish(longer.c_str());
+    EXPECT_STREQ(port.peripherals[0].error, "The image path is too long.");
+    EXPECT_TRUE(port.log.calls().empty());
+    request_peripheral_image(ported.get(), 0, card);
+    builtin_picker_finish(fits.c_str());
+    EXPECT_EQ(std::string(port.peripherals[0].current.image), fits);
+    EXPECT_EQ(port.peripherals[0].ready, 1);
+    EXPECT_EQ(port.log.slots(), (Strings{"peripheral_attach"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Whole launcher runs in a window of their own (launcher_probe run, under tools/with_xvfb.sh): scripts,
-// screenshots, the size file, smoke passes, Play through the mod provider and the picker self-test.
+// screenshots, the size file, smoke passes, Play through the mod provider, the host's save import through its
+// confirmation, and the picker self-test.
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -201,6 +202,33 @@ TEST_F(LauncherRunWindow, ThePickerSelfTestEndsTheRunBeforeAnyWindow) {
     EXPECT_FALSE(std::filesystem::exists(dir / "launcher-window.ini"));
     r = run({}, {"ZORVAT_UI_PICKER_SELFTEST=false", "LNG_SMOKE_FRAMES=1", "LNG_SCRIPT"});
     EXPECT_EQ(r.out, "result=1 out=[untouched] match_zero=1\n");
+}
+
+// The player chooses a save file of another game for the first source; the port's check finds one save
+// in it, so "Import save?" opens by itself, and its button has the port import that save.
+TEST_F(LauncherRunWindow, AChosenSaveIsCheckedThenConfirmedAndImported) {
+    REQUIRE_DISPLAY();
+    std::ofstream(dir / "port.txt") << "system = nes\ntitle = Probe\n"
+                                    << "rom_cache_name = " << (dir / "rom.cfg").string() << "\n"
+                                    << "rom_source = Moss | | 0 | 1 | 0\n"
+                                    << "save_import = 2 | /saves/found.srm | 7:Slot A (day 3):1\n";
+    const std::string shot = (dir / "confirm.png").string();
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT", "LNG_FORCE_SCALE=1"};
+    test::ProcessResult r = test::run_process(
+        {probe(), "port", (dir / "port.txt").string(), "--config", (dir / "config.ini").string(),
+         "--save-file", "0:/home/me/old.srm", "--ui",
+         "wait:5;expect:Use this save for Moss?;shot:" + shot + ";click:@Import Save;wait:5"},
+        options);
+    EXPECT_NE(r.out.find("ui: expect:Use this save for Moss? ok\n"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("ui: click:@Import Save ok\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("save_import_message=\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("port: save_import_file 0|/home/me/old.srm\nport: save_import_choice 0|7\n"),
+              std::string::npos)
+        << r.out;
+    const test::Picture picture = test::read_png(shot);
+    EXPECT_GT(picture.width, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "launcher/model/launcher_model/media.h"
 #include "util/file.h"
 
 namespace test {
@@ -178,6 +179,103 @@ const char* source_error(void* user) {
     return static_cast<FakePort*>(user)->source_error.c_str();
 }
 
+// "ok" answers 1; "fail:TEXT" writes TEXT (when there is room) and answers 0.
+int answer_with(const std::string& answer, char* text, int capacity) {
+    if (answer.rfind("fail:", 0) != 0) return 1;
+    if (text && capacity > 0) snprintf(text, static_cast<size_t>(capacity), "%s", answer.c_str() + 5);
+    return 0;
+}
+
+int bios_check(void* user, const char* bios, const char* image, ZorvatLauncherCBiosStatus* status) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("bios_check", text_or_null(bios) + "|" + text_or_null(image));
+    if (bios && bios[0])
+        *status = port.bios_answer;
+    else
+        status->usable = 1;
+    return 1;
+}
+
+int bios_prepare(const char* bios, char* message, int message_size, ZorvatLauncherCPrepProgress progress,
+                 void* job) {
+    g_port->log.add("bios_prepare", text_or_null(bios));
+    progress(job, 0.5f, "Compiling the BIOS");
+    return answer_with(g_port->bios_prepare_answer, message, message_size);
+}
+
+int system_file_count(void* user) {
+    return static_cast<int>(static_cast<FakePort*>(user)->system_files.size());
+}
+
+int system_file_get(void* user, int index, ZorvatLauncherCSystemFile* entry) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    if (index < 0 || index >= static_cast<int>(port.system_files.size())) return 0;
+    *entry = port.system_files[static_cast<size_t>(index)];
+    return 1;
+}
+
+// Stores the path and marks the file present, or leaves the refusal's text in the entry's note.
+int system_file_set(void* user, const char* id, const char* path) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("system_file_set", text_or_null(id) + "|" + text_or_null(path));
+    for (ZorvatLauncherCSystemFile& entry : port.system_files) {
+        if (strcmp(entry.id, id) != 0) continue;
+        if (!answer_with(port.system_file_answer, entry.note, sizeof entry.note)) return 0;
+        snprintf(entry.path, sizeof entry.path, "%s", path);
+        entry.present = 1;
+        return 1;
+    }
+    return 0;
+}
+
+int media_key_check(const char* path, char* error, int capacity) {
+    g_port->log.add("media_key_check", text_or_null(path));
+    if (!answer_with(g_port->media_key_answer, error, capacity)) return 0;
+    snprintf(g_port->media_key_path, sizeof g_port->media_key_path, "%s", path);
+    return 1;
+}
+
+int dlc_import(void* user, const char* path, char* result, int result_size) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("dlc_import", text_or_null(path));
+    return answer_with(port.dlc_answer, result, result_size);
+}
+
+int peripheral_attach(void* user, int row, const ZorvatLauncherCPeripheralConfig* choice, char* error,
+                      int capacity) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("peripheral_attach", std::to_string(row) + "|" + std::to_string(choice->device) + "|" +
+                                          std::to_string(choice->read_only) + "|" + choice->image);
+    return answer_with(port.attach_answer, error, capacity);
+}
+
+int save_get_entry(void* user, int source, SaveImportEntry* entry) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("save_get_entry", std::to_string(source));
+    if (source < 0 || source >= static_cast<int>(port.save_sources.size())) return 0;
+    FakePort::SaveSource& s = port.save_sources[static_cast<size_t>(source)];
+    *entry = s.entry;
+    entry->choices = s.choices.empty() ? nullptr : s.choices.data();
+    entry->choice_count = static_cast<int32_t>(s.choices.size());
+    return 1;
+}
+
+int save_import_choice(void* user, int source, int choice) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("save_import_choice", std::to_string(source) + "|" + std::to_string(choice));
+    return port.save_import_answer;
+}
+
+int save_import_file(void* user, int source, const char* path) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("save_import_file", std::to_string(source) + "|" + text_or_null(path));
+    return port.save_import_answer;
+}
+
+const char* save_import_error(void* user) {
+    return static_cast<FakePort*>(user)->save_import_error.c_str();
+}
+
 using Setter = std::function<void(FakePort&, const std::string&)>;
 
 // The int settings a text may set, by the names of the settings record.
@@ -216,6 +314,7 @@ const std::map<std::string, Setter>& keys() {
         {"system_name", [](FakePort& p, const std::string& v) { p.game.system_name = p.keep(v); }},
         {"title", [](FakePort& p, const std::string& v) { p.game.title = p.keep(v); }},
         {"media_noun", [](FakePort& p, const std::string& v) { p.game.media_noun = p.keep(v); }},
+        {"box_art", [](FakePort& p, const std::string& v) { p.game.box_art = p.keep(v); }},
         {"rom_cache_name", [](FakePort& p, const std::string& v) { p.game.rom_cfg_path = p.keep(v); }},
         {"identity_note", [](FakePort& p, const std::string& v) { p.game.identify_text = p.keep(v); }},
         {"rom_patch_cache_dir", [](FakePort& p, const std::string& v) { p.game.image_patch_1 = p.keep(v); }},
@@ -329,6 +428,104 @@ const std::map<std::string, Setter>& keys() {
                                   .error = source_error};
              p.game.rom_sources = &p.source_provider;
          }},
+        SWITCH("bios_required", bios_required),
+        {"bios_check",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(5);
+             auto flag = [](const std::string& t) { return t.empty() ? 0 : number(t); };
+             p.bios_answer = {};
+             p.bios_answer.usable = flag(c[0]);
+             p.bios_answer.notice = flag(c[1]);
+             p.bios_answer.needs_build = flag(c[2]);
+             p.bios_answer.not_needed = flag(c[3]);
+             snprintf(p.bios_answer.message, sizeof p.bios_answer.message, "%s", c[4].c_str());
+             p.bios_check_given = true;
+         }},
+        {"bios_prepare",
+         [](FakePort& p, const std::string& v) {
+             p.bios_prepare_answer = v;
+             p.game.bios_prepare_callback = bios_prepare;
+         }},
+        {"system_file",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(5);
+             ZorvatLauncherCSystemFile entry{};
+             snprintf(entry.id, sizeof entry.id, "%s", c[0].c_str());
+             snprintf(entry.label, sizeof entry.label, "%s", c[1].c_str());
+             snprintf(entry.path, sizeof entry.path, "%s", c[2].c_str());
+             entry.required = c[3].empty() ? 0 : number(c[3]);
+             entry.present = c[4].empty() ? 0 : number(c[4]);
+             p.system_files.push_back(entry);
+             p.system_file_provider = {
+                 .user_data = &p, .count = system_file_count, .get = system_file_get, .set = system_file_set};
+             p.game.system_files = &p.system_file_provider;
+         }},
+        {"system_file_set", [](FakePort& p, const std::string& v) { p.system_file_answer = v; }},
+        {"media_key",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(2);
+             p.media_key = true;
+             p.media_key_required = !c[0].empty() && number(c[0]);
+             p.media_key_present = !c[1].empty() && number(c[1]);
+         }},
+        {"media_key_check", [](FakePort& p, const std::string& v) { p.media_key_answer = v; }},
+        {"dlc_import", [](FakePort& p, const std::string& v) { p.dlc_answer = v.empty() ? "ok" : v; }},
+        {"peripheral",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(5);
+             std::vector<ZorvatLauncherCPeripheralDevice>& devices = p.peripheral_devices.emplace_back();
+             std::istringstream names(c[1]);
+             for (std::string name; std::getline(names, name, ',');) {
+                 const bool image = !name.empty() && name.back() == '*';
+                 if (image) name.pop_back();
+                 devices.push_back({.label = p.keep(trim(name)), .needs_image = image ? 1 : 0});
+             }
+             ZorvatLauncherCPeripheralSlot slot{};
+             slot.label = c[0].empty() ? nullptr : p.keep(c[0]);
+             slot.devices = devices.empty() ? nullptr : devices.data();
+             slot.device_count = static_cast<int32_t>(devices.size());
+             slot.rom_device = c[2].empty() ? 0 : number(c[2]);
+             slot.ready = c[3].empty() ? 0 : number(c[3]);
+             slot.owner_port = c[4].empty() ? 0 : number(c[4]);
+             p.peripherals.push_back(slot);
+             p.game.peripheral_attach = peripheral_attach;
+         }},
+        {"peripheral_attach", [](FakePort& p, const std::string& v) { p.attach_answer = v; }},
+        {"save_import",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(3);
+             FakePort::SaveSource& s = p.save_sources.emplace_back();
+             s.entry = {};
+             s.entry.valid = 1;
+             s.entry.state = c[0].empty() ? 0 : number(c[0]);
+             snprintf(s.entry.source, sizeof s.entry.source, "%s", c[1].c_str());
+             std::istringstream list(c[2]);
+             for (std::string item; std::getline(list, item, ',');) {
+                 std::vector<std::string> part;
+                 std::istringstream fields(item);
+                 for (std::string field; std::getline(fields, field, ':');)
+                     part.push_back(trim(field));
+                 part.resize(3);
+                 SaveImportChoice choice{};
+                 choice.id = number(part[0]);
+                 snprintf(choice.label, sizeof choice.label, "%s", part[1].c_str());
+                 choice.enabled = part[2].empty() ? 1 : number(part[2]);
+                 s.choices.push_back(choice);
+             }
+             p.save_provider = {.user = &p,
+                                .get_entry = save_get_entry,
+                                .import_choice = save_import_choice,
+                                .import_file = save_import_file,
+                                .error = save_import_error};
+             p.game.save_import = &p.save_provider;
+         }},
+        {"save_import_answer", [](FakePort& p, const std::string& v) { p.save_import_answer = number(v); }},
+        {"save_import_error", [](FakePort& p, const std::string& v) { p.save_import_error = v; }},
         {"assist",
          [](FakePort& p, const std::string& v) {
              std::vector<std::string> c = columns(v);
@@ -394,11 +591,34 @@ void FakePort::point() {
     game.known_dump_count = static_cast<int32_t>(dumps.size());
     game.discs = discs.empty() ? nullptr : discs.data();
     game.disc_count = static_cast<int32_t>(discs.size());
+    game.peripherals = peripherals.empty() ? nullptr : peripherals.data();
+    game.peripheral_count = static_cast<int32_t>(peripherals.size());
     if (!assist_labels.empty()) {
         game.shortcut_labels = assist_labels.data();
         game.shortcut_count = static_cast<int32_t>(assist_labels.size());
         game.shortcut_default_keys = assist_keys.data();
         game.shortcut_default_pads = assist_pads.data();
+    }
+}
+
+void FakePort::install(LauncherModel* model) const {
+    auto* port = const_cast<FakePort*>(this);
+    model->peripheral_user = port;
+    if (!dlc_answer.empty()) {
+        model->dlc_import_cb = dlc_import;
+        model->dlc_user = port;
+    }
+    if (media_key) {
+        model->media_key_path = media_key_path;
+        model->media_key_path_size = sizeof media_key_path;
+        model->media_key_check = media_key_check;
+        model->media_key_required = media_key_required;
+        model->media_key_present = media_key_present;
+    }
+    if (bios_check_given) {
+        model->bios_check = bios_check;
+        model->bios_check_user = port;
+        launcher_model_refresh_bios_status(model);
     }
 }
 

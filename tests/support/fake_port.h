@@ -6,6 +6,7 @@
 //   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
 //   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
 //   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
+//   box_art = PATH (the game's box-art picture)
 //   image_accepted = 0|1 (the fake's answer), load_image = 1 | fail:TEXT, store_setup = 1
 //   rom_patch_offered = 1, rom_patch_cache_dir = DIR, rom_patch_expected_sha1 = HEX
 //   msu1_available = 1, msu1_patch_path = FILE
@@ -14,6 +15,15 @@
 //   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
 //   disc = number | label | path   (one disc of a set, in order)
 //   rom_source = label | path | required | primary | state   (the fake provider's sources, in order)
+//   bios_required = 1, bios_prepare = ok | fail:TEXT (on the job thread)
+//   bios_check = usable | notice | needs_build | not_needed | message   (the built-in BIOS is usable)
+//   system_file = id | label | path | required | present   (in order), system_file_set = ok | fail:TEXT
+//   media_key = required | present, media_key_check = ok | fail:TEXT   (ok keeps the path in the buffer)
+//   dlc_import = ok | fail:TEXT (on the job thread)
+//   peripheral = label | devices | rom_device | ready | owner_port   ("Empty,Card*": "*" needs an image)
+//   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
+//   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
+//   save_import_answer = 1|0, save_import_error = TEXT
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
 //   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
@@ -28,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_ng_capi.h"
 #include "tests/support/launcher_model_holder.h"
 #include "tests/support/ui_fakes.h"
@@ -48,8 +59,13 @@ public:
     ZorvatLauncherCGameInfo game{};
     ZorvatLauncherCSettings settings{};
     // Each callback logs its slot name ("identify_unknown", "image_accepted", "load_image", "free_image",
-    // "store_setup", "store_disc_setup") and its arguments.
+    // "store_setup", "store_disc_setup", "bios_check", "bios_prepare", "system_file_set", "media_key_check",
+    // "dlc_import", "peripheral_attach", "save_get_entry", "save_import_choice", "save_import_file"), its
+    // arguments and its thread.
     FakeCallLog log;
+
+    // The callbacks the game description has no field for go straight into a model made from it.
+    void install(LauncherModel* model) const;
 
     // What the switched-on fakes answer.
     std::string unknown_name;
@@ -75,6 +91,28 @@ public:
     std::vector<const char*> assist_labels; // `assist` lines
     std::vector<int32_t> assist_keys, assist_pads;
 
+    ZorvatLauncherCBiosStatus bios_answer{};
+    bool bios_check_given = false;
+    std::string bios_prepare_answer = "ok";
+    std::vector<ZorvatLauncherCSystemFile> system_files;
+    std::string system_file_answer = "ok";
+    ZorvatLauncherCSystemFileProvider system_file_provider{};
+    bool media_key_required = false, media_key_present = false, media_key = false;
+    std::string media_key_answer = "ok";
+    mutable char media_key_path[512] = {}; // the port's buffer, which the launcher writes
+    std::string dlc_answer;                // empty: no DLC importer
+    std::vector<ZorvatLauncherCPeripheralSlot> peripherals;
+    std::deque<std::vector<ZorvatLauncherCPeripheralDevice>> peripheral_devices;
+    std::string attach_answer = "ok";
+    struct SaveSource {
+        SaveImportEntry entry;
+        std::vector<SaveImportChoice> choices;
+    };
+    std::deque<SaveSource> save_sources;
+    int save_import_answer = 1;
+    std::string save_import_error;
+    ZorvatLauncherCSaveImportProvider save_provider{};
+
 private:
     void set(const std::string& key, const std::string& value);
     void point();
@@ -84,7 +122,9 @@ private:
 // A model of the port's description and settings, with an image when given.
 struct PortModel : ModelHolder {
     explicit PortModel(const FakePort& port, const char* image = nullptr)
-        : ModelHolder(port.game, &port.settings, image) {}
+        : ModelHolder(port.game, &port.settings, image) {
+        port.install(m.get());
+    }
 };
 
 } // namespace test

@@ -479,6 +479,15 @@ FakeNetplay::FakeNetplay() {
         return N(user).lobby_active_answer;
     };
     t.match_settled = [](void* user) { N(user).log.add("match_settled", ""); };
+    t.member_count = [](void* user) {
+        N(user).log.add("member_count", "");
+        return N(user).member_count_answer;
+    };
+    t.local_seat = [](void* user) {
+        N(user).log.add("local_seat", "");
+        return N(user).local_seat_answer;
+    };
+    t.leave = [](void* user, int value) { N(user).log.add("leave", std::to_string(value)); };
     t.settle = [](void* user, void* record) {
         FakeNetplay& n = N(user);
         n.log.add("settle", "");

@@ -87,6 +87,8 @@ public:
     int relay_answer = 0;
     int room_players_answer = 0;
     int room_size_answer = -1;
+    int member_count_answer = 1; // the lobby's members, the local player among them
+    int local_seat_answer = 0;
     FakeCallLog log;
 
     // Switches the slot at `byte` (8..1000) on or off.

@@ -329,6 +329,7 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     memset(static_cast<void*>(m), 0, sizeof *m);
     if (g) {
         copy_game(m, g);
+        m->credits_text = static_cast<const char*>(g->credits);
     } else {
         m->title = "Unknown Game";
         m->second_text = "";
@@ -348,6 +349,7 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
 
     m->profile = launcher_system_profile_for(g);
     if (m->bindings_in_settings && g) m->start_from_offered = m->profile->start_from != 0;
+    m->start_from_selected = -1;
     lm_init_seats(m, g);
     choose_players(m, g);
     clamp_choices(m);
@@ -395,7 +397,8 @@ void launcher_model_release(LauncherModel* m) {
     free(m->scratch);
     free(m->dlc_report);
     m->dlc_report = nullptr;
-    m->start_from = m->discs = nullptr;
+    m->start_from = nullptr;
+    m->discs = nullptr;
     m->scratch = nullptr;
     m->start_from_count = m->disc_entry_count = 0;
 }

@@ -1,7 +1,8 @@
 // The media beyond one image: a game on several discs (their paths, numbers, labels, the siblings found by
-// name, the note on a disc's serial) and a game built from several source images through the port's
-// provider. Nothing here is cached: readiness follows files that appear or vanish while the launcher runs.
-// Every path that becomes the game image goes through `launcher_model_set_rom`.
+// name, the note on a disc's serial, the start-from choice that belongs to a disc), a game built from
+// several source images through the port's provider, and the port's peripheral slots. Nothing here is cached:
+// readiness follows files that appear or vanish while the launcher runs. Every path that becomes the game
+// image goes through `launcher_model_set_rom`.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -115,7 +116,31 @@ int launcher_model_discs_ready_count(const LauncherModel* m) {
 void launcher_model_select_disc(LauncherModel* m, int index) {
     if (!valid_disc(m, index) || index == m->selected_disc) return;
     m->selected_disc = index;
+    // A save state made on another disc cannot start this one.
+    const int start = m->start_from_selected;
+    if (m->start_from_offered && m->start_from && start >= 0 && start < m->start_from_count) {
+        const LauncherStartEntry& entry = m->start_from[start];
+        if (entry.kind == 1 && entry.disc_number > 0 &&
+            entry.disc_number != launcher_model_disc_number(m, index))
+            m->start_from_selected = -1;
+    }
     launcher_model_set_rom(m, launcher_model_disc_path(m, index));
+}
+
+int launcher_model_select_start(LauncherModel* m, int index) {
+    if (!m) return index;
+    if (index < 0 || !m->start_from_offered || !m->start_from || index >= m->start_from_count ||
+        (m->start_from[index].kind != 1 && m->start_from[index].kind != 2)) {
+        m->start_from_selected = -1;
+        return index;
+    }
+    const LauncherStartEntry entry = m->start_from[index];
+    if (entry.kind == 1 && entry.disc_number > 0)
+        for (int i = 0; i < m->disc_count; ++i)
+            if (launcher_model_disc_number(m, i) == entry.disc_number) launcher_model_select_disc(m, i);
+    m->settings.record_replay = 0;
+    m->start_from_selected = index;
+    return index;
 }
 
 void launcher_model_set_disc_path(LauncherModel* m, int index, const char* path) {
@@ -306,4 +331,43 @@ void lm_offer_rom_to_sources(LauncherModel* m) {
         }
         return;
     }
+}
+
+// --- Peripherals
+
+bool launcher_model_set_peripheral(LauncherModel* m, int row, const ZorvatLauncherCPeripheralConfig* choice) {
+    if (!m || !m->peripherals || !m->peripheral_attach || !choice || row < 0 || row >= m->peripheral_count)
+        return false;
+    ZorvatLauncherCPeripheralSlot& slot = m->peripherals[row];
+    // The choice may be the slot's own `current`, which the port may change while it attaches.
+    const ZorvatLauncherCPeripheralConfig wanted = *choice;
+    const bool valid = slot.devices && slot.device_count > 0 && wanted.device >= 0 &&
+                       wanted.device < slot.device_count && memchr(wanted.image, 0, sizeof wanted.image) &&
+                       (!slot.devices[wanted.device].needs_image || wanted.image[0]);
+    if (!valid) {
+        lm_copy(slot.error, "Select a valid device and image first.");
+        return false;
+    }
+    slot.error[0] = 0;
+    const int attached = m->peripheral_attach(m->peripheral_user, row, &wanted, slot.error,
+                                              static_cast<int>(sizeof slot.error));
+    slot.error[sizeof slot.error - 1] = 0;
+    if (!attached) {
+        if (!slot.error[0]) lm_copy(slot.error, "The device could not be attached.");
+        return false;
+    }
+    slot.current = wanted;
+    if (!slot.rom_device) slot.ready = 1;
+    return true;
+}
+
+void launcher_model_set_peripheral_status(LauncherModel* m, int row, const char* text) {
+    if (!m || !m->peripherals || row < 0 || row >= m->peripheral_count) return;
+    lm_copy(m->peripherals[row].error, text ? text : "");
+}
+
+bool launcher_model_peripherals_attached(const LauncherModel* m) {
+    for (int i = 0; m && m->peripherals && i < m->peripheral_count; ++i)
+        if (!m->peripherals[i].ready) return false;
+    return true;
 }

@@ -160,6 +160,10 @@ bool launcher_model_disc_refused_by_setup(const LauncherModel* m) {
     return m && m->rom_selected && m->disc_refused && m->disc_verdict == 3;
 }
 
+bool launcher_model_bios_missing(const LauncherModel* m) {
+    return m && m->bios_applies && !m->bios_not_needed && !launcher_model_bios_ready(m);
+}
+
 bool launcher_model_setup_media_confirm_only(const LauncherModel* m) {
     return m && m->setup_wizard_enabled && !m->setup_needs_prepare && launcher_model_image_prepare_offered(m);
 }

@@ -65,6 +65,8 @@ void launcher_model_finish_setup(LauncherModel* model);
 bool launcher_model_can_open_mods(const LauncherModel* model);
 bool launcher_model_netplay_disc_ok(const LauncherModel* model);
 bool launcher_model_disc_refused_by_setup(const LauncherModel* model);
+// A BIOS applies to this game, the check did not exempt it, and it is not ready.
+bool launcher_model_bios_missing(const LauncherModel* model);
 bool launcher_model_setup_media_confirm_only(const LauncherModel* model);
 bool launcher_model_setup_needs_bios_regen(const LauncherModel* model);
 const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* model);
@@ -100,7 +102,8 @@ const char* launcher_model_disc_suggested_name(const LauncherModel* model, int i
 bool launcher_model_disc_ready(const LauncherModel* model, int index);
 int launcher_model_discs_ready_count(const LauncherModel* model);
 void launcher_model_select_disc(LauncherModel* model, int index);
-void launcher_model_select_start(LauncherModel* model, int index);
+// Chooses a start-from entry (a save state also chooses its disc); returns `index`.
+int launcher_model_select_start(LauncherModel* model, int index);
 void launcher_model_set_disc_path(LauncherModel* model, int index, const char* path);
 // Finds the other discs of a set by the name of one that is there; returns how many it filled.
 int launcher_model_autofill_sibling_discs(LauncherModel* model);
@@ -115,6 +118,11 @@ int launcher_model_rom_source_count(const LauncherModel* model);
 bool launcher_model_rom_source_get(const LauncherModel* model, int index, ZorvatLauncherCRomSource* entry);
 void launcher_model_set_rom_source(LauncherModel* model, int index, const char* path);
 void lm_offer_rom_to_sources(LauncherModel* model);
+// Plugs `choice` into slot `row` through the port; false, with the reason in the slot's `error`, when not.
+bool launcher_model_set_peripheral(LauncherModel* model, int row,
+                                   const ZorvatLauncherCPeripheralConfig* choice);
+// The slot's status line under its device choice (its `error`, at most 255 characters).
+void launcher_model_set_peripheral_status(LauncherModel* model, int row, const char* text);
 
 // --- bios.cpp: the BIOS, system files and the console key
 
@@ -155,6 +163,23 @@ bool lm_import_file_atomic(const char* source, const char* target);
 bool lm_copy_open_files(FILE* source, FILE* target);
 // A strict UTF-8 path as wide characters in a new buffer the caller frees; null with EINVAL or ENOMEM.
 wchar_t* lm_native_save_path_wide(const char* path);
+
+// The host's save import. A source's entry is usable only when it is whole and consistent (see saves.cpp);
+// every request below is refused while resuming, while a job runs, once a launch is announced, or while
+// the last request has not finished (`save_import_request`, which the frame loop resets).
+bool launcher_model_save_import_get(const LauncherModel* model, int source, SaveImportEntry* entry);
+// 0 idle, 1 a chosen file is being checked, 2 a chosen save is being imported.
+int launcher_model_save_import_busy(const LauncherModel* model);
+// Asks the worker to check `path` (empty: clear the source's file).
+void launcher_model_save_import_preview(LauncherModel* model, int source, const char* path);
+bool launcher_model_save_import_select_file(LauncherModel* model, int source, int choice_id);
+// Opens "Import save?".
+bool launcher_model_save_import_request_confirm(LauncherModel* model, int source);
+// Asks the worker to import the confirmed choice; false when the entry changed since the confirmation opened.
+bool launcher_model_save_import_confirm(LauncherModel* model, int source);
+// After the worker ended (the frame loop calls it).
+void launcher_model_save_import_finished(LauncherModel* model, int source, int ok);
+void launcher_model_save_import_cancel(LauncherModel* model);
 
 // --- rom_patch.cpp
 

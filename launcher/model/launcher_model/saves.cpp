@@ -1,6 +1,8 @@
 // The player's battery save brought over the game's own: checked for its size, copied beside the target,
 // the old save kept as "%s.bak", and then moved into place in one rename, so that a failure at any step
-// leaves the save the game had.
+// leaves the save the game had. Then the host's save import, for ports whose host reads other saves: what
+// the host found per ROM source, the player's choice, the "Import save?" confirmation and the request that
+// the frame loop's worker carries out.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -198,4 +200,147 @@ void launcher_model_clear_sram(LauncherModel* m) {
     const std::string backup = std::string(target) + ".bak";
     if (backup.size() >= kSideNameLimit) return;
     if (back_up(target, backup)) file_remove(target);
+}
+
+// --- Host save import
+
+namespace {
+
+bool terminated(const char* text, size_t size) {
+    return memchr(text, 0, size) != nullptr;
+}
+
+bool jobs_running(const LauncherModel* m) {
+    return m->prep_running || (s_save_import && s_save_import->active) ||
+           (s_launch_commit && s_launch_commit->active);
+}
+
+// The requests the player may make now: not resuming, nothing running, no launch on its way.
+bool may_request(const LauncherModel* m) {
+    return !m->resume_mode && !jobs_running(m) && !launcher_model_launch_announced(m) &&
+           !m->save_import_request;
+}
+
+const SaveImportChoice* enabled_choice(const SaveImportEntry& entry, int id) {
+    for (int i = 0; id > 0 && i < entry.choice_count; ++i)
+        if (entry.choices[i].id == id) return entry.choices[i].enabled ? &entry.choices[i] : nullptr;
+    return nullptr;
+}
+
+bool usable_with_choices(const LauncherModel* m, int source, SaveImportEntry* entry) {
+    return launcher_model_save_import_get(m, source, entry) && entry->state == 2;
+}
+
+} // namespace
+
+int launcher_model_save_import_busy(const LauncherModel* m) {
+    return m ? m->save_import_request : 0;
+}
+
+bool launcher_model_save_import_get(const LauncherModel* m, int source, SaveImportEntry* entry) {
+    if (!m || !entry) return false;
+    const ZorvatLauncherCSaveImportProvider* p = m->save_import_provider;
+    if (!p || !p->get_entry || !p->import_choice || !p->import_file) return false;
+    const int sources = launcher_model_rom_source_count(m);
+    if (sources < 1 || source < 0 || source >= sources) return false;
+    memset(entry, 0, sizeof *entry);
+    if (!p->get_entry(p->user, source, entry)) return false;
+    entry->source[sizeof entry->source - 1] = 0;
+    entry->note[sizeof entry->note - 1] = 0;
+    if (!entry->valid || entry->choice_count < 0 || entry->state < 0 || entry->state > 3) return false;
+    if (entry->state == 2 && !entry->source[0]) return false;
+    if (entry->choice_count > 0 && !entry->choices) return false;
+    for (int i = 0; i < entry->choice_count; ++i) {
+        const SaveImportChoice& c = entry->choices[i];
+        if (c.id <= 0 || !terminated(c.label, sizeof c.label) || !terminated(c.note, sizeof c.note))
+            return false;
+        for (int k = 0; k < i; ++k)
+            if (entry->choices[k].id == c.id) return false;
+    }
+    return true;
+}
+
+void launcher_model_save_import_preview(LauncherModel* m, int source, const char* path) {
+    SaveImportEntry entry;
+    if (!m || !may_request(m) || !launcher_model_save_import_get(m, source, &entry)) return;
+    if (path && strlen(path) >= sizeof m->save_import_file) {
+        m->save_import_request_source = source;
+        lm_copy(m->save_import_message, "The save path is too long.");
+        return;
+    }
+    lm_copy(m->save_import_file, path ? path : "");
+    m->save_import_request_source = source;
+    m->save_import_choice[source] = 0;
+    m->modals.save_import = 0;
+    m->save_import_message[0] = 0;
+    m->save_import_request = 1;
+    m->save_import_scroll = !lm_empty(path);
+}
+
+bool launcher_model_save_import_select_file(LauncherModel* m, int source, int choice_id) {
+    SaveImportEntry entry;
+    if (!m || m->save_import_request || !usable_with_choices(m, source, &entry) ||
+        !enabled_choice(entry, choice_id))
+        return false;
+    m->save_import_choice[source] = choice_id;
+    if (m->modals.save_import) m->save_import_request_choice = choice_id;
+    return true;
+}
+
+bool launcher_model_save_import_request_confirm(LauncherModel* m, int source) {
+    SaveImportEntry entry;
+    if (!m || !may_request(m) || !usable_with_choices(m, source, &entry) || entry.choice_count <= 0)
+        return false;
+    int chosen = m->save_import_choice[source];
+    if (!enabled_choice(entry, chosen)) {
+        bool any_enabled = false;
+        for (int i = 0; i < entry.choice_count; ++i)
+            any_enabled = any_enabled || entry.choices[i].enabled;
+        if (chosen != 0 || !any_enabled) return false;
+        chosen = 0; // none chosen yet
+    }
+    m->save_import_request_source = source;
+    m->save_import_request_choice = chosen;
+    lm_copy(m->save_import_file, entry.source);
+    m->modals.save_import = 1;
+    m->save_import_message[0] = 0;
+    return true;
+}
+
+bool launcher_model_save_import_confirm(LauncherModel* m, int source) {
+    SaveImportEntry entry;
+    if (!m || !m->modals.save_import || !m->save_import_request_choice || source < 0 || source > 7 ||
+        source != m->save_import_request_source ||
+        m->save_import_request_choice != m->save_import_choice[source] ||
+        !launcher_model_save_import_get(m, source, &entry) || strcmp(entry.source, m->save_import_file) != 0)
+        return false;
+    if (!launcher_model_save_import_request_confirm(m, source)) return false;
+    m->save_import_request = 2;
+    m->modals.save_import = 0;
+    m->save_import_scroll = 1;
+    return true;
+}
+
+void launcher_model_save_import_finished(LauncherModel* m, int source, int ok) {
+    if (!m || !ok) return;
+    SaveImportEntry entry;
+    if (!m->save_import_request && usable_with_choices(m, source, &entry)) {
+        const SaveImportChoice* only = nullptr;
+        int enabled = 0;
+        for (int i = 0; i < entry.choice_count; ++i)
+            if (entry.choices[i].enabled) {
+                only = &entry.choices[i];
+                ++enabled;
+            }
+        if (enabled == 1) {
+            m->save_import_choice[source] = only->id;
+            if (m->modals.save_import) m->save_import_request_choice = only->id;
+        }
+    }
+    if (m->save_import_scroll && source == m->save_import_request_source)
+        launcher_model_save_import_request_confirm(m, source);
+}
+
+void launcher_model_save_import_cancel(LauncherModel* m) {
+    if (m) m->modals.save_import = 0;
 }

@@ -104,6 +104,15 @@ void fast_forward_block(const AssistOffer& offer) {
                                 "Fast-forward Toggle always switches on/off independently."));
 }
 
+// An assist row's controller cell: its binding, or `listening` while its capture is armed; a click arms it.
+void pad_cell(LauncherModel* m, const LauncherTheme* th, int row, const char* listening, float width) {
+    char pad[128];
+    assist_pad_text(m, row, pad, sizeof pad);
+    const bool b = pad_armed(m, row);
+    if (row_button(th, b ? tr(listening) : pad, "pad", width, b))
+        launcher_model_begin_assist_capture(m, row, 1);
+}
+
 } // namespace
 
 AssistOffer assist_offer(const LauncherModel* m) {
@@ -197,11 +206,7 @@ void draw_assist_binds_box(LauncherModel* m, const LauncherTheme* th) {
                 launcher_model_begin_assist_capture(m, row, 0);
             if (pads) {
                 ImGui::TableSetColumnIndex(2);
-                char pad[128];
-                assist_pad_text(m, row, pad, sizeof pad);
-                const bool b = pad_armed(m, row);
-                if (row_button(th, b ? tr("[ button... ]") : pad, "pad", -FLT_MIN, b))
-                    launcher_model_begin_assist_capture(m, row, 1);
+                pad_cell(m, th, row, "[ button... ]", -FLT_MIN);
             }
             ImGui::PopID();
         }
@@ -254,11 +259,7 @@ void draw_assist_binding_editor(LauncherModel* m, const LauncherTheme* th, const
             }
             if (pads) {
                 ImGui::TableNextColumn();
-                char pad[128];
-                assist_pad_text(m, row, pad, sizeof pad);
-                const bool b = pad_armed(m, row);
-                if (row_button(th, b ? tr("[ press a button... ]") : pad, "pad", 170, b))
-                    launcher_model_begin_assist_capture(m, row, 1);
+                pad_cell(m, th, row, "[ press a button... ]", 170);
             }
             ImGui::PopID();
         }

@@ -322,14 +322,20 @@ void pak_box(LauncherModel* m, const LauncherTheme* th, int p) {
     ImGuiCompat::EndChild();
 }
 
+// A muted label and a slider of 200 pixels beside it; true in the frame the player moves it.
+bool slider_row(const LauncherTheme* th, const char* label, const char* id, float* value, float lo, float hi,
+                const char* format) {
+    muted_label(th, label);
+    ImGui::SameLine(0, kColumnGap);
+    ImGui::SetNextItemWidth(200);
+    return ImGui::SliderFloat(id, value, lo, hi, format);
+}
+
 void mouse_box(LauncherModel* m, const LauncherTheme* th) {
     begin_box("cfg_mouse");
     eyebrow_tracked(tr("MOUSE"));
-    muted_label(th, "Sensitivity");
-    ImGui::SameLine(0, kColumnGap);
     float sensitivity = m->settings.mouse_sensitivity;
-    ImGui::SetNextItemWidth(200);
-    if (ImGui::SliderFloat("##msens", &sensitivity, 0.01f, 0.5f, "%.2f"))
+    if (slider_row(th, "Sensitivity", "##msens", &sensitivity, 0.01f, 0.5f, "%.2f"))
         launcher_model_set_mouse_sensitivity(m, sensitivity);
     bool invert_x = m->settings.mouse_options[0] > 0, invert_y = m->settings.mouse_last > 0;
     if (ImGui::Checkbox(tr("Invert X"), &invert_x)) launcher_model_toggle_mouse_invert_x(m);
@@ -390,11 +396,8 @@ void gyro_meter(const LauncherTheme* th, const GyroReading& r) {
 void motion_box(LauncherModel* m, const LauncherTheme* th) {
     begin_box("cfg_motion");
     eyebrow_tracked(tr("MOTION"));
-    muted_label(th, "Gyro sensitivity");
-    ImGui::SameLine(0, kColumnGap);
     float sensitivity = m->settings.gyro_sensitivity;
-    ImGui::SetNextItemWidth(200);
-    if (ImGui::SliderFloat("##gyrosens", &sensitivity, 0.25f, 4.0f, "%.2fx"))
+    if (slider_row(th, "Gyro sensitivity", "##gyrosens", &sensitivity, 0.25f, 4.0f, "%.2fx"))
         launcher_model_set_gyro_sensitivity(m, sensitivity);
     gyro_meter(th, gyro_reading(m, g_pads, std::min(g_pad_count, kLauncherMaxPads)));
     ImGuiCompat::EndChild();

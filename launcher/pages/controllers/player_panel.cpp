@@ -612,7 +612,11 @@ int draw_player_strip(LauncherModel* m, const LauncherTheme* th) {
     return launcher_model_controller_port(m, selected);
 }
 
-void draw_player_panel(LauncherModel* m, const LauncherTheme* th, int player, float width) {
+namespace {
+
+// Opens the bordered box of one player with its title on top and returns the seat; the caller pops the id and
+// ends the child.
+int begin_player_box(const LauncherModel* m, int player, float width) {
     const int p = seat_of(player);
     char title[40], id[16];
     player_title(m, p, title, sizeof title);
@@ -620,6 +624,13 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme* th, int player, fl
     ImGuiCompat::BeginChild(id, ImVec2(width, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
     ImGui::PushID(p);
     eyebrow_tracked(title);
+    return p;
+}
+
+} // namespace
+
+void draw_player_panel(LauncherModel* m, const LauncherTheme* th, int player, float width) {
+    const int p = begin_player_box(m, player, width);
     const float h = ImGui::GetContentRegionAvail().x;
     const LauncherTexture& art = player_pad_art(m, p);
     if (!(m->system_media_title && !art.name)) {
@@ -651,13 +662,7 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme* th, int player, fl
 }
 
 void draw_player_card(LauncherModel* m, const LauncherTheme* th, int player, float width) {
-    const int p = seat_of(player);
-    char title[40], id[16];
-    player_title(m, p, title, sizeof title);
-    snprintf(id, sizeof id, "player%d", p);
-    ImGuiCompat::BeginChild(id, ImVec2(width, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
-    ImGui::PushID(p);
-    eyebrow_tracked(title);
+    const int p = begin_player_box(m, player, width);
     const float a = ImGui::GetContentRegionAvail().x;
     const float medium = kPadMedium;
     const bool wide = player_card_wide(a);

@@ -22,12 +22,39 @@ namespace {
 std::string g_cover_path;
 char g_cover_line[200];
 double g_cover_line_until = 0;
+int g_cover_tool = -1; // -1 not asked yet, 0 no downloader, 1 one
+LauncherCoverFetch g_cover_fetch = nullptr;
+void* g_cover_fetch_context = nullptr;
+
+std::string cover_file_in(const LauncherModel* m) {
+    const char* dir = m ? launcher_model_user_dir(m) : nullptr;
+    return dir && dir[0] ? std::string(dir) + "launcher-cover.jpg" : std::string();
+}
+
+void cover_line_code(int code) {
+    cover_line_set(launcher_i18n_text(launcher_cover_state_text(code)), ImGui::GetTime());
+}
 
 } // namespace
 
+void cover_set_fetch(LauncherCoverFetch fetch, void* context) {
+    g_cover_fetch = fetch;
+    g_cover_fetch_context = context;
+}
+
+void cover_reset() {
+    g_cover_path.clear();
+    g_cover_line[0] = 0;
+    g_cover_line_until = 0;
+    g_cover_tool = -1;
+}
+
+const char* cover_line_text() {
+    return g_cover_line;
+}
+
 void cover_show(LauncherModel* m) {
-    const char* dir = m ? launcher_model_user_dir(m) : nullptr;
-    g_cover_path = dir && dir[0] ? std::string(dir) + "launcher-cover.jpg" : std::string();
+    g_cover_path = cover_file_in(m);
     int w = 0, h = 0;
     if (g_cover_path.empty() || !launcher_cover_check_file(g_cover_path.c_str(), &w, &h)) return;
     LauncherTexture cover{};
@@ -54,6 +81,78 @@ void draw_cover_line(const LauncherTheme* th, float bottom, float left, float ri
     dl->AddRect(a, b, ImGui::GetColorU32(th->border), 4, 0, 1);
     dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(a.x + 6, a.y + 5),
                 ImGui::GetColorU32(th->text), g_cover_line, nullptr, wrap);
+}
+
+void draw_cover_buttons(LauncherModel* m, const LauncherTheme* th, ImVec2 position, float width) {
+    if (!m || !th) return;
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    if (g_cover_tool < 0) g_cover_tool = launcher_cover_tool_available() ? 1 : 0;
+    const int polled = launcher_cover_job_poll(nullptr);
+    if (launcher_cover_job_take_finished()) {
+        if (polled == 2) cover_show(m);
+        cover_line_code(polled);
+    }
+    const std::string user_cover = cover_file_in(m);
+    if (!user_cover.empty() && g_cover_path.empty()) g_cover_path = user_cover;
+    const bool have_art = g_boxart.name != 0 || !g_artwork.textures.empty();
+    if (!launcher_cover_fetch_offered(m->cover_url_template, have_art)) {
+        ImGui::SetCursorScreenPos(cursor);
+        return;
+    }
+    const bool user_known = !user_cover.empty();
+    const bool enabled = g_cover_tool == 1 && polled != 1 && user_known;
+    ImGui::SetCursorScreenPos(ImVec2(position.x + width - 30, position.y));
+    ImGui::BeginDisabled(!enabled);
+    const bool pressed = ImGui::InvisibleButton("##cover_fetch", ImVec2(30, 30));
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float rounding = 6;
+    dl->AddRectFilled(a, b, ImGui::GetColorU32(hovered && enabled ? th->control_hovered : th->control),
+                      rounding);
+    dl->AddRect(a, b, ImGui::GetColorU32(th->border), rounding);
+    ImVec4 ink = !enabled ? th->text_muted : hovered ? th->accent : th->text;
+    if (!enabled) ink.w *= 0.45f;
+    const ImU32 c = ImGui::ColorConvertFloat4ToU32(ink);
+    const ImVec2 o((a.x + b.x) / 2, (a.y + b.y) / 2);
+    auto at = [&](float x, float y) { return ImVec2(o.x + x, o.y + y); };
+    dl->AddLine(at(0, -8), at(0, 3), c, 2);     // the shaft
+    dl->AddLine(at(-5, -2), at(0, 3.5f), c, 2); // the arrow head
+    dl->AddLine(at(5, -2), at(0, 3.5f), c, 2);
+    dl->AddLine(at(-8, 8), at(8, 8), c, 2); // the tray
+    dl->AddLine(at(-8, 8), at(-8, 4), c, 2);
+    dl->AddLine(at(8, 8), at(8, 4), c, 2);
+    ImGui::EndDisabled();
+    if (pressed && enabled) {
+        char serials[2][16] = {};
+        int count = 0;
+        if (m->disc_serial[0]) snprintf(serials[count++], 16, "%.15s", m->disc_serial);
+        if (launcher_model_disc_count(m) > 1 && launcher_model_disc_selected(m) > 0 && m->disc_identify_cb) {
+            ZorvatLauncherCDiscCheckResult first{};
+            if (m->disc_identify_cb(launcher_model_disc_path(m, 0), &first) && first.serial[0]) {
+                first.serial[sizeof first.serial - 1] = 0;
+                snprintf(serials[count++], 16, "%.15s", first.serial);
+            }
+        }
+        if (count == 0) {
+            cover_line_code(6);
+        } else {
+            const char* list[2] = {serials[0], serials[1]};
+            if (launcher_cover_job_start(m->cover_url_template, list, count, g_cover_path.c_str(),
+                                         g_cover_fetch, g_cover_fetch_context))
+                cover_line_code(1);
+        }
+    }
+    if (hovered &&
+        ImGui::IsItemHovered(int(ImGuiHoveredFlags_AllowWhenDisabled) | int(ImGuiHoveredFlags_DelayShort))) {
+        const char* tip =
+            !user_known ? "The game folder is not known, so a cover cannot be saved."
+            : g_cover_tool == 1
+                ? "Downloads this game's cover and saves it in the\ngame folder (launcher-cover.jpg)."
+                : launcher_cover_state_text(7);
+        ImGui::SetTooltip("%s", launcher_i18n_text(tip));
+    }
+    ImGui::SetCursorScreenPos(cursor);
 }
 
 void ArtworkGallery::clear() {
@@ -112,9 +211,15 @@ void fitted(const LauncherTexture& t, float width, float height) {
 void draw_artwork_gallery(LauncherModel* m, float height, float width) {
     const std::string key = m ? m->disc_serial : "";
     if (!g_artwork.built || key != g_artwork.key) {
-        std::filesystem::path assets = std::filesystem::path(asset("assets")).lexically_normal();
-        if (!assets.has_filename()) assets = assets.parent_path();
-        g_artwork.rebuild((assets / "artwork").string(), key);
+        std::string folder;
+        if (m && m->artwork_folder && m->artwork_folder[0]) {
+            folder = m->artwork_folder;
+        } else {
+            std::filesystem::path assets = std::filesystem::path(asset("assets")).lexically_normal();
+            if (!assets.has_filename()) assets = assets.parent_path();
+            folder = (assets / "artwork").string();
+        }
+        g_artwork.rebuild(folder, key);
     }
     const LauncherTexture* shown = nullptr;
     int count = int(g_artwork.textures.size());

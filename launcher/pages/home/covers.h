@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "launcher/services/launcher_cover.h"
+#include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_texture.h"
 
 struct LauncherModel;
@@ -29,6 +31,14 @@ struct ArtworkGallery {
 };
 extern ArtworkGallery g_artwork;
 
+// The download button at the top-right corner of the picture that started at `position` (screen) and is
+// `width` wide; shown only for a game without any picture. Also collects a finished download.
+void draw_cover_buttons(LauncherModel* model, const LauncherTheme* theme, ImVec2 position, float width);
+// The fetch the download button hands the cover worker (null: the built-in downloader), and a fresh start of
+// the button's state (the downloader asked again, no message), for tests.
+void cover_set_fetch(LauncherCoverFetch fetch, void* context);
+void cover_reset();
+const char* cover_line_text();
 void draw_cover_line(const LauncherTheme* theme, float bottom, float left, float right);
 // Shows a message on the cover line for 8 seconds from `now`.
 void cover_line_set(const char* text, double now);

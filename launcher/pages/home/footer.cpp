@@ -17,6 +17,148 @@
 namespace {
 
 constexpr float kPlayWidth = 210, kPlayHeight = 46, kSideWidth = 170, kSideGap = 12, kRowTop = 22.25f;
+float g_row_top = 0; // the button row's top in window coordinates, this frame
+
+bool hovered_for_tooltip() {
+    return ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+}
+
+void tooltip(const char* text) {
+    if (!hovered_for_tooltip()) return;
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(launcher_i18n_text(text));
+    ImGui::EndTooltip();
+}
+
+// The red "Leave Lobby" button.
+bool red_button(const char* label, ImVec2 size) {
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.72f, 0.20f, 0.24f, 1));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.84f, 0.28f, 0.32f, 1));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.58f, 0.14f, 0.18f, 1));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+    const bool pressed = ImGui::Button(label, size);
+    ImGui::PopStyleColor(4);
+    return pressed;
+}
+
+void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    LauncherLobbySnapshot snap{};
+    np_lobby_snapshot(m, np, &snap);
+    const float left = ImGui::GetWindowContentRegionMin().x;
+    ImGui::SetCursorPos(ImVec2(left, g_row_top));
+    if (red_button(launcher_i18n_text("Leave Lobby"), ImVec2(150, kPlayHeight))) {
+        m->lobby = LauncherLobbyState{};
+        if (np->leave) np->leave(np->user, 0);
+        launcher_model_set_view(m, 3);
+    }
+    ImGui::SetCursorPos(ImVec2(left + 160, g_row_top));
+    if (ImGui::Button(launcher_i18n_text(snap.is_host ? "Settings" : "Room Info"), ImVec2(130, kPlayHeight)))
+        m->modals.room_info = 1;
+    tooltip(snap.is_host ? "Room address, match settings, and the mod plan"
+                         : "Room address and the settings the host chose");
+    if (m->mod_provider) {
+        ImGui::SetCursorPos(ImVec2(left + 300, g_row_top));
+        if (ImGui::Button(launcher_i18n_text(snap.is_host ? "Mods" : "View Mods"), ImVec2(130, kPlayHeight)))
+            m->modals.lobby_mods = 1;
+        tooltip(snap.is_host ? "Pick the mods everyone in this lobby will run"
+                             : "See the mods the host has enabled for this lobby");
+    }
+    const char* noun = m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
+    ImGui::SetCursorPos(ImVec2(right - kPlayWidth, g_row_top));
+    if (snap.is_host) {
+        const std::string why = lobby_play_blocker(snap);
+        if (neon_cta("##lobby_play", launcher_i18n_text("PLAY"), ImVec2(kPlayWidth, kPlayHeight), why.empty(),
+                     true) &&
+            why.empty())
+            np_lobby_start(m, np);
+        if (!why.empty()) tooltip(why.c_str());
+    } else if (snap.game_missing) {
+        char label[96];
+        snprintf(label, sizeof label, "%s##lobby_select_rom",
+                 lobby_select_label(launcher_i18n_text(noun)).c_str());
+        if (neon_cta(label, label, ImVec2(kPlayWidth, kPlayHeight), true, true)) lobby_pick_game_rom(m);
+        tooltip("The match cannot start until you select your copy of the game.");
+    } else {
+        const char* text = launcher_i18n_text("Waiting for the host to start\xE2\x80\xA6");
+        ImGui::SetCursorPos(ImVec2(right - ImGui::CalcTextSize(text).x,
+                                   g_row_top + (kPlayHeight - ImGui::GetTextLineHeight()) / 2));
+        ImGui::TextColored(th->text_muted, "%s", text);
+    }
+}
+
+// The three actions left of the browser's right button, as buttons or as the lines of the narrow popup.
+void browser_actions(LauncherModel* m, bool in_popup) {
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    auto action = [&](const char* label, float width) {
+        return in_popup ? ImGui::Selectable(launcher_i18n_text(label))
+                        : ImGui::Button(launcher_i18n_text(label), ImVec2(width, kPlayHeight));
+    };
+    if (action("Host Lobby", 190)) footer_host_action(m);
+    if (!in_popup) ImGui::SameLine(0, 10);
+    if (action("Network Settings", 170)) {
+        const char* url = np->get_lobby_url ? np->get_lobby_url(np->user) : nullptr;
+        snprintf(m->lobby.lobby_url, sizeof m->lobby.lobby_url, "%.255s", url ? url : "");
+        m->modals.network_settings = 1;
+    }
+    if (!in_popup) ImGui::SameLine(0, 10);
+    if (action("Refresh", 120)) {
+        if (m->lobby.browser_lan) {
+            if (np->request_lobbies) np->request_lobbies(np->user);
+        } else {
+            np_connect_and_list(m);
+        }
+        m->modals.selected_lobby = -1;
+    }
+    tooltip("Reload server lobbies and rescan LAN/Direct IP");
+}
+
+void draw_browser_footer(LauncherModel* m, const LauncherTheme* th, float right) {
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+    const float left = ImGui::GetWindowContentRegionMin().x;
+    ImGui::SetCursorPos(ImVec2(left, g_row_top));
+    if (footer_collapses(ImGui::GetWindowWidth())) {
+        if (ImGui::Button(launcher_i18n_text("Actions##np_footer"), ImVec2(160, kPlayHeight)))
+            ImGui::OpenPopup("##netplay_footer_menu");
+        ImGui::SetNextWindowSize(ImVec2(220, 168));
+        if (ImGui::BeginPopup("##netplay_footer_menu")) {
+            ImGui::BeginChild("##np_footer_scroll");
+            browser_actions(m, true);
+            ImGui::EndChild();
+            ImGui::EndPopup();
+        }
+    } else {
+        browser_actions(m, false);
+    }
+    ImGui::SetCursorPos(ImVec2(right - 190, g_row_top));
+    if (m->lobby.browser_lan) {
+        if (ImGui::Button(launcher_i18n_text("Join Direct"), ImVec2(190, kPlayHeight)))
+            m->modals.join_direct = 1;
+        return;
+    }
+    LauncherAutomatchState queue{};
+    np_automatch_state(m, np, &queue);
+    const bool enabled = queue.supported && queue.server_offers && queue.state != 2 && queue.state != 3;
+    const std::string label = automatch_label(queue) + "##np_automatch";
+    ImGui::BeginDisabled(!enabled);
+    if (ImGui::Button(label.c_str(), ImVec2(190, kPlayHeight)) && enabled) {
+        if (queue.state == 1)
+            np_automatch_leave(m, np);
+        else if (queue.offers > 1)
+            m->modals.match_offer = 1;
+        else
+            np_automatch_queue(m, "");
+    }
+    ImGui::EndDisabled();
+    tooltip(automatch_tooltip(queue).c_str());
+    if (queue.state == 1) {
+        char waiting[32];
+        snprintf(waiting, sizeof waiting, "%d %s", queue.waiting, launcher_i18n_text("waiting"));
+        const float tw = ImGui::CalcTextSize(waiting).x;
+        ImGui::SetCursorPos(ImVec2(right - 190 + (190 - tw) / 2, g_row_top + kPlayHeight + 2));
+        ImGui::TextColored(th->text_muted, "%s", waiting);
+    }
+}
 
 // ImGui 1.86 has no gamepad keys, so the pad's right face button and Start are read from SDL directly.
 bool focus_key_pressed() {
@@ -54,6 +196,11 @@ void draw_left_side(LauncherModel* m, const LauncherTheme* th) {
             }
         }
     }
+    if (m->view == 1 && launcher_model_can_restore_defaults(m)) {
+        ImGui::SetCursorPosY(g_row_top + 6);
+        if (ImGui::Button(launcher_i18n_text("Restore Defaults"), ImVec2(150, 34)))
+            launcher_model_request_restore_defaults(m);
+    }
     // A refused launch leaves its reason here, where the player pressed Play.
     if (m->mod_status[0]) {
         if (m->view == 0 && !is_ps2_host(m)) ImGui::SameLine(0, 18);
@@ -77,11 +224,21 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     dl->AddRectFilledMultiColor(ImVec2(x0 + full / 2, origin.y), ImVec2(x0 + full, origin.y + 1.5f), mid, e,
                                 e, mid);
     const float row_y = ImGui::GetCursorPosY() + 1.5f + kRowTop;
-
-    ImGui::SetCursorPosY(row_y + (kPlayHeight - ImGui::GetFrameHeight()) / 2);
-    draw_left_side(m, th);
+    g_row_top = row_y;
 
     const float right = ImGui::GetWindowContentRegionMax().x;
+    const bool netplay_footer = (m->view == 7 || m->view == 3) && m->netplay_enabled && m->netplay;
+    if (!netplay_footer) {
+        ImGui::SetCursorPosY(row_y + (kPlayHeight - ImGui::GetFrameHeight()) / 2);
+        draw_left_side(m, th);
+    }
+    if (netplay_footer) {
+        if (m->view == 7)
+            draw_lobby_footer(m, th, right);
+        else
+            draw_browser_footer(m, th, right);
+        return;
+    }
     const bool focus_play = !ImGui::GetIO().WantTextInput && !ImGui::IsAnyItemActive() &&
                             !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && focus_key_pressed();
     if (m->resume_mode) {
@@ -96,7 +253,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     if (m->view == 8) return;
 
     const bool gate = launcher_model_can_launch(m);
-    const bool bios_blocks = false; // no BIOS prompt is offered in this build
+    const bool bios_blocks = launcher_model_bios_blocks_play(m);
     const bool announced = launcher_model_launch_announced(m);
     const bool enabled = (gate || bios_blocks) && launcher_model_rom_sources_ready(m) &&
                          launcher_model_system_files_ready(m) && !announced &&

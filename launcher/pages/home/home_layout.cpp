@@ -37,6 +37,34 @@ float home_art_height(float visible_h, float pad_y, float reserve) {
     return h < 96 ? 0 : h;
 }
 
+float home_source_art_reserve(bool save_import, bool save_and_gallery, bool builtin_line) {
+    const float reserve = save_import ? 368.0f : save_and_gallery ? 370.0f : 280.0f;
+    return builtin_line ? reserve : reserve - 70;
+}
+
+float home_source_art_height(float visible_h, float reserve, float note_h, bool save_import) {
+    const float h = std::min(320.0f, visible_h - reserve - note_h);
+    return h < (save_import ? 64.0f : 96.0f) ? 0 : h;
+}
+
+HomeBrowseTexts home_browse_texts(const char* browse_for, const char* noun_shown, const char* noun, int disc,
+                                  bool sbi) {
+    char label[48], title[64];
+    if (disc > 0)
+        snprintf(label, sizeof label, "%s %s %d", browse_for, noun_shown, disc);
+    else
+        snprintf(label, sizeof label, "%s %s", browse_for, noun_shown);
+    if (sbi) {
+        const size_t used = strlen(label);
+        snprintf(label + used, sizeof label - used, "%s", " / SBI"); // as far as it fits
+    }
+    if (disc > 0)
+        snprintf(title, sizeof title, "Select %s %d", noun, disc);
+    else
+        snprintf(title, sizeof title, "Select %s%s", noun, sbi ? " / SBI" : "");
+    return {label, title};
+}
+
 HomeDashboardMode home_dashboard_mode(float width, bool has_save, bool tabbed, int players) {
     if (width < kHomeNarrow) return HomeDashboardMode::Stacked;
     if (!has_save) return HomeDashboardMode::NoSave;
@@ -93,7 +121,7 @@ std::string format(const char* pattern, int number) {
 #pragma GCC diagnostic pop
 
 const char* bios_label(const LauncherModel* m) {
-    return m->game && m->game->bios_label && m->game->bios_label[0] ? m->game->bios_label : nullptr;
+    return m->bios_label && m->bios_label[0] ? m->bios_label : nullptr;
 }
 
 // The lowest controller port whose Transfer Pak keeps Play back; 0 when the pak ports name none.
@@ -122,8 +150,8 @@ std::string play_disabled_reason(const LauncherModel* m, bool* headline_report) 
         return launcher_i18n_text(launcher_model_custom_content_state(m) == 4
                                       ? "Complete or cancel the content review first."
                                       : "Wait for the current import to finish.");
-    if (bios_label(m) && !launcher_model_bios_ready(m)) return format("Select the %s first", bios_label(m));
-    if (m->bios_entry_given && !launcher_model_bios_ready(m))
+    if (bios_label(m) && launcher_model_bios_missing(m)) return format("Select the %s first", bios_label(m));
+    if (m->bios_applies && !launcher_model_bios_ready(m))
         return launcher_i18n_text(
             launcher_model_bundled_bios_offered(m)
                 ? "Select a valid BIOS first (or Use OpenBIOS when this build allows it)."
@@ -149,6 +177,41 @@ std::string play_disabled_reason(const LauncherModel* m, bool* headline_report) 
         }
     }
     return format("Select a valid %s first", noun);
+}
+
+std::string lobby_play_blocker(const LauncherLobbySnapshot& s) {
+    if (s.members < 2) return "Waiting for another player to join";
+    if (s.game_missing) return "Select your copy of the game first";
+    if (s.local_mods_missing > 0) return "Select the files this lobby's mods need first";
+    if (s.not_ready > 0)
+        return "Waiting for every player to be ready (their copy of the game, or this lobby's mods)";
+    if (s.members_mods_missing > 0)
+        return "Waiting for every player to select the files this lobby's mods need";
+    return {};
+}
+
+std::string lobby_select_label(const char* noun) {
+    return format("Select %s\xE2\x80\xA6", noun);
+}
+
+std::string automatch_label(const LauncherAutomatchState& s) {
+    char text[64];
+    if (s.state == 1)
+        snprintf(text, sizeof text, "\xE2\x9A\xA1 %s %d:%02d", launcher_i18n_text("Queued"), s.seconds / 60,
+                 s.seconds % 60);
+    else
+        snprintf(text, sizeof text, "\xE2\x9A\xA1 %s", launcher_i18n_text("Automatch"));
+    return text;
+}
+
+std::string automatch_tooltip(const LauncherAutomatchState& s) {
+    if (!s.supported) return "This build has no automatch support yet";
+    if (!s.server_offers) return "This lobby server does not offer automatch";
+    if (s.state == 2 || s.state == 3) return "Answer the match offer to continue";
+    if (s.state == 1)
+        return s.waiting <= 0 ? "Nobody else is waiting yet - click to leave"
+                              : "Others are waiting in this queue - click to leave";
+    return "Queue for a match against anyone else waiting";
 }
 
 namespace launcher_artwork {

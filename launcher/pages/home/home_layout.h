@@ -30,6 +30,26 @@ float home_art_reserve(const HomeArtRoom& room);
 // The art's height for a window `visible_h` high with vertical padding `pad_y`: at most 368, 0 below 96.
 float home_art_height(float visible_h, float pad_y, float reserve);
 
+// The art of the source layout: the reserve (368 with a save import, 370 with a save panel and a gallery
+// source, else 280; 70 less without the built-in browse line) and the height (at most 320, none below 96,
+// or below 64 with a save import).
+float home_source_art_reserve(bool save_import, bool save_and_gallery, bool builtin_line);
+float home_source_art_height(float visible_h, float reserve, float note_h, bool save_import);
+
+// The Browse button's label (at most 47 characters) and the picker's title (at most 63). `disc` is the
+// selected disc's number when the game has two or more, else 0.
+struct HomeBrowseTexts {
+    std::string label, title;
+};
+HomeBrowseTexts home_browse_texts(const char* browse_for, const char* noun_shown, const char* noun, int disc,
+                                  bool sbi);
+
+// The extracted-folder button shows for a plain file name only: not empty, no '/', '\' or ':', not "." or
+// "..". The search takes folder/name, else the one entry that matches it ignoring case, and says in
+// `media_notice` why it found none.
+bool extracted_name_ok(const char* name);
+void extracted_folder_search(LauncherModel* model, const char* folder);
+
 enum class HomeDashboardMode {
     Stacked,     // narrower than 820: one panel under the other
     TabbedSave,  // a save panel and a tabbed profile
@@ -57,6 +77,20 @@ const char* play_label(const LauncherModel* model);
 // Why Play is disabled, first reason first; empty when nothing names a reason. `headline_report` is set
 // when the answer is the image's headline and report (a wider tooltip).
 std::string play_disabled_reason(const LauncherModel* model, bool* headline_report = nullptr);
+
+struct LauncherLobbySnapshot;
+struct LauncherAutomatchState;
+// Why the host's lobby PLAY is disabled, first reason first; empty when the match may start.
+std::string lobby_play_blocker(const LauncherLobbySnapshot& snapshot);
+// "Select %s…" with the noun, for a guest without a copy of the game.
+std::string lobby_select_label(const char* noun);
+// The lobby browser's actions fold into one "Actions" button below 708 pixels of width.
+constexpr float kFooterCollapseWidth = 708;
+inline bool footer_collapses(float width) {
+    return width < kFooterCollapseWidth;
+}
+std::string automatch_label(const LauncherAutomatchState& state);
+std::string automatch_tooltip(const LauncherAutomatchState& state);
 
 namespace launcher_artwork {
 // 0 front, 1 back, 2 disc, 3 other, by the file name in lower case.

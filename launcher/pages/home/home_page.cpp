@@ -15,16 +15,13 @@
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
 
-namespace {
-
-constexpr float kPadSmall = 4, kColumnGap = 16, kFrameRounding = 6;
-
 float g_game_visible_h = 0;
 bool g_game_fill_h = false;
+bool g_save_fill_h = false;
 
-const char* noun_of(const LauncherModel* m) {
-    return m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
-}
+namespace {
+
+constexpr float kColumnGap = 16;
 
 void gap(float h) {
     ImGui::Dummy(ImVec2(0, h));
@@ -82,6 +79,12 @@ void kv_row(const char* label, const char* value, const LauncherTheme* theme, bo
     if (with_mark && ImGui::TableSetColumnIndex(2)) state_mark(ok, theme, colour);
 }
 
+void row_label(const char* text, const LauncherTheme* theme) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(theme->text_muted, "%s", launcher_i18n_text(text));
+    ImGui::SameLine(0, kColumnGap);
+}
+
 void hero_boxart_centered(const LauncherTexture& t, float height, float width) {
     const LauncherTheme* th = g_th;
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -113,178 +116,6 @@ void hero_boxart_centered(const LauncherTexture& t, float height, float width) {
                       ImVec2(b.x + bw - 0.16f * bw, b.y + bh - 0.16f * bw), ImGui::GetColorU32(th->panel));
 }
 
-namespace {
-
-const char* const* image_patterns(const LauncherModel* m, int* count, const char** type) {
-    if (m->image_patterns && m->image_pattern_count > 0) {
-        *count = m->image_pattern_count;
-        *type = m->image_file_type;
-        return m->image_patterns;
-    }
-    if (m->profile && m->profile->patterns && m->profile->pattern_count > 0) {
-        *count = m->profile->pattern_count;
-        *type = m->profile->file_type;
-        return m->profile->patterns;
-    }
-    *count = 0;
-    *type = nullptr;
-    return nullptr;
-}
-
-void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
-    const char* noun = noun_of(m);
-    const bool builtin_line = g_native_picker_failed || !g_pick_dialogs.available();
-    const ImGuiStyle& style = ImGui::GetStyle();
-
-    HomeArtRoom room;
-    room.disc_count = m->disc_count;
-    room.password = m->password_save_path && m->password_save_path[0];
-    room.msu1 = m->msu1_offered;
-    room.builtin_line = builtin_line;
-    if (m->media_notice[0])
-        room.notice_height = ImGui::CalcTextSize(m->media_notice, nullptr, false, w).y + style.ItemSpacing.y;
-    if (m->rom_report[0]) room.report_height = ImGui::CalcTextSize(m->rom_report, nullptr, false, w).y;
-    const float art = home_art_height(g_game_visible_h, style.WindowPadding.y, home_art_reserve(room));
-    if (art > 0) {
-        hero_boxart_centered(g_boxart, art, w);
-        gap(10);
-    }
-
-    // The verdict line, centred.
-    char headline[64];
-    launcher_model_rom_headline(m, headline, sizeof headline);
-    const bool verified = launcher_model_rom_verified(m);
-    const float line_h = ImGui::GetTextLineHeight();
-    const float line_w = line_h + 6 + ImGui::CalcTextSize(headline).x;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (w - line_w) / 2));
-    state_mark(verified, th, nullptr);
-    ImGui::SameLine(0, 6);
-    ImGui::TextColored(verified ? th->good : th->warn, "%s", headline);
-
-    if (m->rom_report[0]) {
-        gap(4);
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
-        ImGui::TextColored(th->text_muted, "%s", m->rom_report);
-        ImGui::PopTextWrapPos();
-        if (ImGui::SmallButton(launcher_i18n_text("Copy details"))) {
-            char report[2048];
-            launcher_model_rom_report(m, report, sizeof report);
-            ImGui::SetClipboardText(report);
-        }
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", launcher_i18n_text("Copy this file's checksums and the required ROM"));
-    }
-    gap(10);
-    if (ImGui::BeginTable("meta", 2)) {
-        ImGui::TableSetupColumn("k", ImGuiTableColumnFlags_WidthFixed, 76);
-        ImGui::TableSetupColumn("v", ImGuiTableColumnFlags_WidthStretch);
-        if (m->region && m->region[0]) kv_row("Region", m->region, th, false, false, nullptr);
-        kv_row("File", m->rom_file_name, th, false, false, nullptr);
-        ImGui::EndTable();
-    }
-
-    gap(12);
-    int count;
-    const char* type;
-    const char* const* patterns = image_patterns(m, &count, &type);
-    {
-        const int disc = launcher_model_disc_count(m) >= 2
-                             ? launcher_model_disc_number(m, launcher_model_disc_selected(m))
-                             : 0;
-        const char* sbi = m->sbi_apply != nullptr ? " / SBI" : "";
-        char label[48], title[64];
-        if (disc > 0)
-            snprintf(label, sizeof label, "%s %s %d%s", launcher_i18n_text("Browse For"),
-                     launcher_i18n_text(noun), disc, sbi);
-        else
-            snprintf(label, sizeof label, "%s %s%s", launcher_i18n_text("Browse For"),
-                     launcher_i18n_text(noun), sbi);
-        if (disc > 0)
-            snprintf(title, sizeof title, "Select %s %d", noun, disc);
-        else
-            snprintf(title, sizeof title, "Select %s%s", noun, sbi);
-        ImGui::BeginDisabled(m->resume_mode || m->prep_running);
-        if (ImGui::Button(label, ImVec2(w, 34))) request_rom_picker(m, title, patterns, count, type, false);
-        ImGui::EndDisabled();
-    }
-
-    if (builtin_line) {
-        ImGui::TextColored(th->text_muted, "%s",
-                           launcher_i18n_text(g_native_picker_failed
-                                                  ? "The desktop file picker could not run."
-                                                  : "No desktop file picker (zenity/kdialog) found."));
-        char label[64], title[64];
-        snprintf(label, sizeof label, "%s %s (built-in)", launcher_i18n_text("Browse For"),
-                 launcher_i18n_text(noun));
-        snprintf(title, sizeof title, "Select %s", noun);
-        ImGui::BeginDisabled(m->resume_mode || m->prep_running);
-        if (ImGui::Button(label, ImVec2(w, 28))) {
-            PickRequest r = rom_pick_request(m, title, patterns, count, type, true);
-            r.on_pick = [m](const char* path) {
-                if (path) launcher_model_set_rom(m, path);
-            };
-            open_builtin_picker(m, std::move(r));
-        }
-        ImGui::EndDisabled();
-    }
-
-    if (m->host_prepares_image && m->prep_label[0]) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
-        ImGui::TextColored(th->text_muted, "%s", m->prep_label);
-        ImGui::PopTextWrapPos();
-    }
-
-    if (m->media_notice[0]) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
-        ImGui::TextColored(th->warn, "%s", m->media_notice);
-        ImGui::PopTextWrapPos();
-    }
-
-    if (m->msu1_offered) {
-        gap(10);
-        ImGui::PushStyleColor(ImGuiCol_ChildBg, th->panel_hovered);
-        ImGui::PushStyleColor(ImGuiCol_Border, th->warn);
-        ImGuiCompat::BeginChild("msu1_patch_block", ImVec2(w, 0),
-                                ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY,
-                                ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-        ImGui::TextColored(th->warn, "%s", launcher_i18n_text("MSU-1 patch available"));
-        ImGui::PushTextWrapPos(0);
-        ImGui::TextColored(
-            th->text_muted, "%s",
-            launcher_i18n_text("An MSU-1 patch exists for this game. Patch a copy beside your ROM (the "
-                               "original is never modified)?"));
-        ImGui::PopTextWrapPos();
-        gap(8);
-        if (ImGui::Button(launcher_i18n_text("Patch ROM"), ImVec2(-1, 32)))
-            launcher_model_apply_msu1_patch(m);
-        gap(kPadSmall);
-        if (ImGui::Button(launcher_i18n_text("Skip (Play Unpatched)"), ImVec2(-1, 32)))
-            launcher_model_skip_msu1_patch(m);
-        ImGuiCompat::EndChild();
-        ImGui::PopStyleColor(2);
-    }
-
-    if (room.password) {
-        gap(8);
-        ImGui::PushStyleColor(ImGuiCol_Separator, th->border);
-        ImGui::Separator();
-        ImGui::PopStyleColor();
-        gap(6);
-        draw_save_row(m, th);
-    }
-}
-
-} // namespace
-
-void draw_game_panel(LauncherModel* m, const LauncherTheme* th, bool fill) {
-    const ImGuiChildFlags flags =
-        fill ? ImGuiChildFlags_Borders : ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY;
-    ImGuiCompat::BeginChild("game", ImVec2(0, 0), flags);
-    const float w = ImGui::GetContentRegionAvail().x;
-    draw_cartridge_layout(m, th, w);
-    ImGuiCompat::EndChild();
-}
-
 void panel_game_draw(LauncherModel* m, const LauncherTheme* th) {
     draw_game_panel(m, th, g_game_fill_h);
 }
@@ -292,51 +123,99 @@ void panel_game_draw(LauncherModel* m, const LauncherTheme* th) {
 void draw_dashboard(LauncherModel* m, const LauncherTheme* th, float width) {
     // The room the view leaves the page, so that the art never pushes the Browse button out of sight.
     g_game_visible_h = ImGui::GetContentRegionAvail().y;
-    g_game_fill_h = false;
+    // The columns share the room the view gives the page; the window's width decides how they stand.
+    const float room = ImGui::GetContentRegionAvail().x;
+    g_game_fill_h = g_save_fill_h = false;
     if (!m || !m->profile || !m->profile->home_panels) return;
     const char* const* list = m->profile->home_panels;
     const LauncherPanel* game = find_composed(list, "game", m);
     const LauncherPanel* controller = find_composed(list, "controller", m);
+    const LauncherPanel* save = find_composed(list, "save", m);
     const LauncherPanel* tpak = find_composed(list, "tpak", m);
+    const LauncherPanel* identity = find_composed(list, "identity", m);
     const bool tabbed = launcher_model_dashboard_tabbed(m);
     const HomeDashboardMode mode =
-        home_dashboard_mode(width, false, tabbed, launcher_model_visible_player_count(m));
-    auto draw = [&](const LauncherPanel* p) {
-        if (p) launcher_panel_draw(p, m, th);
+        home_dashboard_mode(width, save != nullptr, tabbed, launcher_model_visible_player_count(m));
+    // Each drawn panel after the first of its column gets `spacing` before it.
+    bool first = true;
+    auto draw = [&](const LauncherPanel* p, float spacing) {
+        if (!p) return;
+        if (!first) spacing > 0 ? gap(spacing) : ImGui::Spacing();
+        first = false;
+        launcher_panel_draw(p, m, th);
     };
     if (mode == HomeDashboardMode::Stacked) {
-        const LauncherPanel* order[] = {game, controller, tpak};
-        bool first = true;
-        for (const LauncherPanel* p : order) {
-            if (!p) continue;
-            if (!first) ImGui::Spacing();
-            first = false;
-            draw(p);
-        }
+        for (const LauncherPanel* p : {game, controller, tpak, identity, save})
+            draw(p, 0);
         return;
     }
-    // No save panel in this build's profiles: the game column fills the height.
-    g_game_fill_h = true;
-    begin_container("dash_l", ImVec2(kHomeLeftWidth, 0));
-    draw(game);
+    g_game_fill_h = mode == HomeDashboardMode::NoSave;
+    begin_container("dash_l", ImVec2(kHomeLeftWidth, 0), g_game_fill_h ? 0 : ImGuiChildFlags_AutoResizeY);
+    if (game) launcher_panel_draw(game, m, th);
     ImGuiCompat::EndChild();
-    if (!controller && !tpak) return;
-    ImGui::SameLine(0, kColumnGap);
-    begin_container("dash_r", ImVec2(home_right_width(width, kColumnGap, false), 0));
-    draw(controller);
-    if (controller && tpak) gap(kColumnGap);
-    draw(tpak);
-    ImGuiCompat::EndChild();
-    (void)kFrameRounding;
+    switch (mode) {
+    case HomeDashboardMode::TabbedSave: {
+        ImGui::SameLine(0, kColumnGap);
+        begin_container("dash_r", ImVec2(home_right_width(room, kColumnGap, true), 0));
+        first = true;
+        for (const LauncherPanel* p : {m->player_tabs_hidden ? nullptr : controller, tpak, identity, save})
+            draw(p, kColumnGap);
+        ImGuiCompat::EndChild();
+        break;
+    }
+    case HomeDashboardMode::SaveTwoUp:
+    case HomeDashboardMode::SaveThreeUp: {
+        if (!controller) return;
+        ImGui::SameLine(0, kColumnGap);
+        const float right_w = home_right_width(room, kColumnGap, false);
+        if (mode == HomeDashboardMode::SaveTwoUp) {
+            begin_container("dash_r", ImVec2(right_w, 0));
+            for (const LauncherPanel* p : {controller, tpak, identity, save}) {
+                if (!p) continue;
+                gap(kColumnGap);
+                launcher_panel_draw(p, m, th);
+            }
+            ImGuiCompat::EndChild();
+            break;
+        }
+        const float free_h = ImGui::GetContentRegionAvail().y;
+        begin_container("dash_r", ImVec2(right_w, home_right_height(free_h)), 0,
+                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar);
+        begin_container("dash_ctrl", ImVec2(0, home_controller_height(free_h, kColumnGap)));
+        launcher_panel_draw(controller, m, th);
+        ImGuiCompat::EndChild();
+        for (const LauncherPanel* p : {tpak, identity, save}) {
+            if (!p) continue;
+            gap(kColumnGap);
+            g_save_fill_h = p == save;
+            launcher_panel_draw(p, m, th);
+        }
+        g_save_fill_h = false;
+        ImGuiCompat::EndChild();
+        break;
+    }
+    default: {
+        if (!controller) return;
+        ImGui::SameLine(0, kColumnGap);
+        begin_container("dash_r", ImVec2(home_right_width(room, kColumnGap, false), 0));
+        first = true;
+        for (const LauncherPanel* p : {controller, tpak, identity})
+            draw(p, kColumnGap);
+        ImGuiCompat::EndChild();
+        break;
+    }
+    }
 }
 
-void draw_credits(LauncherModel*, const LauncherTheme* th) {
+void draw_credits(LauncherModel* m, const LauncherTheme* th) {
     ImGuiCompat::BeginChild("credits_page", ImVec2(0, 0),
                             ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
     eyebrow_tracked(launcher_i18n_text("CREDITS"));
     ImGui::PushTextWrapPos(0);
-    // The game description gives no credits text in this build.
-    ImGui::TextColored(th->text, "%s", launcher_i18n_text("Credits have not been supplied for this title."));
+    const char* text = m && m->credits_text && m->credits_text[0]
+                           ? m->credits_text
+                           : launcher_i18n_text("Credits have not been supplied for this title.");
+    ImGui::TextColored(th->text, "%s", text);
     ImGui::PopTextWrapPos();
     ImGuiCompat::EndChild();
 }

@@ -2,6 +2,9 @@
 // the box art and the credits view.
 #pragma once
 
+#include <string>
+
+#include "launcher/pages/home/home_layout.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_texture.h"
@@ -22,6 +25,29 @@ void state_mark(bool ok, const LauncherTheme* theme, const ImVec4* colour);
 void kv_row(const char* label, const char* value, const LauncherTheme* theme, bool with_mark, bool ok,
             const ImVec4* colour);
 void hero_boxart_centered(const LauncherTexture& texture, float height, float width);
+// The translated label in `text_muted`, aligned to the frame padding; the cursor stays on its line, one
+// column gap further on.
+void row_label(const char* text, const LauncherTheme* theme);
+// The chooser of the disc to boot, for a game of two or more discs that was not locked to one.
+void draw_disc_selector(LauncherModel* model, const LauncherTheme* theme, float width, bool framed);
+// The disc verdict, its checklist and the disc note; also the setup wizard's.
+void draw_verdict_block(LauncherModel* model, const LauncherTheme* theme, float width, bool with_selector,
+                        bool reveal_note);
+
+// Written by the dashboard every frame, read by the panels: the height the page may fill, whether the game
+// column fills it, and whether the save panel fills the rest of its column.
+extern float g_game_visible_h;
+extern bool g_game_fill_h;
+extern bool g_save_fill_h;
+// The cartridge layout's art in the last frame: the height and width it had room for, and what was drawn.
+struct HomeArtDrawn {
+    float height, width;
+    HomeSize drawn;
+};
+extern HomeArtDrawn g_home_art;
+// The selected source's box art and the asset it came from.
+extern LauncherTexture g_source_boxart;
+extern std::string g_source_boxart_path;
 
 // Panels and blocks that other pages provide.
 void panel_controller_draw(LauncherModel* model, const LauncherTheme* theme);
@@ -29,3 +55,7 @@ void panel_controller_config_draw(LauncherModel* model, const LauncherTheme* the
 void panel_tpak_draw(LauncherModel* model, const LauncherTheme* theme);
 bool panel_tpak_available(const LauncherModel* model);
 void draw_save_row(LauncherModel* model, const LauncherTheme* theme);
+void draw_dlc_import(LauncherModel* model, const LauncherTheme* theme, float width);
+void draw_system_media_keys(LauncherModel* model, const LauncherTheme* theme, float width);
+// "(?)" on the same line, with the text as its tooltip.
+void media_help(const char* text);

@@ -7,18 +7,16 @@
 #include <cstring>
 
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/mods/mod_text.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
 
 namespace {
 
-bool s_window_focused = true;
+using mod_text::T;
 
-// The display text of a fixed text; a format stays a format.
-[[gnu::format_arg(1)]] const char* T(const char* text) {
-    return launcher_i18n_text(text);
-}
+bool s_window_focused = true;
 
 bool capture_live(const LauncherModBindingCapture& c) {
     return c.owner != 0;

@@ -10,6 +10,7 @@
 #include "launcher/model/launcher_mod_visibility.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/mods/mod_text.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -18,26 +19,9 @@
 
 namespace {
 
-// The display text of a fixed text; a format stays a format.
-[[gnu::format_arg(1)]] const char* T(const char* text) {
-    return launcher_i18n_text(text);
-}
-
-void wrapped(const char* text) {
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-}
-
-void wrapped(const char* text, const ImVec4& colour) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    wrapped(text);
-    ImGui::PopStyleColor();
-}
-
-void muted(const LauncherTheme* th, const char* text) {
-    ImGui::TextColored(th->text_muted, "%s", text);
-}
+using mod_text::muted;
+using mod_text::T;
+using mod_text::wrapped;
 
 struct ListItem {
     int index;

@@ -14,6 +14,7 @@
 #include "launcher/model/launcher_mod_text_path.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"
+#include "launcher/pages/mods/mod_text.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -21,16 +22,8 @@
 
 namespace {
 
-// The display text of a fixed text; a format stays a format.
-[[gnu::format_arg(1)]] const char* T(const char* text) {
-    return launcher_i18n_text(text);
-}
-
-void wrapped(const char* text) {
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-}
+using mod_text::T;
+using mod_text::wrapped;
 
 void help_tooltip(const char* text) {
     ImGui::BeginTooltip();

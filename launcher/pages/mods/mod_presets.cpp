@@ -9,6 +9,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"
+#include "launcher/pages/mods/mod_text.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-// The display text of a fixed text; a format stays a format.
-[[gnu::format_arg(1)]] const char* T(const char* text) {
-    return launcher_i18n_text(text);
-}
+using mod_text::T;
 
 // The dialogs' state: the name being typed, the preset chosen under "Manage presets", and whether its
 // delete button waits for the second click.

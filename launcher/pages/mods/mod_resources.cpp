@@ -9,6 +9,7 @@
 
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"
+#include "launcher/pages/mods/mod_text.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -17,22 +18,8 @@
 
 namespace {
 
-// The display text of a fixed text; a format stays a format.
-[[gnu::format_arg(1)]] const char* T(const char* text) {
-    return launcher_i18n_text(text);
-}
-
-void wrapped(const char* text) {
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-}
-
-void wrapped(const char* text, const ImVec4& colour) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    wrapped(text);
-    ImGui::PopStyleColor();
-}
+using mod_text::T;
+using mod_text::wrapped;
 
 bool resource_get(const ZorvatLauncherCModProvider* p, const char* package, const char* feature, int index,
                   ZorvatLauncherCModResource* out) {

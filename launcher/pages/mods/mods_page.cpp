@@ -7,6 +7,7 @@
 
 #include "launcher/model/launcher_mod_visibility.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/mods/mod_text.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
@@ -15,20 +16,9 @@
 
 namespace {
 
-// The display text of a fixed text; a format stays a format.
-[[gnu::format_arg(1)]] const char* T(const char* text) {
-    return launcher_i18n_text(text);
-}
-
-void wrapped(const char* text) {
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-}
-
-void muted(const LauncherTheme* th, const char* text) {
-    ImGui::TextColored(th->text_muted, "%s", text);
-}
+using mod_text::muted;
+using mod_text::T;
+using mod_text::wrapped;
 
 bool has_features(const ZorvatLauncherCModProvider* p) {
     return p && p->feature_count && p->feature_get && p->feature_enable;

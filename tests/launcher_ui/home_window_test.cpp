@@ -1,0 +1,242 @@
+// The home page in the launcher's own window (launcher_probe port, under tools/with_xvfb.sh): the columns,
+// the box art (a picture of one colour, found again in the screenshot) or the drawn cartridge, the verdict's
+// colour, the report on the X server's clipboard, and the files one idle frame opens.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "launcher/pages/home/home_layout.h"
+#include "launcher/window/launcher_theme.h"
+#include "tests/support/files.h"
+#include "tests/support/png_image.h"
+#include "tests/support/process.h"
+#include "tests/support/test_data.h"
+#include "tests/support/ui_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string probe() {
+    return test::build_path("tests/launcher/launcher_probe").string();
+}
+
+test::Bytes ines(uint8_t seed) {
+    test::Bytes bytes = {'N', 'E', 'S', 0x1A, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 40960; ++i)
+        bytes.push_back(uint8_t(i * 7 + seed));
+    return bytes;
+}
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// A step's rectangle from the probe's "ui: STEP x y w h" line.
+Rect step_rect(const std::string& out, const std::string& step) {
+    Rect r;
+    const size_t at = out.find("ui: " + step + " ");
+    if (at == std::string::npos) return r;
+    sscanf(out.c_str() + at + 5 + step.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+std::string value(const std::string& out, const std::string& key) {
+    const size_t at = out.find("\n" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 2;
+    return out.substr(start, out.find('\n', start) - start);
+}
+
+// Pixels of the rectangle within `tolerance` of `rgb` on every channel, and their bounding box.
+struct Found {
+    int count = 0;
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Found find_colour(const test::Picture& shot, const Rect& in, uint32_t rgb, int tolerance) {
+    Found f;
+    for (int y = int(in.y); y < int(in.y + in.h) && y < shot.height; ++y)
+        for (int x = int(in.x); x < int(in.x + in.w) && x < shot.width; ++x) {
+            const uint32_t p = shot.at(x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0})
+                near = near && std::abs(int(p >> shift & 0xFF) - int(rgb >> shift & 0xFF)) <= tolerance;
+            if (!near) continue;
+            ++f.count;
+            f.x0 = std::min(f.x0, x), f.y0 = std::min(f.y0, y), f.x1 = std::max(f.x1, x),
+            f.y1 = std::max(f.y1, y);
+        }
+    return f;
+}
+
+uint32_t rgb_of(const ImVec4& c) {
+    auto byte = [](float v) { return uint32_t(std::lround(v * 255)); };
+    return byte(c.x) << 16 | byte(c.y) << 8 | byte(c.z);
+}
+
+struct HomeWindow : testing::Test {
+    test::TempDir dir;
+    LauncherTheme theme{};
+    void SetUp() override {
+        launcher_theme_for_game(&theme, "nes");
+        const test::Bytes good = ines(3);
+        test::write_bytes(dir / "good.nes", good);
+        test::write_bytes(dir / "wrong.nes", ines(4));
+        char crc[9];
+        snprintf(crc, sizeof crc, "%08lX", crc32(0, good.data() + 16, uInt(good.size() - 16)));
+        expected_crc = crc;
+    }
+    std::string expected_crc;
+
+    // A box-art picture of one colour, 300 x 400, as a TGA file.
+    std::string write_tga() {
+        std::vector<uint8_t> pixels(300 * 400 * 3);
+        for (size_t i = 0; i < pixels.size(); i += 3)
+            pixels[i] = 255, pixels[i + 1] = 0, pixels[i + 2] = 255;
+        const std::string path = (dir / "boxart.tga").string();
+        stbi_write_tga(path.c_str(), 300, 400, 3, pixels.data());
+        return path;
+    }
+
+    test::ProcessResult run(int width, const std::string& image, const std::string& box_art,
+                            const std::string& script, bool clipboard = false) {
+        std::ofstream(dir / "launcher-window.ini") << "logical_width=" << width << "\nlogical_height=720\n";
+        std::ofstream(dir / "port.txt") << "system = nes\ntitle = Lantern\nexpected_crc32 = " << expected_crc
+                                        << "\nrom_cache_name = " << (dir / "rom.cfg").string() << "\n"
+                                        << (box_art.empty() ? "" : "box_art = " + box_art + "\n");
+        test::ProcessOptions options;
+        options.directory = dir.path();
+        options.environment = {"LNG_SCRIPT", "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
+        std::vector<std::string> command = {probe(),
+                                            "port",
+                                            (dir / "port.txt").string(),
+                                            "--config",
+                                            (dir / "config.ini").string(),
+                                            "--image",
+                                            image,
+                                            "--ui",
+                                            script};
+        if (clipboard) command.push_back("--clipboard");
+        return test::run_process(command, options);
+    }
+};
+
+TEST_F(HomeWindow, ColumnsArtAndVerdictAtBothWidthsWithAndWithoutBoxArt) {
+    REQUIRE_DISPLAY();
+    const std::string tga = write_tga();
+    for (int width : {1280, 819}) {
+        for (bool with_art : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + (with_art ? " with box art" : " without"));
+            const std::string shot =
+                (dir / ("home_" + std::to_string(width) + (with_art ? "_art" : "") + ".png")).string();
+            test::ProcessResult r =
+                run(width, (dir / "good.nes").string(), with_art ? tga : "",
+                    "wait:3;window:dash_l;window:dash_r;window:game;expect:ROM verified;shot:" + shot);
+            ASSERT_NE(r.out.find("result="), std::string::npos) << r.err;
+            EXPECT_NE(r.out.find("ui: expect:ROM verified ok"), std::string::npos) << r.out;
+            const Rect left = step_rect(r.out, "window:dash_l"), right = step_rect(r.out, "window:dash_r");
+            const Rect game = step_rect(r.out, "window:game");
+            if (width >= kHomeNarrow) {
+                EXPECT_EQ(left.w, kHomeLeftWidth);
+                EXPECT_EQ(right.x, left.x + kHomeLeftWidth + 16);
+                EXPECT_EQ(right.w, home_right_width(right.x + right.w - left.x, 16, false));
+                EXPECT_EQ(game.w, kHomeLeftWidth);
+            } else {
+                EXPECT_NE(r.out.find("ui: window:dash_l missing"), std::string::npos) << r.out;
+                EXPECT_GT(game.w, kHomeLeftWidth); // the panels stand one under the other
+            }
+
+            // The art the layout gave room for, as drawn and as found in the picture.
+            float art_h = 0, art_w = 0, drawn_w = 0, drawn_h = 0;
+            sscanf(value(r.out, "home_art_height").c_str(), "%f", &art_h);
+            sscanf(value(r.out, "home_art_width").c_str(), "%f", &art_w);
+            sscanf(value(r.out, "home_art_drawn").c_str(), "%f %f", &drawn_w, &drawn_h);
+            ASSERT_GT(art_h, 0) << r.out;
+            const test::Picture picture = test::read_png(shot);
+            const Rect panel{game.x, game.y, game.w, game.h};
+            if (with_art) {
+                const HomeSize fit = boxart_fit(300, 400, art_h, art_w);
+                EXPECT_FLOAT_EQ(drawn_w, fit.w);
+                EXPECT_FLOAT_EQ(drawn_h, fit.h);
+                const Found art = find_colour(picture, panel, 0xFF00FF, 2);
+                ASSERT_GT(art.count, 0);
+                // The 1-pixel outline covers the picture's edge on each side.
+                EXPECT_NEAR(art.x1 - art.x0 + 1, fit.w - 2, 2.5);
+                EXPECT_NEAR(art.y1 - art.y0 + 1, fit.h - 2, 2.5);
+            } else {
+                const HomeSize box = cartridge_box(art_h, art_w);
+                EXPECT_FLOAT_EQ(drawn_w, box.w);
+                EXPECT_FLOAT_EQ(drawn_h, box.h);
+                // The cartridge's body is 0.52 of the box wide.
+                const Found body = find_colour(picture, panel, rgb_of(theme.accent_dim), 1);
+                ASSERT_GT(body.count, 0);
+                EXPECT_NEAR(body.x1 - body.x0 + 1, 0.52f * box.w, 2.5);
+            }
+            // The tick and the headline are in `good`.
+            EXPECT_GT(find_colour(picture, panel, rgb_of(theme.good), 1).count, 0);
+        }
+    }
+}
+
+TEST_F(HomeWindow, AWrongImageShowsItsReportWhichCopyDetailsPutsOnTheClipboard) {
+    REQUIRE_DISPLAY();
+    const std::string shot = (dir / "home_wrong.png").string();
+    test::ProcessResult r = run(
+        1280, (dir / "wrong.nes").string(), "",
+        "wait:3;window:game;expect:ROM not recognized;shot:" + shot + ";click:@Copy details;wait:2", true);
+    ASSERT_NE(r.out.find("result="), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("ui: expect:ROM not recognized ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ui: click:@Copy details ok"), std::string::npos) << r.out;
+    EXPECT_EQ(value(r.out, "clipboard_is_report"), "1") << r.out;
+    // Nothing of the panel is in `good` now: the cross and the headline are in `warn`.
+    const Rect game = step_rect(r.out, "window:game");
+    const test::Picture picture = test::read_png(shot);
+    EXPECT_EQ(find_colour(picture, {game.x, game.y, game.w, game.h}, rgb_of(theme.good), 1).count, 0);
+    EXPECT_GT(find_colour(picture, {game.x, game.y, game.w, game.h}, rgb_of(theme.warn), 1).count, 0);
+}
+
+// An idle home page opens no file per frame: over 100 and over 300 frames it opens the same files, once the
+// first run has written what a first run writes. glibc reads the processor list once for each thread's
+// memory arena, and the number of threads (the GL rasteriser's among them) is not the page's, so that
+// file is not counted.
+TEST_F(HomeWindow, IdleFramesOpenNoFiles) {
+    REQUIRE_DISPLAY();
+    if (system("command -v strace >/dev/null 2>&1") != 0) {
+        if (getenv("CI")) FAIL() << "strace is missing (tools/setup.sh installs it)";
+        GTEST_SKIP() << "no strace";
+    }
+    std::ofstream(dir / "port.txt") << "system = nes\ntitle = Lantern\nexpected_crc32 = " << expected_crc
+                                    << "\nrom_cache_name = " << (dir / "rom.cfg").string() << "\n";
+    auto opens = [&](int frames) {
+        test::ProcessOptions options;
+        options.directory = dir.path();
+        options.environment = {"LNG_SCRIPT", "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
+        const std::string log = (dir / ("strace_" + std::to_string(frames))).string();
+        test::ProcessResult r = test::run_process(
+            {"strace", "-f", "-e", "trace=openat", "-o", log, probe(), "port", (dir / "port.txt").string(),
+             "--config", (dir / "config.ini").string(), "--image", (dir / "good.nes").string(), "--ui",
+             "wait:" + std::to_string(frames)},
+            options);
+        EXPECT_NE(r.out.find("result="), std::string::npos) << r.err;
+        std::ifstream in(log);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("openat(") != std::string::npos &&
+                line.find("/sys/devices/system/cpu/online") == std::string::npos)
+                ++count;
+        return count;
+    };
+    opens(10); // the first run writes the bindings and the window size
+    const int few = opens(100), many = opens(300);
+    EXPECT_GT(few, 0);
+    EXPECT_EQ(few, many);
+}
+
+} // namespace
