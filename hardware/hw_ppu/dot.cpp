@@ -146,6 +146,7 @@ void draw() {
 }
 
 [[gnu::flatten, gnu::noinline]] void general_dot() {
+    ++hr_dot_kind[kDotGeneral];
     if (ppu.w2005_delay) step_scroll_write();
     if (rendering_now() && ppu.render_count != 0) step_scroll_position(ppu.dot, !on_visible_line());
     advance_counters();
@@ -202,6 +203,7 @@ void draw() {
 // --- Blank dots ---
 
 [[gnu::flatten, gnu::noinline]] void blank_dot() {
+    ++hr_dot_kind[kDotBlank];
     advance_counters();
     flags_first_phase();
     set_strobes(false);
@@ -253,9 +255,9 @@ DotKind choose_dot_kind() {
 void reference_ppu_dot() {
     if (ppu.dot == kLastDot) [[unlikely]]
         dot_kind = kDotGeneral; // no shortcut leads into the next line
-    ++hr_dot_kind[dot_kind];
     if (dot_kind == kDotRenderSpan) {
         constexpr int kLastEarlyDot = 252;
+        ++hr_dot_kind[kDotRenderSpan];
         if (ppu.dot >= kLastEarlyDot) ++hr_dot_kind[kDotKindRenderLate];
         render_clock_dot();
     } else if (dot_kind == kDotBlank)
