@@ -149,6 +149,27 @@ void kbk_apply(const zui_kbp_adapter* a, const char*, int player, const int32_t*
     stores().keybinds_save();
 }
 
+// The PS1 and PS2 ports share one keyboard store; only the PS1 port has folders of its own.
+constexpr zui_kbp_adapter psx_family_adapter(const char* id, const char* dir_env,
+                                             const char* appdata_subdir) {
+    return {id,
+            dir_env,
+            appdata_subdir,
+            nullptr,
+            5,
+            24,
+            2,
+            kPsxKbpIds,
+            psx_get,
+            psx_default,
+            psx_apply,
+            psx_reset,
+            psx_save_file,
+            psx_load_file,
+            psx_matches_file,
+            psx_is_default};
+}
+
 } // namespace
 
 const zui_kbp_adapter kKbNes = {"nes", nullptr,    nullptr, nullptr, 4,        8,
@@ -159,38 +180,9 @@ const zui_kbp_adapter kKbGb = {"gb", nullptr,   nullptr, nullptr, 1,        8,
                                2,    kb_gb_ids, kbb_get, kbb_def, kbb_apply};
 const zui_kbp_adapter kKbGbc = {"gbc", nullptr,   nullptr, nullptr, 1,        8,
                                 2,     kb_gb_ids, kbb_get, kbb_def, kbb_apply};
-const zui_kbp_adapter kPsxAdapter = {"psx",
-                                     "PSXZORVAT_KEYBOARD_PROFILES_DIR",
-                                     "psxzorvat/keyboard-profiles",
-                                     nullptr,
-                                     5,
-                                     24,
-                                     2,
-                                     kPsxKbpIds,
-                                     psx_get,
-                                     psx_default,
-                                     psx_apply,
-                                     psx_reset,
-                                     psx_save_file,
-                                     psx_load_file,
-                                     psx_matches_file,
-                                     psx_is_default};
-const zui_kbp_adapter kPs2Adapter = {"ps2",
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     5,
-                                     24,
-                                     2,
-                                     kPsxKbpIds,
-                                     psx_get,
-                                     psx_default,
-                                     psx_apply,
-                                     psx_reset,
-                                     psx_save_file,
-                                     psx_load_file,
-                                     psx_matches_file,
-                                     psx_is_default};
+const zui_kbp_adapter kPsxAdapter =
+    psx_family_adapter("psx", "PSXZORVAT_KEYBOARD_PROFILES_DIR", "psxzorvat/keyboard-profiles");
+const zui_kbp_adapter kPs2Adapter = psx_family_adapter("ps2", nullptr, nullptr);
 
 namespace {
 

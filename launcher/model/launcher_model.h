@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "launcher/model/launcher_content_capi.h"
 #include "launcher/model/launcher_ng_capi.h"
 
 // --- Console profiles (launcher_model/profiles.cpp)
+
+struct LauncherModel;
 
 struct LauncherPadButton {
     const char* name;
@@ -37,11 +40,12 @@ struct LauncherSystemProfile {
     int32_t bind_order_columns;
     const int32_t* locked_pad_modes;
     int32_t locked_pad_mode_count;
-    int32_t tpak;
-    int32_t card_tabs;
-    int32_t card_kind; // 2 card slots (next field), 3 host memory cards, else none
+    int32_t tpak;      // the controller ports take N64 paks
+    int32_t card_tabs; // the console has memory cards (the save panel shows card tabs)
+    int32_t card_kind; // save kind: 2 card files, 3 host memory cards, else no cards
     int32_t card_slots;
-    int32_t card_blocks;
+    // Fills a card-file slot's `card_block_mask`; true when it could. Null in every profile.
+    bool (*card_block_count)(LauncherModel* model, int slot);
     int32_t ws_cells;
     int32_t display_controls;
     int32_t verification_required;
@@ -118,8 +122,8 @@ struct LauncherModalRequests {
     uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
     int32_t selected_lobby;
     const struct ZorvatLauncherCModFeature* mod_change_feature;
-    char custom_content_type[128], custom_content_description[256], custom_content_name[128];
-    char custom_content_error[256];
+    // The naming prompt of a picked import ("Import custom content"): the type, the path and the name.
+    char custom_content_type[96], custom_content_path[1024], custom_content_name[128];
     char requested_bios[512], bios_status[256];
     char save_change_notice[512]; // the port's save warning; "Confirm save change" shows while it is set
     char mod_change_title[128], mod_change_text[512];
@@ -163,7 +167,7 @@ struct LauncherModsPage {
     X(identify_unknown_cb, identify_callback) X(identify_unknown_user, identify_context) \
     X(image_accepted_cb, image_adopt_callback) X(disc_check_cb, image_verify) X(disc_set, discs) \
     X(store_setup_cb, sidecar_callback) X(store_disc_setup_cb, sidecar_pointer_2) X(setup_cb_user, sidecar_pointer) \
-    X(assist_labels, shortcut_labels)
+    X(assist_labels, shortcut_labels) X(card_inspect_cb, card_check) X(card_slot_limit, card_slots)
 // Switches, kept as 0 or 1, under the description's name ...
 #define LAUNCHER_MODEL_GAME_SWITCHES(X) \
     X(widescreen_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) X(hdpack_offered) \
@@ -250,10 +254,18 @@ struct LauncherModel {
     uint8_t prep_start_pending;   // a mod-resource import waits for its thread
     uint8_t media_key_required, media_key_present;
     char media_key_waiting_image[512];
-    uint8_t dlc_import_running, dlc_import_done, dlc_failed;
-    char dlc_status[256];
-    char* dlc_report; // heap, freed by release
-    char dlc_last_installed[512];
+    // DLC (launcher_model/content.cpp), from the description's DLC fields: the picker's patterns and file
+    // type, the port's own texts and its count of installed files, read at start and after each job.
+    const char* const* dlc_patterns;
+    int32_t dlc_pattern_count;
+    const char* dlc_file_type;
+    const char* dlc_path;
+    const char* dlc_summary;
+    const size_t* dlc_installed_count;
+    size_t dlc_installed;
+    uint8_t dlc_running; // from the start of a DLC job to its completion
+    uint8_t dlc_failed;  // some files of the last job were not added
+    char* dlc_report;    // heap, one line per file of the last job; freed by release
     float prep_progress; // 0..1 of the preparation job, -1 idle or unknown
     float prep_pulse;    // 0..1, for a bar without a fraction
     char prep_title[128];
@@ -304,6 +316,27 @@ struct LauncherModel {
     int32_t seat_pad_instance[8];
     char seat_labels[8][64];
     int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
+
+    // Memory cards (launcher_model/cards.cpp), slots 0 and 1: what the launcher last learnt of each slot's
+    // card file or host card. The paths and switches are the settings' `memcard_path` and `memcard_enabled`.
+    uint16_t card_block_mask[2]; // bit n: block n (0..14) in use
+    uint8_t card_fresh[2];       // the launcher created this blank card file
+    uint8_t card_formatted[2];
+    uint8_t card_blocks_known[2]; // the mask comes from `card_inspect_cb`
+    char card_messages[2][256];   // the host-card service's last refusal or error
+    HostCardInfo host_card_info[2];
+    uint8_t host_card_info_valid[2];
+    int32_t card_tab; // 0 or 1
+    // N64 paks (launcher_model/paks.cpp), ports 0..3. The kinds and files are the settings' `tpak_enabled`
+    // (the automatic / on / off setting), `tpak_rom` and `tpak_save`, or the host's pak array.
+    int32_t pak_port_limit; // 0..4
+    int (*tpak_inspect_cb)(const char* rom, const char* save, TpakInfo* info);
+    const ZorvatLauncherCTpakCatalog* tpak_catalog;
+    uint8_t tpak_file_checks; // both files must be readable before Play
+    TpakInfo tpak_info[4];
+    uint8_t tpak_info_valid[4];
+    char tpak_refusal[4][192];
+    uint8_t tpak_rom_readable[4], tpak_save_readable[4];
 
     // Bindings and their texts (launcher_binds.cpp).
     uint8_t zapper_aim_mouse, zapper_crosshair; // the Zapper switches as shown
@@ -398,6 +431,12 @@ struct LauncherModel {
     char* media_key_path; // the port's buffer
     size_t media_key_path_size;
     int (*media_key_check)(const char* path, char* error, int capacity);
+    // The console-keys row's texts and picker filter; null or "" gives the launcher's own.
+    const char* media_key_title;
+    const char* media_key_help;
+    const char* media_key_file_type;
+    const char* const* media_key_patterns;
+    int32_t media_key_pattern_count;
     char media_key_error[256];
     char notice_seen[640];
     int32_t notice_reveal;
@@ -444,10 +483,19 @@ struct LauncherModel {
     const char* extracted_image_name; // the image's file name inside an extracted game folder
     uint8_t save_panel_wanted;        // the game keeps saves that the save row can show
     uint8_t disc_locked;              // the disc was chosen before the game started
-    char dlc_path_shown[512];
-    char dlc_summary_shown[256];
-    const void* rom_source_save_hook; // the sources keep their own save row
-    int32_t rom_source_selected;      // the source tab shown
+    char dlc_path_shown[512];         // the last DLC file installed, or the port's `dlc_path`
+    char dlc_summary_shown[256];      // the last DLC job's summary, or the port's `dlc_summary`
+    // The custom-content importer's state (launcher_model/content.cpp): its last status, the last error or
+    // refusal of the content view, and the review questions with their answers, which exist only while the
+    // importer waits for a review.
+    ZorvatLauncherCCustomContentStatus content_status; // progress -1 when none is known
+    char content_message[256];
+    uint8_t content_review_ready;
+    int32_t content_review_count;
+    ZorvatLauncherCCustomContentDetail* content_review_details; // heap
+    ZorvatLauncherCCustomContentAnswer* content_review_answers; // heap, one per detail
+    const void* rom_source_save_hook;                           // the sources keep their own save row
+    int32_t rom_source_selected;                                // the source tab shown
     // The system-media layout, for a game that comes from an imported system backup.
     const char* system_media_status;
     const char* system_media_help;

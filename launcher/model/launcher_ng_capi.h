@@ -15,11 +15,9 @@
 struct ZorvatCardServiceApi;
 struct ZorvatLauncherCBiosStatus;
 struct ZorvatLauncherCCustomContentImporter;
-struct ZorvatLauncherCHostCards;
 struct ZorvatLauncherCMusicProvider;
 struct ZorvatLauncherCRomSourceProvider;
 struct ZorvatLauncherCSystemFileProvider;
-struct ZorvatLauncherCTpakCatalog;
 struct ZorvatLauncherCNetplayCallbacks;
 struct ZorvatLauncherCSaveImportProvider;
 
@@ -157,6 +155,82 @@ using ZorvatLauncherCPeripheralAttach = int (*)(void* user, int row,
                                                 const ZorvatLauncherCPeripheralConfig* choice, char* error,
                                                 int error_size);
 
+// --- Memory cards and paks
+
+// What the port's card inspection reads from a card file; zeroed before the call.
+struct CardInspection {
+    int32_t formatted; // non-zero: a formatted card
+    int32_t reserved;  // not read
+    uint8_t used[15];  // per block 0..14, non-zero: in use
+    uint8_t spare;
+};
+
+// How the save panel shows one host-card slot.
+struct HostCardSlotDesc {
+    const char* label;
+    const char* empty_text; // shown while the slot has no card
+    const char* const* patterns;
+    int32_t pattern_count;
+    const char* file_type;
+};
+
+// What the host-card service says of one slot's card; zeroed before `inspect`.
+struct HostCardInfo {
+    int32_t present; // 0 or 1 once normalised
+    int32_t total;   // blocks
+    int32_t used;    // blocks, 0..total
+    char text[160];
+};
+
+// The port's own memory cards. Every callback answers 0 on success and may leave a reason in `error`
+// (256 bytes); `path` outputs hold 512 bytes. Counts as offered only with `slots`, `select` and a count
+// of 1 or 2.
+struct ZorvatLauncherCHostCards {
+    const HostCardSlotDesc* slots;
+    int32_t count;
+    void* user;
+    int (*select)(void* user, int slot, const char* path, char* error, int error_size);
+    int (*create)(void* user, int slot, const char* path, char* error, int error_size);
+    int32_t switch_offered; // each slot has an on/off switch (`memcard_enabled` above 0: on)
+    int (*inspect)(void* user, int slot, const char* path, HostCardInfo* info);
+    int (*prepare_default)(void* user, int slot, char* path, int path_size, char* error, int error_size);
+    int (*import)(void* user, int slot, const char* source, char* path, int path_size, char* error,
+                  int error_size);
+};
+
+// What the port's Transfer Pak inspection says of a cartridge and its save; zeroed before the call.
+struct TpakInfo {
+    int32_t reserved; // not read
+    char name[96];    // the cartridge's name
+    char title[32];   // its header title
+    char id[16];
+    int32_t art;          // picture kind 0..4
+    int32_t rom_refused;  // the cartridge may not be used
+    int32_t save_refused; // the save may not be used
+    char message[192];
+};
+
+// The Game Boy cartridges the port knows. `entry` fills the name (96 bytes) and, when the port already has
+// the file, its path (4,096 bytes) and a non-zero `found`; `verify` answers non-zero when a chosen file is
+// that cartridge.
+struct ZorvatLauncherCTpakCatalog {
+    void* user;
+    int32_t count;
+    int (*entry)(void* user, int index, char* name, int name_size, char* path, int path_size, int* found);
+    int (*verify)(void* user, int index, const char* path);
+    void* unused[4];
+    int (*ready)(void* user);
+    const char* (*last_error)(void* user);
+};
+
+// The game description's Transfer Pak table: the inspection of a cartridge (ROM path, save path or null),
+// whether both files must be readable before Play, and the catalog (or null).
+struct ZorvatLauncherCTpakSupport {
+    int (*inspect)(const char* rom, const char* save, TpakInfo* info);
+    int32_t file_checks;
+    const ZorvatLauncherCTpakCatalog* catalog;
+};
+
 // One named disc of a game that spans several.
 struct ZorvatLauncherCDisc {
     int32_t number;
@@ -277,12 +351,12 @@ struct ZorvatLauncherCSettings {
 
 // --- Fixed controller
 
-// What the device-test callback fills; zeroed before each call.
+// What the microphone test says of itself; zeroed before each call.
 struct ZorvatLauncherCFixedControllerStatus {
-    int32_t running;
-    float level; // 0..1 while running
+    int32_t active; // a test is running
+    float level;    // input level, 0..1
     char message[512];
-    char status[128];
+    char detail[128]; // a muted status line
 };
 
 // One row of the port's own controller-type table.
@@ -314,21 +388,23 @@ struct ZorvatLauncherCRoomCartridges {
     const char* (*cart_summary)(void* user); // 104
 };
 
-// A controller device built into one port, such as a microphone.
+// A controller built into one port, such as a unit with a microphone; its box replaces the port's player
+// panel. Texts are translated when drawn.
 struct ZorvatLauncherCFixedController {
-    int32_t port;      // 0-based
-    const char* title; // null or empty: none
-    const char* label;
+    int32_t port;     // 0-based
+    const char* name; // heading of its box; null or empty: none
+    const char* subtitle;
     const char* description;
-    const char* picture; // under the assets folder
-    const char* device_label;
-    const char* const* device_names;
-    int32_t device_count;
-    int32_t* device_index;
-    void* user;
+    const char* art; // its picture under the assets folder
+    const char* choice_label;
+    const char* const* choices; // the device choice, for example the host's microphones
+    int32_t choice_count;
+    int32_t* choice; // kept by the port, written by the launcher
+    void* user_data;
     // operation 0 asks for the status, 1 starts the test, 2 stops it
-    void (*callback)(void* user, int operation, int device, ZorvatLauncherCFixedControllerStatus* status);
-    int32_t* microphone_boost; // 0..30 dB
+    void (*mic_test)(void* user_data, int operation, int choice,
+                     ZorvatLauncherCFixedControllerStatus* status);
+    int32_t* mic_boost; // in dB, 0..30
     const char* const* button_labels;
     int32_t button_count;
 };
@@ -377,7 +453,7 @@ struct ZorvatLauncherCFixedController {
     X(const char* const*, languages) \
     X(int32_t, language_count) \
     X(int (*)(const char* path, ZorvatLauncherCDiscCheckResult* result), image_verify) /* the disc check */ \
-    X(int (*)(void* context, const char* path), card_check) \
+    X(int (*)(const char* path, CardInspection* out), card_check) /* reads a card file; non-zero when it could */ \
     X(const char*, box_art) \
     X(const char* const*, view_modes) \
     X(int32_t, view_mode_count) \
@@ -389,7 +465,7 @@ struct ZorvatLauncherCFixedController {
     X(const char* const*, renderer_ids) \
     X(const char*, renderer_note) \
     X(int32_t, pak_count) /* 0..4 */ \
-    X(const void*, pak_table) \
+    X(const ZorvatLauncherCTpakSupport*, pak_table) \
     X(int32_t, controller_view_switch) \
     X(int32_t, mouse_offered) \
     X(int32_t, integer_scale_offered) \
@@ -408,7 +484,7 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, netplay_auto_connect) \
     X(const char*, netplay_notice) \
     X(int32_t, netplay_extra_switch) \
-    X(void*, card_check_context) \
+    X(void*, card_check_context) /* not read: the card inspection takes none */ \
     X(const void*, generation_a) \
     X(const void*, setup_pointer_b) \
     X(const void*, setup_pointer_c) \
@@ -737,6 +813,18 @@ static_assert(offsetof(ZorvatLauncherCPeripheralSlot, current) == 20 &&
               offsetof(ZorvatLauncherCPeripheralSlot, owner_port) == 1472 &&
               offsetof(ZorvatLauncherCPeripheralSlot, rom_device) == 1476 &&
               sizeof(ZorvatLauncherCPeripheralSlot) == 1480);
+static_assert(sizeof(CardInspection) == 24 && offsetof(CardInspection, used) == 8);
+static_assert(sizeof(HostCardSlotDesc) == 40 && sizeof(HostCardInfo) == 172);
+static_assert(offsetof(ZorvatLauncherCHostCards, select) == 24 &&
+              offsetof(ZorvatLauncherCHostCards, switch_offered) == 40 &&
+              offsetof(ZorvatLauncherCHostCards, import) == 64 && sizeof(ZorvatLauncherCHostCards) == 72);
+static_assert(offsetof(TpakInfo, title) == 100 && offsetof(TpakInfo, art) == 148 &&
+              offsetof(TpakInfo, message) == 160 && sizeof(TpakInfo) == 352);
+static_assert(offsetof(ZorvatLauncherCTpakCatalog, verify) == 24 &&
+              offsetof(ZorvatLauncherCTpakCatalog, ready) == 64 &&
+              offsetof(ZorvatLauncherCTpakCatalog, last_error) == 72 &&
+              sizeof(ZorvatLauncherCTpakCatalog) == 80);
+static_assert(sizeof(ZorvatLauncherCTpakSupport) == 24);
 static_assert(sizeof(SaveImportChoice) == 392);
 static_assert(offsetof(SaveImportEntry, note) == 1036 && offsetof(SaveImportEntry, choice_count) == 1548 &&
               offsetof(SaveImportEntry, choices) == 1552 && sizeof(SaveImportEntry) == 1560);
@@ -754,10 +842,10 @@ static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatL
     X(valid) X(state) X(reserved) X(source) X(note) X(choice_count) X(choices)
 #define ZORVAT_LAUNCHER_SAVE_IMPORT_PROVIDER_FIELDS(X) X(user) X(get_entry) X(import_choice) X(import_file) X(error)
 #define ZORVAT_LAUNCHER_FIXED_CONTROLLER_FIELDS(X) \
-    X(port) X(title) X(label) X(description) X(picture) X(device_label) X(device_names) X(device_count) \
-    X(device_index) X(user) X(callback) X(microphone_boost) X(button_labels) X(button_count)
+    X(port) X(name) X(subtitle) X(description) X(art) X(choice_label) X(choices) X(choice_count) X(choice) \
+    X(user_data) X(mic_test) X(mic_boost) X(button_labels) X(button_count)
 #define ZORVAT_LAUNCHER_FIXED_CONTROLLER_STATUS_FIELDS(X) \
-    X(running) X(level) X(message) X(status)
+    X(active) X(level) X(message) X(detail)
 #define ZORVAT_LAUNCHER_NETPLAY_CALLBACKS_FIELDS(X) \
     X(user) X(get_lobby_url) X(set_lobby_url) X(connect) X(connected) X(poll) X(set_name) X(display_name) \
     X(request_lobbies) X(lobby_count) X(lobby_get) X(slot_088) X(slot_096) X(host_lobby) X(join_lobby) X(leave) \

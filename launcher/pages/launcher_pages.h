@@ -10,7 +10,10 @@
 #include <thread>
 
 #include "launcher/bindings/launcher_binds.h"
+#include "launcher/bindings/pad_profiles.h"
+#include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/content.h"
 #include "launcher/model/launcher_model/gate_queries.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
@@ -34,8 +37,6 @@ void launcher_model_start_pending_prepare(LauncherModel* model);
 void launcher_model_start_pending_mod_import(LauncherModel* model);
 void launcher_model_poll_prepare_disc(LauncherModel* model);
 void launcher_model_start_prepare_disc(LauncherModel* model, const char* path);
-void launcher_model_import_dlcs(LauncherModel* model, const char* const* paths, int count);
-void launcher_model_import_dlc(LauncherModel* model, const char* path);
 bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* path);
 bool launcher_model_set_system_file(LauncherModel* model, const char* id, const char* path);
 
@@ -58,14 +59,6 @@ void launcher_model_pgo_confirm_cancel(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_accept(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* model);
 
-void launcher_model_custom_content_poll(LauncherModel* model);
-bool launcher_model_custom_content_available(const LauncherModel* model);
-bool launcher_model_custom_content_busy(const LauncherModel* model);
-bool launcher_model_custom_content_import(LauncherModel* model, const char* type, const char* description,
-                                          const char* name);
-void launcher_model_custom_content_review_submit(LauncherModel* model);
-void launcher_model_custom_content_review_cancel(LauncherModel* model);
-
 // The port's source record, with the picker filter of its own that a source may give.
 using LauncherRomSource = ZorvatLauncherCRomSource;
 
@@ -74,17 +67,12 @@ const char* launcher_model_native_save_path(const LauncherModel* model);
 
 // --- Input ports and bindings
 
-void launcher_binds_hydrate_snes_pad_names(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_binds_sync_psx_pad_sources(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
-void launcher_binds_prepare_psx_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 bool try_capture(LauncherModel* model, const SDL_Event* event);
 int selected_capture_pad_instance(const LauncherModel* model);
-void launcher_model_set_card_tab(LauncherModel* model, int tab);
 int launcher_model_pak_ports(const LauncherModel* model);
 // Whether the port's cartridge library follows the lobby connection.
 bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
 void lm_inspect_tpak(LauncherModel* model, int port);
-void lm_inspect_host_card(LauncherModel* model, int slot);
 void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Saves, settings and start list

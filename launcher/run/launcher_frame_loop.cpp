@@ -161,13 +161,13 @@ namespace {
 void stop_fixed_controller_test(LauncherModel* model) {
     const ZorvatLauncherCGameInfo* game = model->game;
     const ZorvatLauncherCFixedController* fixed = game ? game->fixed_controller : nullptr;
-    if (!fixed || !fixed->callback) return;
+    if (!fixed || !fixed->mic_test) return;
     if (model->view == 0 &&
         launcher_model_controller_port(model, launcher_model_player_tab(model)) == fixed->port)
         return;
     ZorvatLauncherCFixedControllerStatus status;
     memset(&status, 0, sizeof status);
-    fixed->callback(fixed->user, 2, fixed->device_index ? *fixed->device_index : 0, &status);
+    fixed->mic_test(fixed->user_data, 2, fixed->choice ? *fixed->choice : 0, &status);
 }
 
 cardpicker::Result card_dialog(const cardpicker::Request&) {

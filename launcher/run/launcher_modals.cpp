@@ -70,18 +70,18 @@ void custom_content(LauncherModel* m, const LauncherTheme* th) {
     ImGui::TextUnformatted(T("Content name"));
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::InputText("##content_name", r.custom_content_name, sizeof r.custom_content_name);
-    wrapped(500, r.custom_content_description, &th->text_muted);
+    wrapped(500, r.custom_content_path, &th->text_muted);
     wrapped(500, "This content will be checked before anything is installed.");
     bool busy = launcher_model_custom_content_busy(m);
     ImGui::BeginDisabled(busy || !r.custom_content_name[0]);
     if (ImGui::Button(T("Import"), ImVec2(120, 34)) &&
-        launcher_model_custom_content_import(m, r.custom_content_type, r.custom_content_description,
+        launcher_model_custom_content_import(m, r.custom_content_type, r.custom_content_path,
                                              r.custom_content_name))
         r.custom_content = 0;
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button(T("Cancel"), ImVec2(120, 34))) r.custom_content = 0;
-    if (r.custom_content_error[0]) ImGui::TextColored(th->warn, "%s", r.custom_content_error);
+    if (m->content_message[0]) ImGui::TextColored(th->warn, "%s", m->content_message);
     ImGui::EndPopup();
 }
 

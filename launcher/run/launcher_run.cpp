@@ -125,9 +125,9 @@ int run_launcher(SDL_Window* port_window, const char* title, ZorvatLauncherCSett
     int exit_request = launcher_backend_run(&platform, model.get(), &theme);
     launcher_backend_set_assets_directory(nullptr);
 
-    while (model->dlc_import_running) {
+    while (model->dlc_running) {
         launcher_model_poll_prepare_disc(model.get());
-        if (model->dlc_import_running) SDL_Delay(10);
+        if (model->dlc_running) SDL_Delay(10);
     }
     // Release frees the model's heap blocks only; its settings, paths and flags stay readable below.
     launcher_model_release(model.get());

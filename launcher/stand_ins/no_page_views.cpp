@@ -13,7 +13,6 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
@@ -23,14 +22,6 @@ bool panel_tpak_available(const LauncherModel* m) {
     return launcher_model_pak_ports(m) != 0;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
-// The DLC row and the console-keys row of the content page, until it exists.
-void draw_dlc_import(LauncherModel*, const LauncherTheme*, float) {}
-void draw_system_media_keys(LauncherModel*, const LauncherTheme*, float) {}
-void media_help(const char* text) {
-    ImGui::SameLine();
-    ImGui::TextDisabled("(?)");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", launcher_i18n_text(text));
-}
 void draw_netplay(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_mode_page(LauncherModel*, const LauncherTheme*) {}

@@ -10,20 +10,12 @@
 // --- Game setup and media
 
 // The gate's questions to the features this build lacks: nothing is offered, so nothing blocks.
-int launcher_model_custom_content_state(const LauncherModel*) {
-    return 0;
-}
 bool launcher_model_image_prepare_offered(const LauncherModel*) {
     return false;
 }
 bool launcher_model_peripherals_allow_play(const LauncherModel*) {
     return true;
 }
-bool launcher_model_host_cards_allow_play(const LauncherModel*) {
-    return true;
-}
-void launcher_model_import_dlcs(LauncherModel*, const char* const*, int) {}
-void launcher_model_import_dlc(LauncherModel*, const char*) {}
 
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
@@ -31,26 +23,9 @@ void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
 void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
     m->modals.fmv_timing_confirm = 0;
 }
-void launcher_model_custom_content_poll(LauncherModel*) {}
-// Offered when the port gave an importer; the importing itself waits for the custom-content page.
-bool launcher_model_custom_content_available(const LauncherModel* m) {
-    return m && m->content_importer;
-}
-bool launcher_model_custom_content_busy(const LauncherModel*) {
-    return false;
-}
-bool launcher_model_custom_content_import(LauncherModel*, const char*, const char*, const char*) {
-    return false;
-}
-void launcher_model_custom_content_review_submit(LauncherModel*) {}
-void launcher_model_custom_content_review_cancel(LauncherModel*) {}
 
 // --- Input ports and bindings
 
-void launcher_binds_hydrate_snes_pad_names(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_binds_sync_psx_pad_sources(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_binds_prepare_psx_launch(LauncherModel*, const LauncherGamepadInfo*, int) {}
-void launcher_model_set_card_tab(LauncherModel*, int) {}
 int launcher_model_pak_ports(const LauncherModel*) {
     return 0;
 }
@@ -58,7 +33,6 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
     return false;
 }
 void lm_inspect_tpak(LauncherModel*, int) {}
-void lm_inspect_host_card(LauncherModel*, int) {}
 
 // --- Saves, settings and start list
 

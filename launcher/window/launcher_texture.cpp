@@ -220,8 +220,8 @@ void launcher_pictures_load(LauncherModel* model) {
 
     const char* boxart = game && named(game->box_art) ? game->box_art : "assets/img/boxart.tga";
     launcher_texture_load(&g_boxart, asset(boxart).c_str());
-    if (game && game->fixed_controller && named(game->fixed_controller->picture))
-        launcher_texture_load(&g_fixed_controller, asset(game->fixed_controller->picture).c_str());
+    if (game && game->fixed_controller && named(game->fixed_controller->art))
+        launcher_texture_load(&g_fixed_controller, asset(game->fixed_controller->art).c_str());
     const int types = game && game->port_type_table ? game->port_type_count : 0;
     for (int i = 0; i < types && i < kLauncherTypeArtSlots; ++i)
         if (named(game->port_type_table[i].art))

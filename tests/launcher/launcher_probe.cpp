@@ -25,6 +25,10 @@
 //                                                  "list", "save P NAME [--overwrite]", "load P NAME",
 //                                                  "in-use P", "stamp P", "rename OLD NEW", "delete NAME";
 //                                                  prints "result=CODE", "name=NAME" and "stamp=0x%08x"
+//   launcher_probe card --system ID SLOT PATH      creates a memory card in SLOT (0 or 1) at PATH as a game
+//   of
+//                                                  that profile id does; prints "MemcardPath[N]=",
+//                                                  "card_fresh[N]=" and "card_messages[N]=" lines
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
@@ -42,6 +46,7 @@
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/bindings/pad_binds.h"
 #include "launcher/bindings/psx_binds.h"
+#include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
@@ -185,6 +190,26 @@ int keymap(int argc, char** argv) {
         printf("hotkey_texts[%d]=%s\n", row, model->hotkey_texts[row]);
     for (int row = 0; row < model->assist_count; ++row)
         printf("HostShortcutKeys[%d]=%d\n", row, model->settings.shortcut_keys[row]);
+    launcher_model_release(model.get());
+    return 0;
+}
+
+// A new memory card through the model, as the save panel's "New" makes one.
+int card(int argc, char** argv) {
+    if (argc != 6 || strcmp(argv[2], "--system") != 0) return 2;
+    ZorvatLauncherCGameInfo game{};
+    for (int i = 0; i < launcher_system_profile_count(); ++i)
+        if (!strcmp(launcher_system_profile_at(i)->id, argv[3]))
+            game.system_name = launcher_system_profile_at(i)->name;
+    if (!game.system_name) return 2;
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), nullptr, &game, nullptr);
+    launcher_model_new_memcard(model.get(), atoi(argv[4]), argv[5]);
+    for (int slot = 0; slot < 2; ++slot) {
+        printf("MemcardPath[%d]=%s\n", slot, model->settings.memcard_path[slot]);
+        printf("card_fresh[%d]=%d\n", slot, model->card_fresh[slot]);
+        printf("card_messages[%d]=%s\n", slot, model->card_messages[slot]);
+    }
     launcher_model_release(model.get());
     return 0;
 }
@@ -424,11 +449,12 @@ int main(int argc, char** argv) {
     if (argc >= 3 && !strcmp(argv[1], "keymap")) return keymap(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "kbp")) return kbp(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "card")) return card(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
             "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | ini-set FILE SECTION KEY VALUE | "
             "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | "
-            "kbp --system ID --keybinds FILE OP ARGS | window W H | theme ID | "
+            "kbp --system ID --keybinds FILE OP ARGS | card --system ID SLOT PATH | window W H | theme ID | "
             "backdrop ID W H T OUT.png\n");
     return 2;
 }

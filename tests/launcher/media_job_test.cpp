@@ -170,8 +170,8 @@ TEST_F(PrepJob, ADlcRowWithAResultTextIsReportedNotImported) {
     ASSERT_NE(model->dlc_report, nullptr);
     EXPECT_STREQ(model->dlc_report,
                  "good.dlc: Installed\nknown.dlc: Already installed\nbad.dlc: Import failed\n");
-    EXPECT_STREQ(model->dlc_status, "1 installed, 2 failed");
-    EXPECT_STREQ(model->dlc_last_installed, "/dlc/good.dlc");
+    EXPECT_STREQ(model->dlc_summary_shown, "1 installed, 2 failed");
+    EXPECT_STREQ(model->dlc_path_shown, "/dlc/good.dlc");
 }
 
 TEST_F(PrepJob, TwoHundredStartsAndPollsLeaveTheRecordFree) {
@@ -225,7 +225,7 @@ TEST_F(PrepJob, ThePortsBiosBuildAndDlcImportRunOnTheJobThread) {
     const char* results[] = {""};
     launcher_model_start_dlc_import(model.get(), paths, results, 1, 512);
     poll_to_end(model.get());
-    EXPECT_STREQ(model->dlc_status, "1 installed");
+    EXPECT_STREQ(model->dlc_summary_shown, "1 installed");
     const std::vector<test::FakeCall> calls = port.log.calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].slot + ":" + calls[0].arguments, "bios_prepare:" + image.string());

@@ -411,7 +411,7 @@ TEST(LauncherRecords, FieldsSitWhereTheirWidthsPutThem) {
     auto records = print_layout();
     expect_layout(records["ZorvatLauncherCSettings"], kSettings);
     expect_layout(records["ZorvatLauncherCGameInfo"], kGameInfo);
-    const Field status[] = {{"running", 4, 4}, {"level", 4, 4}, {"message", 512, 1}, {"status", 128, 1}};
+    const Field status[] = {{"active", 4, 4}, {"level", 4, 4}, {"message", 512, 1}, {"detail", 128, 1}};
     expect_layout(records["ZorvatLauncherCFixedControllerStatus"], status);
     const Field lobby[] = {{"id", 40, 1},
                            {"name", 160, 1},

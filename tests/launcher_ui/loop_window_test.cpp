@@ -36,6 +36,14 @@
 
 namespace {
 
+// An importer that lists no packs: enough for the custom-content view to be offered.
+const ZorvatLauncherCCustomContentImporter* listing_importer() {
+    static const ZorvatLauncherCCustomContentImporter importer = {
+        .entry_count = [](void*) { return 0; },
+        .entry_get = [](void*, int, ZorvatLauncherCCustomContentEntry*) { return 0; }};
+    return &importer;
+}
+
 using Step = std::function<void(LauncherModel* model, LauncherPlatform* platform, int pass)>;
 
 struct LoopRun {
@@ -116,10 +124,10 @@ TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
     REQUIRE_DISPLAY();
     LoopRun run;
     test::FakeModProvider provider;
-    static const int importer = 0;
+    static const int assist = 0;
     run.game.mod_provider = &provider.table;
-    run.game.content_importer = reinterpret_cast<const ZorvatLauncherCCustomContentImporter*>(&importer);
-    run.game.assist_table = &importer;
+    run.game.content_importer = listing_importer();
+    run.game.assist_table = &assist;
     run.game.credits = "Thanks";
     float right = 0, row = 0;
     int view_before = -1;
@@ -612,10 +620,10 @@ TEST(LauncherLoop, TheFixedControllersTestStopsWhileItsPanelIsAway) {
         int32_t device = row.device;
         ZorvatLauncherCFixedController fixed{};
         fixed.port = row.port;
-        fixed.title = "Microphone";
-        fixed.device_index = &device;
-        fixed.user = &calls;
-        fixed.callback = [](void* user, int operation, int value,
+        fixed.name = "Microphone";
+        fixed.choice = &device;
+        fixed.user_data = &calls;
+        fixed.mic_test = [](void* user, int operation, int value,
                             ZorvatLauncherCFixedControllerStatus* status) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(status);
             bool zeroed = std::all_of(bytes, bytes + sizeof *status, [](uint8_t b) { return b == 0; });
@@ -762,8 +770,7 @@ ScriptSeen run_script(const std::string& script) {
         snprintf(provider.features[size_t(i)].feature_id, 96, "feat%d", i);
     }
     run.game.mod_provider = &provider.table;
-    static const int importer = 0; // the custom-content view is offered
-    run.game.content_importer = reinterpret_cast<const ZorvatLauncherCCustomContentImporter*>(&importer);
+    run.game.content_importer = listing_importer(); // the custom-content view is offered
     g_media_options.clear();
     run.game.media_options = [](int value) { g_media_options.push_back(value); };
     ScriptSeen seen;

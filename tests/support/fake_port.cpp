@@ -238,7 +238,9 @@ int media_key_check(const char* path, char* error, int capacity) {
 int dlc_import(void* user, const char* path, char* result, int result_size) {
     FakePort& port = *static_cast<FakePort*>(user);
     port.log.add("dlc_import", text_or_null(path));
-    return answer_with(port.dlc_answer, result, result_size);
+    const int ok = answer_with(port.dlc_answer, result, result_size);
+    if (ok) ++port.dlc_installed; // read by the UI thread only after the job is done
+    return ok;
 }
 
 int peripheral_attach(void* user, int row, const ZorvatLauncherCPeripheralConfig* choice, char* error,
@@ -276,6 +278,123 @@ const char* save_import_error(void* user) {
     return static_cast<FakePort*>(user)->save_import_error.c_str();
 }
 
+// --- Cards and paks
+
+// "PATH" answers 0 with the path; "fail:TEXT" answers 1 with TEXT as the reason (the host-card convention).
+int host_answer(const std::string& answer, char* error, int capacity) {
+    return answer_with(answer, error, capacity) ? 0 : 1;
+}
+
+int card_inspect(const char* path, CardInspection* out) {
+    g_port->log.add("card_inspect", text_or_null(path));
+    std::vector<std::string> c = columns(g_port->card_inspect_answer);
+    if (c.empty() || c[0] == "fail") return 0;
+    c.resize(2);
+    out->formatted = c[0].empty() ? 0 : number(c[0]);
+    std::istringstream blocks(c[1]);
+    for (std::string block; std::getline(blocks, block, ',');)
+        if (!trim(block).empty()) out->used[number(trim(block))] = 1;
+    return 1;
+}
+
+int host_card_select(void* user, int slot, const char* path, char* error, int capacity) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("host_card_select", std::to_string(slot) + "|" + text_or_null(path));
+    return host_answer(port.host_card_select, error, capacity);
+}
+
+int host_card_create(void* user, int slot, const char* path, char* error, int capacity) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("host_card_create", std::to_string(slot) + "|" + text_or_null(path));
+    return host_answer(port.host_card_create, error, capacity);
+}
+
+int host_card_inspect(void* user, int slot, const char* path, HostCardInfo* info) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("host_card_inspect", std::to_string(slot) + "|" + text_or_null(path));
+    std::vector<std::string> c = columns(port.host_card_inspect);
+    if (c.empty() || c[0] == "fail") return 1;
+    c.resize(4);
+    info->present = c[0].empty() ? 0 : number(c[0]);
+    info->total = c[1].empty() ? 0 : number(c[1]);
+    info->used = c[2].empty() ? 0 : number(c[2]);
+    snprintf(info->text, sizeof info->text, "%s", c[3].c_str());
+    return 0;
+}
+
+// Writes the answer's path into `out`, or fails as the answer says.
+int host_card_path(const std::string& answer, char* out, int out_size, char* error, int capacity) {
+    if (answer.rfind("fail:", 0) == 0) return host_answer(answer, error, capacity);
+    snprintf(out, static_cast<size_t>(out_size), "%s", answer.c_str());
+    return 0;
+}
+
+int host_card_default(void* user, int slot, char* path, int path_size, char* error, int capacity) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("host_card_default", std::to_string(slot));
+    return host_card_path(port.host_card_default, path, path_size, error, capacity);
+}
+
+int host_card_import(void* user, int slot, const char* source, char* path, int path_size, char* error,
+                     int capacity) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("host_card_import", std::to_string(slot) + "|" + text_or_null(source));
+    return host_card_path(port.host_card_import, path, path_size, error, capacity);
+}
+
+int tpak_inspect(const char* rom, const char* save, TpakInfo* info) {
+    g_port->log.add("tpak_inspect", text_or_null(rom) + "|" + text_or_null(save));
+    std::vector<std::string> c = columns(g_port->tpak_inspect_answer);
+    if (c.empty() || c[0] == "fail") return 0;
+    c.resize(7);
+    snprintf(info->name, sizeof info->name, "%s", c[0].c_str());
+    snprintf(info->title, sizeof info->title, "%s", c[1].c_str());
+    snprintf(info->id, sizeof info->id, "%s", c[2].c_str());
+    info->art = c[3].empty() ? 0 : number(c[3]);
+    info->rom_refused = c[4].empty() ? 0 : number(c[4]);
+    info->save_refused = c[5].empty() ? 0 : number(c[5]);
+    snprintf(info->message, sizeof info->message, "%s", c[6].c_str());
+    return 1;
+}
+
+int tpak_entry(void* user, int index, char* name, int name_size, char* path, int path_size, int* found) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("tpak_entry", std::to_string(index));
+    if (index < 0 || index >= static_cast<int>(port.tpak_entries.size())) return 0;
+    const auto& [entry_name, entry_path] = port.tpak_entries[static_cast<size_t>(index)];
+    snprintf(name, static_cast<size_t>(name_size), "%s", entry_name.c_str());
+    snprintf(path, static_cast<size_t>(path_size), "%s", entry_path.c_str());
+    *found = !entry_path.empty();
+    return 1;
+}
+
+int tpak_verify(void* user, int index, const char* path) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("tpak_verify", std::to_string(index) + "|" + text_or_null(path));
+    return port.tpak_verify.rfind("fail:", 0) != 0;
+}
+
+const char* tpak_last_error(void* user) {
+    const std::string& answer = static_cast<FakePort*>(user)->tpak_verify;
+    return answer.rfind("fail:", 0) == 0 && answer.size() > 5 ? answer.c_str() + 5 : nullptr;
+}
+
+void mic_test(void* user, int operation, int choice, ZorvatLauncherCFixedControllerStatus* status) {
+    FakePort& port = *static_cast<FakePort*>(user);
+    port.log.add("mic_test", std::to_string(operation) + "|" + std::to_string(choice));
+    if (operation == 1) port.mic.active = 1;
+    if (operation == 2) port.mic.active = 0;
+    *status = port.mic;
+}
+
+std::vector<const char*> names_of(FakePort& p, const std::string& list) {
+    std::vector<const char*> names;
+    std::istringstream in(list);
+    for (std::string name; std::getline(in, name, ',');)
+        names.push_back(p.keep(trim(name)));
+    return names;
+}
+
 using Setter = std::function<void(FakePort&, const std::string&)>;
 
 // The int settings a text may set, by the names of the settings record.
@@ -306,7 +425,8 @@ const std::map<std::string, Setter>& keys() {
                  {"3do", "3DO"},
                  {"wii", "NINTENDO WII"},
                  {"gamecube", "NINTENDO GAMECUBE"},
-                 {"saturn", "SEGA SATURN"}};
+                 {"saturn", "SEGA SATURN"},
+                 {"dreamcast", "SEGA DREAMCAST"}};
              auto found = names.find(v);
              p.game.system_id = p.keep(v);
              p.game.system_name = p.keep(found == names.end() ? v : found->second);
@@ -316,6 +436,7 @@ const std::map<std::string, Setter>& keys() {
         {"media_noun", [](FakePort& p, const std::string& v) { p.game.media_noun = p.keep(v); }},
         {"box_art", [](FakePort& p, const std::string& v) { p.game.box_art = p.keep(v); }},
         {"rom_cache_name", [](FakePort& p, const std::string& v) { p.game.rom_cfg_path = p.keep(v); }},
+        {"keybinds_path", [](FakePort& p, const std::string& v) { p.game.keybinds_path = p.keep(v); }},
         {"identity_note", [](FakePort& p, const std::string& v) { p.game.identify_text = p.keep(v); }},
         {"rom_patch_cache_dir", [](FakePort& p, const std::string& v) { p.game.image_patch_1 = p.keep(v); }},
         {"rom_patch_expected_sha1",
@@ -472,7 +593,28 @@ const std::map<std::string, Setter>& keys() {
              p.media_key_present = !c[1].empty() && number(c[1]);
          }},
         {"media_key_check", [](FakePort& p, const std::string& v) { p.media_key_answer = v; }},
-        {"dlc_import", [](FakePort& p, const std::string& v) { p.dlc_answer = v.empty() ? "ok" : v; }},
+        {"dlc_import",
+         [](FakePort& p, const std::string& v) {
+             p.dlc_answer = v.empty() ? "ok" : v;
+             p.game.dlc_import[0] = reinterpret_cast<const void*>(dlc_import);
+             p.game.dlc_import[1] = &p;
+             p.game.dlc_providers[2] = &p.dlc_installed;
+         }},
+        {"dlc_patterns",
+         [](FakePort& p, const std::string& v) {
+             p.dlc_patterns.clear();
+             std::istringstream list(v);
+             for (std::string item; std::getline(list, item, ',');)
+                 if (!trim(item).empty()) p.dlc_patterns.push_back(p.keep(trim(item)));
+         }},
+        {"dlc_file_type", [](FakePort& p, const std::string& v) { p.game.dlc_picker_pointer_2 = p.keep(v); }},
+        {"dlc_path", [](FakePort& p, const std::string& v) { p.game.dlc_providers[0] = p.keep(v); }},
+        {"dlc_summary", [](FakePort& p, const std::string& v) { p.game.dlc_providers[1] = p.keep(v); }},
+        {"dlc_installed",
+         [](FakePort& p, const std::string& v) {
+             p.dlc_installed = static_cast<size_t>(number(v));
+             p.game.dlc_providers[2] = &p.dlc_installed;
+         }},
         {"peripheral",
          [](FakePort& p, const std::string& v) {
              std::vector<std::string> c = columns(v);
@@ -534,6 +676,105 @@ const std::map<std::string, Setter>& keys() {
              p.assist_keys.push_back(c[1].empty() ? 0 : number(c[1]));
              p.assist_pads.push_back(c[2].empty() ? 0 : number(c[2]));
          }},
+        {"card_inspect",
+         [](FakePort& p, const std::string& v) {
+             p.card_inspect_answer = v;
+             p.game.card_check = card_inspect;
+         }},
+        {"host_cards",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(3);
+             auto has = [&](const char* name) { return c[2].find(name) != std::string::npos; };
+             p.host_card_slots = {
+                 {.label = p.keep("Slot A"), .empty_text = p.keep("No card"), .file_type = p.keep("Card")},
+                 {.label = p.keep("Slot B"), .empty_text = p.keep("No card"), .file_type = p.keep("Card")}};
+             p.host_cards = {.slots = p.host_card_slots.data(),
+                             .count = c[0].empty() ? 0 : number(c[0]),
+                             .user = &p,
+                             .select = host_card_select,
+                             .create = has("create") ? host_card_create : nullptr,
+                             .switch_offered = c[1].empty() ? 0 : number(c[1]),
+                             .inspect = has("inspect") ? host_card_inspect : nullptr,
+                             .prepare_default = has("default") ? host_card_default : nullptr,
+                             .import = has("import") ? host_card_import : nullptr};
+             p.game.host_cards = &p.host_cards;
+         }},
+        {"host_card_select", [](FakePort& p, const std::string& v) { p.host_card_select = v; }},
+        {"host_card_create", [](FakePort& p, const std::string& v) { p.host_card_create = v; }},
+        {"host_card_inspect", [](FakePort& p, const std::string& v) { p.host_card_inspect = v; }},
+        {"host_card_default", [](FakePort& p, const std::string& v) { p.host_card_default = v; }},
+        {"host_card_import", [](FakePort& p, const std::string& v) { p.host_card_import = v; }},
+        SWITCH("card_slots", card_slots),
+        SWITCH("pak_count", pak_count),
+        {"tpak_inspect",
+         [](FakePort& p, const std::string& v) {
+             p.tpak_inspect_answer = v;
+             p.tpak.inspect = tpak_inspect;
+             p.game.pak_table = &p.tpak;
+         }},
+        {"tpak_file_checks",
+         [](FakePort& p, const std::string& v) {
+             p.tpak.file_checks = number(v);
+             p.game.pak_table = &p.tpak;
+         }},
+        {"tpak_catalog",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(2);
+             p.tpak_entries.emplace_back(c[0], c[1]);
+             p.tpak_catalog.user = &p;
+             p.tpak_catalog.entry = tpak_entry;
+             p.tpak_catalog.verify = tpak_verify;
+             p.tpak_catalog.last_error = tpak_last_error;
+             p.tpak.catalog = &p.tpak_catalog;
+             p.game.pak_table = &p.tpak;
+         }},
+        {"tpak_verify", [](FakePort& p, const std::string& v) { p.tpak_verify = v; }},
+        {"fixed_controller",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(5);
+             auto text = [&](const std::string& t) { return t.empty() ? nullptr : p.keep(t); };
+             p.fixed.port = c[0].empty() ? 0 : number(c[0]);
+             p.fixed.name = text(c[1]);
+             p.fixed.subtitle = text(c[2]);
+             p.fixed.description = text(c[3]);
+             p.fixed.art = text(c[4]);
+             p.game.fixed_controller = &p.fixed;
+         }},
+        {"fixed_choices",
+         [](FakePort& p, const std::string& v) {
+             p.fixed_choices = names_of(p, v);
+             p.fixed.choice_label = p.keep("Microphone");
+             p.fixed.choices = p.fixed_choices.data();
+             p.fixed.choice_count = static_cast<int32_t>(p.fixed_choices.size());
+             p.fixed.choice = &p.fixed_choice;
+         }},
+        {"fixed_choice", [](FakePort& p, const std::string& v) { p.fixed_choice = number(v); }},
+        {"fixed_boost",
+         [](FakePort& p, const std::string& v) {
+             p.fixed_boost = number(v);
+             p.fixed.mic_boost = &p.fixed_boost;
+         }},
+        {"fixed_buttons",
+         [](FakePort& p, const std::string& v) {
+             p.fixed_buttons = names_of(p, v);
+             p.fixed.button_labels = p.fixed_buttons.data();
+             p.fixed.button_count = static_cast<int32_t>(p.fixed_buttons.size());
+         }},
+        {"fixed_mic",
+         [](FakePort& p, const std::string& v) {
+             std::vector<std::string> c = columns(v);
+             c.resize(4);
+             p.mic = {};
+             p.mic.active = c[0].empty() ? 0 : number(c[0]);
+             p.mic.level = c[1].empty() ? 0 : std::stof(c[1]);
+             snprintf(p.mic.message, sizeof p.mic.message, "%s", c[2].c_str());
+             snprintf(p.mic.detail, sizeof p.mic.detail, "%s", c[3].c_str());
+             p.fixed.user_data = &p;
+             p.fixed.mic_test = mic_test;
+         }},
         SETTING(skip_launcher),
         SETTING(multitap),
         SETTING(window_scale),
@@ -577,6 +818,7 @@ void FakePort::apply(const std::string& text) {
 
 void FakePort::set(const std::string& key, const std::string& value) {
     auto found = keys().find(key);
+    if (found == keys().end() && set_content(key, value)) return;
     if (found == keys().end()) throw std::invalid_argument("unknown key: " + key);
     found->second(*this, value);
 }
@@ -591,6 +833,8 @@ void FakePort::point() {
     game.known_dump_count = static_cast<int32_t>(dumps.size());
     game.discs = discs.empty() ? nullptr : discs.data();
     game.disc_count = static_cast<int32_t>(discs.size());
+    game.dlc_picker_pointer = dlc_patterns.empty() ? nullptr : dlc_patterns.data();
+    game.dlc_picker_count = static_cast<int32_t>(dlc_patterns.size());
     game.peripherals = peripherals.empty() ? nullptr : peripherals.data();
     game.peripheral_count = static_cast<int32_t>(peripherals.size());
     if (!assist_labels.empty()) {
@@ -604,10 +848,6 @@ void FakePort::point() {
 void FakePort::install(LauncherModel* model) const {
     auto* port = const_cast<FakePort*>(this);
     model->peripheral_user = port;
-    if (!dlc_answer.empty()) {
-        model->dlc_import_cb = dlc_import;
-        model->dlc_user = port;
-    }
     if (media_key) {
         model->media_key_path = media_key_path;
         model->media_key_path_size = sizeof media_key_path;

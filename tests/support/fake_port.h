@@ -3,6 +3,7 @@
 // Keys that may repeat (expected_sha256, expected_sha1, known_dump) add one entry per line.
 //
 //   system = nes, title, media_noun, players, bindings_in_settings, rom_cache_name, resume_mode, setup_wizard
+//   keybinds_path = FILE (the port's binding file, with bindings_in_settings = 0)
 //   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
 //   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
 //   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
@@ -19,7 +20,21 @@
 //   bios_check = usable | notice | needs_build | not_needed | message   (the built-in BIOS is usable)
 //   system_file = id | label | path | required | present   (in order), system_file_set = ok | fail:TEXT
 //   media_key = required | present, media_key_check = ok | fail:TEXT   (ok keeps the path in the buffer)
-//   dlc_import = ok | fail:TEXT (on the job thread)
+//   dlc_import = ok | fail:TEXT (on the job thread; each success counts one more installed file)
+//   dlc_patterns = *.pkg, *.dlc   dlc_file_type = TEXT   dlc_path = TEXT   dlc_summary = TEXT
+//   dlc_installed = N (the port's count of installed files)
+//   Custom content (fake_content.cpp): importer = 1 switches the scripted importer on, content_description,
+//   content_type = id | label | patterns | file_type | folder | no_path | description   (in order)
+//   content_entry = id | label | tag | description | status | status_error | warning | warning_details
+//   | removable | path
+//   content_status = state | progress | title | detail | fail:TEXT   (the sequence `status` answers: each
+//   call takes the next line, the last one again and again; "fail:TEXT" answers 0 with that error)
+//   content_detail = id | label | kind | value | path | option_count | patterns | file_type | description
+//   (the id "(fail)": `review_get` answers 0 for it)
+//   content_option = detail id | value | label
+//   content_import, content_submit, content_cancel, content_open_folder, content_remove = ok | fail:TEXT
+//   content_result_path = PATH, content_drop = review_get|option_get|open_folder|remove|type_get|result_path
+//   music = id | label   (in order), music_types = pack type | folder type, music_current = ID
 //   peripheral = label | devices | rom_device | ready | owner_port   ("Empty,Card*": "*" needs an image)
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
 //   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
@@ -29,12 +44,29 @@
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
 //   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none),
 //   assist = LABEL | KEY | PAD   (one assist row with its default scancode and pad code, in order)
+//   Cards and paks (the fakes log "card_inspect", "host_card_select", "host_card_create",
+//   "host_card_inspect", "host_card_default", "host_card_import", "tpak_inspect", "tpak_entry",
+//   "tpak_verify" with their arguments):
+//   card_inspect = FORMATTED | BLOCKS | fail   (BLOCKS "0,2,5"; fail answers that the file does not read)
+//   host_cards = COUNT | SWITCH | CALLBACKS   (CALLBACKS of "create,inspect,default,import")
+//   host_card_select, host_card_create = ok | fail:TEXT | fail:
+//   host_card_inspect = PRESENT | TOTAL | USED | TEXT | fail
+//   host_card_default, host_card_import = PATH | fail:TEXT | fail:   (the path the port returns)
+//   card_slots = N (the slots the game uses), pak_count = N (the ports that take a pak)
+//   tpak_inspect = NAME | TITLE | ID | ART | ROM_REFUSED | SAVE_REFUSED | MESSAGE | fail
+//   tpak_file_checks = 0|1, tpak_catalog = NAME | PATH   (one known cartridge, in order; PATH "": not found)
+//   tpak_verify = ok | fail:TEXT | fail:   (the catalog's verify and its last error)
+//   fixed_controller = PORT | NAME | SUBTITLE | DESCRIPTION | ART   (a built-in controller)
+//   fixed_choices = A,B,...   (its device choice, the chosen entry `fixed_choice`), fixed_boost = DB,
+//   fixed_buttons = A,B,...,  fixed_mic = ACTIVE | LEVEL | MESSAGE | DETAIL   (the microphone test's status;
+//   "mic_test" is logged with the operation and the chosen entry; a start or stop also switches ACTIVE)
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +133,31 @@ public:
     std::string media_key_answer = "ok";
     mutable char media_key_path[512] = {}; // the port's buffer, which the launcher writes
     std::string dlc_answer;                // empty: no DLC importer
+    std::vector<const char*> dlc_patterns;
+    size_t dlc_installed = 0; // the port's count, which the description points to
+
+    // The scripted importer and music provider (fake_content.cpp). Their calls log "content_<member>" and
+    // "music_<member>" with the arguments.
+    struct Content {
+        ZorvatLauncherCCustomContentImporter table{};
+        std::vector<ZorvatLauncherCCustomContentType> types;
+        std::vector<ZorvatLauncherCCustomContentEntry> entries;
+        std::deque<ZorvatLauncherCCustomContentStatus> statuses; // the front is answered, popped while more
+        std::deque<std::string> status_errors;                   // per status: "fail:TEXT" answers 0
+        std::vector<ZorvatLauncherCCustomContentDetail> details;
+        std::vector<std::pair<std::string, ZorvatLauncherCCustomContentOption>> options; // by detail id
+        std::map<std::string, std::string> answers; // "import", "submit", ...: ok | fail:TEXT
+        std::string result_path;
+        std::string error; // what `error` answers: the last failure's text
+        std::vector<ZorvatLauncherCCustomContentAnswer> submitted;
+        ZorvatLauncherCMusicProvider music{};
+        std::vector<ZorvatLauncherCMusicChoice> music_choices;
+        std::string music_current;
+        // Appends a status to the sequence.
+        void push(int32_t state, int32_t progress = -1, const std::string& title = "",
+                  const std::string& detail = "");
+    };
+    Content content;
     std::vector<ZorvatLauncherCPeripheralSlot> peripherals;
     std::deque<std::vector<ZorvatLauncherCPeripheralDevice>> peripheral_devices;
     std::string attach_answer = "ok";
@@ -113,8 +170,25 @@ public:
     std::string save_import_error;
     ZorvatLauncherCSaveImportProvider save_provider{};
 
+    // Cards and paks.
+    std::string card_inspect_answer; // "FORMATTED | BLOCKS" or "fail"
+    std::vector<HostCardSlotDesc> host_card_slots;
+    ZorvatLauncherCHostCards host_cards{};
+    std::string host_card_select = "ok", host_card_create = "ok", host_card_inspect = "1 | 15 | 0 |",
+                host_card_default = "fail:", host_card_import = "fail:";
+    ZorvatLauncherCTpakSupport tpak{};
+    std::string tpak_inspect_answer;
+    std::vector<std::pair<std::string, std::string>> tpak_entries; // name, path ("" not found)
+    std::string tpak_verify = "ok";
+    ZorvatLauncherCTpakCatalog tpak_catalog{};
+    ZorvatLauncherCFixedController fixed{};
+    std::vector<const char*> fixed_choices, fixed_buttons;
+    int32_t fixed_choice = 0, fixed_boost = 0;
+    ZorvatLauncherCFixedControllerStatus mic{};
+
 private:
     void set(const std::string& key, const std::string& value);
+    bool set_content(const std::string& key, const std::string& value); // fake_content.cpp
     void point();
     std::deque<std::string> texts_;
 };

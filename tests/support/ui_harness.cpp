@@ -10,6 +10,8 @@ extern "C" void __real__ZN5ImGui3EndEv();
 extern "C" void __wrap__ZN5ImGui3EndEv();
 extern "C" void __real__ZN5ImGui8EndPopupEv();
 extern "C" void __wrap__ZN5ImGui8EndPopupEv();
+extern "C" void __real__ZN5ImGui10EndTooltipEv();
+extern "C" void __wrap__ZN5ImGui10EndTooltipEv();
 
 namespace test {
 
@@ -17,9 +19,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The texts of the frame being drawn. 1.86 ends a log at the end of every top-level window, popups
-// included, and EndPopup ends its window inside the library, so the harness wraps both ImGui::End and
-// ImGui::EndPopup (the link options of ui_test_support) to keep what was logged and log on.
+// The texts of the frame being drawn. 1.86 ends a log at the end of every top-level window, popups and
+// tooltips included, and EndPopup and EndTooltip end their windows inside the library, so the harness wraps
+// ImGui::End, ImGui::EndPopup and ImGui::EndTooltip (the link options of ui_test_support) to keep what was
+// logged and log on.
 bool g_logging = false;
 std::string g_frame_texts;
 
@@ -456,5 +459,11 @@ extern "C" void __wrap__ZN5ImGui3EndEv() {
 extern "C" void __wrap__ZN5ImGui8EndPopupEv() {
     const bool logged = test::keep_log();
     __real__ZN5ImGui8EndPopupEv();
+    if (logged) test::log_on();
+}
+
+extern "C" void __wrap__ZN5ImGui10EndTooltipEv() {
+    const bool logged = test::keep_log();
+    __real__ZN5ImGui10EndTooltipEv();
     if (logged) test::log_on();
 }

@@ -356,15 +356,16 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     choose_image(m, g, content_path);
 
     launcher_model_password_reload(m);
-    if (g && g->card_check)
-        for (const char* path : m->settings.memcard_path)
-            if (path[0]) g->card_check(g->card_check_context, path);
+    lm_init_memcards(m);
     lm_inspect_host_card(m, 0);
     lm_inspect_host_card(m, 1);
     m->prep_running = 0;
     m->prep_progress = -1;
     m->relaunch_path[0] = 0;
     launcher_model_refresh_bios_status(m);
+    lm_dlc_copy(m, g);
+    m->content_status.progress = -1;
+    launcher_model_custom_content_poll(m);
 
     if (m->netplay_enabled && g->netplay_auto_connect) {
         enter_online(m);
@@ -397,6 +398,7 @@ void launcher_model_release(LauncherModel* m) {
     free(m->scratch);
     free(m->dlc_report);
     m->dlc_report = nullptr;
+    lm_content_drop_review(m);
     m->start_from = nullptr;
     m->discs = nullptr;
     m->scratch = nullptr;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "launcher/model/launcher_model/content.h"
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
@@ -123,6 +124,7 @@ void conclude_host_image(LauncherModel* m, const Outcome& o) {
         if (prepared_image_good(m)) {
             lm_persist_setup_sidecars(m);
             m->setup_prepared = 1;
+            lm_dlc_reread(m);
             lm_copy(m->prep_label, text_or(m->prepare_success_text, "Game image ready."));
         } else {
             // Adopting the previous image again clears the notice, so the reason is kept aside first.
@@ -195,7 +197,7 @@ void conclude_mod_import(LauncherModel* m, const Outcome& o) {
 }
 
 void conclude_dlc(LauncherModel* m, const Outcome& o) {
-    m->dlc_import_running = 0;
+    m->dlc_running = 0;
     m->prep_title[0] = m->media_notice[0] = m->prep_label[0] = 0;
     m->dlc_failed = !o.result;
     free(m->dlc_report);
@@ -204,12 +206,16 @@ void conclude_dlc(LauncherModel* m, const Outcome& o) {
     free(g_prep_job.dlc_rows);
     g_prep_job.dlc_rows = nullptr;
     g_prep_job.dlc_report = nullptr;
-    if (done) lm_copy(m->dlc_last_installed, o.output);
+    if (done) {
+        lm_copy(m->dlc_path_shown, o.output);
+        if (m->dlc_installed_count) m->dlc_installed = *m->dlc_installed_count;
+    }
     if (done == count)
-        snprintf(m->dlc_status, sizeof m->dlc_status, "%zu installed%s", count,
+        snprintf(m->dlc_summary_shown, sizeof m->dlc_summary_shown, "%zu installed%s", count,
                  m->resume_mode ? "; restart to use" : "");
     else
-        snprintf(m->dlc_status, sizeof m->dlc_status, "%zu installed%s%zu failed", done, ", ", count - done);
+        snprintf(m->dlc_summary_shown, sizeof m->dlc_summary_shown, "%zu installed%s%zu failed", done, ", ",
+                 count - done);
 }
 
 void conclude_disc(LauncherModel* m, const Outcome& o) {
@@ -225,6 +231,7 @@ void conclude_disc(LauncherModel* m, const Outcome& o) {
     }
     launcher_model_set_rom(m, o.output);
     m->media_notice[0] = 0;
+    lm_dlc_reread(m);
     if (m->rebuild_after_prepare && m->rebuild_callback) {
         // The build's own start label would hide the step that led to it until the build reports.
         launcher_model_start_rebuild(m);
@@ -478,34 +485,39 @@ void launcher_model_start_pending_mod_import(LauncherModel* m) {
     if (!start_thread(m)) lm_copy(m->mod_status, m->media_notice);
 }
 
-void launcher_model_start_dlc_import(LauncherModel* m, const char* const* paths, const char* const* results,
-                                     int count, size_t report_size) {
-    if (busy(m) || !m->dlc_import_cb || !paths || count <= 0) return;
-    fill(m, 7, paths[0], "", "Importing DLC…");
-    g_prep_job.dlc_rows =
+int launcher_model_start_dlc_import(LauncherModel* m, const char* const* paths, const char* const* results,
+                                    int count, size_t report_size) {
+    if (busy(m) || !m->dlc_import_cb || !paths || count <= 0) return kDlcRefused;
+    LauncherPrepDlcRow* rows =
         static_cast<LauncherPrepDlcRow*>(calloc(static_cast<size_t>(count), sizeof(LauncherPrepDlcRow)));
-    g_prep_job.dlc_report = report_size ? static_cast<char*>(calloc(report_size, 1)) : nullptr;
-    if (!g_prep_job.dlc_rows || (report_size && !g_prep_job.dlc_report)) {
-        free(g_prep_job.dlc_rows);
-        free(g_prep_job.dlc_report);
-        memset(static_cast<void*>(&g_prep_job), 0, sizeof g_prep_job);
-        m->prep_running = 0;
-        return;
+    char* report = report_size ? static_cast<char*>(calloc(report_size, 1)) : nullptr;
+    if (!rows || (report_size && !report)) {
+        free(rows);
+        free(report);
+        return kDlcNoMemory;
     }
+    fill(m, 7, paths[0], "Importing DLC", "Importing DLC");
+    g_prep_job.dlc_rows = rows;
+    g_prep_job.dlc_report = report;
     for (int i = 0; i < count; ++i) {
-        lm_copy(g_prep_job.dlc_rows[i].path, paths[i]);
-        if (results) lm_copy(g_prep_job.dlc_rows[i].result, results[i]);
+        lm_copy(rows[i].path, paths[i]);
+        if (results) lm_copy(rows[i].result, results[i]);
     }
     g_prep_job.dlc_count = static_cast<uint64_t>(count);
     g_prep_job.dlc_report_size = report_size;
-    m->dlc_import_running = 1;
+    free(m->dlc_report);
+    m->dlc_report = nullptr;
+    m->dlc_running = 1;
+    m->dlc_failed = 0;
     if (!start_thread(m)) {
         free(g_prep_job.dlc_rows);
         free(g_prep_job.dlc_report);
         g_prep_job.dlc_rows = nullptr;
         g_prep_job.dlc_report = nullptr;
-        m->dlc_import_running = 0;
+        m->dlc_running = 0;
+        return kDlcNoThread;
     }
+    return kDlcStarted;
 }
 
 // --- Watching

@@ -63,9 +63,11 @@ void launcher_model_cancel_prepare(LauncherModel* model);
 void launcher_model_start_rebuild(LauncherModel* model);
 void launcher_model_begin_rebuild_locked(LauncherModel* model);
 void launcher_model_begin_bios_prepare(LauncherModel* model);
-// `results` (or null) are the rows' texts found before the import; a row with one is not imported.
-void launcher_model_start_dlc_import(LauncherModel* model, const char* const* paths,
-                                     const char* const* results, int count, size_t report_size);
+// `results` (or null) are the rows' texts found before the import; a row with one is not imported. Paths
+// are copied cut to 511 bytes. Answers one of the codes below.
+enum : int { kDlcRefused = 0, kDlcStarted = 1, kDlcNoMemory = 2, kDlcNoThread = 3 };
+int launcher_model_start_dlc_import(LauncherModel* model, const char* const* paths,
+                                    const char* const* results, int count, size_t report_size);
 bool launcher_model_prepare_can_cancel(const LauncherModel* model);
 bool launcher_model_prepare_cancel_requested(const LauncherModel* model);
 

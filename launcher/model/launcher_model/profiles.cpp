@@ -143,6 +143,7 @@ enum : int {
     kSaturn = 0,
     kCdi = 3,
     kVb = 4,
+    kDreamcastBios = 7,
     kDreamcast = 8,
     kGameCube = 11,
     kNds = 12,
@@ -237,10 +238,17 @@ std::array<LauncherSystemProfile, 25> build() {
         p[i].bind_order_columns = 1;
     }
     p[kN64].tpak = 1;
+    // The PS1 keeps card files; the GameCube and both Dreamcast profiles keep the port's host cards, the
+    // Dreamcast ones without card tabs.
     for (int i : {kGameCube, kPsx}) {
         p[i].card_tabs = 1;
-        p[i].card_kind = 2;
         p[i].card_slots = 2;
+    }
+    p[kPsx].card_kind = 2;
+    p[kGameCube].card_kind = 3;
+    for (int i : {kDreamcastBios, kDreamcast}) {
+        p[i].card_kind = 3;
+        p[i].card_slots = 1;
     }
     for (int i : {kSaturn, kCdi, kDreamcast, kGameCube, kVita, kPsp, kPsx})
         p[i].verification_required = 1;

@@ -177,7 +177,7 @@ int launcher_model_controller_port(const LauncherModel* m, int tab) {
 
 const ZorvatLauncherCFixedController* launcher_model_fixed_controller(const LauncherModel* m, int player) {
     const ZorvatLauncherCFixedController* fixed = m ? m->fixed_controller : nullptr;
-    return fixed && fixed->port == player && !lm_empty(fixed->title) ? fixed : nullptr;
+    return fixed && fixed->port == player && !lm_empty(fixed->name) ? fixed : nullptr;
 }
 
 bool launcher_model_dashboard_tabbed(const LauncherModel* m) {

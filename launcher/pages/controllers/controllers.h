@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "launcher/bindings/kb_profiles.h"
+#include "launcher/bindings/pad_profiles.h"
+#include "launcher/bindings/snes_pad_profiles.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_input.h"
 #include "launcher/window/imgui_compat.h"
@@ -124,6 +126,14 @@ struct GyroReading {
 };
 GyroReading gyro_reading(const LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 
+// --- The keyboard-profile row (kb_profile_row.cpp), shown under a keyboard seat's table while the console
+// offers profiles; players number from 0.
+
+void draw_kb_profile_row(LauncherModel* model, const LauncherTheme* theme, int player);
+void draw_kb_load_file_button(LauncherModel* model, int player);
+// The row's result line and the file import's, for three seconds each; after the view's status line.
+void draw_kb_profile_notes(const LauncherTheme* theme);
+
 // --- Host shortcuts and Assist Tools (assist_tools.cpp)
 
 // The port's Assist Tools table (the description's assist table): its note, the fast-forward range in the
@@ -155,25 +165,6 @@ void draw_assist_binding_editor(LauncherModel* model, const LauncherTheme* theme
 
 // --- What later pages add (answered in launcher/stand_ins until they exist)
 
-void draw_kb_profile_row(LauncherModel* model, const LauncherTheme* theme, int player);
-void draw_kb_load_file_button(LauncherModel* model, int player);
-void draw_kb_profile_notes(const LauncherTheme* theme);
-void launcher_binds_save_snes_gamepad(LauncherModel* model, int player);
-void launcher_binds_rename_snes_gamepad(LauncherModel* model, int player, const char* name);
-void launcher_binds_delete_snes_gamepad(LauncherModel* model, int player);
-void launcher_binds_apply_snes_pad_profile(LauncherModel* model, int player);
-void launcher_binds_save_n64_gamepad(LauncherModel* model, int player);
-void launcher_binds_rename_n64_gamepad(LauncherModel* model, int player, const char* name);
-void launcher_binds_delete_n64_gamepad(LauncherModel* model, int player);
-void launcher_binds_save_psx_gamepad(LauncherModel* model, int player);
-void launcher_binds_rename_psx_gamepad(LauncherModel* model, int player, const char* name);
-void launcher_binds_delete_psx_gamepad(LauncherModel* model, int player);
-void launcher_binds_apply_psx_pad_profile(LauncherModel* model, int seat);
-void launcher_binds_hydrate_psx_pad_names(LauncherModel* model);
-int launcher_binds_psx_known_count();
-// The remembered PS1 pad `index`: its GUID and label; false past the end.
-bool launcher_binds_psx_known_at(int index, const char** guid, const char** label);
-bool launcher_binds_psx_name_is_custom(const char* guid);
 int launcher_model_n64_pak_kind(const LauncherModel* model, int port);
 void pak_kind_picker(LauncherModel* model, int port, float width);
 void draw_pak_card(LauncherModel* model, const LauncherTheme* theme, int port, float width);

@@ -162,10 +162,18 @@ std::string play_disabled_reason(const LauncherModel* m, bool* headline_report) 
         if (!launcher_model_peripherals_allow_play(m))
             return format("Select a cartridge and battery save for Player %d's Transfer Pak",
                           blocking_pak_port(m) + 1);
-        if (!launcher_model_host_cards_allow_play(m)) {
-            char line[256];
-            snprintf(line, sizeof line, "%s %d: %s", launcher_i18n_text("Card"), 1,
-                     launcher_i18n_text("This memory card cannot be used."));
+        if (const int slot = launcher_model_host_card_blocking_slot(m); slot >= 0) {
+            const HostCardSlotDesc* desc =
+                m->host_cards && m->host_cards->slots ? &m->host_cards->slots[slot] : nullptr;
+            char name[128];
+            if (desc && desc->label && desc->label[0])
+                snprintf(name, sizeof name, "%s", launcher_i18n_text(desc->label));
+            else
+                snprintf(name, sizeof name, "%s %d", launcher_i18n_text("Card"), slot + 1);
+            const char* status = m->host_card_info[slot].text;
+            char line[512];
+            snprintf(line, sizeof line, "%s: %s", name,
+                     launcher_i18n_text(status[0] ? status : "This memory card cannot be used."));
             return line;
         }
         if (m->prep_running) return launcher_i18n_text("Wait for the current setup job to finish");

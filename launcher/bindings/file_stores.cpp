@@ -1,11 +1,11 @@
-// The binding stores the launcher reaches: every console binding file is built (keyboard_files.cpp,
-// pad_binds.cpp, psx_binds.cpp, console_files.cpp, the SNES layouts of snes_pad_profiles.cpp). The PS1 pad
-// names at load are not yet: that hook does nothing, and its own code replaces the line. This program keeps
-// its bindings in the settings record, so none of these is on its path.
+// The binding stores the launcher reaches: the console binding files of keyboard_files.cpp, pad_binds.cpp,
+// psx_binds.cpp and console_files.cpp, the SNES layouts of snes_pad_profiles.cpp and the PS1 pad names of
+// pad_profiles.cpp. This program keeps its bindings in the settings record, so none of these is on its path.
 #include "launcher/bindings/console_files.h"
 #include "launcher/bindings/keyboard_files.h"
 #include "launcher/bindings/launcher_binding_stores.h"
 #include "launcher/bindings/pad_binds.h"
+#include "launcher/bindings/pad_profiles.h"
 #include "launcher/bindings/psx_binds.h"
 #include "launcher/bindings/snes_pad_profiles.h"
 
@@ -34,7 +34,7 @@ const LauncherBindingStores kLauncherFileStores = {
     .psx_pad_reset = zui_psx_pad_binds_reset,
     .psx_pad_remember = [](const char* path, const char* guid,
                            const char* name) { zui_psx_pad_binds_remember(path, guid, name, -1); },
-    .hydrate_psx_pad_names = [](LauncherModel*) {},
+    .hydrate_psx_pad_names = launcher_binds_hydrate_psx_pad_names,
     .pad_sibling_path = zui_pad_binds_sibling_path,
     .n64_init = zui_n64_binds_init,
     .n64_label =
