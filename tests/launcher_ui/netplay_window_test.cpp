@@ -32,9 +32,9 @@ struct NetplayWindow : testing::Test {
 
 TEST_F(NetplayWindow, SignedInTheModePageNamesThePlayerAndTheBrowserShowsTheService) {
     REQUIRE_DISPLAY();
-    const test::ProcessResult mode = run("netplay = fake signed-in\n", "view:netplay_mode;wait:60",
-                                         "wait:12;shot:" + (dir / "mode.png").string() +
-                                             ";dump:" + (dir / "mode.txt").string());
+    const test::ProcessResult mode =
+        run("netplay = fake signed-in\n", "view:netplay_mode;wait:60",
+            "wait:12;shot:" + (dir / "mode.png").string() + ";dump:" + (dir / "mode.txt").string());
     ASSERT_EQ(mode.exit_code, 0) << mode.err << mode.out;
     const std::string mode_texts = dumped("mode.txt");
     EXPECT_NE(mode_texts.find("Signed in as"), std::string::npos) << mode_texts;
