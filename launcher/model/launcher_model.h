@@ -474,6 +474,7 @@ struct LauncherModel {
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
+    uint8_t settings_note; // the Settings view says when changes are kept; nothing in this build sets it
     LauncherModsPage mods_page;
     LauncherModalRequests modals;
 

@@ -6,6 +6,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/settings/panel_registry.h"
 #include "launcher/run/launcher_modals.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/services/zorvat_emoji_text.h"
@@ -231,6 +232,6 @@ void draw_ui(LauncherModel* m, const LauncherTheme* th, float width) {
     }
     ImGui::EndChild();
     draw_footer(m, th);
-    if (!(s_launch_commit && s_launch_commit->active)) draw_modals(m, th);
+    if (!(s_launch_commit && s_launch_commit->job.active)) draw_modals(m, th);
     ImGui::End();
 }

@@ -33,6 +33,11 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
     return false;
 }
 void lm_inspect_tpak(LauncherModel*, int) {}
+// No Transfer Paks in this build: nothing to look at, nothing blocks Play.
+void launcher_model_refresh_tpak_files(LauncherModel*) {}
+int launcher_model_tpak_blocking_port(const LauncherModel*) {
+    return -1;
+}
 
 // --- Saves, settings and start list
 
@@ -63,26 +68,6 @@ Result choose(const Request&, Result (*)(const Request&), void (*)(const char*))
 } // namespace cardpicker
 
 // --- Mods and online pages
-
-// Until the mods pages prepare content in the background, a selection needs no preparation before Play.
-bool LauncherModPreparation::observe(const ZorvatLauncherCModProvider* table, const char* image_path,
-                                     uint64_t revision) {
-    provider = table;
-    snprintf(observed_path, sizeof observed_path, "%s", image_path ? image_path : "");
-    observed_revision = revision;
-    revision_known = observed = 1;
-    return true;
-}
-int LauncherModPreparation::request(const ZorvatLauncherCModProvider*, const char*, bool) {
-    return 1;
-}
-bool LauncherModPreparation::read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision) {
-    if (!table || !table->revision || !revision) return false;
-    *revision = table->revision(table->user);
-    return true;
-}
-LauncherModCommitJob* s_save_import = nullptr;
-LauncherModCommitJob* s_launch_commit = nullptr;
 
 int np_debug_lan_command(LauncherModel*, const char*) {
     return -1;

@@ -118,13 +118,22 @@ std::string joined(const char* const* list, int count) {
     return text;
 }
 
+// A panel list as its readers walk it, up to its null; "!" when that differs from its count.
+std::string walked(const char* const* list, int count) {
+    std::string text;
+    int i = 0;
+    for (; list && list[i] && i <= count; ++i)
+        text += (i ? "," : "") + std::string(list[i]);
+    return i == count ? text : text + "!";
+}
+
 int profiles() {
     for (int i = 0; i < launcher_system_profile_count(); ++i) {
         const LauncherSystemProfile& p = *launcher_system_profile_at(i);
         printf("%s\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s\t0x%x\n", p.id, p.name, p.media_noun, p.button_count,
                p.players, p.file_type, joined(p.patterns, p.pattern_count).c_str(),
-               joined(p.home_panels, p.home_panel_count).c_str(),
-               joined(p.settings_panels, p.settings_panel_count).c_str(),
+               walked(p.home_panels, p.home_panel_count).c_str(),
+               walked(p.settings_panels, p.settings_panel_count).c_str(),
                static_cast<unsigned>(p.hotkey_mask));
     }
     return 0;
