@@ -429,6 +429,19 @@ const std::map<std::string, Setter>& keys() {
              }
              p.game.mod_provider = &p.mods->table;
          }},
+        {"netplay",
+         [](FakePort& p, const std::string& v) {
+             p.netplay.reset();
+             p.game.netplay = nullptr;
+             p.game.netplay_offered = 0;
+             if (v == "none") return;
+             auto fake = std::make_unique<FakeNetplay>();
+             if (v.rfind("fake ", 0) != 0 || (v != "fake all" && !fake->script(v.substr(5))))
+                 throw std::invalid_argument("netplay is none or fake all, fake no-signin or fake signed-in");
+             p.netplay = std::move(fake);
+             p.game.netplay = &p.netplay->table;
+             p.game.netplay_offered = 1;
+         }},
         {"system",
          [](FakePort& p, const std::string& v) {
              // The profile is chosen by the system's name; these are the names that pick each id.
