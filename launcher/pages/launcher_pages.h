@@ -18,6 +18,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
+#include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/pages/settings/panel_registry.h"
 #include "launcher/pages/settings/settings_view.h"
 
@@ -220,11 +221,6 @@ void mod_note_error(LauncherModel* model);
 void apply_mod_feature(LauncherModel* model, const ZorvatLauncherCModFeature* feature, int enable);
 
 int np_debug_lan_command(LauncherModel* model, const char* command); // 0 not yet, >0 done, <0 refused
-const char* np_effective_name(const LauncherModel* model);
-void np_open_name_modal(LauncherModel* model);
-bool np_lobby_mods_summary(const LauncherModel* model, char* out, size_t capacity);
-void np_save_network_settings(LauncherModel* model);
-void np_connect_and_list(LauncherModel* model);
 // What the footer reads of the lobby for one frame.
 struct LauncherLobbySnapshot {
     bool is_host;
@@ -236,10 +232,7 @@ struct LauncherLobbySnapshot {
 };
 void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
                        LauncherLobbySnapshot* snapshot);
-void np_lobby_start(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
 void lobby_pick_game_rom(LauncherModel* model);
-// Checks the disc, asks for a name when none is set, connects and opens the Host Lobby dialog.
-void footer_host_action(LauncherModel* model);
 // The automatch queue as the table reports it: state 1 queued, 2 and 3 an offer awaits an answer.
 struct LauncherAutomatchState {
     bool supported;     // the build has automatch
@@ -254,8 +247,6 @@ void np_automatch_state(LauncherModel* model, const ZorvatLauncherCNetplayCallba
 // Joins the queue; on failure shows the table's error text or "Could not join the automatch queue.".
 bool np_automatch_queue(LauncherModel* model, const char* text);
 void np_automatch_leave(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
-bool np_valid_port(const char* text);
-void np_ingest_last_error(LauncherModel* model);
 
 struct LauncherModBindingCapture {
     int armed;

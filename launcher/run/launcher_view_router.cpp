@@ -34,8 +34,8 @@ ImU32 with_alpha(ImVec4 c, float a) {
 
 bool in_lobby(const LauncherModel* m) {
     const ZorvatLauncherCNetplayCallbacks* t = m->netplay;
-    if (t && t->lobby_active) return t->lobby_active(t->user) != 0;
-    return m->lobby.lan_lobby != 0;
+    if (t && t->in_lobby) return t->in_lobby(t->user_data) != 0;
+    return m->lobby.np_lan_session != 0;
 }
 
 void follow_lobby(LauncherModel* m) {
@@ -45,10 +45,11 @@ void follow_lobby(LauncherModel* m) {
         launcher_model_set_view(m, 7);
         g_lobby_settings_synced = 0;
     } else if (!lobby && m->view == 7) {
-        m->lobby.lan_lobby = 0;
-        m->lobby.page_pending = 0;
-        m->lobby.on_list = 0;
+        m->lobby.np_lan_session = 0;
+        m->lobby.np_listing = 0;
         m->lobby.notice_shown = 0;
+        m->modals.room_info = 0;
+        m->modals.lobby_mods = 0;
         g_lobby_settings_synced = 0;
         launcher_model_set_view(m, 3);
     }

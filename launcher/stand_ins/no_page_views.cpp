@@ -15,12 +15,9 @@
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
-void panel_video_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_audio_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_input_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_system_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_solar_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_identity_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
 void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
 bool psx_has_pgxp_page(const LauncherModel*) {
@@ -34,9 +31,6 @@ bool panel_tpak_available(const LauncherModel* m) {
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay_mode_page(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay_signin_page(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay_player_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}

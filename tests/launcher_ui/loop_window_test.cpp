@@ -533,7 +533,7 @@ TEST(LauncherLoop, ASaveDroppedOnTheLobbyGoesToTheCartridgeLibrary) {
         table.cart_busy = [](void* user) { return static_cast<Library*>(user)->busy; };
         table.cart_summary = [](void* user) { return static_cast<Library*>(user)->summary.c_str(); };
         test::FakeNetplay netplay;
-        netplay.lobby_active_answer = row.connected;
+        netplay.answers["in_lobby"] = row.connected;
         LoopRun run;
         run.game.cartridge_library = &table;
         run.game.netplay = &netplay.table;
