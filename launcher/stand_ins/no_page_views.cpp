@@ -13,7 +13,6 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The panels of the Transfer Pak and save pages, until those pages exist.

@@ -69,6 +69,7 @@ std::unique_ptr<LauncherModel> g_seen;
 // The home page's art in the last frame, and the clipboard's text then (with --clipboard).
 HomeArtDrawn g_seen_art{};
 float g_seen_visible_h = 0;
+float g_seen_line_height = 0; // the launcher's text line after its last frame
 bool g_read_clipboard = false;
 std::string g_clipboard;
 int g_save_source = -1;
@@ -88,6 +89,7 @@ void remember(void* context, LauncherModel* model, LauncherPlatform* platform, i
     memcpy(static_cast<void*>(g_seen.get()), model, sizeof *model);
     g_seen_art = g_home_art;
     g_seen_visible_h = g_game_visible_h;
+    if (phase == 1) g_seen_line_height = ImGui::GetTextLineHeight();
     if (g_read_clipboard && phase == 1 && SDL_HasClipboardText()) { // the X server's CLIPBOARD selection
         char* text = SDL_GetClipboardText();
         g_clipboard = text ? text : "";
@@ -163,6 +165,8 @@ int port(int argc, char** argv) {
         if (g_read_clipboard)
             printf("clipboard_is_report=%d\n", !g_clipboard.empty() && g_clipboard == report);
         printf("save_import_message=%s\n", m.save_import_message);
+        printf("prep_label=%s\nsetup_open=%d\ncontent_state=%d\ntext_line_height=%.2f\n", m.prep_label,
+               m.setup_open, m.content_status.state, g_seen_line_height);
     }
     for (const test::FakeCall& call : fake.log.calls())
         if (call.slot.rfind("save_import_", 0) == 0)
