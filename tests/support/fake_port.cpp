@@ -436,6 +436,7 @@ const std::map<std::string, Setter>& keys() {
         {"media_noun", [](FakePort& p, const std::string& v) { p.game.media_noun = p.keep(v); }},
         {"box_art", [](FakePort& p, const std::string& v) { p.game.box_art = p.keep(v); }},
         {"rom_cache_name", [](FakePort& p, const std::string& v) { p.game.rom_cfg_path = p.keep(v); }},
+        {"keybinds_path", [](FakePort& p, const std::string& v) { p.game.keybinds_path = p.keep(v); }},
         {"identity_note", [](FakePort& p, const std::string& v) { p.game.identify_text = p.keep(v); }},
         {"rom_patch_cache_dir", [](FakePort& p, const std::string& v) { p.game.image_patch_1 = p.keep(v); }},
         {"rom_patch_expected_sha1",
