@@ -40,6 +40,10 @@
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
 //   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
 //   save_import_answer = 1|0, save_import_error = TEXT
+//   mod_provider = none | fake port | fake full | fake refusing   (a FakeModProvider: this program's 27
+//       words, all 43, or this program's whose commit refuses with "The fake provider refuses the commit.")
+//   netplay = none | fake NAME   (a FakeNetplay with netplay on; NAME a script of FakeNetplay::script:
+//       "no-signin" every slot but the sign-in ones, "signed-in" signed in as "Ana"; "all" every slot)
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
 //   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
@@ -68,6 +72,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +127,8 @@ public:
     int set_source_answer = 1;
     std::string source_error;
     ZorvatLauncherCRomSourceProvider source_provider{};
+    std::unique_ptr<FakeModProvider> mods;  // `mod_provider = fake NAME`
+    std::unique_ptr<FakeNetplay> netplay;   // `netplay = fake NAME`
     std::vector<const char*> assist_labels; // `assist` lines
     std::vector<int32_t> assist_keys, assist_pads;
 
