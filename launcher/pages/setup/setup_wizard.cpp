@@ -70,9 +70,11 @@ void gap(float height) {
     ImGui::Dummy(ImVec2(0, height));
 }
 
-// A button with the wizard's frame padding; disabled ones still answer hovering.
+// A button with the wizard's frame padding, at least as wide as its label needs at the font in use;
+// disabled ones still answer hovering.
 bool button(const char* label, ImVec2 size, bool enabled = true) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(12, 6));
+    size.x = std::max(size.x, ImGui::CalcTextSize(label, nullptr, true).x + 24);
     ImGui::BeginDisabled(!enabled);
     const bool pressed = ImGui::Button(label, size);
     ImGui::EndDisabled();
@@ -250,11 +252,16 @@ void discs_step(const Wizard& w) {
     const float height =
         style.WindowPadding.y * 2 + ImGui::GetFrameHeightWithSpacing() * static_cast<float>(count);
     if (ImGui::BeginChild("##setup_discs", ImVec2(0, height), true, ImGuiWindowFlags_NoScrollbar)) {
+        // The paths start at 72, or after the widest label when the font makes one wider.
+        float column = 72;
+        for (int k = 0; k < count; ++k)
+            column = std::max(column, ImGui::CalcTextSize(launcher_model_disc_label(m, k)).x +
+                                          style.ItemSpacing.x + style.WindowPadding.x);
         for (int k = 0; k < count; ++k) {
             ImGui::PushID(k);
             ImGui::AlignTextToFramePadding();
             ImGui::TextColored(th->text, "%s", launcher_model_disc_label(m, k));
-            ImGui::SameLine(72);
+            ImGui::SameLine(column);
             const float free = ImGui::GetContentRegionAvail().x - 100;
             char shown[1024];
             if (launcher_model_disc_ready(m, k)) {
