@@ -28,7 +28,6 @@ bool panel_tpak_available(const LauncherModel* m) {
     return launcher_model_pak_ports(m) != 0;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
