@@ -12,11 +12,7 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
-void panel_input_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_system_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_solar_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
 void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
 bool psx_has_pgxp_page(const LauncherModel*) {
