@@ -20,13 +20,6 @@ const char* T(const char* text) {
     return launcher_i18n_text(text);
 }
 
-std::string shown(const char* text, size_t size = 128) {
-    std::string out(size, '\0');
-    emoji_atlas_text(text ? text : "", out.data(), size);
-    out.resize(strlen(out.c_str()));
-    return out;
-}
-
 // A text drawn in the middle of a row of the given height.
 void centred_text(float row_height, const ImVec4& colour, const char* text) {
     const float pad = (row_height - ImGui::GetTextLineHeight()) * 0.5f;
@@ -72,7 +65,7 @@ void lobby_table(LauncherModel* m, const LauncherTheme* th, const ZorvatLauncher
             ImGui::SameLine(0, 0);
             ImGui::SetCursorPosY(top + (32 - ImGui::GetTextLineHeight()) * 0.5f);
             np_draw_country_flag(th, row.country);
-            std::string name = shown(row.name[0] ? row.name : T("Unnamed lobby"), 192);
+            std::string name = np_shown(row.name[0] ? row.name : T("Unnamed lobby"), 192);
             if (row.kind == 1) name += "  [PSX-Link]";
             if (row.password_required) name += "  [locked]";
             ImGui::TextUnformatted(name.c_str());
@@ -140,7 +133,7 @@ void players_online(LauncherModel* m, const LauncherTheme* th, const ZorvatLaunc
         ImGui::TableNextRow(0, 26);
         ImGui::TableNextColumn();
         np_draw_country_flag(th, p.country);
-        const std::string name = shown(p.name[0] ? p.name : T("Player"));
+        const std::string name = np_shown(p.name[0] ? p.name : T("Player"));
         if (p.local) {
             ImGui::TextColored(th->accent2, "%s", name.c_str());
             ImGui::SameLine();
@@ -157,7 +150,7 @@ void players_online(LauncherModel* m, const LauncherTheme* th, const ZorvatLaunc
         if (p.in_lobby) {
             ImGui::TextColored(p.hosting ? th->good : th->text, "%s", T(p.hosting ? "Hosting" : "In lobby"));
             if (p.lobby_name[0] && ImGui::IsItemHovered())
-                ImGui::SetTooltip("%s", shown(p.lobby_name).c_str());
+                ImGui::SetTooltip("%s", np_shown(p.lobby_name).c_str());
         } else {
             ImGui::TextColored(th->text_muted, "%s", T("Browsing"));
         }
@@ -196,7 +189,7 @@ void draw_chat_panel(LauncherModel* m, const LauncherTheme* th, const ChatPanelI
             line.sender_account[sizeof line.sender_account - 1] = line.text[sizeof line.text - 1] = 0;
             serial = line.serial;
             read = true;
-            const std::string text = shown(line.text, 640);
+            const std::string text = np_shown(line.text, 640);
             if (line.notice) {
                 ImGui::TextColored(th->text_muted, "%s", text.c_str());
                 continue;
@@ -206,7 +199,7 @@ void draw_chat_panel(LauncherModel* m, const LauncherTheme* th, const ChatPanelI
                 continue;
             ImGui::PushID(i);
             ImGui::TextColored(line.from_local ? th->good : th->accent, "%s",
-                               shown(line.sender[0] ? line.sender : "?").c_str());
+                               np_shown(line.sender[0] ? line.sender : "?").c_str());
             if (!line.from_local) np_player_menu(m, th, line.sender_account, line.sender, line.message_id);
             ImGui::SameLine(0, 6);
             ImGui::TextUnformatted(text.c_str());

@@ -19,14 +19,6 @@ const char* T(const char* text) {
     return launcher_i18n_text(text);
 }
 
-// A text of the service or of a player as ImGui draws it; it is always an argument, never a format.
-std::string shown(const char* text, size_t size = 128) {
-    std::string out(size, '\0');
-    emoji_atlas_text(text ? text : "", out.data(), size);
-    out.resize(strlen(out.c_str()));
-    return out;
-}
-
 void wrapped(float width, const ImVec4& colour, const char* text) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
@@ -109,7 +101,7 @@ void np_draw_country_flag(const LauncherTheme* th, const char* code) {
                               0};
         char display[64];
         emoji_display(flag, display, sizeof display);
-        ImGui::TextUnformatted(shown(display, 64).c_str());
+        ImGui::TextUnformatted(np_shown(display, 64).c_str());
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%c%c", a, b);
     } else {
         ImGui::TextColored(th->text_muted, "[%c%c]", a, b);
@@ -137,7 +129,7 @@ void np_player_menu(LauncherModel* m, const LauncherTheme* th, const char* accou
                     const char* message_id) {
     if (!m || m->lobby.np_mode != 2) return;
     if (!ImGui::BeginPopupContextItem("##player_menu", ImGuiPopupFlags_MouseButtonRight)) return;
-    ImGui::TextColored(th->text_muted, "%s", shown(name && name[0] ? name : "Player").c_str());
+    ImGui::TextColored(th->text_muted, "%s", np_shown(name && name[0] ? name : "Player").c_str());
     ImGui::Separator();
     if (!account_id || !account_id[0]) {
         ImGui::TextColored(th->text_muted, "%s", T("Signed-out players cannot be ignored:"));
@@ -282,8 +274,9 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme* th) {
     if (state == 2 && ready) {
         ImGui::TextColored(th->text_muted, "%s", T("Signed in as"));
         ImGui::SameLine(0, 6);
-        ImGui::TextColored(th->good, "%s",
-                           shown(t->signed_in_name ? t->signed_in_name(t->user_data) : nullptr, 128).c_str());
+        ImGui::TextColored(
+            th->good, "%s",
+            np_shown(t->signed_in_name ? t->signed_in_name(t->user_data) : nullptr, 128).c_str());
     } else if (state == 1 && ready) {
         ImGui::TextColored(th->text_muted, "%s",
                            quiet_over ? T("Still checking your saved sign-in. Online play requires sign-in.")
@@ -368,10 +361,10 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme* th) {
             char name[128];
             np_copy(name, t->signed_in_name ? t->signed_in_name(t->user_data) : nullptr);
             ImGui::TextColored(th->text_muted, "%s", T("Signed in as"));
-            ImGui::TextUnformatted(shown(name[0] ? name : T("Signed in")).c_str());
+            ImGui::TextUnformatted(np_shown(name[0] ? name : T("Signed in")).c_str());
             char handle[128];
             np_copy(handle, t->signed_in_handle ? t->signed_in_handle(t->user_data) : nullptr);
-            if (handle[0]) ImGui::TextColored(th->text_muted, "@%s", shown(handle).c_str());
+            if (handle[0]) ImGui::TextColored(th->text_muted, "@%s", np_shown(handle).c_str());
             if (ImGui::Button(T("Sign out"), ImVec2(120, 0))) {
                 if (t->sign_out) t->sign_out(t->user_data);
                 l.name_error[0] = 0;
@@ -455,4 +448,11 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme* th) {
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
+}
+
+std::string np_shown(const char* text, size_t size) {
+    std::string out(size, '\0');
+    emoji_atlas_text(text ? text : "", out.data(), size);
+    out.resize(strlen(out.c_str()));
+    return out;
 }

@@ -90,6 +90,10 @@ void draw_lobby_mod_files_popup(LauncherModel* model, const LauncherTheme* theme
 void draw_lobby_mods_modal(LauncherModel* model, const LauncherTheme* theme,
                            const ZorvatLauncherCNetplayCallbacks* table, bool local_is_host);
 
+// A text of the service or of a player as ImGui draws it (emoji through the atlas, at most `size` bytes); it
+// is always passed as an argument, never as a format.
+std::string np_shown(const char* text, size_t size = 128);
+
 // --- Views
 
 // The browser reads the network settings file, and opens the service's browser, once in a run.
