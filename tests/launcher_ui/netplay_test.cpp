@@ -17,6 +17,7 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/services/launcher_netplay_handoff.h"
+#include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -672,6 +673,167 @@ TEST_F(NetplayPages, TheBrowserAsksForANameOnceAndOnlineNeedsTheSignIn) {
     model->lobby.np_mode = 2;
     at(now + 2);
     EXPECT_EQ(model->view, 9);
+}
+
+// --- The lobby's mods
+
+ZorvatLauncherCModFeature mod_feature(const char* package, const char* id, const char* name, int enabled) {
+    ZorvatLauncherCModFeature f{};
+    snprintf(f.package_id, sizeof f.package_id, "%s", package);
+    snprintf(f.feature_id, sizeof f.feature_id, "%s", id);
+    snprintf(f.feature_name, sizeof f.feature_name, "%s", name);
+    f.enabled = enabled;
+    return f;
+}
+
+ZorvatLauncherCModResource mod_resource(const char* id, const char* label, int required, int verified) {
+    ZorvatLauncherCModResource r{};
+    snprintf(r.id, sizeof r.id, "%s", id);
+    snprintf(r.label, sizeof r.label, "%s", label);
+    r.required = required;
+    r.verified = verified;
+    return r;
+}
+
+TEST_F(NetplayModel, TheModsSummaryAndTheFilesTheLobbyNeeds) {
+    char summary[192];
+    EXPECT_FALSE(np_lobby_mods_summary(model.get(), summary, sizeof summary));
+    test::FakeModProvider mods;
+    model->mod_provider = &mods.table;
+    ASSERT_TRUE(np_lobby_mods_summary(model.get(), summary, sizeof summary));
+    EXPECT_STREQ(summary, "Mods: vanilla match");
+    mods.features = {mod_feature("pk", "a", "Alpha %s", 1), mod_feature("pk", "b", "Beta", 0),
+                     mod_feature("pk", "c", "Gamma", 1), mod_feature("pk", "d", "Delta", 1)};
+    np_lobby_mods_summary(model.get(), summary, sizeof summary);
+    EXPECT_STREQ(summary, "Mods: Alpha %s +2 more");
+
+    // The files: required and not verified, each label once, from the plan's present entries.
+    NetplayModPlanRow present{}, absent{};
+    snprintf(present.package_id, sizeof present.package_id, "pk");
+    snprintf(present.name, sizeof present.name, "Pack");
+    snprintf(present.needs_files, sizeof present.needs_files, "a,,c");
+    present.present = 1;
+    absent = present;
+    absent.present = 0;
+    netplay.plan = {present, absent};
+    mods.resources["a"] = {mod_resource("rom1", "Other game ROM", 1, 0),
+                           mod_resource("opt", "Optional", 0, 0), mod_resource("done", "Done ROM", 1, 1)};
+    mods.resources["c"] = {mod_resource("rom1", "Other game ROM", 1, 0),
+                           mod_resource("rom2", "Second ROM", 1, 0)};
+    const std::vector<LobbyMissingFile> missing = lobby_local_missing_files(model.get(), model->netplay);
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].feature_id, "a");
+    EXPECT_STREQ(missing[0].resource.label, "Other game ROM");
+    EXPECT_EQ(missing[1].feature_id, "c");
+    EXPECT_STREQ(missing[1].resource.label, "Second ROM");
+    EXPECT_EQ(missing[1].mod_name, "Pack");
+    EXPECT_EQ(netplay.dirty_records, 0);
+    // The labels of a member's items: required resources once each, a bare feature id as it is.
+    EXPECT_EQ(lobby_files_labels(model.get(), "pk/a;;pk/c;lonely;pk/none"),
+              "Other game ROM, Done ROM, Second ROM, lonely, none");
+}
+
+TEST_F(NetplayPages, LobbyModsShowsTheHostsPlanToAGuestWithItsDownloads) {
+    test::FakeModProvider mods;
+    model->mod_provider = &mods.table;
+    NetplayModPlanRow row{};
+    snprintf(row.name, sizeof row.name, "%s", "Big %s Mod");
+    snprintf(row.version, sizeof row.version, "1.2");
+    snprintf(row.host_runs, sizeof row.host_runs, "%s", "line one %n\nline two");
+    netplay.plan = {row};
+    netplay.answers["mod_plan_missing"] = 1;
+    netplay.answers["mod_download_state"] = -1;
+    netplay.answers["mod_download_progress"] = -1;
+    netplay.texts["mod_transfer_error"] = "peer %s gone";
+    model->modals.lobby_mods = 1;
+    page = [](LauncherModel* m, const LauncherTheme* th) { draw_lobby_mods_modal(m, th, m->netplay, false); };
+    at(now, 3);
+    for (const char* text : {"The host picks this lobby's mods.", "Big %s Mod", "not installed",
+                             "host runs: line one %n", "host runs: line two", "1 mod(s) unavailable.",
+                             "This build cannot download mods", "Transfer failed: peer %s gone"})
+        EXPECT_TRUE(shows(text)) << text << "\n" << ui.texts();
+    click("Lobby Mods/Close");
+    EXPECT_EQ(model->modals.lobby_mods, 0);
+    // Downloads offered: Download All asks the service; a refusal says so.
+    netplay.answers["mod_downloads_offered"] = 1;
+    netplay.answers["download_all_mods"] = 1;
+    model->modals.lobby_mods = 1;
+    at(now + 1, 3);
+    click("Lobby Mods/Download");
+    EXPECT_EQ(count_of(netplay, "download_all_mods"), 1);
+    EXPECT_TRUE(shows("The download did not start.")) << ui.texts();
+}
+
+TEST_F(NetplayModel, TheBlockedListIsPushedOncePerConnectionAndAgainWhenItChanges) {
+    test::TempDir folder;
+    ASSERT_EQ(zorvat_moderation_load(folder.path().c_str()), 0);
+    zorvat_moderation_set("acct-1", "Ann", 2);
+    np_push_blocks(model.get()); // not connected: nothing
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 0);
+    netplay.answers["is_connected"] = 1;
+    np_push_blocks(model.get());
+    np_push_blocks(model.get());
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 1);
+    zorvat_moderation_set("acct-2", "Bo", 2);
+    np_push_blocks(model.get());
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 2);
+    // A new connection gets the list again.
+    netplay.answers["is_connected"] = 0;
+    np_push_blocks(model.get());
+    netplay.answers["is_connected"] = 1;
+    np_push_blocks(model.get());
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 3);
+    const auto calls = netplay.log.calls();
+    EXPECT_EQ(std::find_if(calls.rbegin(), calls.rend(), [](auto& c) { return c.slot == "push_blocked"; })
+                  ->arguments,
+              "acct-1;acct-2");
+    zorvat_moderation_set("acct-1", "Ann", 0);
+    zorvat_moderation_set("acct-2", "Bo", 0);
+}
+
+TEST_F(NetplayPages, AGuestSeesTheHostsMatchSettingsEveryFrameAndCannotEditThem) {
+    netplay.answers["get_input_delay"] = 25; // clamped to 20
+    netplay.answers["get_prediction"] = 1;   // clamped to 2
+    netplay.answers["get_rollback"] = 0;
+    page = [](LauncherModel* m, const LauncherTheme* th) {
+        draw_lobby_match_settings(m, th, m->netplay, false);
+    };
+    at(now);
+    EXPECT_TRUE(shows("MATCH SETTINGS")) << ui.texts();
+    EXPECT_TRUE(shows(" (set by the host)"));
+    EXPECT_EQ(model->lobby.input_delay, 20);
+    EXPECT_EQ(model->lobby.prediction, 2);
+    EXPECT_EQ(model->lobby.rollback, 0);
+    netplay.answers["get_input_delay"] = 9;
+    at(now + 1);
+    EXPECT_EQ(model->lobby.input_delay, 9);
+    click("Launcher/##manual_input_delay");
+    EXPECT_EQ(model->lobby.manual_delay, 0) << "disabled for guests";
+    // The host reads once, then keeps its own values.
+    g_lobby_settings_synced = 0;
+    page = [](LauncherModel* m, const LauncherTheme* th) {
+        draw_lobby_match_settings(m, th, m->netplay, true);
+    };
+    at(now + 2);
+    netplay.answers["get_input_delay"] = 12;
+    at(now + 3);
+    EXPECT_EQ(model->lobby.input_delay, 9);
+    click("Launcher/##manual_input_delay");
+    EXPECT_EQ(model->lobby.manual_delay, 1);
+}
+
+TEST_F(NetplayPages, ACountryCodeOfTwoLettersDrawsAFlagOrItsLetters) {
+    for (const char* code : {"us", "u1", "u", "", "1s"}) {
+        page = [code](LauncherModel*, const LauncherTheme* th) {
+            np_draw_country_flag(th, code);
+            ImGui::TextUnformatted("end");
+        };
+        at(now += 1);
+        // Only "us" draws something (its flag, or "[US]" upper-cased) before the text that follows it.
+        const bool before = ui.texts().find("end") != 0;
+        EXPECT_EQ(before, std::string(code) == "us") << code << ": " << ui.texts();
+        EXPECT_EQ(ui.texts().find("[us]"), std::string::npos);
+    }
 }
 
 // --- The network settings file
