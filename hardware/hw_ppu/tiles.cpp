@@ -555,13 +555,18 @@ unsigned dots_before_tiles(unsigned most) {
 
 namespace {
 
-unsigned run_tiles(unsigned most) {
+// At least one tile can run from here.
+bool tiles_can_start(unsigned most) {
     const unsigned start = ppu.dot;
-    if (!pn_tiles_enabled || dot_kind != kDotRenderSpan || start % kTileSize != 0 ||
-        start < unsigned(kFirstTileStartDot) || start > unsigned(kLastTileStartDot) || board_watches_dots())
-        return 0;
+    return pn_tiles_enabled && dot_kind == kDotRenderSpan && start % kTileSize == 0 &&
+           start >= unsigned(kFirstTileStartDot) && start <= unsigned(kLastTileStartDot) &&
+           most >= unsigned(kTileSize) && !board_watches_dots();
+}
+
+unsigned run_tiles(unsigned most) {
+    if (!tiles_can_start(most)) return 0;
+    const unsigned start = ppu.dot;
     const unsigned tiles = std::min<unsigned>(most / kTileSize, (kLastPixelDot - start) / kTileSize);
-    if (tiles == 0) return 0;
     const unsigned dots = tiles * kTileSize;
 
     // The sprite unit reads only OAM and secondary OAM, which nothing else here touches.
@@ -673,26 +678,31 @@ template <typename Run>
     return dots;
 }
 
-// The end of a line in one go, where nothing between its dots could see the bus or the picture.
+// The end of a line can run in one go: nothing between its dots could see the bus or the picture.
+bool line_end_can_run(unsigned most) {
+    return pn_tiles_enabled && dot_kind == kDotRenderSpan && ppu.dot == kLastPixelDot &&
+           most >= kLineEndDots && !board_watches_dots() && plain_video_memory() && !cyc_background_enabled &&
+           hw_zapper.port == 0;
+}
+
 unsigned line_end(unsigned most) {
-    if (!pn_tiles_enabled || dot_kind != kDotRenderSpan || ppu.dot != kLastPixelDot || most < kLineEndDots ||
-        board_watches_dots() || !plain_video_memory() || cyc_background_enabled || hw_zapper.port != 0)
-        return 0;
+    if (!line_end_can_run(most)) return 0;
     run_line_end();
     return kLineEndDots;
 }
 
 } // namespace
 
+// The checks are made only where the path runs: a catch-up asks at every dot.
 unsigned render_tiles(unsigned most) {
     if (pn_tiles_checked && !cyc_background_enabled) [[unlikely]]
-        return checked(run_tiles, most, "tiles");
+        return tiles_can_start(most) ? checked(run_tiles, most, "tiles") : 0;
     return run_tiles(most);
 }
 
 unsigned render_line_end(unsigned most) {
     if (pn_tiles_checked) [[unlikely]]
-        return checked(line_end, most, "line end");
+        return line_end_can_run(most) ? checked(line_end, most, "line end") : 0;
     return line_end(most);
 }
 
