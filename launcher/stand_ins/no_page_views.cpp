@@ -13,11 +13,7 @@
 #include "mods/mod_provider.h"
 
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
-void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
-void panel_input_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_system_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_solar_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
 void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
 bool psx_has_pgxp_page(const LauncherModel*) {
@@ -29,8 +25,14 @@ bool panel_tpak_available(const LauncherModel* m) {
     return launcher_model_pak_ports(m) != 0;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay(LauncherModel*, const LauncherTheme*) {}
-void draw_lobby(LauncherModel*, const LauncherTheme*) {}
+// The room's own page waits for the lobby room; its mods dialogs are here already.
+void draw_lobby(LauncherModel* m, const LauncherTheme* th) {
+    const ZorvatLauncherCNetplayCallbacks* t = np_table(m);
+    if (!t) return;
+    const bool host = t->is_host && t->is_host(t->user_data);
+    draw_lobby_mods_modal(m, th, t, host);
+    draw_lobby_mod_files_popup(m, th, t, host);
+}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}
