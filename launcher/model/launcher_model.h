@@ -137,12 +137,47 @@ struct LauncherLobbyState {
     uint8_t notice_shown;     // the port's netplay notice waits to be shown
 };
 
-// One way to start the game from the start-from list: a save state (kind 1) with the number of the disc it
-// was saved on (0 when it is tied to none), or a replay (kind 2).
+// One way to start a disc game from the start-from list, copied whole between the scan, the model and the
+// callers of the shared library: a save state (kind 1) or a replay (kind 2).
 struct LauncherStartEntry {
-    int32_t kind;
-    int32_t disc_number;
+    int32_t kind;          // 1 save-state slot, 2 replay file
+    int32_t slot;          // 0..11; -1 for a replay
+    int32_t disc;          // the disc a save state was made on (1 and above), 0 when its name has none
+    int32_t match;         // 0 unknown, 1 made by the running game's code build, 2 by another build
+    int32_t from_power_on; // replays: 1 when the recording starts from power-on
+    int32_t frames;        // replays: recorded frames
+    int64_t modified;      // modification time in seconds since the epoch; the sort key
+    char label[96];        // "Slot 3", the replay's title, "Replay from power-on" or "Replay"
+    char path[512];        // UTF-8
+    char thumb_path[512];  // UTF-8 file holding the thumbnail pixels; empty when there is none
+    uint32_t thumb_offset; // byte offset of the pixels (32-bit words, row after row) in that file
+    uint32_t thumb_width;
+    uint32_t thumb_height;
+    uint32_t reserved; // zero
 };
+static_assert(sizeof(LauncherStartEntry) == 1168);
+static_assert(offsetof(LauncherStartEntry, slot) == 4);
+static_assert(offsetof(LauncherStartEntry, disc) == 8);
+static_assert(offsetof(LauncherStartEntry, match) == 12);
+static_assert(offsetof(LauncherStartEntry, from_power_on) == 16);
+static_assert(offsetof(LauncherStartEntry, frames) == 20);
+static_assert(offsetof(LauncherStartEntry, modified) == 24);
+static_assert(offsetof(LauncherStartEntry, label) == 32);
+static_assert(offsetof(LauncherStartEntry, path) == 128);
+static_assert(offsetof(LauncherStartEntry, thumb_path) == 640);
+static_assert(offsetof(LauncherStartEntry, thumb_offset) == 1152);
+static_assert(offsetof(LauncherStartEntry, thumb_width) == 1156);
+static_assert(offsetof(LauncherStartEntry, thumb_height) == 1160);
+static_assert(offsetof(LauncherStartEntry, reserved) == 1164);
+
+// What a scan of the save folder found besides its entries.
+struct PsxStartScanInfo {
+    int32_t hash_known;      // 1 when the running game's code-generation hash was found
+    int32_t other_states;    // save states of another game or BIOS than the newest state, left out
+    int32_t states_dropped;  // save states beyond the 24 kept
+    int32_t replays_dropped; // replays beyond the 24 kept
+};
+static_assert(sizeof(PsxStartScanInfo) == 16);
 
 // What the launcher's modal dialogs are asked to show; an action clears its request.
 struct LauncherModalRequests {
@@ -500,7 +535,8 @@ struct LauncherModel {
     // Heap blocks, freed by release.
     LauncherStartEntry* start_from; // at most 48 rows
     int32_t start_from_count;
-    int32_t start_from_selected; // -1 none
+    int32_t start_from_selected;      // -1 none
+    PsxStartScanInfo start_scan_info; // what the last scan found besides the entries
     void* discs;
     int32_t disc_entry_count;
     char* scratch;

@@ -701,6 +701,80 @@ struct ZorvatLauncherCSaveImportProvider {
     const char* (*error)(void* user);
 };
 
+// The port's memory-card service: two card slots (0 and 1), each with one draft that open, discard, copy,
+// delete and import change; save and save as write the draft to its file, export writes one save to a file
+// of its own. Every text the service hands out belongs to it and stays valid until its next call.
+enum ZorvatCardOp : int32_t {
+    ZORVAT_CARD_OP_OPEN = 0,
+    ZORVAT_CARD_OP_DISCARD = 1,
+    ZORVAT_CARD_OP_COPY = 2,
+    ZORVAT_CARD_OP_DELETE = 3,
+    ZORVAT_CARD_OP_IMPORT = 4,
+    ZORVAT_CARD_OP_EXPORT = 5,
+    ZORVAT_CARD_OP_SAVE = 6,
+    ZORVAT_CARD_OP_SAVE_AS = 7,
+    ZORVAT_CARD_OP_SET_PRIMARY_BACKUP = 8,
+    ZORVAT_CARD_OP_SET_SECONDARY_BACKUP = 9,
+};
+
+// One save on a card. The five texts are never null. A frame is 16 x 16 pixels row by row, red in bits
+// 0..7, green 8..15, blue 16..23, alpha 24..31 (0 transparent); only the first `frame_count` are meant.
+struct ZorvatCardSaveInfo {
+    const char* file; // the name in the card's directory
+    const char* title;
+    const char* region;
+    const char* game_id;
+    const char* raw_title; // as stored, Shift-JIS
+    uint64_t size;         // bytes
+    uint32_t block_count;
+    uint32_t frame_count; // 0..3
+    uint32_t frames[3][256];
+};
+
+// One slot as the service sees it. Texts may be null; `used_blocks` bit i is block i+1 (bits 0..14).
+struct ZorvatCardInfo {
+    const char* path;    // the card file, null for none
+    const char* reason;  // why the card cannot be used; null or empty when it can
+    const char* problem; // one line on a fault of the card; null or empty for none
+    int32_t loaded;
+    int32_t valid;
+    int32_t structure_ok;
+    int32_t writable;
+    int32_t dirty;
+    int32_t free_blocks; // 0..15
+    uint16_t used_blocks;
+    uint64_t revision; // changes with every change of the draft
+    uint64_t save_count;
+    const ZorvatCardSaveInfo* saves;
+};
+
+// One operation for `run`. `confirmed` is 1 only for what a confirmation prompt sends; `path` is never null
+// (empty when the operation takes none).
+struct ZorvatCardRequest {
+    int32_t op; // a ZorvatCardOp
+    int32_t slot;
+    int32_t target_slot;
+    int32_t confirmed;
+    uint64_t index;    // of a save in the slot's list
+    uint64_t revision; // of the draft the request was made from
+    const char* path;
+};
+
+// Only version 1 is known; any other hides the card manager. `run` gets a zero-filled error buffer of
+// `kZorvatCardErrorSize` bytes, answers nonzero on success and leaves one English sentence there on failure.
+// `card` answers null or a description valid until the next call on the handle; `backup_folder` (which 0 the
+// primary, 1 the secondary folder) null or empty when none is set.
+constexpr int32_t kZorvatCardServiceVersion = 1;
+constexpr size_t kZorvatCardErrorSize = 1024;
+struct ZorvatCardServiceApi {
+    int32_t version;
+    void* (*create)();
+    void (*destroy)(void* handle);
+    const ZorvatCardInfo* (*card)(void* handle, int slot);
+    int (*run)(void* handle, const ZorvatCardRequest* request, char* error, size_t error_size);
+    const char* (*backup_folder)(void* handle, int which);
+};
+
 // --- Netplay callbacks
 
 // One lobby of the lobby list; zeroed before `lobby_get` fills it.
@@ -1018,6 +1092,18 @@ static_assert(sizeof(SaveImportChoice) == 392);
 static_assert(offsetof(SaveImportEntry, note) == 1036 && offsetof(SaveImportEntry, choice_count) == 1548 &&
               offsetof(SaveImportEntry, choices) == 1552 && sizeof(SaveImportEntry) == 1560);
 static_assert(sizeof(ZorvatLauncherCSaveImportProvider) == 5 * 8);
+static_assert(sizeof(ZorvatCardSaveInfo) == 3128 && offsetof(ZorvatCardSaveInfo, size) == 40 &&
+              offsetof(ZorvatCardSaveInfo, frame_count) == 52 && offsetof(ZorvatCardSaveInfo, frames) == 56);
+static_assert(sizeof(ZorvatCardSaveInfo::frames) == 3 * 256 * 4);
+static_assert(sizeof(ZorvatCardInfo) == 80 && offsetof(ZorvatCardInfo, loaded) == 24 &&
+              offsetof(ZorvatCardInfo, used_blocks) == 48 && offsetof(ZorvatCardInfo, revision) == 56 &&
+              offsetof(ZorvatCardInfo, saves) == 72);
+static_assert(sizeof(ZorvatCardRequest) == 40 && offsetof(ZorvatCardRequest, index) == 16 &&
+              offsetof(ZorvatCardRequest, revision) == 24 && offsetof(ZorvatCardRequest, path) == 32);
+static_assert(sizeof(ZorvatCardServiceApi) == 6 * 8 && offsetof(ZorvatCardServiceApi, create) == 8 &&
+              offsetof(ZorvatCardServiceApi, run) == 32 &&
+              offsetof(ZorvatCardServiceApi, backup_folder) == 40);
+static_assert(sizeof(ZorvatCardOp) == 4 && ZORVAT_CARD_OP_SET_SECONDARY_BACKUP == 9);
 static_assert(offsetof(ZorvatLauncherCSettings, netplay_match) % 4 == 0);
 static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatLauncherCSettings));
 
@@ -1030,6 +1116,13 @@ static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatL
 #define ZORVAT_LAUNCHER_SAVE_IMPORT_ENTRY_FIELDS(X) \
     X(valid) X(state) X(reserved) X(source) X(note) X(choice_count) X(choices)
 #define ZORVAT_LAUNCHER_SAVE_IMPORT_PROVIDER_FIELDS(X) X(user) X(get_entry) X(import_choice) X(import_file) X(error)
+#define ZORVAT_LAUNCHER_CARD_SAVE_INFO_FIELDS(X) \
+    X(file) X(title) X(region) X(game_id) X(raw_title) X(size) X(block_count) X(frame_count) X(frames)
+#define ZORVAT_LAUNCHER_CARD_INFO_FIELDS(X) \
+    X(path) X(reason) X(problem) X(loaded) X(valid) X(structure_ok) X(writable) X(dirty) X(free_blocks) \
+    X(used_blocks) X(revision) X(save_count) X(saves)
+#define ZORVAT_LAUNCHER_CARD_REQUEST_FIELDS(X) X(op) X(slot) X(target_slot) X(confirmed) X(index) X(revision) X(path)
+#define ZORVAT_LAUNCHER_CARD_SERVICE_FIELDS(X) X(version) X(create) X(destroy) X(card) X(run) X(backup_folder)
 #define ZORVAT_LAUNCHER_FIXED_CONTROLLER_FIELDS(X) \
     X(port) X(name) X(subtitle) X(description) X(art) X(choice_label) X(choices) X(choice_count) X(choice) \
     X(user_data) X(mic_test) X(mic_boost) X(button_labels) X(button_count)
@@ -1110,6 +1203,18 @@ ZORVAT_LAUNCHER_CHECK(save_import_entry, ZORVAT_LAUNCHER_SAVE_IMPORT_ENTRY_FIELD
 #undef ZORVAT_LAUNCHER_RECORD
 #define ZORVAT_LAUNCHER_RECORD ZorvatLauncherCSaveImportProvider
 ZORVAT_LAUNCHER_CHECK(save_import_provider, ZORVAT_LAUNCHER_SAVE_IMPORT_PROVIDER_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD ZorvatCardSaveInfo
+ZORVAT_LAUNCHER_CHECK(card_save_info, ZORVAT_LAUNCHER_CARD_SAVE_INFO_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD ZorvatCardInfo
+ZORVAT_LAUNCHER_CHECK(card_info, ZORVAT_LAUNCHER_CARD_INFO_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD ZorvatCardRequest
+ZORVAT_LAUNCHER_CHECK(card_request, ZORVAT_LAUNCHER_CARD_REQUEST_FIELDS)
+#undef ZORVAT_LAUNCHER_RECORD
+#define ZORVAT_LAUNCHER_RECORD ZorvatCardServiceApi
+ZORVAT_LAUNCHER_CHECK(card_service, ZORVAT_LAUNCHER_CARD_SERVICE_FIELDS)
 #undef ZORVAT_LAUNCHER_RECORD
 #undef ZORVAT_LAUNCHER_CHECK_TYPED
 #undef ZORVAT_LAUNCHER_CHECK

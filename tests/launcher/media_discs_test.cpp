@@ -144,7 +144,7 @@ TEST(MediaDiscs, ASaveStateChoosesItsDiscAndAnotherDiscDropsIt) {
     Model model(port);
     LauncherModel* m = model.get();
     ASSERT_EQ(m->start_from_selected, -1);
-    const LauncherStartEntry rows[] = {{.kind = 1, .disc_number = 2}, {.kind = 2}, {.kind = 1}, {.kind = 3}};
+    const LauncherStartEntry rows[] = {{.kind = 1, .disc = 2}, {.kind = 2}, {.kind = 1}, {.kind = 3}};
     m->start_from = static_cast<LauncherStartEntry*>(malloc(sizeof rows)); // freed by the model's release
     memcpy(m->start_from, rows, sizeof rows);
     m->start_from_count = 4;

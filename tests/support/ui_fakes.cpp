@@ -854,4 +854,182 @@ std::vector<std::string> RecordingUrlOpener::urls() const {
     return g_urls;
 }
 
+// --- Memory-card service
+
+namespace {
+FakeCardService* g_card_service = nullptr;
+
+FakeCardService* card_handle(void* handle) {
+    FakeCardService* c = static_cast<FakeCardService*>(handle);
+    if (!c) return nullptr;
+    if (!c->alive_) ++c->dead_handle_calls;
+    c->spend_texts();
+    return c;
+}
+
+void* card_create() {
+    FakeCardService* c = g_card_service;
+    if (!c) return nullptr;
+    c->log.add("create", c->create_fails ? "fails" : "");
+    if (c->create_fails) return nullptr;
+    c->alive_ = true;
+    ++c->live_handles;
+    return c;
+}
+
+void card_destroy(void* handle) {
+    FakeCardService* c = static_cast<FakeCardService*>(handle);
+    if (!c) return;
+    c->log.add("destroy", c->alive_ ? "" : "dead");
+    if (c->alive_) --c->live_handles;
+    c->alive_ = false;
+}
+
+const ZorvatCardInfo* card_card(void* handle, int slot) {
+    FakeCardService* c = card_handle(handle);
+    if (!c) return nullptr;
+    c->log.add("card", std::to_string(slot));
+    if (slot < 0 || slot > 1 || !c->slots[slot].present) return nullptr;
+    return c->describe(slot);
+}
+
+int card_run(void* handle, const ZorvatCardRequest* request, char* error, size_t error_size) {
+    FakeCardService* c = card_handle(handle);
+    if (!c || !request) return 0;
+    c->error_sizes.push_back(error_size);
+    bool clean = error != nullptr;
+    for (size_t i = 0; error && i < error_size; ++i)
+        clean = clean && error[i] == 0;
+    if (!clean) ++c->unclean_errors;
+    const ZorvatCardRequest& r = *request;
+    c->log.add("run", std::to_string(r.op) + "|" + std::to_string(r.slot) + "|" +
+                          std::to_string(r.target_slot) + "|" + std::to_string(r.confirmed) + "|" +
+                          std::to_string(r.index) + "|" + std::to_string(r.revision) + "|" + s(r.path));
+    FakeCardService::Answer answer = c->answer;
+    if (!c->answers.empty()) {
+        answer = c->answers.front();
+        c->answers.erase(c->answers.begin());
+    }
+    if (error && error_size > 0) text_copy_utf8(error, error_size, answer.error.c_str());
+    return answer.result;
+}
+
+const char* card_backup_folder(void* handle, int which) {
+    FakeCardService* c = card_handle(handle);
+    if (!c) return nullptr;
+    c->log.add("backup_folder", std::to_string(which));
+    if (which < 0 || which > 1 || !c->backup[which]) return nullptr;
+    c->texts_.push_back(std::make_unique<std::string>(*c->backup[which]));
+    return c->texts_.back()->c_str();
+}
+} // namespace
+
+FakeCardService::FakeCardService() {
+    table.version = kZorvatCardServiceVersion;
+    table.create = card_create;
+    table.destroy = card_destroy;
+    table.card = card_card;
+    table.run = card_run;
+    table.backup_folder = card_backup_folder;
+    g_card_service = this;
+}
+
+FakeCardService::~FakeCardService() {
+    if (g_card_service == this) g_card_service = nullptr;
+}
+
+FakeCardService* FakeCardService::current() {
+    return g_card_service;
+}
+
+bool FakeCardService::clear_slot(const std::string& name) {
+    if (name == "create")
+        table.create = nullptr;
+    else if (name == "destroy")
+        table.destroy = nullptr;
+    else if (name == "card")
+        table.card = nullptr;
+    else if (name == "run")
+        table.run = nullptr;
+    else if (name == "backup_folder")
+        table.backup_folder = nullptr;
+    else
+        return false;
+    return true;
+}
+
+// Every text handed out before this call is overwritten; the strings stay allocated until the fake goes,
+// so a caller that kept a pointer reads "#..." instead of what it was shown.
+void FakeCardService::spend_texts() {
+    for (std::unique_ptr<std::string>& text : texts_)
+        std::fill(text->begin(), text->end(), '#');
+    if (texts_.size() > 4096) texts_.erase(texts_.begin(), texts_.begin() + 2048);
+}
+
+const ZorvatCardInfo* FakeCardService::describe(int slot) {
+    auto text = [this](const std::optional<std::string>& value) -> const char* {
+        if (!value) return nullptr;
+        texts_.push_back(std::make_unique<std::string>(*value));
+        return texts_.back()->c_str();
+    };
+    const Slot& from = slots[slot];
+    std::vector<ZorvatCardSaveInfo>& records = records_[slot];
+    records.assign(from.saves.size(), ZorvatCardSaveInfo{});
+    for (size_t i = 0; i < from.saves.size(); ++i) {
+        const Save& save = from.saves[i];
+        ZorvatCardSaveInfo& r = records[i];
+        r.file = text(save.file);
+        r.title = text(save.title);
+        r.region = text(save.region);
+        r.game_id = text(save.game_id);
+        r.raw_title = text(save.raw_title);
+        r.size = save.size;
+        r.block_count = save.block_count;
+        r.frame_count = save.frame_count;
+        memcpy(r.frames, save.frames, sizeof r.frames);
+    }
+    ZorvatCardInfo& info = infos_[slot];
+    info = {};
+    info.path = text(from.path);
+    info.reason = text(from.reason);
+    info.problem = text(from.problem);
+    info.loaded = from.loaded;
+    info.valid = from.valid;
+    info.structure_ok = from.structure_ok;
+    info.writable = from.writable;
+    info.dirty = from.dirty;
+    info.free_blocks = from.free_blocks;
+    info.used_blocks = from.used_blocks;
+    info.revision = from.revision;
+    info.save_count = from.save_count.value_or(records.size());
+    info.saves = records.empty() ? nullptr : records.data();
+    return &info;
+}
+
+bool FakeCardService::script(const std::string& name) {
+    if (name != "two-cards") return false;
+    Slot ready;
+    ready.loaded = ready.valid = ready.structure_ok = ready.writable = 1;
+    slots[0] = ready;
+    slots[0].path = "a.mcd";
+    slots[0].revision = 1;
+    const char* titles[] = {"ALPHA", "BETA", "GAMMA"};
+    for (int i = 0; i < 3; ++i) {
+        Save save;
+        save.file = std::string("BASLUS-0000") + char('1' + i);
+        save.title = save.raw_title = titles[i];
+        save.region = "America";
+        save.game_id = "SLUS-0000" + std::to_string(i + 1);
+        for (uint32_t& pixel : save.frames[0])
+            pixel = 0xFF000000u | (0x40u << (8 * i));
+        slots[0].saves.push_back(save);
+    }
+    slots[0].used_blocks = 0x7;
+    slots[0].free_blocks = 12;
+    slots[1] = ready;
+    slots[1].path = "b.mcd";
+    slots[1].revision = 1;
+    return true;
+}
+
 } // namespace test

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -118,6 +119,65 @@ public:
     int answer = 1;
     std::string error_text;
     FakeCallLog log;
+};
+
+// The port's memory-card service. The two slots' descriptions are scripted in `slots`; `run` takes the next
+// scripted answer (else `answer`) and logs every field of the request ("op|slot|target_slot|confirmed|index|
+// revision|path") together with the error buffer it got (`error_sizes`, `unclean_errors`). Texts handed out
+// are scribbled over ("#") on the next call on the handle, as a service's own may be, so that a caller
+// keeping them shows. The table's functions take no user word: the fake made last is the one `create` makes.
+class FakeCardService {
+public:
+    struct Save {
+        std::string file, title, region, game_id, raw_title;
+        uint64_t size = 8192;
+        uint32_t block_count = 1;
+        uint32_t frame_count = 1;
+        uint32_t frames[3][256] = {};
+    };
+    struct Slot {
+        bool present = true;                              // false: `card` answers null
+        std::optional<std::string> path, reason, problem; // nullopt is null
+        int32_t loaded = 0, valid = 0, structure_ok = 0, writable = 0, dirty = 0, free_blocks = 15;
+        uint16_t used_blocks = 0;
+        uint64_t revision = 0;
+        std::vector<Save> saves;
+        std::optional<uint64_t> save_count; // what the description claims, when not the list's length
+    };
+    struct Answer {
+        int result = 1;
+        std::string error; // written into the caller's buffer, cut to it
+    };
+
+    FakeCardService();
+    ~FakeCardService();
+    ZorvatCardServiceApi table{};
+    Slot slots[2];
+    std::vector<Answer> answers; // taken in order by `run`
+    Answer answer;               // when none is left
+    bool create_fails = false;
+    std::optional<std::string> backup[2];
+    FakeCallLog log;
+    std::vector<size_t> error_sizes; // of each `run`
+    int unclean_errors = 0;          // `run` buffers that were not zero-filled
+    int live_handles = 0;
+    int dead_handle_calls = 0; // calls on a handle after `destroy`
+
+    // Clears one entry by its field name ("card", "run" ...). False for an unknown name.
+    bool clear_slot(const std::string& name);
+    // A scripted pair of cards: "two-cards" (slot 0 "a.mcd" with ALPHA, BETA, GAMMA on blocks 1-3, slot 1 an
+    // empty "b.mcd"). False for an unknown name.
+    bool script(const std::string& name);
+    // The fake behind the handles `create` hands out.
+    static FakeCardService* current();
+
+    // For the table's functions.
+    void spend_texts();
+    const ZorvatCardInfo* describe(int slot);
+    std::vector<std::unique_ptr<std::string>> texts_;
+    std::vector<ZorvatCardSaveInfo> records_[2];
+    ZorvatCardInfo infos_[2] = {};
+    bool alive_ = false;
 };
 
 // Takes launcher_open_url for its lifetime and records what it was asked to open.

@@ -120,8 +120,7 @@ void launcher_model_select_disc(LauncherModel* m, int index) {
     const int start = m->start_from_selected;
     if (m->start_from_offered && m->start_from && start >= 0 && start < m->start_from_count) {
         const LauncherStartEntry& entry = m->start_from[start];
-        if (entry.kind == 1 && entry.disc_number > 0 &&
-            entry.disc_number != launcher_model_disc_number(m, index))
+        if (entry.kind == 1 && entry.disc > 0 && entry.disc != launcher_model_disc_number(m, index))
             m->start_from_selected = -1;
     }
     launcher_model_set_rom(m, launcher_model_disc_path(m, index));
@@ -135,9 +134,9 @@ int launcher_model_select_start(LauncherModel* m, int index) {
         return index;
     }
     const LauncherStartEntry entry = m->start_from[index];
-    if (entry.kind == 1 && entry.disc_number > 0)
+    if (entry.kind == 1 && entry.disc > 0)
         for (int i = 0; i < m->disc_count; ++i)
-            if (launcher_model_disc_number(m, i) == entry.disc_number) launcher_model_select_disc(m, i);
+            if (launcher_model_disc_number(m, i) == entry.disc) launcher_model_select_disc(m, i);
     m->settings.record_replay = 0;
     m->start_from_selected = index;
     return index;
