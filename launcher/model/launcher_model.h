@@ -177,7 +177,7 @@ struct LauncherModsPage {
     X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
     X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
     X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
-    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch)
+    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch) X(tpak_offered)
 // ... and under a name of the model's own.
 #define LAUNCHER_MODEL_GAME_RENAMED_SWITCHES(X) \
     X(msu1_available, msu1_offered) X(open_launcher_hotkey, open_launcher_hotkey_offered) \

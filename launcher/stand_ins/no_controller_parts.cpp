@@ -7,12 +7,6 @@ void draw_kb_profile_row(LauncherModel*, const LauncherTheme*, int) {}
 void draw_kb_load_file_button(LauncherModel*, int) {}
 void draw_kb_profile_notes(const LauncherTheme*) {}
 
-int launcher_model_n64_pak_kind(const LauncherModel*, int) {
-    return 0;
-}
-void pak_kind_picker(LauncherModel*, int, float) {}
-void draw_pak_card(LauncherModel*, const LauncherTheme*, int, float) {}
-void pak_body_transfer(LauncherModel*, const LauncherTheme*, int) {}
 void draw_fixed_controller(LauncherModel*, const ZorvatLauncherCFixedController*, const LauncherTheme*,
                            float) {}
 void draw_peripheral_slot(LauncherModel*, const LauncherTheme*, int) {}

@@ -17,11 +17,7 @@ void draw_custom_content(LauncherModel*, const LauncherTheme*) {}
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_settings(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
-// The panels of the Transfer Pak and save pages, until those pages exist.
-void panel_tpak_draw(LauncherModel*, const LauncherTheme*) {}
-bool panel_tpak_available(const LauncherModel* m) {
-    return launcher_model_pak_ports(m) != 0;
-}
+// The panel of the save page, until it exists.
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 // The DLC row and the console-keys row of the content page, until it exists.
 void draw_dlc_import(LauncherModel*, const LauncherTheme*, float) {}
