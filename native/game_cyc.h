@@ -13,8 +13,8 @@ extern const uint32_t cyc_native_prg_hash;
 extern const uint32_t cyc_native_cart_hash;
 // The CRC-32 by which mod packages name that image.
 extern const uint32_t cyc_native_rom_crc32;
-// The SHA-256 of the same bytes (32 of them), by which the launcher verifies the player's image.
-extern const uint8_t* const cyc_native_image_sha256;
+// The SHA-256 of the same bytes as 64 hex digits, by which the launcher verifies the player's image.
+extern const char* const cyc_native_image_sha256;
 extern const uint8_t cyc_native_console; // 0: a cartridge
 extern const uint32_t cyc_native_fds_bios_crc32;
 // The image to run when none is named; null for a cartridge game.

@@ -14,8 +14,12 @@ fi
 # take many minutes under the sanitizer. A --gtest_filter among the arguments takes precedence.
 state_suites="DiagnosticSessionTest.*:FlatSessionTest.*:BugReportTest.*:SessionLogTest.*:BlobCaptureTest.*:FileFailureTest.*:*/SlowWriterTest.*:ReplayHash.*:ReplayWriterTest.*:Housekeeping.*"
 # The launcher's background jobs: its worker, the launch-time mod commit held and cancelled, the save import.
-job_tests="LauncherJobs.*:LauncherLoop.AQuitDuringAHeldLaunchCommitEndsTheLoopRightAfterIt:LauncherLoop.ACancelledLaunchCommitSaysSoAndShowsTheModsView:LauncherLoop.ASaveImportRunsOnAWorkerAndReportsBack"
+job_tests="LauncherJobs.*:PlayJobs.*:LauncherLoop.AQuitDuringAHeldLaunchCommitEndsTheLoopRightAfterIt:LauncherLoop.ACancelledLaunchCommitSaysSoAndShowsTheModsView:LauncherLoop.ASaveImportRunsOnAWorkerAndReportsBack"
 
+# Mesa's software renderer runs a thread pool of its own that the sanitizer cannot see into (it reported a
+# mutex of that pool destroyed while one of its threads still held it); with no pool it draws on the calling
+# thread, so every report is about this program's threads.
+export LP_NUM_THREADS=0
 # Reports go to standard output because some tests capture standard error.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 log_path=stdout"
 

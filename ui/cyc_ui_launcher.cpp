@@ -1,23 +1,25 @@
-// The launcher before a window run: the host settings go into the launcher's settings record and come back
-// in their ranges, the game is described to it, and its result becomes the host's. For now the record
-// carries the settings whose ranges the host keeps (window, volume, rewind, the two players' sources and
-// dead zones) and the launcher switch; the launcher's pages are not built yet. Main thread only.
+// The launcher before a window run: the host settings go into the launcher's settings record, the game is
+// described to it, the player's choices come back into the host settings in their ranges, and the
+// launcher's result becomes the host's. Main thread only.
+#include "ui/cyc_ui_launcher.h"
+
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/diagnostics/cyc_diagnostics.h"
+#include "host/game/cyc_fds.h"
 #include "host/game/cyc_host_extras.h"
 #include "host/input/cyc_input.h"
 #include "host/settings/cyc_settings.h"
 #include "host/window/cyc_shader.h"
 #include "host/window/cyc_ui.h"
-#include "launcher/model/launcher_ng_capi.h"
 #include "launcher/run/launcher_run.h"
 #include "native/game_cyc.h"
 #include "ui/cyc_ui_slots.h"
+#include "util/text.h"
 
 namespace {
 
@@ -37,38 +39,71 @@ char name[256];
 char window_title[300];
 char rom_cache[kPathSize];
 char assets[kPathSize];
+uint8_t sha[32];
+CycDiskHandover bios_lookup;
 char in_rom[kImagePathSize];
 char out_rom[kImagePathSize];
+const char* assets_override = nullptr;
 
-void to_launcher(const CycSettings& from, ZorvatLauncherCSettings* to) {
+// The launcher's actions 0 to 7 (up, down, left, right, A, B, Start, Select) as the host's buttons (a, b,
+// select, start, up, down, left, right).
+constexpr int kHostButtonOfAction[kCycButtons] = {4, 5, 6, 7, 0, 1, 3, 2};
+
+const char* const kDiskPatterns[2] = {"*.fds", "*.qd"};
+const char* const kBiosPatterns[3] = {"*.rom", "*.bin", "*.nes"};
+
+// The host's shortcuts the launcher may rebind: the disk one first for disk images.
+int first_shortcut(uint8_t disk_system) {
+    return disk_system ? kShortcutDisk : kShortcutMenu;
+}
+// The host's settings in the launcher's record; the launcher's VSync is 1 on, 2 off, its light-gun fields
+// 1 on, -1 off.
+void to_launcher(const CycSettings& from, uint8_t disk_system, ZorvatLauncherCSettings* to) {
     to->window_scale = from.window_scale;
     to->fullscreen = from.fullscreen;
+    to->integer_scale = from.integer_scale;
+    to->linear_filtering = from.linear_filter;
+    to->sharp_fractional = from.sharp_filter;
+    text_copy_utf8(to->shader_path, sizeof to->shader_path, from.shader);
+    to->vsync = from.vsync ? 1 : 2;
+    to->audio_enabled = from.audio_enabled;
     to->volume = from.volume;
     to->skip_launcher = from.skip_launcher;
+    to->rewind_enabled = from.rewind_enabled;
     to->rewind_depth = from.rewind_depth;
     to->rewind_interval = from.rewind_interval;
+    text_copy_utf8(to->netplay_name, sizeof to->netplay_name, from.player_name);
+    to->hdpack_enabled = from.hd_pack_enabled;
+    text_copy_utf8(to->hdpack_dir, sizeof to->hdpack_dir, from.hd_pack_dir);
+    to->zapper_mouse = from.zapper_mouse ? 1 : -1;
+    to->zapper_crosshair = from.zapper_crosshair ? 1 : -1;
+    text_copy_utf8(to->bios_path, sizeof to->bios_path, from.bios);
+    const CycBindings& b = from.bindings;
     for (int player = 0; player < kCycPlayers; ++player) {
-        to->input_source[player] = from.bindings.source[player];
-        to->deadzone[player] = from.bindings.deadzone[player];
+        to->input_source[player] = b.source[player];
+        to->deadzone[player] = b.deadzone[player];
+        text_copy_utf8(to->pad_guid[player], sizeof to->pad_guid[player], b.device[player]);
+        for (int action = 0; action < kCycButtons; ++action) {
+            const CycBinding& button = b.buttons[player][kHostButtonOfAction[action]];
+            to->key_bindings[player][action] = button.key;
+            to->pad_bindings[player][action] = button.pad;
+        }
     }
-}
-
-void from_launcher(const ZorvatLauncherCSettings& from, CycSettings* to) {
-    cyc_settings_set_number(to, &to->window_scale, from.window_scale);
-    cyc_settings_set_number(to, &to->fullscreen, from.fullscreen);
-    cyc_settings_set_number(to, &to->volume, from.volume);
-    to->skip_launcher = from.skip_launcher != 0;
-    cyc_settings_set_number(to, &to->rewind_depth, from.rewind_depth);
-    cyc_settings_set_number(to, &to->rewind_interval, from.rewind_interval);
-    for (int player = 0; player < kCycPlayers; ++player) {
-        cyc_settings_set_number(to, &to->bindings.source[player], from.input_source[player]);
-        cyc_settings_set_number(to, &to->bindings.deadzone[player], from.deadzone[player]);
+    int slot = 0;
+    for (int shortcut = first_shortcut(disk_system); shortcut < kCycShortcuts; ++shortcut, ++slot) {
+        to->shortcut_keys[slot] = b.shortcuts[shortcut].key;
+        to->shortcut_pads[slot] = b.shortcuts[shortcut].pad;
+    }
+    for (int button = 0; button < kCycGameButtons; ++button, ++slot) {
+        to->shortcut_keys[slot] = b.game_buttons[0][button].key;
+        to->shortcut_pads[slot] = b.game_buttons[0][button].pad;
     }
 }
 
 // The game's display name, else its program name, else the image's file name without its extension.
 void game_title(const char* image) {
-    const char* title = cyc_native_display_name ? cyc_native_display_name : cyc_native_program_name;
+    const char* title = cyc_native_display_name && *cyc_native_display_name ? cyc_native_display_name
+                                                                            : cyc_native_program_name;
     if (title && *title) {
         std::snprintf(name, sizeof name, "%s", title);
         return;
@@ -86,11 +121,10 @@ void game_title(const char* image) {
     if (!name[0]) std::snprintf(name, sizeof name, "NES");
 }
 
-// The host's shortcuts the launcher may rebind (the disk one only for disk images), then player 1's game
-// buttons, with their labels and defaults.
+// The shortcuts' labels and defaults, then player 1's game buttons.
 int32_t list_shortcuts(uint8_t disk_system, const CycSettings& host_defaults, const CycHostExtras* extras) {
     int32_t count = 0;
-    for (int shortcut = disk_system ? kShortcutDisk : kShortcutMenu; shortcut < kCycShortcuts; ++shortcut) {
+    for (int shortcut = first_shortcut(disk_system); shortcut < kCycShortcuts; ++shortcut) {
         shortcut_labels[count] = cyc_shortcut_label(shortcut);
         default_key[count] = host_defaults.bindings.shortcuts[shortcut].key;
         default_pad[count] = host_defaults.bindings.shortcuts[shortcut].pad;
@@ -110,8 +144,13 @@ int32_t list_shortcuts(uint8_t disk_system, const CycSettings& host_defaults, co
     return count;
 }
 
-void describe_game(const char* settings_path, uint8_t disk_system, const CycSettings& host_defaults,
-                   const CycHostExtras* extras, const ZorvatLauncherCModProvider* mods) {
+int verify_with_lookup(const char* bios_path, ZorvatLauncherCBiosStatus* status) {
+    return cyc_ui_bios_verify(&bios_lookup, bios_path, nullptr, status);
+}
+
+void describe_game(const char* settings_path, uint8_t disk_system, const CycDiskHandover* disk,
+                   const CycSettings& host_defaults, const CycHostExtras* extras,
+                   const ZorvatLauncherCModProvider* mods) {
     gi = {};
     gi.title = name;
     gi.system_name = disk_system ? "FAMICOM DISK SYSTEM" : "NINTENDO ENTERTAINMENT SYSTEM";
@@ -126,12 +165,13 @@ void describe_game(const char* settings_path, uint8_t disk_system, const CycSett
     gi.bindings_in_settings = 1;
     gi.shader_offered = cyc_shader_available();
     // "rom.cfg" in the settings file's folder, or in the working folder.
-    cyc_settings_beside(settings_path, "rom.cfg", rom_cache, sizeof rom_cache);
+    cyc_settings_beside(settings_path && *settings_path ? settings_path : "config.ini", "rom.cfg", rom_cache,
+                        sizeof rom_cache);
     gi.rom_cfg_path = rom_cache;
     // The image the translation was made from, by its digest after the header; an interpreter build takes
     // any image and names none.
-    if (cyc_native_image_sha256) {
-        gi.sha256_digests = reinterpret_cast<const uint8_t(*)[32]>(cyc_native_image_sha256);
+    if (cyc_native_image_sha256 && text_parse_hex(cyc_native_image_sha256, sizeof sha, sha)) {
+        gi.sha256_digests = &sha;
         gi.sha256_count = 1;
     }
     gi.mod_provider = cyc_diagnostics_provider(mods);
@@ -140,10 +180,26 @@ void describe_game(const char* settings_path, uint8_t disk_system, const CycSett
     gi.shortcut_labels = shortcut_labels;
     gi.shortcut_default_keys = default_key;
     gi.shortcut_default_pads = default_pad;
+    if (!disk_system) return;
+    gi.image_patterns = kDiskPatterns;
+    gi.image_pattern_count = 2;
+    gi.image_file_type = "Famicom Disk System image (.fds, .qd)";
+    if (!disk) return;
+    bios_lookup = *disk;
+    gi.bios_required = 1;
+    gi.bios_label = "FDS BIOS";
+    gi.bios_file_type = "Famicom Disk System BIOS";
+    gi.bios_patterns = kBiosPatterns;
+    gi.bios_pattern_count = 3;
+    gi.bios_verify = verify_with_lookup;
 }
 
 // The executable's folder, where the launcher's assets are, or ".".
 const char* assets_folder() {
+    if (assets_override) {
+        std::snprintf(assets, sizeof assets, "%s", assets_override);
+        return assets;
+    }
     char* base = SDL_GetBasePath();
     std::snprintf(assets, sizeof assets, "%s", base ? base : ".");
     SDL_free(base);
@@ -152,20 +208,104 @@ const char* assets_folder() {
 
 } // namespace
 
-int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycHostExtras* extras,
-                    const char** image_path, uint8_t disk_system, CycDiskHandover*,
-                    const ZorvatLauncherCModProvider* mods) {
+CycUiLauncherRecords cyc_ui_launcher_describe(const CycSettings* settings, const char* settings_path,
+                                              const CycHostExtras* extras, const char* image_path,
+                                              uint8_t disk_system, const CycDiskHandover* disk,
+                                              const ZorvatLauncherCModProvider* mods) {
     io = {};
-    to_launcher(*settings, &io);
+    to_launcher(*settings, disk_system, &io);
     static CycSettings host_defaults;
     cyc_settings_default(&host_defaults);
     if (extras) cyc_bindings_profile(&host_defaults.bindings, extras->controller_profile);
     defaults = {};
-    to_launcher(host_defaults, &defaults);
+    to_launcher(host_defaults, disk_system, &defaults);
+    game_title(image_path);
+    describe_game(settings_path, disk_system, disk, host_defaults, extras, mods);
+    return {&io, &defaults, &gi, name};
+}
 
-    game_title(*image_path);
-    describe_game(settings_path, disk_system, host_defaults, extras, mods);
+void cyc_ui_launcher_copy_back(const ZorvatLauncherCSettings& from, CycSettings* to) {
+    cyc_settings_set_number(to, &to->window_scale, from.window_scale);
+    cyc_settings_set_number(to, &to->fullscreen, from.fullscreen);
+    to->integer_scale = from.integer_scale != 0;
+    to->skip_launcher = from.skip_launcher != 0;
+    to->audio_enabled = from.audio_enabled != 0;
+    to->hd_pack_enabled = from.hdpack_enabled != 0;
+    to->rewind_enabled = from.rewind_enabled != 0;
+    // Sharp wins over linear, as the host draws them.
+    to->sharp_filter = from.sharp_fractional != 0;
+    to->linear_filter = !to->sharp_filter && from.linear_filtering != 0;
+    to->vsync = from.vsync == 1 || from.vsync == 3; // on and adaptive; off and VRR are off
+    cyc_settings_set_number(to, &to->volume, from.volume);
+    cyc_settings_set_number(to, &to->rewind_depth, from.rewind_depth);
+    cyc_settings_set_number(to, &to->rewind_interval, from.rewind_interval);
+    text_copy_utf8(to->shader, sizeof to->shader, from.shader_path);
+    text_copy_utf8(to->player_name, sizeof to->player_name, from.netplay_name);
+    text_copy_utf8(to->hd_pack_dir, sizeof to->hd_pack_dir, from.hdpack_dir);
+    text_copy_utf8(to->bios, sizeof to->bios, from.bios_path);
+    to->zapper_mouse = from.zapper_mouse >= 0;
+    to->zapper_crosshair = from.zapper_crosshair >= 0;
+    CycBindings& b = to->bindings;
+    for (int player = 0; player < kCycPlayers; ++player) {
+        cyc_settings_set_number(to, &b.source[player], from.input_source[player]);
+        cyc_settings_set_number(to, &b.deadzone[player], from.deadzone[player]);
+        text_copy_utf8(b.device[player], sizeof b.device[player], from.pad_guid[player]);
+        for (int action = 0; action < kCycButtons; ++action) {
+            CycBinding& button = b.buttons[player][kHostButtonOfAction[action]];
+            button.key = from.key_bindings[player][action];
+            button.pad = from.pad_bindings[player][action];
+        }
+    }
+    // The shortcuts in the order they were offered, the disk one only where it was.
+    const uint8_t disk_system = gi.image_pattern_count != 0;
+    int slot = 0;
+    for (int shortcut = first_shortcut(disk_system); shortcut < kCycShortcuts; ++shortcut, ++slot) {
+        b.shortcuts[shortcut].key = from.shortcut_keys[slot];
+        b.shortcuts[shortcut].pad = from.shortcut_pads[slot];
+    }
+    for (int button = 0; button < kCycGameButtons; ++button, ++slot) {
+        b.game_buttons[0][button].key = from.shortcut_keys[slot];
+        b.game_buttons[0][button].pad = from.shortcut_pads[slot];
+    }
+}
 
+int cyc_ui_bios_verify(const CycDiskHandover* lookup, const char* candidate, const char* image_path,
+                       ZorvatLauncherCBiosStatus* result) {
+    if (!result) return 0;
+    *result = {};
+    if (!lookup) return 0;
+    if (image_path && !cyc_fds_image_file(image_path)) {
+        result->usable = 1;
+        result->not_needed = 1;
+        return 1;
+    }
+    CycFdsBiosResult found{};
+    CycFdsBiosStatus status;
+    if (lookup->bios_path && lookup->bios_path[0]) {
+        if (candidate && candidate[0]) {
+            status = cyc_fds_bios_check(candidate, &found);
+            text_copy_utf8(result->message, sizeof result->message, found.message);
+        } else {
+            status = cyc_fds_bios_locate(lookup->bios_path, image_path, &found);
+            const std::string text = std::string(found.message) + " (--fds-bios, this run)";
+            text_copy_utf8(result->message, sizeof result->message, text.c_str());
+        }
+    } else {
+        status = cyc_fds_bios_locate(candidate, image_path, &found);
+        text_copy_utf8(result->message, sizeof result->message, found.message);
+    }
+    result->usable = status == kFdsBiosOk;
+    return result->usable;
+}
+
+void cyc_ui_launcher_set_assets_folder(const char* folder) {
+    assets_override = folder && *folder ? folder : nullptr;
+}
+
+int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycHostExtras* extras,
+                    const char** image_path, uint8_t disk_system, CycDiskHandover* disk,
+                    const ZorvatLauncherCModProvider* mods) {
+    cyc_ui_launcher_describe(settings, settings_path, extras, *image_path, disk_system, disk, mods);
     std::snprintf(window_title, sizeof window_title, "%s - Launcher", name);
     zorvat_launcher_set_preserve_sdl(1);
     std::snprintf(in_rom, sizeof in_rom, "%s", *image_path ? *image_path : "");
@@ -174,13 +314,15 @@ int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycH
     const int action =
         zorvat_launcher_run_window(window_title, &io, &gi, assets_folder(), in_rom, out_rom, sizeof out_rom);
     cyc_diagnostics_note("launcher returned action=%d", action);
-    from_launcher(io, settings);
+    cyc_ui_launcher_copy_back(io, settings);
 
-    if (action == 0) {
-        if (out_rom[0]) *image_path = out_rom;
+    // A path that already pointed at the launcher's buffer comes back to the one it was given.
+    if (action == 0 && out_rom[0]) {
+        *image_path = out_rom;
         return 0;
     }
-    return action == 1 ? 1 : 2;
+    if (*image_path == out_rom) *image_path = in_rom;
+    return action == 0 ? 0 : action == 1 ? 1 : 2;
 }
 
 int cyc_ui_launcher_switches(int* argc, char** argv) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -79,4 +80,41 @@ bool text_is_utf8(std::string_view text) {
         text.remove_prefix(length);
     }
     return true;
+}
+
+bool text_parse_hex(std::string_view digits, size_t count, uint8_t* bytes) {
+    if (digits.size() != count * 2) return false;
+    auto value = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (char c : digits)
+        if (value(c) < 0) return false;
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(value(digits[2 * i]) << 4 | value(digits[2 * i + 1]));
+    return true;
+}
+
+size_t text_utf8_prefix(const char* text, size_t limit) {
+    if (!text) return 0;
+    const size_t length = strnlen(text, limit);
+    // The last sequence before the end: a lead byte whose continuation bytes do not all come before it is
+    // dropped with them (a text cut by someone else ends so too).
+    size_t start = length;
+    while (start > 0 && (static_cast<uint8_t>(text[start - 1]) & 0xC0) == 0x80 && length - start < 3)
+        --start;
+    if (start == 0) return length;
+    const uint8_t lead = static_cast<uint8_t>(text[start - 1]);
+    if (lead < 0xC0) return length;
+    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return length - (start - 1) >= need ? length : start - 1;
+}
+
+void text_copy_utf8(char* out, size_t capacity, const char* text) {
+    if (!capacity) return;
+    const size_t length = text_utf8_prefix(text, capacity - 1);
+    if (length) memcpy(out, text, length);
+    out[length] = '\0';
 }

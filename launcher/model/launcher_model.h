@@ -84,28 +84,57 @@ extern const int32_t kInterpFpsTable[7];
 
 // --- The model
 
+// The online pages' own state. The open requests and fields of the join, network-settings, moderation,
+// room-settings and lobby-mods dialogs are in LauncherModalRequests.
 struct LauncherLobbyState {
-    char display_name[64];
+    char np_status[160]; // the status line of the browser and the lobby room
+    int32_t np_mode;     // 0 none chosen, 1 LAN or direct IP, 2 online
+    uint8_t np_listing;  // a lobby list was asked for the current mode
+    int32_t np_selected_lobby;
+    uint8_t np_lan_session;   // the current room is a LAN or direct room
+    char np_lan_endpoint[96]; // its address and port, after "lan:"
+    int32_t np_room_players;  // the room's seats when the service has no room size
+    uint8_t name_modal_open;  // "Player Name" is asked for
+    uint8_t name_prompted;    // the browser asked for a name once
+    char name_error[128];
+    char name_edit[64];
     char lobby_url[256]; // the lobby server, edited by Network Settings
-    char lobby_name[128];
-    char status[128];
-    char address[64];
-    char port_text[16];
-    int32_t seat;
-    int32_t input_delay;
-    int32_t limit;
-    int32_t listed; // the one switch the lobby starts with on
-    int32_t relay;
-    int32_t room_size;
-    int32_t room_switch; // -1 unknown
-    uint8_t page_pending;
-    uint8_t on_list;
-    uint8_t notice_shown;
-    uint8_t lan_lobby;     // in a LAN/Direct IP lobby (without the table's lobby query)
-    char lan_endpoint[96]; // the LAN lobby's address, after "lan:"
-    int32_t cartridge_tab;
-    int32_t chat_values[2];
-    uint8_t browser_lan; // the lobby browser lists LAN and Direct IP lobbies
+    uint8_t host_modal_open;
+    char host_name_error[128];
+    char host_lobby_name[96];
+    char host_password[64]; // never logged
+    char host_port[16];
+    char host_address[64];
+    char preferred_address[64]; // the address the player picked
+    int32_t host_address_count;
+    NetplayHostAddress host_addresses[8];
+    uint8_t host_lan_only;
+    int32_t host_players;
+    uint8_t report_open;
+    char report_message_id[40];
+    char report_name[64];
+    int32_t report_reason;
+    char report_note[512];
+    char report_error[160];
+    uint8_t automatch_open;
+    uint8_t match_found_shown;
+    char public_address[64];
+    uint8_t public_address_fetched;
+    char relay_text[200];
+    int32_t input_delay; // 2..20 frames
+    uint8_t manual_delay;
+    int32_t prediction; // 2..16 frames
+    uint8_t manual_prediction;
+    uint8_t rollback;
+    int32_t lobby_side_tab; // 0 cartridges, 1 chat
+    char lobby_chat_input[256];
+    int32_t lobby_chat_serial;
+    uint8_t lobby_chat_refocus;
+    char server_chat_input[256];
+    int32_t server_chat_serial;
+    uint8_t server_chat_refocus;
+    int32_t chat_seen_serial; // the last lobby chat line the player saw
+    uint8_t notice_shown;     // the port's netplay notice waits to be shown
 };
 
 // One way to start the game from the start-from list: a save state (kind 1) with the number of the disc it
@@ -120,7 +149,6 @@ struct LauncherModalRequests {
     uint8_t custom_content, bios_confirm, bios_play, pgo_confirm, fmv_timing_confirm;
     uint8_t mod_change, mod_change_enable, builtin_picker, skip_confirm;
     uint8_t network_settings, join_lobby, join_direct, moderation, save_import;
-    int32_t selected_lobby;
     const struct ZorvatLauncherCModFeature* mod_change_feature;
     // The naming prompt of a picked import ("Import custom content"): the type, the path and the name.
     char custom_content_type[96], custom_content_path[1024], custom_content_name[128];
@@ -177,7 +205,7 @@ struct LauncherModsPage {
     X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
     X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
     X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
-    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch) X(tpak_offered)
+    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch)
 // ... and under a name of the model's own.
 #define LAUNCHER_MODEL_GAME_RENAMED_SWITCHES(X) \
     X(msu1_available, msu1_offered) X(open_launcher_hotkey, open_launcher_hotkey_offered) \
@@ -431,6 +459,12 @@ struct LauncherModel {
     char* media_key_path; // the port's buffer
     size_t media_key_path_size;
     int (*media_key_check)(const char* path, char* error, int capacity);
+    // The console-keys row's texts and picker filter; null or "" gives the launcher's own.
+    const char* media_key_title;
+    const char* media_key_help;
+    const char* media_key_file_type;
+    const char* const* media_key_patterns;
+    int32_t media_key_pattern_count;
     char media_key_error[256];
     char notice_seen[640];
     int32_t notice_reveal;
@@ -468,6 +502,7 @@ struct LauncherModel {
     LauncherLobbyState lobby;
     uint8_t restore_confirm;
     char mod_status[256];
+    uint8_t settings_note; // the Settings view says when changes are kept; nothing in this build sets it
     LauncherModsPage mods_page;
     LauncherModalRequests modals;
 

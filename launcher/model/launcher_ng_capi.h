@@ -719,60 +719,222 @@ struct NetplayLobbyRow {
     int32_t latency_estimated;
 };
 
-struct ZorvatLauncherCLobbyMember;
+// One member of the current room.
+struct NetplayMemberRow {
+    int32_t seat; // negative: the row index
+    char name[64];
+    char account_id[40];
+    int32_t ready; // a verified copy of the game is selected
+    int32_t host;
+    int32_t ping_ms; // negative: unknown
+    int32_t local;
+    int32_t bios_known;
+    int32_t has_scph_bios;
+    int32_t runs_openbios;
+    int32_t spectator;
+    int32_t can_bring_card;
+    int32_t has_card;
+    int32_t card_offered;
+    char country[4];
+    int32_t mod_check;
+    int32_t missing_mods;
+    int32_t missing_files;
+    char missing_file_list[256]; // package id, '/', feature id; items joined by ';'
+};
 
-// A user word, then pointer-sized slots up to byte 1000. Every slot may be null; every slot receives `user`
-// first. Slots that nothing here calls keep their byte position as `slot_NNN`.
+// One player online on the lobby server.
+struct NetplayOnlinePlayer {
+    char name[64];
+    char account_id[40];
+    char country[4];
+    char lobby_name[64];
+    int32_t in_lobby;
+    int32_t hosting;
+    int32_t local;
+};
+
+// One chat line (lobby chat or server chat).
+struct NetplayChatLine {
+    char sender[64];
+    char message_id[40];
+    char sender_account[40];
+    char text[256];
+    int32_t from_local;
+    int32_t notice;
+    int32_t serial; // changes when a line is added
+};
+
+// An address this machine can host on.
+struct NetplayHostAddress {
+    char address[64];
+    char label[64];
+};
+
+// One mod of the host's plan, as a guest sees it.
+struct NetplayModPlanRow {
+    char package_id[96];
+    char version[32];
+    char name[64];
+    int32_t present;
+    char note[96];
+    int32_t built_in;
+    int32_t reserved;
+    char host_runs[192];   // lines split by '\n'
+    char needs_files[192]; // feature ids joined by ','
+};
+
+// One automatch queue.
+struct NetplayQueueRow {
+    char id[48];
+    char label[64];
+    char description[128];
+    char release[52];
+};
+
+// The match the automatch found.
+struct NetplayMatchOffer {
+    char opponent[64];
+    char handle[64];
+    char country[4];
+    char queue_label[64];
+    int32_t latency_ms; // negative: unknown
+    int32_t seconds_left;
+};
+
+// The port's netplay service: a user word, then 125 pointer-sized slots. Every slot may be null and is
+// tested before each call; every slot receives `user_data` first. Texts the slots return are borrowed and
+// may be null. Slots that nothing here calls keep their byte position as `slot_NNN`.
 struct ZorvatLauncherCNetplayCallbacks {
-    void* user;
-    const char* (*get_lobby_url)(void* user);           // 8: the lobby server in use
-    void (*set_lobby_url)(void* user, const char* url); // 16
-    int (*connect)(void* user);                         // 24
-    int (*connected)(void* user);                       // 32
-    void (*poll)(void* user);                           // 40
-    int (*set_name)(void* user, const char* name);
-    const char* (*display_name)(void* user); // 56
-    void (*request_lobbies)(void* user);     // 64
-    int (*lobby_count)(void* user);
-    int (*lobby_get)(void* user, int index, NetplayLobbyRow* out); // 80
-    void* slot_088;
-    void* slot_096;
-    void* host_lobby; // 104
+    void* user_data;
+    const char* (*get_lobby_url)(void* ud);                      // 8: the lobby server in use
+    void (*set_lobby_url)(void* ud, const char* url);            // 16
+    void (*connect)(void* ud);                                   // 24: its presence offers online play
+    int (*is_connected)(void* ud);                               // 32
+    void (*poll)(void* ud);                                      // 40
+    void (*set_player_name)(void* ud, const char* name);         // 48
+    const char* (*local_name)(void* ud);                         // 56
+    void (*request_lobby_list)(void* ud);                        // 64
+    int (*lobby_count)(void* ud);                                // 72
+    int (*lobby_get)(void* ud, int index, NetplayLobbyRow* out); // 80
+    int (*local_address)(void* ud, char* out, int size);         // 88
+    int (*public_address)(void* ud, char* out, int size);        // 96
+    // 104: 0 created, -4 port in use or no free port, else failure.
+    int (*create_lobby)(void* ud, const char* name, const char* endpoint, const char* password,
+                        ZorvatLauncherCSettings* settings, int lan_only, int max_players);
     // 112: 0 joined, -2 wrong password, -3 no LAN or direct lobby at that address, else failure.
-    int (*join_lobby)(void* user, const char* lobby_id, const char* password, const char* local_bind);
-    void (*leave)(void* user, int value);
-    int (*lobby_active)(void* user); // 128
-    int (*member_count)(void* user);
-    int (*local_seat)(void* user);
-    int (*member_get)(void* user, int index, ZorvatLauncherCLobbyMember* out); // 152
-    void* slot_160;
+    int (*join_lobby)(void* ud, const char* lobby_id, const char* password, const char* local_bind);
+    void (*leave_lobby)(void* ud, int value);                      // 120
+    int (*in_lobby)(void* ud);                                     // 128
+    int (*is_host)(void* ud);                                      // 136
+    int (*member_count)(void* ud);                                 // 144
+    int (*member_get)(void* ud, int index, NetplayMemberRow* out); // 152
+    int (*host_move_member)(void* ud, int from_seat, int to_seat); // 160: 0 moved
     void* slot_168;
     void* slot_176;
-    void* slot_184;
-    int (*player_text)(void* user, const char* text); // 192
-    int (*ready)(void* user);
-    void (*match_settled)(void* user);             // 208
-    int (*settle)(void* user, void* match_record); // 216, into 248 bytes
-    void* host_address;                            // 224
-    void (*lobby_value)(void* user, int value);
-    const char* (*last_error)(void* user); // 240
-    void* slot_248;
-    int (*input_delay)(void* user); // 256
-    void (*set_input_delay)(void* user, int frames);
-    void* slot_272;
+    void (*set_mods_present)(void* ud, int every_lobby_mod_present);   // 184
+    int (*start_match)(void* ud, ZorvatLauncherCSettings* settings);   // 192: 0 started
+    int (*match_ready)(void* ud);                                      // 200
+    void (*match_taken)(void* ud);                                     // 208
+    int (*take_match)(void* ud, void* match_block);                    // 216: into 248 bytes
+    int (*host_address)(void* ud, int index, NetplayHostAddress* out); // 224
+    void (*kick_member)(void* ud, int seat);                           // 232
+    const char* (*last_error)(void* ud);                               // 240
+    void (*clear_last_error)(void* ud);                                // 248
+    int (*get_input_delay)(void* ud);                                  // 256
+    void (*set_input_delay)(void* ud, int frames);                     // 264
+    int (*match_switch_a)(void* ud);                                   // 272
     void* slot_280;
-    void* slot_288;
-    void* slot_296;
+    int (*room_size)(void* ud); // 288: the seats when above 1
+    int (*match_switch_b)(void* ud);
     void* slot_304;
-    int (*relay)(void* user); // 312
-    void (*set_relay)(void* user, int on);
-    int (*prediction)(void* user); // 328
-    void (*set_prediction)(void* user, int value);
-    void* slot_344_to_920[73]; // lobby room, chat, players online, sign-in, reports, matchmaking
-    int (*room_players)(void* user, int which);                                       // 928
-    int (*room_size)(void* user, int players);                                        // 936
-    int (*parse_launch)(void* user, const char* record, char* error, int error_size); // 944
-    void* slot_952_to_1000[7];
+    int (*get_rollback)(void* ud); // 312
+    void (*set_rollback)(void* ud, int on);
+    int (*get_prediction)(void* ud); // 328
+    void (*set_prediction)(void* ud, int frames);
+    int (*get_multitap_analog)(void* ud); // 344
+    void (*set_multitap_analog)(void* ud, int on);
+    int (*is_connecting)(void* ud); // 360
+    void* slot_368;
+    void* slot_376;
+    void* slot_384;
+    void* slot_392;
+    void (*cancel_mod_downloads)(void* ud);                   // 400
+    int (*mod_download_progress)(void* ud);                   // 408: 0..99 while a Download All runs
+    int (*mod_transfer_error)(void* ud, char* out, int size); // 416
+    int (*link_capable)(void* ud);                            // 424
+    int (*lobby_kind)(void* ud);                              // 432: 1 two-console link lobby
+    void (*set_lobby_kind)(void* ud, int kind);
+    void (*lobby_mods_changed)(void* ud); // 448
+    int (*mod_plan_count)(void* ud);
+    int (*mod_plan_get)(void* ud, int index, NetplayModPlanRow* out); // 464
+    int (*mod_plan_missing)(void* ud);
+    int (*download_all_mods)(void* ud);                              // 480: 0 started
+    int (*mod_downloads_offered)(void* ud);                          // 488
+    int (*download_mod)(void* ud, int index);                        // 496: 0 started, -2 already downloading
+    int (*mod_download_state)(void* ud, int index);                  // 504: -2 failed, 0..99 percent
+    int (*move_self)(void* ud, int seat);                            // 512: 0 moved
+    int (*request_swap)(void* ud, int seat);                         // 520: 0 asked
+    int (*incoming_swap)(void* ud, char* name, int size, int* seat); // 528
+    void (*answer_swap)(void* ud, int accept);
+    int (*swap_state)(void* ud); // 544: 1 waiting, -1 refused, 2 done
+    void (*swap_state_seen)(void* ud);
+    int (*spectators_allowed)(void* ud); // 560
+    void (*set_spectators_allowed)(void* ud, int on);
+    int (*spectators_offered)(void* ud); // 576
+    int (*spectator_capacity)(void* ud);
+    void* slot_592;
+    void* slot_600;
+    int (*spectator_base)(void* ud, int value);                   // 608
+    void (*offer_memory_card)(void* ud, int has_card, int offer); // 616
+    int (*guest_cards_allowed)(void* ud);
+    void (*set_guest_cards_allowed)(void* ud, int on);  // 632
+    int (*lobby_chat_send)(void* ud, const char* text); // 640: 0 sent
+    int (*lobby_chat_count)(void* ud);
+    int (*lobby_chat_get)(void* ud, int index, NetplayChatLine* out); // 656
+    int (*host_may_spectate)(void* ud);
+    int (*online_count)(void* ud); // 672
+    int (*online_get)(void* ud, int index, NetplayOnlinePlayer* out);
+    int (*server_chat_send)(void* ud, const char* text); // 688: 0 sent
+    int (*server_chat_count)(void* ud);
+    int (*server_chat_get)(void* ud, int index, NetplayChatLine* out); // 704
+    int (*name_refused)(void* ud, const char* name);
+    int (*signin_available)(void* ud); // 720
+    int (*begin_signin)(void* ud);     // 728: 0 started
+    int (*signin_state)(void* ud);     // 736: 1 waiting, 2 signed in, 3 not signed in
+    const char* (*signed_in_name)(void* ud);
+    const char* (*signed_in_handle)(void* ud); // 752
+    const char* (*signin_message)(void* ud);
+    void (*sign_out)(void* ud); // 768
+    int (*display_name_refused)(void* ud, const char* name);
+    int (*report_message)(void* ud, const char* const* message_ids, int count, const char* reason,
+                          const char* note); // 784: 0 sent
+    void (*push_blocked)(void* ud, const char* account_ids);
+    void (*set_list_scope)(void* ud, int scope); // 800: 1 LAN and direct, 2 online
+    int (*automatch_offered)(void* ud);
+    int (*queue_count)(void* ud); // 816
+    int (*queue_get)(void* ud, int index, NetplayQueueRow* out);
+    int (*join_queue)(void* ud, const char* queue_id); // 832: 0 queued
+    void (*leave_queue)(void* ud);
+    int (*automatch_state)(void* ud); // 848: 0 idle, 1 queued, 2 offer, 3 waiting for the other player
+    int (*queue_seconds)(void* ud);
+    int (*queue_waiting)(void* ud); // 864
+    int (*match_offer_get)(void* ud, NetplayMatchOffer* out);
+    void (*answer_offer)(void* ud, int accept); // 880
+    const char* (*automatch_message)(void* ud);
+    int (*connection_type_count)(void* ud); // 896
+    const char* (*connection_type_get)(void* ud, int index, int* id);
+    int (*connection_type)(void* ud); // 912
+    void (*set_connection_type)(void* ud, int id);
+    int (*room_max_players)(void* ud, int lan, int profile_players); // 928: valid above 1
+    int (*set_room_players)(void* ud, int players); // 936: below 0 unknown, else whether rollback stays on
+    int (*parse_launch_record)(void* ud, const char* record, char* error, int error_size); // 944: 0 accepted
+    void* slot_952;
+    void (*browser_open_b)(void* ud, int value);         // 960
+    int (*relay_info)(void* ud, char* out, int size);    // 968
+    void (*set_local_ready)(void* ud, int ready);        // 976
+    int (*relay_guest_unconnected)(void* ud, int value); // 984
+    void (*browser_open_a)(void* ud, int value);         // 992: before browser_open_b, once a run
+    const char* (*connection_type_label)(void* ud);      // 1000
 };
 
 // --- Layouts
@@ -788,22 +950,49 @@ static_assert(offsetof(ZorvatLauncherCRoomCartridges, cart_set_save_path) == 56 
               offsetof(ZorvatLauncherCRoomCartridges, cart_summary) == 104);
 static_assert(sizeof(ZorvatLauncherCNetplayCallbacks) == 126 * 8);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, get_lobby_url) == 8);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, set_lobby_url) == 16);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, display_name) == 56);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, lobby_get) == 80);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, join_lobby) == 112);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, lobby_active) == 128);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, match_settled) == 208);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, settle) == 216);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, last_error) == 240);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, input_delay) == 256);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, relay) == 312);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, room_players) == 928);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, room_size) == 936);
-static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, parse_launch) == 944);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, is_host) == 136 &&
+              offsetof(ZorvatLauncherCNetplayCallbacks, member_count) == 144);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, start_match) == 192);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, match_taken) == 208 &&
+              offsetof(ZorvatLauncherCNetplayCallbacks, take_match) == 216);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, clear_last_error) == 248);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, get_rollback) == 312);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, cancel_mod_downloads) == 400);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, spectator_base) == 608);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, room_max_players) == 928 &&
+              offsetof(ZorvatLauncherCNetplayCallbacks, set_room_players) == 936 &&
+              offsetof(ZorvatLauncherCNetplayCallbacks, parse_launch_record) == 944);
+static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, connection_type_label) == 1000);
 static_assert(sizeof(NetplayLobbyRow) == 240);
 static_assert(offsetof(NetplayLobbyRow, players) == 200 && offsetof(NetplayLobbyRow, country) == 220 &&
               offsetof(NetplayLobbyRow, latency_estimated) == 236);
+static_assert(sizeof(NetplayMemberRow) == 424);
+static_assert(offsetof(NetplayMemberRow, account_id) == 68 && offsetof(NetplayMemberRow, ready) == 108 &&
+              offsetof(NetplayMemberRow, ping_ms) == 116 && offsetof(NetplayMemberRow, spectator) == 136 &&
+              offsetof(NetplayMemberRow, country) == 152 && offsetof(NetplayMemberRow, mod_check) == 156 &&
+              offsetof(NetplayMemberRow, missing_file_list) == 168);
+static_assert(sizeof(NetplayOnlinePlayer) == 184);
+static_assert(offsetof(NetplayOnlinePlayer, country) == 104 &&
+              offsetof(NetplayOnlinePlayer, lobby_name) == 108 &&
+              offsetof(NetplayOnlinePlayer, in_lobby) == 172 && offsetof(NetplayOnlinePlayer, local) == 180);
+static_assert(sizeof(NetplayChatLine) == 412);
+static_assert(offsetof(NetplayChatLine, message_id) == 64 &&
+              offsetof(NetplayChatLine, sender_account) == 104 && offsetof(NetplayChatLine, text) == 144 &&
+              offsetof(NetplayChatLine, from_local) == 400 && offsetof(NetplayChatLine, serial) == 408);
+static_assert(sizeof(NetplayHostAddress) == 128 && offsetof(NetplayHostAddress, label) == 64);
+static_assert(sizeof(NetplayModPlanRow) == 684);
+static_assert(offsetof(NetplayModPlanRow, version) == 96 && offsetof(NetplayModPlanRow, name) == 128 &&
+              offsetof(NetplayModPlanRow, present) == 192 && offsetof(NetplayModPlanRow, note) == 196 &&
+              offsetof(NetplayModPlanRow, built_in) == 292 && offsetof(NetplayModPlanRow, host_runs) == 300 &&
+              offsetof(NetplayModPlanRow, needs_files) == 492);
+static_assert(sizeof(NetplayQueueRow) == 292);
+static_assert(offsetof(NetplayQueueRow, label) == 48 && offsetof(NetplayQueueRow, description) == 112 &&
+              offsetof(NetplayQueueRow, release) == 240);
+static_assert(sizeof(NetplayMatchOffer) == 204);
+static_assert(offsetof(NetplayMatchOffer, handle) == 64 && offsetof(NetplayMatchOffer, country) == 128 &&
+              offsetof(NetplayMatchOffer, queue_label) == 132 &&
+              offsetof(NetplayMatchOffer, latency_ms) == 196 &&
+              offsetof(NetplayMatchOffer, seconds_left) == 200);
 static_assert(sizeof(ZorvatLauncherCPeripheralDevice) == 16 &&
               sizeof(ZorvatLauncherCPeripheralConfig) == 1032);
 static_assert(offsetof(ZorvatLauncherCPeripheralSlot, current) == 20 &&
@@ -847,13 +1036,28 @@ static_assert(offsetof(ZorvatLauncherCSettings, pad_slot) + 32 == sizeof(ZorvatL
 #define ZORVAT_LAUNCHER_FIXED_CONTROLLER_STATUS_FIELDS(X) \
     X(active) X(level) X(message) X(detail)
 #define ZORVAT_LAUNCHER_NETPLAY_CALLBACKS_FIELDS(X) \
-    X(user) X(get_lobby_url) X(set_lobby_url) X(connect) X(connected) X(poll) X(set_name) X(display_name) \
-    X(request_lobbies) X(lobby_count) X(lobby_get) X(slot_088) X(slot_096) X(host_lobby) X(join_lobby) X(leave) \
-    X(lobby_active) X(member_count) X(local_seat) X(member_get) X(slot_160) X(slot_168) X(slot_176) \
-    X(slot_184) X(player_text) X(ready) X(match_settled) X(settle) X(host_address) X(lobby_value) \
-    X(last_error) X(slot_248) X(input_delay) X(set_input_delay) X(slot_272) X(slot_280) X(slot_288) \
-    X(slot_296) X(slot_304) X(relay) X(set_relay) X(prediction) X(set_prediction) X(slot_344_to_920) \
-    X(room_players) X(room_size) X(parse_launch) X(slot_952_to_1000)
+    X(user_data) X(get_lobby_url) X(set_lobby_url) X(connect) X(is_connected) X(poll) X(set_player_name) \
+    X(local_name) X(request_lobby_list) X(lobby_count) X(lobby_get) X(local_address) X(public_address) \
+    X(create_lobby) X(join_lobby) X(leave_lobby) X(in_lobby) X(is_host) X(member_count) X(member_get) \
+    X(host_move_member) X(slot_168) X(slot_176) X(set_mods_present) X(start_match) X(match_ready) X(match_taken) \
+    X(take_match) X(host_address) X(kick_member) X(last_error) X(clear_last_error) X(get_input_delay) \
+    X(set_input_delay) X(match_switch_a) X(slot_280) X(room_size) X(match_switch_b) X(slot_304) X(get_rollback) \
+    X(set_rollback) X(get_prediction) X(set_prediction) X(get_multitap_analog) X(set_multitap_analog) \
+    X(is_connecting) X(slot_368) X(slot_376) X(slot_384) X(slot_392) X(cancel_mod_downloads) \
+    X(mod_download_progress) X(mod_transfer_error) X(link_capable) X(lobby_kind) X(set_lobby_kind) \
+    X(lobby_mods_changed) X(mod_plan_count) X(mod_plan_get) X(mod_plan_missing) X(download_all_mods) \
+    X(mod_downloads_offered) X(download_mod) X(mod_download_state) X(move_self) X(request_swap) X(incoming_swap) \
+    X(answer_swap) X(swap_state) X(swap_state_seen) X(spectators_allowed) X(set_spectators_allowed) \
+    X(spectators_offered) X(spectator_capacity) X(slot_592) X(slot_600) X(spectator_base) X(offer_memory_card) \
+    X(guest_cards_allowed) X(set_guest_cards_allowed) X(lobby_chat_send) X(lobby_chat_count) X(lobby_chat_get) \
+    X(host_may_spectate) X(online_count) X(online_get) X(server_chat_send) X(server_chat_count) \
+    X(server_chat_get) X(name_refused) X(signin_available) X(begin_signin) X(signin_state) X(signed_in_name) \
+    X(signed_in_handle) X(signin_message) X(sign_out) X(display_name_refused) X(report_message) X(push_blocked) \
+    X(set_list_scope) X(automatch_offered) X(queue_count) X(queue_get) X(join_queue) X(leave_queue) \
+    X(automatch_state) X(queue_seconds) X(queue_waiting) X(match_offer_get) X(answer_offer) X(automatch_message) \
+    X(connection_type_count) X(connection_type_get) X(connection_type) X(set_connection_type) \
+    X(room_max_players) X(set_room_players) X(parse_launch_record) X(slot_952) X(browser_open_b) X(relay_info) \
+    X(set_local_ready) X(relay_guest_unconnected) X(browser_open_a) X(connection_type_label)
 // clang-format on
 
 namespace zorvat_launcher_layout {

@@ -41,7 +41,7 @@ const ZorvatLauncherCFixedController* launcher_model_fixed_controller(const Laun
 bool launcher_model_dashboard_tabbed(const LauncherModel* model);
 int launcher_model_active_button_count(const LauncherModel* model, int player);
 const char* launcher_model_button_label(const LauncherModel* model, int row);
-int launcher_model_netplay_room_max_players(const LauncherModel* model, int with_spectators);
+int launcher_model_netplay_room_max_players(const LauncherModel* model, int lan);
 bool launcher_model_multitap_available(const LauncherModel* model);
 bool launcher_model_multitap_enabled(const LauncherModel* model);
 void launcher_model_toggle_multitap(LauncherModel* model);

@@ -36,7 +36,7 @@ void run(LauncherModel* model, PickRequest request, bool builtin) {
 }
 
 bool save_jobs_busy() {
-    return (s_launch_commit && s_launch_commit->active) || (s_save_import && s_save_import->active);
+    return (s_launch_commit && s_launch_commit->job.active) || (s_save_import && s_save_import->active);
 }
 
 } // namespace

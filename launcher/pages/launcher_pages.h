@@ -18,6 +18,9 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
+#include "launcher/pages/netplay/netplay_pages.h"
+#include "launcher/pages/settings/panel_registry.h"
+#include "launcher/pages/settings/settings_view.h"
 
 struct LauncherTheme;
 struct LauncherGamepadInfo;
@@ -75,17 +78,8 @@ void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Saves, settings and start list
 
-struct LauncherPanel;
+// The registry and the panels' draw functions: launcher/pages/settings/panel_registry.h.
 void draw_settings(LauncherModel* model, const LauncherTheme* theme);
-const LauncherPanel* find_composed(const char* const* panel_ids, const char* name,
-                                   const LauncherModel* model);
-void launcher_panel_draw(const LauncherPanel* panel, LauncherModel* model, const LauncherTheme* theme);
-void panel_hotkeys_draw(LauncherModel* model, const LauncherTheme* theme);
-// The settings rows' label column, and the compact one of the card tables.
-extern bool g_psx_compact_settings;
-void row_label_right(const char* label, const LauncherTheme* theme, float control_width);
-float settings_fit_w(const char* label, const LauncherTheme* theme, float content_width, bool with_arrow);
-bool draw_audio_buffer_slider(const char* name, int* milliseconds);
 
 namespace card_manager_ui {
 struct Card {
@@ -134,7 +128,10 @@ void draw_netplay_host_modal(LauncherModel* model, const LauncherTheme* theme);
 void draw_netplay_automatch_modal(LauncherModel* model, const LauncherTheme* theme);
 void draw_netplay_report_modal(LauncherModel* model, const LauncherTheme* theme);
 
-// A long provider operation on its own thread. Progress and message are guarded by `lock`.
+// A long provider operation on its own thread. Progress and message are guarded by `lock`; `finished` is
+// set by the worker as its very last step, `cancel` by the UI thread. `run` is the operation (the job and
+// `context` first), `cancel_step` marks a job that can be cancelled, `error_step` fills `error` after a
+// failed run.
 struct LauncherModCommitJob {
     std::thread thread;
     std::atomic<uint8_t> finished{0};
@@ -142,34 +139,57 @@ struct LauncherModCommitJob {
     std::mutex lock;
     float progress = -1; // -1: an endless bar
     char message[1024] = {};
-    char error[1024] = {};
+    char error[1024] = {}; // why the job failed
     uint8_t active = 0, start_pending = 0, ok = 0;
     int (*run)(LauncherModCommitJob* job, void* context, const char* argument) = nullptr;
     int (*cancel_step)(LauncherModCommitJob* job, void* context) = nullptr;
     void (*error_step)(LauncherModCommitJob* job, void* context) = nullptr;
     void* context = nullptr;
     char argument[1024] = {};
+
+    LauncherModCommitJob() = default;
+    LauncherModCommitJob(const LauncherModCommitJob&) = delete;
+    LauncherModCommitJob& operator=(const LauncherModCommitJob&) = delete;
+    // Cancels a job that can be cancelled and waits for its worker.
+    ~LauncherModCommitJob();
+
+    // Attaches the worker; false (the job then finished and failed) when no thread could be made.
+    bool start();
+    // The progress function handed to the provider, with the job as its context: 0 asks it to stop.
+    static int report(void* context, float fraction, const char* message);
 };
 void draw_provider_job_progress(const LauncherTheme* theme, const char* title, const char* text,
-                                LauncherModCommitJob* job, bool cancelling);
+                                LauncherModCommitJob* job, bool closing);
 
+// The launcher's one mod preparation: for which provider, image and revision the mods were last prepared,
+// and the job that prepares or commits them. With the provider's `prepare_async` (`guarded`) a successful
+// job is followed by a check and a commit on the UI thread through the copies below; `commit_wanted` says
+// that the job belongs to a press of Play.
 struct LauncherModPreparation {
     LauncherModCommitJob job;
-    const ZorvatLauncherCModProvider* provider = nullptr;
+    const ZorvatLauncherCModProvider* provider = nullptr; // of the last observation
     char observed_path[1024] = {};
     uint64_t observed_revision = 0;
     uint8_t revision_known = 0, commit_wanted = 0, observed = 0, guarded = 0;
-    int (*prepare)(void* user, const char* image_path) = nullptr;
+    // Reading the revision or the status failed for the observed image and provider: not tried again for
+    // them.
+    uint8_t failed = 0;
+    int (*prepare)(void* user, const char* image_path) = nullptr; // the follow-up's status check
     int (*commit)(void* user, const char* image_path) = nullptr;
     const char* (*error)(void* user) = nullptr;
     void* user = nullptr;
-    char path[1024] = {};
+    char path[1024] = {}; // the follow-up's image
     char error_text[1024] = {};
+    // The job's operation: `commit`, or with progress the provider's prepare_async or commit_async.
+    int (*progress_operation)(void* user, const char* image_path, ZorvatLauncherCModProgress progress,
+                              void* context) = nullptr;
 
     bool observe(const ZorvatLauncherCModProvider* table, const char* image_path, uint64_t revision);
-    int request(const ZorvatLauncherCModProvider* table, const char* image_path,
-                bool commit_too); // 1 ready, 3 failed
-    static bool read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision);
+    // 2 queued, 3 refused (why in `error_text` or the job's `error`).
+    int queue(const ZorvatLauncherCModProvider* table, const char* image_path, bool launch);
+    // 1 ready (and committed when a launch asks for it), 2 queued, 3 failed (why in `error_text`).
+    int request(const ZorvatLauncherCModProvider* table, const char* image_path, bool launch);
+    bool read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision);
 };
 
 // One import through the port's save importer, run by the frame loop's save-import job; the job is the
@@ -187,7 +207,7 @@ struct SaveImportState {
     static void error(LauncherModCommitJob* job, void* context);
 };
 extern LauncherModCommitJob* s_save_import;
-extern LauncherModCommitJob* s_launch_commit;
+extern LauncherModPreparation* s_launch_commit;
 
 bool launch_play_now(LauncherModel* model);
 int press_play(LauncherModel* model);
@@ -197,11 +217,6 @@ void mod_note_error(LauncherModel* model);
 void apply_mod_feature(LauncherModel* model, const ZorvatLauncherCModFeature* feature, int enable);
 
 int np_debug_lan_command(LauncherModel* model, const char* command); // 0 not yet, >0 done, <0 refused
-const char* np_effective_name(const LauncherModel* model);
-void np_open_name_modal(LauncherModel* model);
-bool np_lobby_mods_summary(const LauncherModel* model, char* out, size_t capacity);
-void np_save_network_settings(LauncherModel* model);
-void np_connect_and_list(LauncherModel* model);
 // What the footer reads of the lobby for one frame.
 struct LauncherLobbySnapshot {
     bool is_host;
@@ -213,10 +228,7 @@ struct LauncherLobbySnapshot {
 };
 void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
                        LauncherLobbySnapshot* snapshot);
-void np_lobby_start(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
 void lobby_pick_game_rom(LauncherModel* model);
-// Checks the disc, asks for a name when none is set, connects and opens the Host Lobby dialog.
-void footer_host_action(LauncherModel* model);
 // The automatch queue as the table reports it: state 1 queued, 2 and 3 an offer awaits an answer.
 struct LauncherAutomatchState {
     bool supported;     // the build has automatch
@@ -231,8 +243,6 @@ void np_automatch_state(LauncherModel* model, const ZorvatLauncherCNetplayCallba
 // Joins the queue; on failure shows the table's error text or "Could not join the automatch queue.".
 bool np_automatch_queue(LauncherModel* model, const char* text);
 void np_automatch_leave(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
-bool np_valid_port(const char* text);
-void np_ingest_last_error(LauncherModel* model);
 
 struct LauncherModBindingCapture {
     int armed;

@@ -120,7 +120,7 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
                                             "netplay_mode", nullptr,        "custom_content"};
         for (int v = 0; v < 11; ++v)
             if (names[v] && strcmp(c + 5, names[v]) == 0) {
-                if (v == 3) m->lobby.page_pending = 0;
+                if (v == 3) m->lobby.np_listing = 0;
                 launcher_model_set_view(m, v);
             }
         return 0;

@@ -112,7 +112,7 @@ bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
         const char* pending = library->cart_summary(library->user);
         if (pending && pending[0]) return false;
     }
-    if (!netplay || !netplay->lobby_active || !netplay->lobby_active(netplay->user)) return false;
+    if (!netplay || !netplay->in_lobby || !netplay->in_lobby(netplay->user_data)) return false;
     if (library->cart_busy && library->cart_busy(library->user)) return false;
     if (!ends_with_save_extension(path)) return false;
     library->cart_set_save_path(library->user, path.c_str());

@@ -24,24 +24,6 @@ void set_status(LauncherModel* m, const char* text) {
     copy_text(m->mod_status, text);
 }
 
-void worker(LauncherModCommitJob* job) {
-    int ok = 0;
-    bool threw = true;
-    try {
-        ok = job->run ? job->run(job, job->context, job->argument) : 0;
-        threw = false;
-    } catch (const std::exception& e) {
-        std::lock_guard<std::mutex> hold(job->lock);
-        snprintf(job->error, sizeof job->error, "%s", e.what()[0] ? e.what() : "The mod operation failed.");
-    } catch (...) {
-        std::lock_guard<std::mutex> hold(job->lock);
-        snprintf(job->error, sizeof job->error, "%s", "The mod operation raised an exception.");
-    }
-    if (!ok && !threw && job->error_step) job->error_step(job, job->context);
-    job->ok = ok ? 1 : 0;
-    job->finished = 1;
-}
-
 void join(LauncherModCommitJob* job) {
     if (job->thread.joinable()) job->thread.join();
 }
@@ -51,26 +33,42 @@ const char* provider_error(const LauncherModPreparation& p) {
     return e && e[0] ? e : "The mod operation failed.";
 }
 
-} // namespace
-
-bool launcher_job_start_thread(LauncherModCommitJob* job) {
+// The follow-up of a successful preparation for Play: the status once more, then the commit, on this
+// thread. Empty when the game may start, else why not.
+std::string follow_up(LauncherModPreparation& prep) {
     try {
-        job->thread = std::thread(worker, job);
-        return true;
+        if (prep.prepare) {
+            const int status = prep.prepare(prep.user, prep.path);
+            if (status == 0) return "Selected media changed. Choose Play to prepare it again.";
+            if (status != 1) return provider_error(prep);
+        }
     } catch (const std::exception& e) {
-        std::lock_guard<std::mutex> hold(job->lock);
-        snprintf(job->message, sizeof job->message, "%s",
-                 e.what()[0] ? e.what() : "The mod operation failed.");
-        job->ok = 0;
-        job->finished = 1;
-        return false;
+        return e.what()[0] ? e.what() : "The mod preparation callback raised an exception.";
+    } catch (...) {
+        return "The mod preparation callback raised an exception.";
+    }
+    try {
+        if (prep.commit && prep.commit(prep.user, prep.path)) return "";
+        return provider_error(prep);
+    } catch (const std::exception& e) {
+        return e.what()[0] ? e.what() : "The mod commit callback raised an exception.";
+    } catch (...) {
+        return "The mod commit callback raised an exception.";
     }
 }
+
+// A failed preparation's text goes to the Mods page.
+void report(LauncherModel* m, const LauncherModPreparation& prep) {
+    set_status(m, prep.error_text[0] ? prep.error_text : prep.job.error);
+    launcher_model_set_view(m, 4);
+}
+
+} // namespace
 
 void launcher_jobs_publish(LauncherJobs* jobs) {
     jobs->save_import.progress = jobs->launch_commit.progress = -1;
     s_save_import = &jobs->save_import;
-    s_launch_commit = &jobs->launch_commit;
+    s_launch_commit = &jobs->launch;
 }
 
 void launcher_jobs_release(LauncherJobs* jobs) {
@@ -107,64 +105,29 @@ bool launcher_jobs_reap_launch_commit(LauncherJobs* jobs, LauncherModel* model, 
     if (!job.active || !job.finished) return false;
     join(&job);
     job.active = 0;
+    // Asked to close while it ran: the launcher closes and the result is dropped.
     if (jobs->launch_commit_end_after || platform->close_requested) {
         platform->close_requested = 1;
         return true;
     }
-    std::string message;
     if (job.cancel) {
-        message = "Preparation canceled.";
-    } else if (!job.ok) {
-        message = prep.error_text[0] ? prep.error_text : job.error;
-    } else if (!prep.commit_wanted) {
-        set_status(model, "");
+        snprintf(prep.error_text, sizeof prep.error_text, "%s", "Preparation canceled.");
+    } else if (job.ok && !prep.commit_wanted) {
+        set_status(model, ""); // prepared in the background
         return false;
-    } else {
-        const ZorvatLauncherCModProvider* t = prep.provider;
-        bool guarded = t && t->prepare_async;
-        if (!guarded) {
+    } else if (job.ok) {
+        const std::string why = prep.guarded ? follow_up(prep) : std::string();
+        if (why.empty()) {
             set_status(model, "");
             model->exit_request = 1;
             return true;
         }
-        int prepared = 1;
-        if (prep.prepare) {
-            try {
-                prepared = prep.prepare(prep.user, prep.path);
-            } catch (const std::exception& e) {
-                prepared = -1;
-                message = e.what()[0] ? e.what() : "The mod preparation callback raised an exception.";
-            } catch (...) {
-                prepared = -1;
-                message = "The mod preparation callback raised an exception.";
-            }
-            if (message.empty() && prepared == 0)
-                message = "Selected media changed. Choose Play to prepare it again.";
-            else if (message.empty() && prepared != 1)
-                message = provider_error(prep);
-        }
-        if (message.empty()) {
-            int committed = 0;
-            try {
-                committed = prep.commit ? prep.commit(prep.user, prep.path) : 0;
-                if (!committed) message = provider_error(prep);
-            } catch (const std::exception& e) {
-                message = e.what()[0] ? e.what() : "The mod commit callback raised an exception.";
-            } catch (...) {
-                message = "The mod commit callback raised an exception.";
-            }
-        }
-        if (message.empty()) {
-            set_status(model, "");
-            model->exit_request = 1;
-            return true;
-        }
+        snprintf(prep.error_text, sizeof prep.error_text, "%s", why.c_str());
     }
-    snprintf(prep.error_text, sizeof prep.error_text, "%s", message.c_str());
-    set_status(model, message.c_str());
+    set_status(model, prep.error_text[0] ? prep.error_text : job.error);
     launcher_model_launch_finish(model, false);
     launcher_model_set_view(model, 4);
-    return platform->close_requested || model->exit_request;
+    return false;
 }
 
 void launcher_jobs_draw_progress(LauncherJobs* jobs, const LauncherTheme* theme,
@@ -187,44 +150,39 @@ void launcher_jobs_auto_prepare(LauncherJobs* jobs, LauncherModel* m, const Laun
     if (jobs->save_import.active || jobs->launch_commit.active || launcher_jobs_save_import_requested(m) ||
         m->exit_request)
         return;
-    if (platform->close_requested) {
-        if (jobs->launch_commit.start_pending) jobs->launch_commit_end_after = 1;
+    if (platform->close_requested) return;
+    if (!m->rom_selected || m->prep_running || m->setup_open || m->view == 3 || m->view == 7 ||
+        m->view == 8 || m->view == 9)
         return;
-    }
+    if (ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
     const char* path = launcher_model_effective_rom_path(m);
     const ZorvatLauncherCModProvider* t = m->mod_provider;
-    if (!path[0] || m->prep_running || m->view == 3 || m->view == 7 || m->view == 8 || m->view == 9) return;
-    if (ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
-    if (m->resume_mode || !t || !t->commit || !t->prepare || !t->revision ||
-        !(t->prepare_async || t->prepare_supported))
+    if (m->resume_mode || !t || !(t->prepare_async || t->prepare_supported) || !t->commit || !t->prepare ||
+        !t->revision || !path[0])
         return;
     LauncherModPreparation& p = jobs->launch;
-    auto show_error = [&] {
-        set_status(m, p.error_text[0] ? p.error_text : jobs->launch_commit.message);
-        launcher_model_set_view(m, 4);
-    };
-    if (p.observed && p.revision_known && p.provider == t && strcmp(p.observed_path, path) == 0) return;
+    const bool same_image = p.observed && p.provider == t && strcmp(p.observed_path, path) == 0;
+    // A failure is not tried again for the same image and provider.
+    if (p.failed && same_image) return;
     uint64_t revision = 0;
-    if (!LauncherModPreparation::read_revision(t, &revision)) {
-        p.provider = t;
-        snprintf(p.observed_path, sizeof p.observed_path, "%s", path);
-        p.observed_revision = 0;
-        p.observed = 1;
-        show_error();
+    if (!p.read_revision(t, &revision)) {
+        std::string why = p.error_text;
+        p.observe(t, path, 0);
+        snprintf(p.error_text, sizeof p.error_text, "%s", why.c_str());
+        p.failed = 1;
+        report(m, p);
         return;
     }
-    if (p.provider != t || strcmp(p.observed_path, path) != 0 || p.observed_revision != revision ||
-        !p.observed) {
-        if (!p.observe(t, path, revision)) {
-            show_error();
-            return;
-        }
-        int r = p.request(t, path, false);
-        if (r == 3)
-            show_error();
-        else if (r == 1)
-            set_status(m, "");
+    if (same_image && p.observed_revision == revision) return;
+    if (!p.observe(t, path, revision)) {
+        report(m, p);
+        return;
     }
+    const int answer = p.request(t, path, false);
+    if (answer == 3)
+        report(m, p);
+    else if (answer == 1)
+        set_status(m, "");
 }
 
 void launcher_jobs_start_launch_commit(LauncherJobs* jobs, const LauncherPlatform* platform) {
@@ -232,7 +190,7 @@ void launcher_jobs_start_launch_commit(LauncherJobs* jobs, const LauncherPlatfor
     if (!job.start_pending) return;
     if (platform->close_requested) jobs->launch_commit_end_after = 1;
     job.start_pending = 0;
-    launcher_job_start_thread(&job);
+    job.start();
 }
 
 bool launcher_jobs_save_import_requested(const LauncherModel* model) {

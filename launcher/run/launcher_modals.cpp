@@ -267,7 +267,7 @@ void network_settings(LauncherModel* m, const LauncherTheme* th) {
     ImGui::SetNextItemWidth(440);
     bool enter = ImGui::InputText("##lobby_url", url, url_size, ImGuiInputTextFlags_EnterReturnsTrue);
     if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) {
-        const char* kept = np && np->get_lobby_url ? np->get_lobby_url(np->user) : nullptr;
+        const char* kept = np && np->get_lobby_url ? np->get_lobby_url(np->user_data) : nullptr;
         snprintf(url, url_size, "%s", kept ? kept : "");
         r.network_settings = 0;
     }
@@ -276,7 +276,7 @@ void network_settings(LauncherModel* m, const LauncherTheme* th) {
     bool save = ImGui::Button(T("Save"), ImVec2(120, 0));
     ImGui::EndDisabled();
     if ((save || enter) && url[0]) {
-        if (np && np->set_lobby_url) np->set_lobby_url(np->user, url);
+        if (np && np->set_lobby_url) np->set_lobby_url(np->user_data, url);
         np_save_network_settings(m);
         np_connect_and_list(m);
         r.network_settings = 0;
@@ -294,7 +294,7 @@ int join(LauncherModel* m, const char* address, const char* password, bool direc
         return -1;
     }
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
-    int result = np && np->join_lobby ? np->join_lobby(np->user, address, password, bind) : -1;
+    int result = np && np->join_lobby ? np->join_lobby(np->user_data, address, password, bind) : -1;
     const char* error = nullptr;
     if (result == -2)
         error = "Incorrect password.";
@@ -311,9 +311,11 @@ int join(LauncherModel* m, const char* address, const char* password, bool direc
         return result;
     }
     LauncherLobbyState& lobby = m->lobby;
-    lobby.lan_lobby = strncmp(address, "lan:", 4) == 0;
-    snprintf(lobby.lan_endpoint, sizeof lobby.lan_endpoint, "%s", lobby.lan_lobby ? address + 4 : "");
-    lobby.limit = limit > 1 ? limit : launcher_model_netplay_room_max_players(m, lobby.lan_lobby);
+    lobby.np_lan_session = strncmp(address, "lan:", 4) == 0;
+    snprintf(lobby.np_lan_endpoint, sizeof lobby.np_lan_endpoint, "%s",
+             lobby.np_lan_session ? address + 4 : "");
+    lobby.np_room_players =
+        limit > 1 ? limit : launcher_model_netplay_room_max_players(m, lobby.np_lan_session);
     r.join_error[0] = 0;
     return 0;
 }
@@ -331,7 +333,7 @@ void join_lobby(LauncherModel* m, const LauncherTheme* th) {
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
     if (ImGui::Button(T("Join"), ImVec2(120, 0)) && m->netplay_enabled && np) {
         NetplayLobbyRow row{};
-        if (!np->lobby_get || !np->lobby_get(np->user, r.selected_lobby, &row)) {
+        if (!np->lobby_get || !np->lobby_get(np->user_data, m->lobby.np_selected_lobby, &row)) {
             snprintf(r.join_error, sizeof r.join_error, "%s", T("Selected lobby is no longer available."));
         } else {
             char address[96];

@@ -31,6 +31,9 @@ const char* zorvat_launcher_get_game_version();
 
 const char* launcher_i18n_language();
 const char* launcher_i18n_text(const char* text);
+// Sees every text looked up through launcher_i18n_text, as it is looked up (test tools list what a frame
+// showed); null stops it.
+void launcher_i18n_set_observer(void (*observer)(const char* text));
 // The size value of a "logical_width=" or "logical_height=" line (the text after "="), 0 when invalid.
 int launcher_window_dimension(const char* text);
 

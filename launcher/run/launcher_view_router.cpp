@@ -6,6 +6,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/settings/panel_registry.h"
 #include "launcher/run/launcher_modals.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/services/zorvat_emoji_text.h"
@@ -33,8 +34,8 @@ ImU32 with_alpha(ImVec4 c, float a) {
 
 bool in_lobby(const LauncherModel* m) {
     const ZorvatLauncherCNetplayCallbacks* t = m->netplay;
-    if (t && t->lobby_active) return t->lobby_active(t->user) != 0;
-    return m->lobby.lan_lobby != 0;
+    if (t && t->in_lobby) return t->in_lobby(t->user_data) != 0;
+    return m->lobby.np_lan_session != 0;
 }
 
 void follow_lobby(LauncherModel* m) {
@@ -44,10 +45,11 @@ void follow_lobby(LauncherModel* m) {
         launcher_model_set_view(m, 7);
         g_lobby_settings_synced = 0;
     } else if (!lobby && m->view == 7) {
-        m->lobby.lan_lobby = 0;
-        m->lobby.page_pending = 0;
-        m->lobby.on_list = 0;
+        m->lobby.np_lan_session = 0;
+        m->lobby.np_listing = 0;
         m->lobby.notice_shown = 0;
+        m->modals.room_info = 0;
+        m->modals.lobby_mods = 0;
         g_lobby_settings_synced = 0;
         launcher_model_set_view(m, 3);
     }
@@ -231,6 +233,6 @@ void draw_ui(LauncherModel* m, const LauncherTheme* th, float width) {
     }
     ImGui::EndChild();
     draw_footer(m, th);
-    if (!(s_launch_commit && s_launch_commit->active)) draw_modals(m, th);
+    if (!(s_launch_commit && s_launch_commit->job.active)) draw_modals(m, th);
     ImGui::End();
 }

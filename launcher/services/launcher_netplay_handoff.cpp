@@ -63,7 +63,7 @@ void write_status(const std::string& record, const std::string* reason) {
 std::string settle(const ZorvatLauncherCGameInfo* game, const std::string& record, const char* content_path,
                    uint8_t (&match)[kMatchSize]) {
     const ZorvatLauncherCNetplayCallbacks* np = game ? game->netplay : nullptr;
-    if (!np || !np->parse_launch || !np->settle)
+    if (!np || !np->parse_launch_record || !np->take_match)
         return "this build of the game cannot start a match it did not negotiate itself; update the game";
 
     errno = 0;
@@ -74,16 +74,16 @@ std::string settle(const ZorvatLauncherCGameInfo* game, const std::string& recor
     std::string text(bytes->begin(), bytes->end()); // ends in a NUL for the parse slot
 
     char error[512] = {};
-    if (np->parse_launch(np->user, text.c_str(), error, sizeof error) != 0) {
+    if (np->parse_launch_record(np->user_data, text.c_str(), error, sizeof error) != 0) {
         error[sizeof error - 1] = 0;
         return *error ? formatted("%s", error) : std::string("the game refused the launch record");
     }
     memset(match, 0, sizeof match);
     int32_t settled = 0;
-    int answer = np->settle(np->user, match);
+    int answer = np->take_match(np->user_data, match);
     memcpy(&settled, match, sizeof settled);
     if (answer == 0 || settled == 0) {
-        const char* why = np->last_error ? np->last_error(np->user) : nullptr;
+        const char* why = np->last_error ? np->last_error(np->user_data) : nullptr;
         bool told = why && *why;
         return formatted("the game could not settle the match%s%s", told ? ": " : "", told ? why : "");
     }
@@ -113,7 +113,7 @@ int netplay_handoff(ZorvatLauncherCSettings* settings, const ZorvatLauncherCGame
     }
 
     const ZorvatLauncherCNetplayCallbacks* np = game->netplay;
-    if (np->match_settled) np->match_settled(np->user);
+    if (np->match_taken) np->match_taken(np->user_data);
     if (settings) memcpy(settings->netplay_match, match, sizeof match);
     if (out && out_size) snprintf(out, out_size, "%s", content_path ? content_path : "");
     uint32_t session;

@@ -1,11 +1,7 @@
-// What the controller pages call of pages that do not exist yet: the keyboard-profile row, the N64 paks,
-// the built-in controller and peripheral slots and the netplay seat. Each answers as a port without
-// the feature: nothing offered, nothing remembered, nothing drawn. A page that arrives replaces its lines.
+// What the controller pages call of pages that do not exist yet: the built-in controller and peripheral
+// slots and the netplay seat. Each answers as a port without the feature: nothing offered,
+// nothing remembered, nothing drawn. A page that arrives replaces its lines.
 #include "launcher/pages/controllers/controllers.h"
-
-void draw_kb_profile_row(LauncherModel*, const LauncherTheme*, int) {}
-void draw_kb_load_file_button(LauncherModel*, int) {}
-void draw_kb_profile_notes(const LauncherTheme*) {}
 
 void draw_fixed_controller(LauncherModel*, const ZorvatLauncherCFixedController*, const LauncherTheme*,
                            float) {}

@@ -57,61 +57,26 @@ Result choose(const Request&, Result (*)(const Request&), void (*)(const char*))
 
 // --- Mods and online pages
 
-// Until the mods pages prepare content in the background, a selection needs no preparation before Play.
-bool LauncherModPreparation::observe(const ZorvatLauncherCModProvider* table, const char* image_path,
-                                     uint64_t revision) {
-    provider = table;
-    snprintf(observed_path, sizeof observed_path, "%s", image_path ? image_path : "");
-    observed_revision = revision;
-    revision_known = observed = 1;
-    return true;
-}
-int LauncherModPreparation::request(const ZorvatLauncherCModProvider*, const char*, bool) {
-    return 1;
-}
-bool LauncherModPreparation::read_revision(const ZorvatLauncherCModProvider* table, uint64_t* revision) {
-    if (!table || !table->revision || !revision) return false;
-    *revision = table->revision(table->user);
-    return true;
-}
-LauncherModCommitJob* s_save_import = nullptr;
-LauncherModCommitJob* s_launch_commit = nullptr;
-
 int np_debug_lan_command(LauncherModel*, const char*) {
     return -1;
 }
-const char* np_effective_name(const LauncherModel* m) {
-    return m ? m->settings.netplay_name : "";
-}
-void np_open_name_modal(LauncherModel*) {}
 bool np_lobby_mods_summary(const LauncherModel*, char* out, size_t capacity) {
     if (out && capacity) out[0] = 0;
     return false;
 }
-void np_save_network_settings(LauncherModel*) {}
-void np_connect_and_list(LauncherModel*) {}
-bool np_valid_port(const char* text) {
-    if (lm_empty(text) || strlen(text) > 5) return false;
-    long port = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9') return false;
-        port = port * 10 + (*c - '0');
-    }
-    return port >= 1 && port <= 65535;
-}
-void np_ingest_last_error(LauncherModel*) {}
 // The lobby as the table's member slots tell it, until the lobby page keeps its own snapshot: the first seat
 // hosts, and nothing is missing.
 void np_lobby_snapshot(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t, LauncherLobbySnapshot* s) {
     if (!s) return;
     *s = {};
     if (!t) return;
-    s->members = t->member_count ? t->member_count(t->user) : 0;
-    s->is_host = t->local_seat ? t->local_seat(t->user) == 0 : false;
+    s->members = t->member_count ? t->member_count(t->user_data) : 0;
+    s->is_host = t->is_host ? t->is_host(t->user_data) != 0 : false;
 }
-void np_lobby_start(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
+bool np_lobby_start(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {
+    return false;
+}
 void lobby_pick_game_rom(LauncherModel*) {}
-void footer_host_action(LauncherModel*) {}
 // The table's automatch slots are not named in this build: no automatch.
 void np_automatch_state(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*, LauncherAutomatchState* s) {
     if (s) *s = {};

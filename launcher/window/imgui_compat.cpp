@@ -1,5 +1,7 @@
 #include "launcher/window/imgui_compat.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -214,8 +216,9 @@ bool ImGuiCompat::BeginChild(const char* id, ImVec2 size, ImGuiChildFlags child_
         window_flags |= ImGuiWindowFlags_AlwaysUseWindowPadding;
     if (child_flags & ImGuiChildFlags_AutoResizeY) {
         auto found = children().find(key);
+        // At least one pixel: a height of 0 would make ImGui fill the rest of the parent.
         if (found != children().end() && found->second.content_height >= 0)
-            size.y = found->second.content_height + 2 * found->second.padding;
+            size.y = std::max(1.0f, found->second.content_height + 2 * found->second.padding);
         else
             size.y = 1; // nothing measured yet: the next frame has the height
         window_flags |= ImGuiWindowFlags_NoScrollbar;

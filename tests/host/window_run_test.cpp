@@ -343,6 +343,37 @@ TEST_F(WindowLauncher, AnotherImageIsRefusedAtPlayAndNotRemembered) {
     EXPECT_FALSE(fs::exists(folder / "bin/rom.cfg"));
 }
 
+// The launcher's model takes linear filtering over the sharp one when both are on; the choice comes back.
+TEST_F(WindowLauncher, LinearWithSharpComesBackLinearFromTheLauncher) {
+    test::write_text(folder / "bin/config.ini", "[Display]\nLinearFilter = 1\nSharpFilter = 1\n");
+    const test::ProcessResult shown = launch("", "wait:3;quit");
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    const std::string config = test::read_text(folder / "bin/config.ini");
+    EXPECT_THAT(config, HasSubstr("LinearFilter = 1\n")) << config;
+    EXPECT_THAT(config, HasSubstr("SharpFilter = 0\n")) << config;
+}
+
+// Play commits the mods on the launcher's thread: a refused commit keeps the launcher open and says why; an
+// empty catalog plays.
+TEST_F(WindowLauncher, PlayRefusesAFailingCommitAndPlaysAnEmptyCatalog) {
+    fs::copy_file(test::program_path("lantern"), folder / "lantern.nes");
+    const fs::path package = folder / "bin/mods/packages/test.other-game/1.0";
+    fs::create_directories(package);
+    test::write_text(package / "manifest.toml",
+                     "format_version = 1\nid = \"test.other-game\"\nversion = \"1.0\"\nname = \"Other\"\n\n"
+                     "[[target]]\ngame_id = \"lantern-of-moss-usa\"\nrom_crc32 = \"00000001\"\n\n"
+                     "[[feature]]\nid = \"always\"\nname = \"Always\"\ndefault_enabled = true\n");
+    const test::ProcessResult refused = launch("lantern.nes --exit-after 60 --hidden", "wait:3;play");
+    EXPECT_THAT(refused.err, HasSubstr("[dbg] Play preparation refused: ")) << refused.err;
+    EXPECT_THAT(refused.out, Not(HasSubstr(" frames=")));
+
+    fs::remove_all(folder / "bin/mods");
+    fs::create_directories(folder / "bin/mods");
+    const test::ProcessResult played = launch("lantern.nes --exit-after 60 --hidden", "wait:3;play");
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_THAT(played.out, HasSubstr(" frames=60 "));
+}
+
 TEST_F(WindowLauncher, TheLauncherSwitchOpensItOverTheSetting) {
     test::write_text(folder / "bin/config.ini", "[Launcher]\nSkipLauncher = 1\n");
     const test::ProcessResult skipped = launch("", "quit");

@@ -186,8 +186,8 @@ TEST_F(Handoff, TheModsMustBeClearedForTheMatch) {
     EXPECT_STREQ(out, "");
     EXPECT_EQ(settings.netplay_match[0], 1);
     std::vector<std::string> slots = netplay.log.slots();
-    EXPECT_EQ(slots, (std::vector<std::string>{"parse_launch", "settle", "parse_launch", "settle",
-                                               "match_settled"}));
+    EXPECT_EQ(slots, (std::vector<std::string>{"parse_launch_record", "take_match", "parse_launch_record",
+                                               "take_match", "match_taken"}));
 }
 
 TEST(RelayErrorText, KnowsFourCodes) {

@@ -7,6 +7,11 @@
 //                                                  the launch-record hand-off of ZORVAT_NETPLAY_LAUNCH with a
 //                                                  fake netplay table; prints the outcome, the out buffer
 //                                                  and the match block in hexadecimal
+//   launcher_probe np-error CODE [GUEST_UNCONNECTED]
+//                                                  what the service's error CODE leaves in the model, read
+//                                                  from a fake netplay table: "FIELD: MESSAGE" lines for
+//                                                  texts and flags that it set, "player_name: (cleared)",
+//                                                  and "clear_last_error: N"
 //   launcher_probe ini-set FILE SECTION KEY VALUE   sets one key of an INI file as the launcher does; exit 1
 //                                                  when the file could not be written
 //   launcher_probe keymap CONFIG [--system ID] [--assist N]
@@ -48,6 +53,7 @@
 #include "launcher/bindings/psx_binds.h"
 #include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
 #include "launcher/services/zorvat_emoji.h"
@@ -118,13 +124,22 @@ std::string joined(const char* const* list, int count) {
     return text;
 }
 
+// A panel list as its readers walk it, up to its null; "!" when that differs from its count.
+std::string walked(const char* const* list, int count) {
+    std::string text;
+    int i = 0;
+    for (; list && list[i] && i <= count; ++i)
+        text += (i ? "," : "") + std::string(list[i]);
+    return i == count ? text : text + "!";
+}
+
 int profiles() {
     for (int i = 0; i < launcher_system_profile_count(); ++i) {
         const LauncherSystemProfile& p = *launcher_system_profile_at(i);
         printf("%s\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s\t0x%x\n", p.id, p.name, p.media_noun, p.button_count,
                p.players, p.file_type, joined(p.patterns, p.pattern_count).c_str(),
-               joined(p.home_panels, p.home_panel_count).c_str(),
-               joined(p.settings_panels, p.settings_panel_count).c_str(),
+               walked(p.home_panels, p.home_panel_count).c_str(),
+               walked(p.settings_panels, p.settings_panel_count).c_str(),
                static_cast<unsigned>(p.hotkey_mask));
     }
     return 0;
@@ -378,6 +393,38 @@ int store(int argc, char** argv) {
     return 0;
 }
 
+int np_error(int argc, char** argv) {
+    test::FakeNetplay netplay;
+    netplay.texts["last_error"] = argv[2];
+    netplay.answers["relay_guest_unconnected"] = argc > 3 ? atoi(argv[3]) : 0;
+    ZorvatLauncherCGameInfo game{};
+    game.netplay = &netplay.table;
+    game.netplay_offered = 1;
+    auto settings = std::make_unique<ZorvatLauncherCSettings>();
+    snprintf(settings->netplay_name, sizeof settings->netplay_name, "Ana");
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), settings.get(), &game, nullptr);
+    np_ingest_last_error(model.get(), model->netplay);
+    const LauncherLobbyState& lobby = model->lobby;
+    const std::pair<const char*, const char*> texts[] = {{"np_status", lobby.np_status},
+                                                         {"name_error", lobby.name_error},
+                                                         {"host_name_error", lobby.host_name_error}};
+    for (auto [field, text] : texts)
+        if (text[0]) printf("%s: %s\n", field, text);
+    const std::pair<const char*, int> flags[] = {{"name_modal_open", lobby.name_modal_open},
+                                                 {"name_prompted", lobby.name_prompted},
+                                                 {"host_modal_open", lobby.host_modal_open}};
+    for (auto [field, flag] : flags)
+        if (flag) printf("%s: %d\n", field, flag);
+    if (!model->settings.netplay_name[0]) printf("player_name: (cleared)\n");
+    int cleared = 0;
+    for (const std::string& slot : netplay.log.slots())
+        cleared += slot == "clear_last_error";
+    printf("clear_last_error: %d\n", cleared);
+    launcher_model_release(model.get());
+    return 0;
+}
+
 // The fake settles a match whose every byte is known: a settled flag, seat 2, session 77 at byte 140.
 int handoff(int argc, char** argv) {
     test::FakeNetplay netplay;
@@ -386,12 +433,12 @@ int handoff(int argc, char** argv) {
     for (; i < argc - 1; ++i) {
         std::string option = argv[i];
         if (option == "--parse" && i + 2 < argc) {
-            netplay.parse_answer = atoi(argv[++i]);
+            netplay.answers["parse_launch_record"] = atoi(argv[++i]);
             netplay.parse_error = argv[++i];
         } else if (option == "--settle" && i + 1 < argc) {
-            netplay.settle_answer = atoi(argv[++i]);
+            netplay.answers["take_match"] = atoi(argv[++i]);
         } else if (option == "--last-error" && i + 1 < argc) {
-            netplay.last_error_text = argv[++i];
+            netplay.texts["last_error"] = argv[++i];
         } else if (option == "--no-table") {
             table = false;
         } else {
@@ -443,6 +490,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "password")) return password(argc, argv);
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "np-error")) return np_error(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "pick")) return pick_main(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
@@ -452,7 +500,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "card")) return card(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-            "handoff [OPTIONS] CONTENT | run [OPTIONS] CONFIG | ini-set FILE SECTION KEY VALUE | "
+            "handoff [OPTIONS] CONTENT | np-error CODE [GUEST_UNCONNECTED] | run [OPTIONS] CONFIG | ini-set "
+            "FILE SECTION KEY VALUE | "
             "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | "
             "kbp --system ID --keybinds FILE OP ARGS | card --system ID SLOT PATH | window W H | theme ID | "
             "backdrop ID W H T OUT.png\n");

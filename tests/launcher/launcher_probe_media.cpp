@@ -9,7 +9,7 @@
 //     and a "port: SLOT ARGUMENTS" line for every import call of the port's save importer. --save-file
 //     chooses PATH as the save of ROM source SOURCE on the first frame, as the game panel would. It also
 //     prints the home page's art as the last frame had it; --clipboard compares the clipboard with the
-//     report.
+//     report. With a fake mod provider it prints the slots it was called on ("provider: a b c").
 // launcher_probe save-import SRC TARGET [SIZE]
 //     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
 //     prints save_import_status=TEXT last.
@@ -170,6 +170,12 @@ int port(int argc, char** argv) {
     const ZorvatLauncherCSettings& s = fake.settings;
     print_table("Keys", s.key_bindings);
     print_table("Pads", s.pad_bindings);
+    if (fake.mods) {
+        printf("provider:");
+        for (const std::string& slot : fake.mods->log.slots())
+            printf(" %s", slot.c_str());
+        printf("\n");
+    }
     print_list("Source", s.input_source);
     print_list("Deadzone", s.deadzone);
     print_list("HostShortcutKeys", s.shortcut_keys);

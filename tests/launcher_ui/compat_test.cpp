@@ -218,19 +218,35 @@ TEST(UiFakes, NetplaySlotsSwitchAndAnswer) {
     fake.match[0] = 1;
     fake.match[140] = 42;
     uint8_t record[248] = {};
-    EXPECT_EQ(n.settle(n.user, record), 1);
+    EXPECT_EQ(n.take_match(n.user_data, record), 1);
     EXPECT_EQ(record[140], 42);
-    fake.parse_answer = 7;
+    fake.answers["parse_launch_record"] = 7;
     fake.parse_error = "bad record";
     char error[512] = "";
-    EXPECT_EQ(n.parse_launch(n.user, "text", error, sizeof error), 7);
+    EXPECT_EQ(n.parse_launch_record(n.user_data, "text", error, sizeof error), 7);
     EXPECT_STREQ(error, "bad record");
     fake.set_slot(944, false);
-    EXPECT_EQ(n.parse_launch, nullptr);
+    EXPECT_EQ(n.parse_launch_record, nullptr);
     fake.set_slot(944, true);
-    EXPECT_NE(n.parse_launch, nullptr);
-    EXPECT_NE(n.slot_088, nullptr);
-    EXPECT_EQ(fake.log.slots(), (std::vector<std::string>{"settle", "parse_launch"}));
+    EXPECT_NE(n.parse_launch_record, nullptr);
+    EXPECT_NE(n.slot_168, nullptr);
+    EXPECT_EQ(fake.log.slots(), (std::vector<std::string>{"take_match", "parse_launch_record"}));
+
+    // A record handed in with a byte set is counted; a failing index fills nothing.
+    NetplayLobbyRow row{};
+    fake.lobbies.resize(2);
+    fake.fails = {"lobby_get#1"};
+    EXPECT_EQ(n.lobby_get(n.user_data, 0, &row), 1);
+    EXPECT_EQ(n.lobby_get(n.user_data, 1, &row), 0);
+    EXPECT_EQ(fake.dirty_records, 0);
+    row.kind = 1;
+    n.lobby_get(n.user_data, 0, &row);
+    EXPECT_EQ(fake.dirty_records, 1);
+    EXPECT_TRUE(fake.clear_slot("signin_state"));
+    EXPECT_EQ(n.signin_state, nullptr);
+    EXPECT_TRUE(fake.script("no-signin"));
+    EXPECT_EQ(n.begin_signin, nullptr);
+    EXPECT_NE(n.connect, nullptr);
 }
 
 } // namespace

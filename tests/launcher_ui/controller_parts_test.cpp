@@ -13,6 +13,7 @@
 #include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/home/home_layout.h"
 #include "launcher/pages/home/home_page.h"
+#include "launcher/pages/settings/panel_registry.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/fake_file_dialogs.h"
@@ -115,7 +116,7 @@ TEST(PakPanel, ThreeTransferPakPortsMakeTwoRowsOfTitledCards) {
     for (int p = 0; p < 3; ++p)
         port.settings.tpak_enabled[p] = 1;
     PortModel m(port);
-    EXPECT_TRUE(panel_tpak_available(m.get()));
+    EXPECT_TRUE(avail_tpak(m.get()));
     Page page(m.get(), panel_tpak_draw, 700 + 16, 700); // 8 px of window padding each side
     page.frames(3);
     const char* const titles[] = {"PLAYER 1 - TRANSFER PAK", "PLAYER 2 - TRANSFER PAK",
@@ -141,10 +142,10 @@ TEST(PakPanel, ThreeTransferPakPortsMakeTwoRowsOfTitledCards) {
     // Without the description's Transfer Pak switch, or without a Transfer Pak port, there is no panel.
     port.settings = {};
     PortModel none(port);
-    EXPECT_FALSE(panel_tpak_available(none.get()));
+    EXPECT_FALSE(avail_tpak(none.get()));
     FakePort off("system = n64\nplayers = 4\npak_count = 4\n");
     off.settings.tpak_enabled[0] = 1;
-    EXPECT_FALSE(panel_tpak_available(PortModel(off).get()));
+    EXPECT_FALSE(avail_tpak(PortModel(off).get()));
 }
 
 TEST(PakPicker, RumblePakOnlyWithTheHostsArrayAndItsBit) {

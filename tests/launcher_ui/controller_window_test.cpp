@@ -3,6 +3,7 @@
 // what the page shows, and the settings handed back hold the bindings.
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,65 @@ TEST(ControllerWindow, APadButtonAKeyAndAShortcutKeyReachTheSettings) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     EXPECT_EQ(r.out.find("ui: missing"), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// A file-mode NES port with its keybinds file and profile folder in `dir`, run with the controller view shown
+// and the UI steps given; the steps' end closes the window.
+test::ProcessResult run_profiles(const test::TempDir& dir, const std::string& steps) {
+    std::ofstream(dir / "port.txt") << "system = nes\ntitle = Probe\nbindings_in_settings = 0\n"
+                                    << "keybinds_path = " << (dir / "keybinds.ini").string() << "\n"
+                                    << "rom_cache_name = " << (dir / "rom.cfg").string() << "\n";
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_FORCE_SCALE=1", "LNG_SCRIPT=view:controller;wait:900;quit",
+                           "ZORVAT_UI_KEYBOARD_PROFILES_DIR=" + (dir / "profiles").string()};
+    return test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "port",
+                              (dir / "port.txt").string(), "--config", (dir / "config.ini").string(), "--ui",
+                              steps},
+                             options);
+}
+
+// Notes are looked for with the pointer on a button without a tooltip: ImGui stops collecting the frame's
+// texts at the end of a tooltip or dialog window.
+TEST(ControllerWindow, TheProfileRowSavesListsAndDeletesAProfile) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    const std::string saved = (dir / "profile-saved.png").string(),
+                      listed = (dir / "profile-list.png").string(),
+                      asked = (dir / "profile-delete.png").string(),
+                      deleted = (dir / "profile-gone.png").string();
+    test::ProcessResult r = run_profiles(
+        dir, "wait:30;expect:Keys in use: Default;click:@Save as...;wait:3;type:@##kb_profile_save_name=  "
+             "Default ;"
+             "wait:3;expect:Default is built in and cannot be "
+             "replaced.;type:@##kb_profile_save_name=Arcade;wait:3;"
+             "click:@Save;wait:3;hover:@Load from file;wait:3;expect:Profile saved: Arcade;shot:" +
+                 saved +
+                 ";click:@Save as...;wait:3;type:@##kb_profile_save_name=ARCADE;wait:3;"
+                 "expect:Saving replaces its keys.;click:@Replace;wait:3;hover:@Load from file;wait:3;"
+                 "expect:Profile saved: Arcade");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("ui: missing"), std::string::npos) << r.out;
+    EXPECT_EQ(test::file_names(dir / "profiles" / "nes"), std::vector<std::string>{"Arcade.ini"});
+    const std::string profile = test::read_text(dir / "profiles" / "nes" / "Arcade.ini");
+    EXPECT_NE(profile.find("\n[player1]\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("\na         = Z\n"), std::string::npos) << profile;
+    EXPECT_TRUE(std::filesystem::exists(saved));
+
+    // A new run lists it; chosen and deleted, it leaves the folder.
+    r = run_profiles(dir,
+                     "wait:30;click:@##kb_profile;wait:3;expect:Arcade;shot:" + listed +
+                         ";click:@Arcade;wait:3;click:@Delete;wait:3;expect:Delete the profile \"Arcade\"?;"
+                         "shot:" +
+                         asked +
+                         ";click:@Delete;wait:3;hover:@Load from file;wait:3;"
+                         "expect:Profile deleted: Arcade;expect:Keys in use: Default;shot:" +
+                         deleted);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("ui: missing"), std::string::npos) << r.out;
+    EXPECT_TRUE(test::file_names(dir / "profiles" / "nes").empty());
+    for (const std::string& shot : {listed, asked, deleted})
+        EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ struct Dialogs : testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(ui.ok()) << ui.error();
-        netplay.lobby_url_text = "lobby.example:9000";
+        netplay.texts["get_lobby_url"] = "lobby.example:9000";
         netplay.lobbies = {lobby_row("room-17", 4), lobby_row("lan:192.168.1.9:7777", 1)};
         game.title = "Dialog Game";
         game.system_id = "nes";
@@ -110,13 +111,13 @@ TEST_F(Dialogs, JoinLobbyJoinsTheSelectedRowOrSaysWhyNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("lobby " + std::to_string(c.selected) + " answer " + std::to_string(c.answer));
-        netplay.join_answer = c.answer;
+        netplay.answers["join_lobby"] = c.answer;
         netplay.log.clear();
         model->modals.join_lobby = 1;
-        model->modals.selected_lobby = c.selected;
+        model->lobby.np_selected_lobby = c.selected;
         model->modals.join_error[0] = 0;
         model->modals.join_password[0] = 0;
-        model->lobby.limit = 0;
+        model->lobby.np_room_players = 0;
         ui.frames(3, drawer());
         ASSERT_TRUE(open("Join Lobby"));
         EXPECT_NE(ui.texts().find("Password"), std::string::npos);
@@ -142,13 +143,13 @@ TEST_F(Dialogs, JoinLobbyJoinsTheSelectedRowOrSaysWhyNot) {
         EXPECT_EQ(join->arguments.substr(0, id.size() + 4), id + "|pw|");
         EXPECT_EQ(join->arguments.substr(id.size() + 4, 8), "0.0.0.0:") << join->arguments;
         if (c.selected == 0) { // an online lobby with its own limit
-            EXPECT_EQ(model->lobby.lan_lobby, 0);
-            EXPECT_STREQ(model->lobby.lan_endpoint, "");
-            EXPECT_EQ(model->lobby.limit, 4);
+            EXPECT_EQ(model->lobby.np_lan_session, 0);
+            EXPECT_STREQ(model->lobby.np_lan_endpoint, "");
+            EXPECT_EQ(model->lobby.np_room_players, 4);
         } else { // a LAN lobby of limit 1 takes the room size for LAN lobbies
-            EXPECT_EQ(model->lobby.lan_lobby, 1);
-            EXPECT_STREQ(model->lobby.lan_endpoint, "192.168.1.9:7777");
-            EXPECT_EQ(model->lobby.limit, launcher_model_netplay_room_max_players(model.get(), 1));
+            EXPECT_EQ(model->lobby.np_lan_session, 1);
+            EXPECT_STREQ(model->lobby.np_lan_endpoint, "192.168.1.9:7777");
+            EXPECT_EQ(model->lobby.np_room_players, launcher_model_netplay_room_max_players(model.get(), 1));
         }
     }
 }
@@ -163,6 +164,14 @@ TEST_F(Dialogs, JoinLobbyWithoutOnlinePlayDoesNothing) {
 }
 
 TEST_F(Dialogs, NetworkSettingsSavesThroughTheTableAndCancelReloadsFromIt) {
+    // Save writes the network settings file under the working folder.
+    test::TempDir folder;
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{working};
     EXPECT_STREQ(model->lobby.lobby_url, "lobby.example:9000"); // read from the table at start
     model->modals.network_settings = 1;
     ui.frames(3, drawer());
@@ -189,14 +198,16 @@ TEST_F(Dialogs, NetworkSettingsSavesThroughTheTableAndCancelReloadsFromIt) {
     type_into("Network Settings/##lobby_url", "play.example:7000");
     click("Network Settings/Save");
     EXPECT_FALSE(open("Network Settings"));
-    EXPECT_EQ(netplay.lobby_url_text, "play.example:7000");
+    EXPECT_EQ(netplay.texts["get_lobby_url"], "play.example:7000");
+    EXPECT_EQ(test::read_text(folder / "saves/netplay/network settings"),
+              "lobby_url=play.example:7000\npreferred_ip=Detecting...\npreferred_port=7777\n");
     model->modals.network_settings = 1;
     ui.frames(3, drawer());
     type_into("Network Settings/##lobby_url", "1");
     ui.key(SDL_SCANCODE_RETURN);
     ui.frames(4, drawer());
     EXPECT_FALSE(open("Network Settings"));
-    EXPECT_EQ(netplay.lobby_url_text, "play.example:70001");
+    EXPECT_EQ(netplay.texts["get_lobby_url"], "play.example:70001");
     auto calls = netplay.log.calls();
     ASSERT_EQ(std::count_if(calls.begin(), calls.end(), [](auto& k) { return k.slot == "set_lobby_url"; }),
               2);

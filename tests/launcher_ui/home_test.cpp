@@ -572,6 +572,8 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     m->restore_confirm = 0;
 
     test::FakeNetplay netplay;
+    netplay.answers["is_host"] = 1;
+    netplay.members.resize(1);
     m->netplay = &netplay.table;
     m->netplay_enabled = 1;
     m->view = 3;
@@ -606,7 +608,7 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     page.click("Leave Lobby");
     EXPECT_EQ(m->view, 3);
     const std::vector<std::string> calls = netplay.log.slots();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "leave"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "leave_lobby"), calls.end());
 }
 
 } // namespace

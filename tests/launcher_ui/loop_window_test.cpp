@@ -193,7 +193,7 @@ struct Latch {
 };
 
 void start_commit(Latch* latch, bool cancellable) {
-    LauncherModCommitJob* job = s_launch_commit;
+    LauncherModCommitJob* job = &s_launch_commit->job;
     job->run = Latch::run;
     job->context = latch;
     job->cancel_step = cancellable ? Latch::cancel : nullptr;
@@ -242,7 +242,7 @@ TEST(LauncherLoop, ACancelledLaunchCommitSaysSoAndShowsTheModsView) {
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         if (pass == 1) start_commit(&latch, true);
         if (pass == 4) {
-            s_launch_commit->cancel = 1; // the progress dialog's Cancel
+            s_launch_commit->job.cancel = 1; // the progress dialog's Cancel
             latch.open = true;
         }
         if (pass == 10) {
@@ -533,7 +533,7 @@ TEST(LauncherLoop, ASaveDroppedOnTheLobbyGoesToTheCartridgeLibrary) {
         table.cart_busy = [](void* user) { return static_cast<Library*>(user)->busy; };
         table.cart_summary = [](void* user) { return static_cast<Library*>(user)->summary.c_str(); };
         test::FakeNetplay netplay;
-        netplay.lobby_active_answer = row.connected;
+        netplay.answers["in_lobby"] = row.connected;
         LoopRun run;
         run.game.cartridge_library = &table;
         run.game.netplay = &netplay.table;

@@ -259,17 +259,18 @@ bool FakePort::set_content(const std::string& key, const std::string& value) {
         put(t.description, v[6]);
         c.types.push_back(t);
     } else if (key == "content_entry") {
-        std::vector<std::string> v = columns(value, 9);
+        std::vector<std::string> v = columns(value, 10);
         ZorvatLauncherCCustomContentEntry e{};
         put(e.id, v[0]);
         put(e.label, v[1]);
         put(e.tag, v[2]);
-        put(e.status, v[3]);
-        e.status_error = number(v[4]);
-        put(e.warning, v[5]);
-        put(e.warning_details, v[6]);
-        e.removable = number(v[7]);
-        put(e.path, v[8]);
+        put(e.description, v[3]);
+        put(e.status, v[4]);
+        e.status_error = number(v[5]);
+        put(e.warning, v[6]);
+        put(e.warning_details, v[7]);
+        e.removable = number(v[8]);
+        put(e.path, v[9]);
         c.entries.push_back(e);
     } else if (key == "content_status") {
         if (value.rfind("fail:", 0) == 0) {

@@ -409,6 +409,39 @@ using Setter = std::function<void(FakePort&, const std::string&)>;
 
 const std::map<std::string, Setter>& keys() {
     static const std::map<std::string, Setter> table = {
+        {"mod_provider",
+         [](FakePort& p, const std::string& v) {
+             p.mods.reset();
+             p.game.mod_provider = nullptr;
+             if (v == "none") return;
+             if (v != "fake port" && v != "fake full" && v != "fake refusing")
+                 throw std::invalid_argument("mod_provider is none, fake port, fake full or fake refusing");
+             p.mods = std::make_unique<FakeModProvider>();
+             if (v != "fake full")
+                 for (const char* slot : {"catalog_diagnostic_count", "catalog_diagnostic_get", "prepare",
+                                          "revision", "feature_set_quick", "commit_async", "import_resource",
+                                          "prepare_async", "preset_count", "preset_get", "preset_current",
+                                          "preset_apply", "preset_store", "preset_delete"})
+                     p.mods->clear_slot(slot);
+             if (v == "fake refusing") {
+                 p.mods->answers["commit"] = 0;
+                 p.mods->error_text = "The fake provider refuses the commit.";
+             }
+             p.game.mod_provider = &p.mods->table;
+         }},
+        {"netplay",
+         [](FakePort& p, const std::string& v) {
+             p.netplay.reset();
+             p.game.netplay = nullptr;
+             p.game.netplay_offered = 0;
+             if (v == "none") return;
+             auto fake = std::make_unique<FakeNetplay>();
+             if (v.rfind("fake ", 0) != 0 || (v != "fake all" && !fake->script(v.substr(5))))
+                 throw std::invalid_argument("netplay is none or fake all, fake no-signin or fake signed-in");
+             p.netplay = std::move(fake);
+             p.game.netplay = &p.netplay->table;
+             p.game.netplay_offered = 1;
+         }},
         {"system",
          [](FakePort& p, const std::string& v) {
              // The profile is chosen by the system's name; these are the names that pick each id.
@@ -436,6 +469,7 @@ const std::map<std::string, Setter>& keys() {
         {"media_noun", [](FakePort& p, const std::string& v) { p.game.media_noun = p.keep(v); }},
         {"box_art", [](FakePort& p, const std::string& v) { p.game.box_art = p.keep(v); }},
         {"rom_cache_name", [](FakePort& p, const std::string& v) { p.game.rom_cfg_path = p.keep(v); }},
+        {"keybinds_path", [](FakePort& p, const std::string& v) { p.game.keybinds_path = p.keep(v); }},
         {"identity_note", [](FakePort& p, const std::string& v) { p.game.identify_text = p.keep(v); }},
         {"rom_patch_cache_dir", [](FakePort& p, const std::string& v) { p.game.image_patch_1 = p.keep(v); }},
         {"rom_patch_expected_sha1",

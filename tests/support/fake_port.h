@@ -3,6 +3,7 @@
 // Keys that may repeat (expected_sha256, expected_sha1, known_dump) add one entry per line.
 //
 //   system = nes, title, media_noun, players, bindings_in_settings, rom_cache_name, resume_mode, setup_wizard
+//   keybinds_path = FILE (the port's binding file, with bindings_in_settings = 0)
 //   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
 //   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
 //   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
@@ -24,7 +25,8 @@
 //   dlc_installed = N (the port's count of installed files)
 //   Custom content (fake_content.cpp): importer = 1 switches the scripted importer on, content_description,
 //   content_type = id | label | patterns | file_type | folder | no_path | description   (in order)
-//   content_entry = id | label | tag | status | status_error | warning | warning_details | removable | path
+//   content_entry = id | label | tag | description | status | status_error | warning | warning_details
+//   | removable | path
 //   content_status = state | progress | title | detail | fail:TEXT   (the sequence `status` answers: each
 //   call takes the next line, the last one again and again; "fail:TEXT" answers 0 with that error)
 //   content_detail = id | label | kind | value | path | option_count | patterns | file_type | description
@@ -37,6 +39,10 @@
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
 //   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
 //   save_import_answer = 1|0, save_import_error = TEXT
+//   mod_provider = none | fake port | fake full | fake refusing   (a FakeModProvider: this program's 27
+//       words, all 43, or this program's whose commit refuses with "The fake provider refuses the commit.")
+//   netplay = none | fake NAME   (a FakeNetplay with netplay on; NAME a script of FakeNetplay::script:
+//       "no-signin" every slot but the sign-in ones, "signed-in" signed in as "Ana"; "all" every slot)
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
 //   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
@@ -65,6 +71,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +125,8 @@ public:
     int set_source_answer = 1;
     std::string source_error;
     ZorvatLauncherCRomSourceProvider source_provider{};
+    std::unique_ptr<FakeModProvider> mods;  // `mod_provider = fake NAME`
+    std::unique_ptr<FakeNetplay> netplay;   // `netplay = fake NAME`
     std::vector<const char*> assist_labels; // `assist` lines
     std::vector<int32_t> assist_keys, assist_pads;
 

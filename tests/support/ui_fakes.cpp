@@ -1,6 +1,8 @@
 #include "tests/support/ui_fakes.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "launcher/window/imgui_compat.h"
@@ -443,83 +445,316 @@ FakeNetplay& N(void* user) {
 
 void present_only() {}
 
+std::string n(int value) {
+    return std::to_string(value);
+}
+
+// Notes a record that came in with a byte set, and fills it from the list when the index is in it.
+template <typename Row>
+int fill(FakeNetplay& f, const char* slot, int index, Row* out, const std::vector<Row>& rows) {
+    f.log.add(slot, n(index));
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(out);
+    for (size_t i = 0; i < sizeof *out; ++i)
+        if (bytes[i]) {
+            ++f.dirty_records;
+            break;
+        }
+    if (index < 0 || size_t(index) >= rows.size() || f.failing(slot, index)) return 0;
+    *out = rows[size_t(index)];
+    return 1;
+}
+
+void copy_out(const std::string& text, char* out, int size) {
+    if (out && size > 0) snprintf(out, size_t(size), "%s", text.c_str());
+}
+
+constexpr const char* kSignInSlots[] = {"signin_available", "begin_signin",        "signin_state",
+                                        "signed_in_name",   "signed_in_handle",    "signin_message",
+                                        "sign_out",         "display_name_refused"};
+
 } // namespace
+
+// clang-format off
+#define NP_INT0(name) t.name = [](void* u) { N(u).log.add(#name, ""); return N(u).answer(#name); };
+#define NP_VOID0(name) t.name = [](void* u) { N(u).log.add(#name, ""); };
+#define NP_INT1(name) t.name = [](void* u, int v) { N(u).log.add(#name, n(v)); return N(u).answer(#name); };
+#define NP_VOID1(name) t.name = [](void* u, int v) { N(u).log.add(#name, n(v)); };
+#define NP_TEXT0(name) t.name = [](void* u) { N(u).log.add(#name, ""); return N(u).text(#name); };
+#define NP_SEND(name) t.name = [](void* u, const char* v) { N(u).log.add(#name, s(v)); return N(u).answer(#name); };
+#define NP_GET(name, rows, Row) \
+    t.name = [](void* u, int i, Row* out) { return fill(N(u), #name, i, out, N(u).rows); };
+#define NP_COUNT(name, rows) \
+    t.name = [](void* u) { N(u).log.add(#name, ""); return N(u).count(#name, N(u).rows.size()); };
+// clang-format on
 
 FakeNetplay::FakeNetplay() {
     ZorvatLauncherCNetplayCallbacks& t = table;
     void** words = reinterpret_cast<void**>(&t);
     for (size_t i = 1; i < sizeof t / sizeof(void*); ++i)
         words[i] = reinterpret_cast<void*>(&present_only);
-    t.user = this;
-    t.get_lobby_url = [](void* user) {
-        N(user).log.add("get_lobby_url", "");
-        return N(user).lobby_url_text.c_str();
+    t.user_data = this;
+    answers["take_match"] = 1;
+    answers["get_input_delay"] = 3;
+    answers["get_rollback"] = 1;
+    answers["get_prediction"] = 10;
+    answers["room_max_players"] = 0;
+    answers["set_room_players"] = -1;
+    texts["local_name"] = "Player";
+    texts["get_lobby_url"] = "";
+
+    NP_TEXT0(get_lobby_url)
+    t.set_lobby_url = [](void* u, const char* url) {
+        N(u).log.add("set_lobby_url", s(url));
+        N(u).texts["get_lobby_url"] = s(url);
     };
-    t.set_lobby_url = [](void* user, const char* url) {
-        N(user).log.add("set_lobby_url", s(url));
-        N(user).lobby_url_text = s(url);
+    NP_VOID0(connect)
+    NP_INT0(is_connected)
+    NP_VOID0(poll)
+    t.set_player_name = [](void* u, const char* name) {
+        N(u).log.add("set_player_name", s(name));
+        N(u).texts["player_name"] = s(name);
     };
-    t.lobby_get = [](void* user, int index, NetplayLobbyRow* out) {
-        FakeNetplay& n = N(user);
-        n.log.add("lobby_get", std::to_string(index));
-        if (index < 0 || size_t(index) >= n.lobbies.size()) return 0;
-        *out = n.lobbies[size_t(index)];
-        return 1;
+    NP_TEXT0(local_name)
+    NP_VOID0(request_lobby_list)
+    NP_COUNT(lobby_count, lobbies)
+    NP_GET(lobby_get, lobbies, NetplayLobbyRow)
+    t.local_address = [](void* u, char* out, int size) {
+        FakeNetplay& f = N(u);
+        f.log.add("local_address", n(size));
+        copy_out(f.local_address_text, out, size);
+        return f.local_address_text.empty() ? 0 : 1;
     };
-    t.join_lobby = [](void* user, const char* id, const char* password, const char* bind) {
-        N(user).log.add("join_lobby", s(id) + "|" + s(password) + "|" + s(bind));
-        return N(user).join_answer;
+    t.public_address = [](void* u, char* out, int size) {
+        FakeNetplay& f = N(u);
+        f.log.add("public_address", n(size));
+        copy_out(f.texts["public_address"], out, size);
+        return f.answer("public_address");
     };
-    t.display_name = [](void* user) {
-        N(user).log.add("display_name", "");
-        return N(user).display_name_text.c_str();
+    t.create_lobby = [](void* u, const char* name, const char* endpoint, const char* password,
+                        ZorvatLauncherCSettings*, int lan_only, int players) {
+        // The password is not logged: the log stands for what a port could write down.
+        N(u).log.add("create_lobby", s(name) + "|" + s(endpoint) + "|" +
+                                         (password && *password ? "set" : "") + "|" + n(lan_only) + "|" +
+                                         n(players));
+        return N(u).answer("create_lobby");
     };
-    t.lobby_active = [](void* user) {
-        N(user).log.add("lobby_active", "");
-        return N(user).lobby_active_answer;
+    t.join_lobby = [](void* u, const char* id, const char* password, const char* bind) {
+        N(u).log.add("join_lobby", s(id) + "|" + s(password) + "|" + s(bind));
+        return N(u).answer("join_lobby");
     };
-    t.match_settled = [](void* user) { N(user).log.add("match_settled", ""); };
-    t.member_count = [](void* user) {
-        N(user).log.add("member_count", "");
-        return N(user).member_count_answer;
+    NP_VOID1(leave_lobby)
+    NP_INT0(in_lobby)
+    NP_INT0(is_host)
+    NP_COUNT(member_count, members)
+    NP_GET(member_get, members, NetplayMemberRow)
+    t.host_move_member = [](void* u, int from, int to) {
+        N(u).log.add("host_move_member", n(from) + "|" + n(to));
+        return N(u).answer("host_move_member");
     };
-    t.local_seat = [](void* user) {
-        N(user).log.add("local_seat", "");
-        return N(user).local_seat_answer;
+    NP_VOID1(set_mods_present)
+    t.start_match = [](void* u, ZorvatLauncherCSettings*) {
+        N(u).log.add("start_match", "");
+        return N(u).answer("start_match");
     };
-    t.leave = [](void* user, int value) { N(user).log.add("leave", std::to_string(value)); };
-    t.settle = [](void* user, void* record) {
-        FakeNetplay& n = N(user);
-        n.log.add("settle", "");
-        memcpy(record, n.match, sizeof n.match);
-        return n.settle_answer;
+    NP_INT0(match_ready)
+    NP_VOID0(match_taken)
+    t.take_match = [](void* u, void* block) {
+        FakeNetplay& f = N(u);
+        f.log.add("take_match", "");
+        const unsigned char* bytes = static_cast<const unsigned char*>(block);
+        for (size_t i = 0; i < sizeof f.match; ++i)
+            if (bytes[i]) {
+                ++f.dirty_records;
+                break;
+            }
+        memcpy(block, f.match, sizeof f.match);
+        return f.answer("take_match");
     };
-    t.last_error = [](void* user) {
-        N(user).log.add("last_error", "");
-        return N(user).last_error_text.c_str();
+    NP_GET(host_address, host_addresses, NetplayHostAddress)
+    NP_VOID1(kick_member)
+    NP_TEXT0(last_error)
+    t.clear_last_error = [](void* u) {
+        N(u).log.add("clear_last_error", "");
+        N(u).texts.erase("last_error");
     };
-    t.input_delay = [](void* user) {
-        N(user).log.add("input_delay", "");
-        return N(user).input_delay_answer;
+    NP_INT0(get_input_delay)
+    NP_VOID1(set_input_delay)
+    NP_INT0(match_switch_a)
+    NP_INT0(room_size)
+    NP_INT0(match_switch_b)
+    NP_INT0(get_rollback)
+    t.set_rollback = [](void* u, int on) {
+        N(u).log.add("set_rollback", n(on));
+        N(u).answers["get_rollback"] = on;
     };
-    t.relay = [](void* user) {
-        N(user).log.add("relay", "");
-        return N(user).relay_answer;
+    NP_INT0(get_prediction)
+    NP_VOID1(set_prediction)
+    NP_INT0(get_multitap_analog)
+    NP_VOID1(set_multitap_analog)
+    NP_INT0(is_connecting)
+    NP_VOID0(cancel_mod_downloads)
+    NP_INT0(mod_download_progress)
+    t.mod_transfer_error = [](void* u, char* out, int size) {
+        FakeNetplay& f = N(u);
+        f.log.add("mod_transfer_error", n(size));
+        copy_out(f.texts["mod_transfer_error"], out, size);
+        return f.texts["mod_transfer_error"].empty() ? 0 : 1;
     };
-    t.room_players = [](void* user, int which) {
-        N(user).log.add("room_players", std::to_string(which));
-        return N(user).room_players_answer;
+    NP_INT0(link_capable)
+    NP_INT0(lobby_kind)
+    NP_VOID1(set_lobby_kind)
+    NP_VOID0(lobby_mods_changed)
+    NP_COUNT(mod_plan_count, plan)
+    NP_GET(mod_plan_get, plan, NetplayModPlanRow)
+    NP_INT0(mod_plan_missing)
+    NP_INT0(download_all_mods)
+    NP_INT0(mod_downloads_offered)
+    NP_INT1(download_mod)
+    NP_INT1(mod_download_state)
+    NP_INT1(move_self)
+    NP_INT1(request_swap)
+    t.incoming_swap = [](void* u, char* name, int size, int* seat) {
+        FakeNetplay& f = N(u);
+        f.log.add("incoming_swap", n(size));
+        copy_out(f.texts["incoming_swap"], name, size);
+        if (seat) *seat = f.answer("incoming_swap_seat");
+        return f.answer("incoming_swap");
     };
-    t.room_size = [](void* user, int players) {
-        N(user).log.add("room_size", std::to_string(players));
-        return N(user).room_size_answer;
+    NP_VOID1(answer_swap)
+    NP_INT0(swap_state)
+    NP_VOID0(swap_state_seen)
+    NP_INT0(spectators_allowed)
+    NP_VOID1(set_spectators_allowed)
+    NP_INT0(spectators_offered)
+    NP_INT0(spectator_capacity)
+    NP_INT1(spectator_base)
+    t.offer_memory_card = [](void* u, int has_card, int offer) {
+        N(u).log.add("offer_memory_card", n(has_card) + "|" + n(offer));
     };
-    t.parse_launch = [](void* user, const char* record, char* error_out, int size) {
-        FakeNetplay& n = N(user);
-        n.log.add("parse_launch", s(record));
-        if (error_out && size > 0) snprintf(error_out, size_t(size), "%s", n.parse_error.c_str());
-        return n.parse_answer;
+    NP_INT0(guest_cards_allowed)
+    NP_VOID1(set_guest_cards_allowed)
+    NP_SEND(lobby_chat_send)
+    NP_COUNT(lobby_chat_count, lobby_chat)
+    NP_GET(lobby_chat_get, lobby_chat, NetplayChatLine)
+    NP_INT0(host_may_spectate)
+    NP_COUNT(online_count, online)
+    NP_GET(online_get, online, NetplayOnlinePlayer)
+    NP_SEND(server_chat_send)
+    NP_COUNT(server_chat_count, server_chat)
+    NP_GET(server_chat_get, server_chat, NetplayChatLine)
+    t.name_refused = [](void* u, const char* name) {
+        FakeNetplay& f = N(u);
+        f.log.add("name_refused", s(name));
+        for (const std::string& refused : f.refused_names)
+            if (refused == s(name)) return 1;
+        return 0;
     };
+    NP_INT0(signin_available)
+    NP_INT0(begin_signin)
+    NP_INT0(signin_state)
+    NP_TEXT0(signed_in_name)
+    NP_TEXT0(signed_in_handle)
+    NP_TEXT0(signin_message)
+    NP_VOID0(sign_out)
+    t.display_name_refused = [](void* u, const char* name) {
+        FakeNetplay& f = N(u);
+        f.log.add("display_name_refused", s(name));
+        for (const std::string& refused : f.refused_names)
+            if (refused == s(name)) return 1;
+        return 0;
+    };
+    t.report_message = [](void* u, const char* const* ids, int count, const char* reason, const char* note) {
+        std::string text;
+        for (int i = 0; i < count && ids; ++i)
+            text += s(ids[i]) + ",";
+        N(u).log.add("report_message", text + "|" + s(reason) + "|" + s(note));
+        return N(u).answer("report_message");
+    };
+    t.push_blocked = [](void* u, const char* ids) { N(u).log.add("push_blocked", s(ids)); };
+    NP_VOID1(set_list_scope)
+    NP_INT0(automatch_offered)
+    NP_INT0(queue_count)
+    t.queue_get = [](void* u, int i, NetplayQueueRow*) {
+        N(u).log.add("queue_get", n(i));
+        return 0;
+    };
+    NP_SEND(join_queue)
+    NP_VOID0(leave_queue)
+    NP_INT0(automatch_state)
+    NP_INT0(queue_seconds)
+    NP_INT0(queue_waiting)
+    t.match_offer_get = [](void* u, NetplayMatchOffer*) {
+        N(u).log.add("match_offer_get", "");
+        return 0;
+    };
+    NP_VOID1(answer_offer)
+    NP_TEXT0(automatch_message)
+    NP_COUNT(connection_type_count, connection_types)
+    t.connection_type_get = [](void* u, int i, int* id) -> const char* {
+        FakeNetplay& f = N(u);
+        f.log.add("connection_type_get", n(i));
+        if (i < 0 || size_t(i) >= f.connection_types.size()) return nullptr;
+        if (id) *id = f.connection_types[size_t(i)].first;
+        return f.connection_types[size_t(i)].second.c_str();
+    };
+    NP_INT0(connection_type)
+    t.set_connection_type = [](void* u, int id) {
+        N(u).log.add("set_connection_type", n(id));
+        N(u).answers["connection_type"] = id;
+    };
+    t.room_max_players = [](void* u, int lan, int players) {
+        N(u).log.add("room_max_players", n(lan) + "|" + n(players));
+        return N(u).answer("room_max_players");
+    };
+    NP_INT1(set_room_players)
+    t.parse_launch_record = [](void* u, const char* record, char* error_out, int size) {
+        FakeNetplay& f = N(u);
+        f.log.add("parse_launch_record", s(record));
+        copy_out(f.parse_error, error_out, size);
+        return f.answer("parse_launch_record");
+    };
+    NP_VOID1(browser_open_b)
+    t.relay_info = [](void* u, char* out, int size) {
+        FakeNetplay& f = N(u);
+        f.log.add("relay_info", n(size));
+        copy_out(f.texts["relay_info"], out, size);
+        return f.answer("relay_info");
+    };
+    NP_VOID1(set_local_ready)
+    NP_INT1(relay_guest_unconnected)
+    NP_VOID1(browser_open_a)
+    NP_TEXT0(connection_type_label)
+}
+
+#undef NP_INT0
+#undef NP_VOID0
+#undef NP_INT1
+#undef NP_VOID1
+#undef NP_TEXT0
+#undef NP_SEND
+#undef NP_GET
+#undef NP_COUNT
+
+int FakeNetplay::answer(const char* slot) const {
+    auto found = answers.find(slot);
+    return found == answers.end() ? 0 : found->second;
+}
+
+const char* FakeNetplay::text(const char* slot) const {
+    auto found = texts.find(slot);
+    return found == texts.end() ? nullptr : found->second.c_str();
+}
+
+int FakeNetplay::count(const char* slot, size_t size) const {
+    auto found = answers.find(slot);
+    return found == answers.end() ? int(size) : found->second;
+}
+
+bool FakeNetplay::failing(const char* slot, int index) const {
+    const std::string key = std::string(slot) + "#" + std::to_string(index);
+    for (const std::string& f : fails)
+        if (f == key) return true;
+    return false;
 }
 
 void FakeNetplay::set_slot(size_t byte, bool present) {
@@ -532,6 +767,32 @@ void FakeNetplay::set_slot(size_t byte, bool present) {
         auto found = saved_.find(byte);
         *word = found != saved_.end() ? found->second : reinterpret_cast<void*>(&present_only);
     }
+}
+
+bool FakeNetplay::clear_slot(const std::string& name) {
+#define NP_SLOT_BYTE(field)                                                                                  \
+    if (name == #field) {                                                                                    \
+        set_slot(offsetof(ZorvatLauncherCNetplayCallbacks, field), false);                                   \
+        return true;                                                                                         \
+    }
+    ZORVAT_LAUNCHER_NETPLAY_CALLBACKS_FIELDS(NP_SLOT_BYTE)
+#undef NP_SLOT_BYTE
+    return false;
+}
+
+bool FakeNetplay::script(const std::string& name) {
+    if (name == "no-signin") {
+        for (const char* slot : kSignInSlots)
+            clear_slot(slot);
+        return true;
+    }
+    if (name == "signed-in") {
+        answers["signin_available"] = 1;
+        answers["signin_state"] = 2;
+        texts["signed_in_name"] = "Ana";
+        return true;
+    }
+    return false;
 }
 
 // --- Save import

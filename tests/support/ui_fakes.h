@@ -67,32 +67,42 @@ public:
     bool clear_slot(const std::string& name);
 };
 
-// All 126 words of ZorvatLauncherCNetplayCallbacks. Slots the launcher core calls are typed and logged;
-// the others hold a stand-in that only makes them present.
+// All 126 words of ZorvatLauncherCNetplayCallbacks. Every slot the launcher calls is typed and logged (its
+// arguments as "a|b"); the never-called `slot_NNN` words hold a stand-in that only makes them present. Int
+// slots answer `answers[slot]` (0 when absent), text slots `texts[slot]` (null when absent), "get" slots fill
+// from the lists below (an index outside, or one named in `fails` as "lobby_get#2", fails). A "get" slot
+// that receives a record with a byte not zeroed counts it in `dirty_records`.
 class FakeNetplay {
 public:
     FakeNetplay();
     ZorvatLauncherCNetplayCallbacks table{};
-    int parse_answer = 0;
+    std::map<std::string, int> answers;
+    std::map<std::string, std::string> texts; // set_lobby_url and set_player_name keep theirs here too
+    std::vector<NetplayLobbyRow> lobbies;
+    std::vector<NetplayMemberRow> members; // member_count counts them unless answers has member_count
+    std::vector<NetplayHostAddress> host_addresses;
+    std::vector<NetplayOnlinePlayer> online;
+    std::vector<NetplayChatLine> server_chat, lobby_chat;
+    std::vector<NetplayModPlanRow> plan;
+    std::vector<std::pair<int, std::string>> connection_types; // id and name
+    std::vector<std::string> refused_names;                    // name_refused and display_name_refused say 1
+    std::vector<std::string> fails;
+    std::string local_address_text; // local_address: 1 and this text when it is not empty
     std::string parse_error;
-    int settle_answer = 1;
-    uint8_t match[248] = {}; // what settle writes
-    std::string last_error_text;
-    std::string display_name_text = "Player";
-    std::string lobby_url_text;           // get_lobby_url answers it; set_lobby_url replaces it
-    std::vector<NetplayLobbyRow> lobbies; // lobby_get fills from here; an index outside fails
-    int join_answer = 0;                  // what join_lobby answers
-    int lobby_active_answer = 0;
-    int input_delay_answer = 3;
-    int relay_answer = 0;
-    int room_players_answer = 0;
-    int room_size_answer = -1;
-    int member_count_answer = 1; // the lobby's members, the local player among them
-    int local_seat_answer = 0;
+    uint8_t match[248] = {}; // what take_match writes
+    int dirty_records = 0;
     FakeCallLog log;
 
-    // Switches the slot at `byte` (8..1000) on or off.
+    int answer(const char* slot) const;
+    const char* text(const char* slot) const;
+    int count(const char* slot, size_t size) const;
+    bool failing(const char* slot, int index) const;
+    // Switches the slot at `byte` (8..1000) on or off; clear_slot by its name.
     void set_slot(size_t byte, bool present);
+    bool clear_slot(const std::string& name);
+    // A scripted service: "no-signin" (every slot but the sign-in ones), "signed-in" (state 2 as "Ana").
+    // False for an unknown name.
+    bool script(const std::string& name);
 
 private:
     std::map<size_t, void*> saved_;

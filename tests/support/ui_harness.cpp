@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "launcher/run/launcher_run.h"
+
 extern "C" void __real__ZN5ImGui3EndEv();
 extern "C" void __wrap__ZN5ImGui3EndEv();
 extern "C" void __real__ZN5ImGui8EndPopupEv();
 extern "C" void __wrap__ZN5ImGui8EndPopupEv();
+extern "C" void __real__ZN5ImGui10EndTooltipEv();
+extern "C" void __wrap__ZN5ImGui10EndTooltipEv();
 
 namespace test {
 
@@ -17,11 +21,20 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The texts of the frame being drawn. 1.86 ends a log at the end of every top-level window, popups
-// included, and EndPopup ends its window inside the library, so the harness wraps both ImGui::End and
-// ImGui::EndPopup (the link options of ui_test_support) to keep what was logged and log on.
+// The texts of the frame being drawn. 1.86 ends a log at the end of every top-level window, popups and
+// tooltips included, and EndPopup and EndTooltip end their windows inside the library, so the harness wraps
+// ImGui::End, ImGui::EndPopup and ImGui::EndTooltip (the link options of ui_test_support) to keep what was
+// logged and log on.
 bool g_logging = false;
 std::string g_frame_texts;
+// The texts looked up while the frame logs, each with where the log then stood.
+std::vector<std::pair<size_t, std::string>> g_looked_up;
+
+void note_looked_up(const char* text) {
+    if (!g_logging || !GImGui) return;
+    const size_t at = g_frame_texts.size() + (GImGui->LogEnabled ? size_t(GImGui->LogBuffer.size()) : 0);
+    g_looked_up.emplace_back(at, text);
+}
 
 // Before a call that may end the log: keeps what it holds. True when the harness is logging this frame.
 bool keep_log() {
@@ -269,6 +282,8 @@ void UiHarness::begin_frame() {
 
 void UiHarness::begin_texts() {
     g_frame_texts.clear();
+    g_looked_up.clear();
+    launcher_i18n_set_observer(note_looked_up);
     g_logging = true;
     ImGui::LogToBuffer();
 }
@@ -279,6 +294,31 @@ void UiHarness::finish_texts() {
     g_logging = false;
     ImGui::LogFinish();
     texts_ = std::move(g_frame_texts);
+    looked_up_ = std::move(g_looked_up);
+    g_looked_up.clear();
+    launcher_i18n_set_observer(nullptr);
+}
+
+std::string UiHarness::dump() const {
+    std::string out;
+    size_t next = 0; // of looked_up_
+    auto looked_up_until = [&](size_t at) {
+        for (; next < looked_up_.size() && looked_up_[next].first <= at; ++next) {
+            out += "I ";
+            for (char c : looked_up_[next].second)
+                out += c == '\n' ? std::string("\\n") : std::string(1, c);
+            out += '\n';
+        }
+    };
+    for (size_t start = 0; start < texts_.size();) {
+        size_t end = texts_.find('\n', start);
+        if (end == std::string::npos) end = texts_.size();
+        looked_up_until(start);
+        if (end > start) out += "T " + texts_.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    looked_up_until(SIZE_MAX);
+    return out;
 }
 
 void UiHarness::end_frame() {
@@ -456,5 +496,11 @@ extern "C" void __wrap__ZN5ImGui3EndEv() {
 extern "C" void __wrap__ZN5ImGui8EndPopupEv() {
     const bool logged = test::keep_log();
     __real__ZN5ImGui8EndPopupEv();
+    if (logged) test::log_on();
+}
+
+extern "C" void __wrap__ZN5ImGui10EndTooltipEv() {
+    const bool logged = test::keep_log();
+    __real__ZN5ImGui10EndTooltipEv();
     if (logged) test::log_on();
 }

@@ -82,6 +82,10 @@ public:
     UiItem item_labelled(const std::string& label, const std::function<void()>& draw);
 
     const std::string& texts() const { return texts_; }
+    // What the last frame showed, in draw order: a "T " line for each line of ImGui's log (texts()) and an
+    // "I " line for each text the pages looked up through launcher_i18n_text (a heading drawn letter by
+    // letter is whole there), line breaks in it written as "\\n".
+    std::string dump() const;
     ImVec2 drawable_size() const;
     static bool write_png(const UiCapture& capture, const std::filesystem::path& path);
 
@@ -116,6 +120,7 @@ private:
     bool backend_only_ = false;
     std::vector<std::vector<SDL_Event>> batches_;
     std::string texts_;
+    std::vector<std::pair<size_t, std::string>> looked_up_; // the log's length at each look-up, the text
     double next_time_ = -1;
     float event_scale_ = 1;
     std::function<void()> run_outer_;

@@ -50,6 +50,11 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
                 ui.key(code);
                 ui.frames(3, draw);
             }
+        } else if (verb == "dump") {
+            FILE* file = fopen(arg.c_str(), "wb");
+            const std::string dumped = ui.dump();
+            ok = file && fwrite(dumped.data(), 1, dumped.size(), file) == dumped.size();
+            if (file) ok &= fclose(file) == 0;
         } else if (verb == "window") {
             // The first window drawn whose name holds "/ARG_" (a child: "dash_l" in ".../dash_l_1A2B3C4D").
             ok = false;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,9 +12,16 @@
 
 #include "host/settings/cyc_settings.h"
 #include "launcher/run/launcher_run.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/test_data.h"
 #include "ui/cyc_ui_slots.h"
 
 using testing::ElementsAre;
+
+// The build's image digest, as the translator writes it; the tests change its digits.
+char g_digest[65] = "";
+extern const char* const cyc_native_image_sha256 = g_digest;
 
 namespace {
 
@@ -181,16 +189,62 @@ TEST_F(LauncherBridge, TakesTheSettingsBackInTheirRanges) {
         launch();
         EXPECT_EQ(c.host(settings), c.expected) << c.what;
     }
-    // Nothing else of the record comes back.
-    cyc_settings_default(&settings);
-    CycSettings before = settings;
+}
+
+// The switches that the launcher keeps in its own values come back as the host's.
+TEST_F(LauncherBridge, TakesTheSwitchesBackInTheHostsValues) {
+    struct Case {
+        const char* what;
+        void (*launcher)(ZorvatLauncherCSettings* settings);
+        int linear, sharp, vsync, mouse, crosshair;
+    };
+    const Case cases[] = {
+        {"linear and sharp",
+         [](ZorvatLauncherCSettings* s) { s->linear_filtering = s->sharp_fractional = 1; }, 0, 1, 1, 1, 1},
+        {"linear", [](ZorvatLauncherCSettings* s) { s->linear_filtering = 1; }, 1, 0, 1, 1, 1},
+        {"vsync off", [](ZorvatLauncherCSettings* s) { s->vsync = 2; }, 0, 0, 0, 1, 1},
+        {"vsync adaptive", [](ZorvatLauncherCSettings* s) { s->vsync = 3; }, 0, 0, 1, 1, 1},
+        {"vsync variable", [](ZorvatLauncherCSettings* s) { s->vsync = 4; }, 0, 0, 0, 1, 1},
+        {"gun off", [](ZorvatLauncherCSettings* s) { s->zapper_mouse = s->zapper_crosshair = -1; }, 0, 0, 1,
+         0, 0},
+        {"gun zero", [](ZorvatLauncherCSettings* s) { s->zapper_mouse = s->zapper_crosshair = 0; }, 0, 0, 1,
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        cyc_settings_default(&settings);
+        settings.linear_filter = settings.sharp_filter = 0;
+        edit = c.launcher;
+        launch();
+        EXPECT_EQ(settings.linear_filter, c.linear) << c.what;
+        EXPECT_EQ(settings.sharp_filter, c.sharp) << c.what;
+        EXPECT_EQ(settings.vsync, c.vsync) << c.what;
+        EXPECT_EQ(settings.zapper_mouse, c.mouse) << c.what;
+        EXPECT_EQ(settings.zapper_crosshair, c.crosshair) << c.what;
+    }
+    // The host's VSync and light gun as the launcher's values.
+    settings.vsync = 0;
+    settings.zapper_mouse = 0;
+    edit = [](ZorvatLauncherCSettings*) {};
+    launch();
+    EXPECT_EQ(seen.settings.vsync, 2);
+    EXPECT_EQ(seen.settings.zapper_mouse, -1);
+    EXPECT_EQ(seen.settings.zapper_crosshair, 1);
+}
+
+// Texts longer than the host's fields are cut where a character ends.
+TEST_F(LauncherBridge, LongTextsComeBackCutOnACharacterBoundary) {
     edit = [](ZorvatLauncherCSettings* s) {
-        s->linear_filtering = 1;
-        s->audio_enabled = 0;
-        std::snprintf(s->shader_path, sizeof s->shader_path, "crt.glslp");
+        std::string name(62, 'n');
+        name += "\xC3\xA9"; // the 63rd and 64th bytes: no room for the NUL
+        std::snprintf(s->netplay_name, sizeof s->netplay_name, "%s", name.c_str());
+        std::string shader(510, 's');
+        shader += "\xE2\x82\xAC";
+        std::memcpy(s->shader_path, shader.c_str(), 511);
+        s->shader_path[511] = 0; // the launcher's own cut, inside the euro sign
     };
     launch();
-    EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0);
+    EXPECT_EQ(std::string(settings.player_name), std::string(62, 'n'));
+    EXPECT_EQ(std::string(settings.shader), std::string(510, 's'));
 }
 
 TEST_F(LauncherBridge, ItsResultAndImageBecomeTheHosts) {
@@ -227,6 +281,99 @@ TEST_F(LauncherBridge, WithoutAnImageItOpensWithNoneChosen) {
     // A settings file without a folder keeps "rom.cfg" in the working folder.
     cyc_ui_launcher(&settings, "config.ini", nullptr, &image, 0, nullptr, nullptr);
     EXPECT_STREQ(seen.game.rom_cfg_path, "rom.cfg");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LauncherBridge, TheImageDigestIsHandedOverOnlyWhenAllItsDigitsAreHex) {
+    const std::string good = "00112233445566778899aabbccddeeffFFEEDDCCBBAA99887766554433221100";
+    struct Case {
+        std::string digits;
+        uint64_t count;
+    };
+    const Case cases[] = {{good, 1}, {good.substr(0, 63) + "g", 0}, {good.substr(0, 62), 0}, {"", 0}};
+    for (const Case& c : cases) {
+        std::snprintf(g_digest, sizeof g_digest, "%s", c.digits.c_str());
+        launch();
+        EXPECT_EQ(seen.game.sha256_count, c.count) << c.digits;
+        if (c.count) {
+            ASSERT_NE(seen.game.sha256_digests, nullptr);
+            EXPECT_EQ(seen.game.sha256_digests[0][0], 0x00);
+            EXPECT_EQ(seen.game.sha256_digests[0][15], 0xFF);
+            EXPECT_EQ(seen.game.sha256_digests[0][16], 0xFF);
+            EXPECT_EQ(seen.game.sha256_digests[0][31], 0x00);
+        }
+    }
+    g_digest[0] = 0;
+}
+
+TEST(CachedRom, TheFirstLineOfRomCfgBesideTheSettings) {
+    const test::TempDir dir;
+    const std::string config = (dir / "config.ini").string();
+    struct Case {
+        const char* what;
+        std::string file; // "-": none
+        size_t capacity;
+        bool found;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"crlf", "games/moss.nes\r\nother.nes\n", 64, true, "games/moss.nes"},
+        {"last line without an end", "moss.nes", 64, true, "moss.nes"},
+        {"empty first line", "\nmoss.nes\n", 64, false, ""},
+        {"no file", "-", 64, false, ""},
+        {"too long", std::string(70, 'a') + "\n", 64, false, ""},
+        {"too long, last line", std::string(70, 'a'), 64, false, ""},
+        {"exactly fits", std::string(63, 'a') + "\n", 64, true, std::string(63, 'a')},
+        {"exactly fits at the end", std::string(63, 'a'), 64, true, std::string(63, 'a')},
+        {"buffer of one", "moss.nes\n", 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "rom.cfg");
+        if (c.file != "-") test::write_text(dir / "rom.cfg", c.file);
+        char buffer[80];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(cyc_ui_cached_rom(config.c_str(), buffer, c.capacity), c.found) << c.what;
+        EXPECT_EQ(std::string(buffer), c.line) << c.what;
+    }
+    EXPECT_FALSE(cyc_ui_cached_rom(config.c_str(), nullptr, 64));
+}
+
+} // namespace
+
+namespace {
+
+// ui_probe bridge: the launcher's values set on the record the bridge made, taken back as config.ini
+// holds them.
+TEST(LauncherBridgeProbe, TheLaunchersValuesComeBackInTheHostsRanges) {
+    const test::TempDir dir;
+    const std::string config = (dir / "config.ini").string();
+    test::write_text(config, "");
+    struct Case {
+        std::vector<std::string> fields;
+        std::vector<std::string> lines; // as the file holds them
+    };
+    const Case cases[] = {
+        {{"volume=150", "rewind_depth=2", "rewind_interval=0", "window_scale=12"},
+         {"Volume = 100", "Depth = 4", "Interval = 1", "WindowScale = 8"}},
+        {{"window_scale=0"}, {"WindowScale = 1"}},
+        {{"linear=1", "sharp=1"}, {"SharpFilter = 1", "LinearFilter = 0"}},
+        {{"vsync=2"}, {"VSync = 0"}},
+        {{"vsync=3"}, {"VSync = 1"}},
+        {{"vsync=4"}, {"VSync = 0"}},
+        {{"gun_mouse=-1", "gun_crosshair=0"}, {"Mouse = 0", "Crosshair = 1"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {test::build_path("tests/ui/ui_probe").string(), "bridge", config};
+        command.insert(command.end(), c.fields.begin(), c.fields.end());
+        const test::ProcessResult r = test::run_process(command);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> lines = test::split_lines(r.out);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << r.out;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // outside:
 //   ui_probe text W H X Y S RRGGBB TEXT OUT.png   the menu's text (right limit W)
 //   ui_probe browser W H SLOTS SELECTED OUT.png   an open state browser: no saves, no thumbnails, no hints
+//   ui_probe launcher ... | bridge ...                the launcher bridge (ui_probe_launcher.cpp)
 // The pattern is pixel(x, y) = 0xFF000000 | (7x & 255) << 16 | (5y & 255) << 8 | ((x + y) & 255).
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: ui_probe text W H X Y S RRGGBB TEXT OUT.png | browser W H SLOTS SELECTED OUT.png\n",
+    std::fputs("usage: ui_probe text W H X Y S RRGGBB TEXT OUT.png | browser W H SLOTS SELECTED OUT.png\n"
+               "       ui_probe launcher CONFIG [--image P] [--mods-root DIR] [--assets DIR] [--ui STEPS]\n"
+               "       ui_probe bridge CONFIG KEY=VALUE...\n",
                stderr);
     return 2;
 }
@@ -34,7 +37,10 @@ int no_action(void*, uint32_t, uint32_t, ZorvatStateBrowser*) {
 
 } // namespace
 
+int launcher_probe_main(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (const int launched = launcher_probe_main(argc, argv); launched >= 0) return launched;
     const bool text = argc == 10 && std::strcmp(argv[1], "text") == 0;
     const bool browser = argc == 7 && std::strcmp(argv[1], "browser") == 0;
     if (!text && !browser) return usage();

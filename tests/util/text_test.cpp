@@ -26,3 +26,39 @@ TEST(Text, Utf8IsJudgedStrictly) {
 }
 
 } // namespace
+
+TEST(Text, ACopyIsCutWhereACharacterEnds) {
+    struct Case {
+        const char* text;
+        size_t capacity;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"abc", 8, "abc"},
+        {"abcdef", 4, "abc"},
+        {"ab\xC3\xA9", 4, "ab"},         // the second byte of "é" does not fit
+        {"ab\xC3\xA9", 5, "ab\xC3\xA9"}, // it does
+        {"a\xE2\x82\xAC", 4, "a"},       // nor the third of "€"
+        {"\xF0\x9F\x98\x80x", 5, "\xF0\x9F\x98\x80"},
+        {"ab\xC3", 8, "ab"},         // a text that was cut inside a character already
+        {"\x80\x80", 8, "\x80\x80"}, // no lead byte: nothing to keep whole
+        {nullptr, 8, ""},
+    };
+    for (const Case& c : cases) {
+        char out[8];
+        text_copy_utf8(out, c.capacity, c.text);
+        EXPECT_STREQ(out, c.copied) << testing::PrintToString(std::string(c.text ? c.text : "(null)"));
+    }
+}
+
+TEST(Text, HexDigitsOfEitherCaseReadIntoBytes) {
+    uint8_t bytes[3] = {1, 2, 3};
+    EXPECT_TRUE(text_parse_hex("0aFf10", 3, bytes));
+    EXPECT_EQ(bytes[0], 0x0A);
+    EXPECT_EQ(bytes[1], 0xFF);
+    EXPECT_EQ(bytes[2], 0x10);
+    for (const char* bad : {"0aFf1", "0aFf100", "0aFg10", "0a Ff1"}) {
+        EXPECT_FALSE(text_parse_hex(bad, 3, bytes)) << bad;
+        EXPECT_EQ(bytes[0], 0x0A) << bad; // untouched
+    }
+}

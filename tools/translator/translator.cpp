@@ -648,10 +648,10 @@ std::string tables_file(const Program& program, const std::vector<View>& views,
                         crc32_compute(program.file.data() + header, program.file.size() - header));
     uint8_t sha256[kSha256Size];
     zmod_sha256_compute(program.file.data() + header, program.file.size() - header, sha256);
-    text += "static const uint8_t kImageSha256[32] = {";
+    text += "extern const char* const cyc_native_image_sha256 = \"";
     for (size_t i = 0; i < kSha256Size; ++i)
-        text += text_format("%s0x%02X", i ? ", " : "", sha256[i]);
-    text += "};\nextern const uint8_t* const cyc_native_image_sha256 = kImageSha256;\n";
+        text += text_format("%02x", sha256[i]);
+    text += "\";\n";
     text += "extern const uint8_t cyc_native_console = 0;\n";
     text += "extern const uint32_t cyc_native_fds_bios_crc32 = 0;\n";
     text += "extern const char* const cyc_native_fds_image_path = nullptr;\n";

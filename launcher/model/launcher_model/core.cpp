@@ -159,44 +159,35 @@ void normalise_settings(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
 
 void start_lobby(LauncherModel* m) {
     ZorvatLauncherCSettings& s = m->settings;
-    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
-    if (!s.netplay_name[0] && np && np->display_name) lm_copy(s.netplay_name, np->display_name(np->user));
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay_enabled ? m->netplay : nullptr;
+    if (!s.netplay_name[0] && np && np->local_name) lm_copy(s.netplay_name, np->local_name(np->user_data));
     LauncherLobbyState& lobby = m->lobby;
-    lm_copy(lobby.display_name, s.netplay_name);
-    if (np && np->get_lobby_url) lm_copy(lobby.lobby_url, np->get_lobby_url(np->user));
-    if (lobby.display_name[0])
-        snprintf(lobby.lobby_name, sizeof lobby.lobby_name, "%s's Lobby", lobby.display_name);
-    lm_copy(lobby.status, "Detecting...");
-    lm_copy(lobby.address, "127.0.0.1");
-    lm_copy(lobby.port_text, "7777");
-    lobby.seat = -1;
+    lm_copy(lobby.name_edit, s.netplay_name);
+    if (np && np->get_lobby_url) lm_copy(lobby.lobby_url, np->get_lobby_url(np->user_data));
+    if (s.netplay_name[0])
+        snprintf(lobby.host_lobby_name, sizeof lobby.host_lobby_name, "%s's Lobby", s.netplay_name);
+    lm_copy(lobby.host_port, "7777");
+    lm_copy(lobby.host_address, "Detecting...");
+    lm_copy(m->modals.direct_ip, "127.0.0.1");
+    lm_copy(m->modals.direct_port, "7777");
+    lobby.np_selected_lobby = -1;
     lobby.input_delay = 6;
-    if (np && np->input_delay) {
-        int delay = np->input_delay(np->user);
-        lobby.input_delay = delay < 2 ? 6 : delay;
-    }
-    lobby.limit = 10;
-    lobby.listed = 1;
-    lobby.room_switch = -1;
+    lobby.prediction = 10;
+    lobby.rollback = 1;
 }
 
+// The player count, and the room's players as the service answers for them.
 void choose_players(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     if (g && g->player_override >= 1) {
         m->player_count = g->player_override > 8 ? 8 : g->player_override;
     } else if (m->profile && m->profile->players > 0 && m->player_count > m->profile->players) {
         m->player_count = m->profile->players;
     }
-    const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
-    int room = 0;
-    if (m->netplay_enabled && np->room_players) {
-        int answer = np->room_players(np->user, 0);
-        if (answer > 1) room = answer > 8 ? 8 : answer;
-    }
-    if (!room) room = m->player_count == 1 ? 2 : m->player_count > 8 ? 8 : m->player_count;
-    m->lobby.room_size = room;
-    if (np && np->room_size) {
-        int answer = np->room_size(np->user, room);
-        if (answer >= 0) m->lobby.room_switch = answer != 0;
+    m->lobby.host_players = launcher_model_netplay_room_max_players(m, 0);
+    const ZorvatLauncherCNetplayCallbacks* np = m->netplay_enabled ? m->netplay : nullptr;
+    if (np && np->set_room_players) {
+        int answer = np->set_room_players(np->user_data, m->lobby.host_players);
+        if (answer >= 0) m->lobby.rollback = answer != 0;
     }
 }
 
@@ -370,11 +361,12 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
 
     if (m->netplay_enabled && g->netplay_auto_connect) {
         enter_online(m);
-        m->lobby.on_list = 1;
+        m->lobby.np_listing = 1;
         m->lobby.notice_shown = !lm_empty(g->netplay_notice);
-        if (m->netplay->relay) m->lobby.relay = m->netplay->relay(m->netplay->user);
-        if (m->netplay->input_delay) {
-            int delay = m->netplay->input_delay(m->netplay->user);
+        const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
+        if (np->get_rollback) m->lobby.rollback = np->get_rollback(np->user_data) != 0;
+        if (np->get_input_delay) {
+            int delay = np->get_input_delay(np->user_data);
             m->lobby.input_delay = delay < 2 ? 6 : delay;
         }
     }
@@ -410,9 +402,9 @@ void launcher_model_set_view(LauncherModel* m, int view) {
     if (!m || view < 0 || view > 10) return;
     if (view == 10 && !launcher_model_custom_content_available(m)) return;
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
-    if (launcher_model_cartridge_lobby_switch(m) && np && np->lobby_active && !np->lobby_active(np->user)) {
-        m->lobby.cartridge_tab = 0;
-        m->lobby.chat_values[0] = m->lobby.chat_values[1] = 0;
+    if (launcher_model_cartridge_lobby_switch(m) && np && np->in_lobby && !np->in_lobby(np->user_data)) {
+        m->lobby.lobby_side_tab = 0;
+        m->lobby.lobby_chat_serial = m->lobby.server_chat_serial = 0;
     }
     if (view == 0 && m->online_mode) {
         m->online_mode = 0;
@@ -420,7 +412,7 @@ void launcher_model_set_view(LauncherModel* m, int view) {
     } else if ((view == 3 || view == 7 || view == 8 || view == 9) && m->netplay_enabled && !m->online_mode) {
         enter_online(m);
     }
-    if (m->view == 3 && view != 3) m->lobby.page_pending = 0;
+    if (m->view == 3 && view != 3) m->lobby.np_listing = 0;
     m->view = view;
 }
 

@@ -212,7 +212,7 @@ bool terminated(const char* text, size_t size) {
 
 bool jobs_running(const LauncherModel* m) {
     return m->prep_running || (s_save_import && s_save_import->active) ||
-           (s_launch_commit && s_launch_commit->active);
+           (s_launch_commit && s_launch_commit->job.active);
 }
 
 // The requests the player may make now: not resuming, nothing running, no launch on its way.

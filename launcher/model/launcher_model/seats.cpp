@@ -208,11 +208,11 @@ const char* launcher_model_button_label(const LauncherModel* m, int row) {
     return "?";
 }
 
-int launcher_model_netplay_room_max_players(const LauncherModel* m, int with_spectators) {
+int launcher_model_netplay_room_max_players(const LauncherModel* m, int lan) {
     if (!m) return 2;
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
-    if (m->netplay_enabled && np && np->room_players) {
-        int answer = np->room_players(np->user, with_spectators ? 1 : 0);
+    if (m->netplay_enabled && np && np->room_max_players) {
+        int answer = np->room_max_players(np->user_data, lan ? 1 : 0, m->player_count);
         if (answer > 1) return answer > 8 ? 8 : answer;
     }
     return m->player_count <= 1 ? 2 : m->player_count > 8 ? 8 : m->player_count;

@@ -126,6 +126,14 @@ struct GyroReading {
 };
 GyroReading gyro_reading(const LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 
+// --- The keyboard-profile row (kb_profile_row.cpp), shown under a keyboard seat's table while the console
+// offers profiles; players number from 0.
+
+void draw_kb_profile_row(LauncherModel* model, const LauncherTheme* theme, int player);
+void draw_kb_load_file_button(LauncherModel* model, int player);
+// The row's result line and the file import's, for three seconds each; after the view's status line.
+void draw_kb_profile_notes(const LauncherTheme* theme);
+
 // --- Host shortcuts and Assist Tools (assist_tools.cpp)
 
 // The port's Assist Tools table (the description's assist table): its note, the fast-forward range in the
@@ -175,9 +183,6 @@ int pak_panel_columns(float available, float gap, int cards);
 
 // --- What later pages add (answered in launcher/stand_ins until they exist)
 
-void draw_kb_profile_row(LauncherModel* model, const LauncherTheme* theme, int player);
-void draw_kb_load_file_button(LauncherModel* model, int player);
-void draw_kb_profile_notes(const LauncherTheme* theme);
 void draw_fixed_controller(LauncherModel* model, const ZorvatLauncherCFixedController* controller,
                            const LauncherTheme* theme, float width);
 void draw_peripheral_slot(LauncherModel* model, const LauncherTheme* theme, int row);

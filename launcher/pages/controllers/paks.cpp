@@ -311,13 +311,6 @@ void panel_tpak_draw(LauncherModel* m, const LauncherTheme* th) {
     }
 }
 
-bool panel_tpak_available(const LauncherModel* m) {
-    if (!m || !m->tpak_offered) return false;
-    for (int port = 0; port < launcher_model_pak_ports(m); ++port)
-        if (launcher_model_n64_pak_kind(m, port) == 1) return true;
-    return false;
-}
-
 void pak_body_transfer(LauncherModel* m, const LauncherTheme* th, int port) {
     if (!m || !th || port < 0 || port > 3) return;
     const float w = std::min(ImGui::GetContentRegionAvail().x, kTransferWidth);

@@ -48,8 +48,11 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
     const float left = ImGui::GetWindowContentRegionMin().x;
     ImGui::SetCursorPos(ImVec2(left, g_row_top));
     if (red_button(launcher_i18n_text("Leave Lobby"), ImVec2(150, kPlayHeight))) {
-        m->lobby = LauncherLobbyState{};
-        if (np->leave) np->leave(np->user, 0);
+        m->lobby.np_lan_session = 0;
+        m->modals.room_info = m->modals.lobby_mods = 0;
+        m->lobby.np_room_players = 0;
+        if (np->leave_lobby) np->leave_lobby(np->user_data, 0);
+        m->lobby.np_listing = 0;
         launcher_model_set_view(m, 3);
     }
     ImGui::SetCursorPos(ImVec2(left + 160, g_row_top));
@@ -97,18 +100,21 @@ void browser_actions(LauncherModel* m, bool in_popup) {
     if (action("Host Lobby", 190)) footer_host_action(m);
     if (!in_popup) ImGui::SameLine(0, 10);
     if (action("Network Settings", 170)) {
-        const char* url = np->get_lobby_url ? np->get_lobby_url(np->user) : nullptr;
+        const char* url = np->get_lobby_url ? np->get_lobby_url(np->user_data) : nullptr;
         snprintf(m->lobby.lobby_url, sizeof m->lobby.lobby_url, "%.255s", url ? url : "");
         m->modals.network_settings = 1;
     }
     if (!in_popup) ImGui::SameLine(0, 10);
     if (action("Refresh", 120)) {
-        if (m->lobby.browser_lan) {
-            if (np->request_lobbies) np->request_lobbies(np->user);
+        m->lobby.np_status[0] = 0;
+        if (m->lobby.np_mode == 1) {
+            if (np->set_list_scope) np->set_list_scope(np->user_data, 1);
+            if (np->request_lobby_list) np->request_lobby_list(np->user_data);
+            m->lobby.np_listing = 1;
         } else {
             np_connect_and_list(m);
         }
-        m->modals.selected_lobby = -1;
+        m->lobby.np_selected_lobby = -1;
     }
     tooltip("Reload server lobbies and rescan LAN/Direct IP");
 }
@@ -131,7 +137,7 @@ void draw_browser_footer(LauncherModel* m, const LauncherTheme* th, float right)
         browser_actions(m, false);
     }
     ImGui::SetCursorPos(ImVec2(right - 190, g_row_top));
-    if (m->lobby.browser_lan) {
+    if (m->lobby.np_mode == 1) {
         if (ImGui::Button(launcher_i18n_text("Join Direct"), ImVec2(190, kPlayHeight)))
             m->modals.join_direct = 1;
         return;

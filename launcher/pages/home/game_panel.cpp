@@ -63,7 +63,7 @@ bool builtin_line_shows() {
 
 // The media buttons are greyed while the launch-time mod job runs.
 bool media_busy(const LauncherModel* m) {
-    return m->resume_mode || m->prep_running || (s_launch_commit && s_launch_commit->active);
+    return m->resume_mode || m->prep_running || (s_launch_commit && s_launch_commit->job.active);
 }
 
 const char* base_name(const char* path) {

@@ -29,29 +29,6 @@ void gap(float h) {
 
 } // namespace
 
-const LauncherPanel kPanelRegistry[] = {
-    {"game", 0, 0, nullptr, panel_game_draw},
-    {"controller", 0, 1, nullptr, panel_controller_draw},
-    {"controller_config", 1, 2, nullptr, panel_controller_config_draw},
-    {"tpak", 0, 1, panel_tpak_available, panel_tpak_draw},
-};
-const int kPanelRegistryCount = int(sizeof kPanelRegistry / sizeof kPanelRegistry[0]);
-
-const LauncherPanel* find_composed(const char* const* list, const char* id, const LauncherModel* model) {
-    if (!list || !id) return nullptr;
-    bool listed = false;
-    for (const char* const* p = list; *p; ++p)
-        if (strcmp(*p, id) == 0) listed = true;
-    if (!listed) return nullptr;
-    for (const LauncherPanel& row : kPanelRegistry)
-        if (strcmp(row.id, id) == 0) return !row.available || row.available(model) ? &row : nullptr;
-    return nullptr;
-}
-
-void launcher_panel_draw(const LauncherPanel* panel, LauncherModel* model, const LauncherTheme* theme) {
-    if (panel && panel->draw) panel->draw(model, theme);
-}
-
 void state_mark(bool ok, const LauncherTheme* theme, const ImVec4* colour) {
     const float h = ImGui::GetTextLineHeight();
     const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -77,12 +54,6 @@ void kv_row(const char* label, const char* value, const LauncherTheme* theme, bo
     ImGui::TableSetColumnIndex(1);
     ImGui::TextWrapped("%s", value);
     if (with_mark && ImGui::TableSetColumnIndex(2)) state_mark(ok, theme, colour);
-}
-
-void row_label(const char* text, const LauncherTheme* theme) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(theme->text_muted, "%s", launcher_i18n_text(text));
-    ImGui::SameLine(0, kColumnGap);
 }
 
 void hero_boxart_centered(const LauncherTexture& t, float height, float width) {

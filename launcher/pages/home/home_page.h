@@ -1,4 +1,4 @@
-// The home page: the panel registry, the dashboard that places the panels, the game panel and its pieces,
+// The home page: the dashboard that places the panels, the game panel and its pieces,
 // the box art and the credits view.
 #pragma once
 
@@ -6,28 +6,16 @@
 
 #include "launcher/pages/home/home_layout.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/settings/panel_registry.h"
+#include "launcher/pages/settings/settings_view.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_texture.h"
 
-struct LauncherPanel {
-    const char* id;
-    int group;
-    int column;
-    bool (*available)(const LauncherModel* model); // null: always
-    void (*draw)(LauncherModel* model, const LauncherTheme* theme);
-};
-extern const LauncherPanel kPanelRegistry[];
-extern const int kPanelRegistryCount;
-
-void panel_game_draw(LauncherModel* model, const LauncherTheme* theme);
 void draw_game_panel(LauncherModel* model, const LauncherTheme* theme, bool fill);
 void state_mark(bool ok, const LauncherTheme* theme, const ImVec4* colour);
 void kv_row(const char* label, const char* value, const LauncherTheme* theme, bool with_mark, bool ok,
             const ImVec4* colour);
 void hero_boxart_centered(const LauncherTexture& texture, float height, float width);
-// The translated label in `text_muted`, aligned to the frame padding; the cursor stays on its line, one
-// column gap further on.
-void row_label(const char* text, const LauncherTheme* theme);
 // The chooser of the disc to boot, for a game of two or more discs that was not locked to one.
 void draw_disc_selector(LauncherModel* model, const LauncherTheme* theme, float width, bool framed);
 // The disc verdict, its checklist and the disc note; also the setup wizard's.
@@ -50,10 +38,6 @@ extern LauncherTexture g_source_boxart;
 extern std::string g_source_boxart_path;
 
 // Panels and blocks that other pages provide.
-void panel_controller_draw(LauncherModel* model, const LauncherTheme* theme);
-void panel_controller_config_draw(LauncherModel* model, const LauncherTheme* theme);
-void panel_tpak_draw(LauncherModel* model, const LauncherTheme* theme);
-bool panel_tpak_available(const LauncherModel* model);
 void draw_save_row(LauncherModel* model, const LauncherTheme* theme);
 void draw_dlc_import(LauncherModel* model, const LauncherTheme* theme, float width);
 void draw_system_media_keys(LauncherModel* model, const LauncherTheme* theme, float width);

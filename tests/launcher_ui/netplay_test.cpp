@@ -1,0 +1,395 @@
+// The online pages over a fake netplay table: the slot rule, the service's error codes, the network
+// settings file, the mode and sign-in pages, "Player Name", the match start and the lobby browser, drawn
+// offscreen over real ImGui frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/netplay/netplay_pages.h"
+#include "launcher/services/launcher_netplay_handoff.h"
+#include "launcher/window/launcher_theme.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/ui_fakes.h"
+#include "tests/support/ui_harness.h"
+
+namespace {
+
+int count_of(const test::FakeNetplay& netplay, const std::string& slot) {
+    const std::vector<std::string> slots = netplay.log.slots();
+    return int(std::count(slots.begin(), slots.end(), slot));
+}
+
+// Runs the scope in another working folder: the network settings file is relative to it.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+NetplayHostAddress host_address(const char* address, const char* label) {
+    NetplayHostAddress a{};
+    snprintf(a.address, sizeof a.address, "%s", address);
+    snprintf(a.label, sizeof a.label, "%s", label);
+    return a;
+}
+
+NetplayLobbyRow lobby_row(const char* id, const char* name, int players, int max_players) {
+    NetplayLobbyRow row{};
+    snprintf(row.id, sizeof row.id, "%s", id);
+    snprintf(row.name, sizeof row.name, "%s", name);
+    row.players = players;
+    row.max_players = max_players;
+    return row;
+}
+
+// A model over the fake table, without a window.
+struct NetplayModel : testing::Test {
+    test::FakeNetplay netplay;
+    ZorvatLauncherCSettings settings{};
+    ZorvatLauncherCGameInfo game{};
+    std::unique_ptr<LauncherModel> model;
+
+    void SetUp() override {
+        game.title = "Netplay Game";
+        game.system_id = "nes";
+        game.players = 2;
+        game.netplay_offered = 1;
+        game.netplay = &netplay.table;
+        snprintf(settings.netplay_name, sizeof settings.netplay_name, "Ana");
+        make();
+    }
+    void make() {
+        if (model) launcher_model_release(model.get());
+        model = std::make_unique<LauncherModel>();
+        memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
+        launcher_model_init(model.get(), &settings, &game, "");
+        netplay.log.clear();
+    }
+    void TearDown() override { launcher_model_release(model.get()); }
+};
+
+TEST_F(NetplayModel, EachErrorCodeGivesItsMessageInItsFieldAndIsClearedOnce) {
+    struct Case {
+        const char* code;
+        const char* field; // "status", "name", "host"
+        const char* message;
+    };
+    const std::string relay_off = launcher_model_relay_error_text("relay_unavailable", 0);
+    const std::string relay_on = launcher_model_relay_error_text("relay_unavailable", 1);
+    const Case cases[] = {
+        {"name_rejected", "name", "That name can't be used. Please pick another one."},
+        {"lobby_name_rejected", "host", "That lobby name can't be used. Please rename the lobby."},
+        {"password_invalid", "status",
+         "That password can't be used. Use a shorter one without control characters."},
+        {"need_players", "status", "Need two players before starting."},
+        {"missing_endpoints", "status",
+         "Peer connection info missing \xE2\x80\x94 have guests rejoin, then retry Play."},
+        {"host_relay_spectators", "status",
+         "A match carried by the host can't include spectators. Remove them and press Play again."},
+        {"relay_unavailable", "status", relay_off.c_str()},
+        {"host_slot_fixed", "status", "Host stays in seat 1. Rearrange guests among the other seats."},
+        {"not_host", "status", "Only the host can start the match."},
+        {"connect_timeout_lan", "status",
+         "LAN connection timed out. Check the address, firewall, and that both players are still in the "
+         "lobby."},
+        {"disc_mismatch", "status",
+         "Disc dump does not match the host (TOC / tracks). Mount the same supported .cue dump."},
+        {"local_not_ready", "status", "Cannot start yet: select your copy of the game first."},
+        {"mod_offer_too_large", "status",
+         "Too many mods installed to announce to the lobby. Remove some and try again."},
+        {"cooldown", "status", "Cooldown For Declining"},
+        {"x", "status", "Lobby error: x"},
+        {"%s%n%s", "status", "Lobby error: %s%n%s"}, // the service's text is data, never a format
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        make();
+        netplay.texts["last_error"] = c.code;
+        np_ingest_last_error(model.get(), model->netplay);
+        const LauncherLobbyState& l = model->lobby;
+        const std::string expected = std::string(c.message).substr(0, sizeof l.np_status - 1);
+        const std::string field = c.field;
+        EXPECT_EQ(std::string(l.np_status), field == "status" ? expected : "");
+        EXPECT_EQ(std::string(l.name_error), field == "name" ? c.message : "");
+        EXPECT_EQ(std::string(l.host_name_error), field == "host" ? c.message : "");
+        EXPECT_EQ(count_of(netplay, "clear_last_error"), 1);
+        EXPECT_EQ(netplay.text("last_error"), nullptr);
+    }
+    // The name refused: the name is cleared and asked for again.
+    make();
+    netplay.texts["last_error"] = "name_rejected";
+    np_ingest_last_error(model.get(), model->netplay);
+    EXPECT_STREQ(model->settings.netplay_name, "");
+    EXPECT_EQ(model->lobby.name_modal_open, 1);
+    EXPECT_EQ(model->lobby.name_prompted, 1);
+    // The relay text follows the guest's connection; the automatch message wins over the cooldown text.
+    make();
+    netplay.answers["relay_guest_unconnected"] = 1;
+    netplay.texts["last_error"] = "relay_unavailable";
+    np_ingest_last_error(model.get(), model->netplay);
+    EXPECT_EQ(model->lobby.np_status, relay_on.substr(0, 159));
+    make();
+    netplay.texts["automatch_message"] = "wait %d seconds";
+    netplay.texts["last_error"] = "cooldown";
+    np_ingest_last_error(model.get(), model->netplay);
+    EXPECT_STREQ(model->lobby.np_status, "Matchmaking: wait %d seconds");
+}
+
+TEST_F(NetplayModel, NoCodeOrNoSlotOrNetplayOffCallsNothingFurther) {
+    np_ingest_last_error(model.get(), model->netplay); // no code
+    EXPECT_EQ(netplay.log.slots(), std::vector<std::string>{"last_error"});
+    netplay.texts["last_error"] = "need_players";
+    netplay.clear_slot("clear_last_error");
+    netplay.log.clear();
+    np_ingest_last_error(model.get(), model->netplay);
+    EXPECT_STREQ(model->lobby.np_status, "Need two players before starting.");
+    EXPECT_EQ(netplay.log.slots(), std::vector<std::string>{"last_error"});
+    // Netplay off: the pages see no table at all.
+    model->netplay_enabled = 0;
+    EXPECT_EQ(np_table(model.get()), nullptr);
+}
+
+TEST(NetplayProbe, NpErrorPrintsWhatACodeLeaves) {
+    auto probe = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(),
+                         {test::build_path("tests/launcher/launcher_probe").string(), "np-error"});
+        test::ProcessResult run = test::run_process(arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        return run.out;
+    };
+    EXPECT_EQ(probe({"need_players"}), "np_status: Need two players before starting.\nclear_last_error: 1\n");
+    EXPECT_EQ(probe({"name_rejected"}),
+              "name_error: That name can't be used. Please pick another one.\nname_modal_open: 1\n"
+              "name_prompted: 1\nplayer_name: (cleared)\nclear_last_error: 1\n");
+    EXPECT_EQ(probe({"odd"}), "np_status: Lobby error: odd\nclear_last_error: 1\n");
+    EXPECT_NE(probe({"relay_unavailable", "1"}).find("A guest has no connection to you yet."),
+              std::string::npos);
+    EXPECT_NE(probe({"relay_unavailable", "0"}).find("port forwarding/UPnP"), std::string::npos);
+}
+
+// --- The model's fields
+
+TEST_F(NetplayModel, TheOnlineFieldsStartFromTheTableAndTheSavedName) {
+    const LauncherLobbyState& l = model->lobby;
+    EXPECT_STREQ(l.name_edit, "Ana");
+    EXPECT_STREQ(l.host_lobby_name, "Ana's Lobby");
+    EXPECT_STREQ(l.host_port, "7777");
+    EXPECT_STREQ(l.host_address, "Detecting...");
+    EXPECT_STREQ(model->modals.direct_ip, "127.0.0.1");
+    EXPECT_STREQ(model->modals.direct_port, "7777");
+    EXPECT_EQ(l.input_delay, 6);
+    EXPECT_EQ(l.prediction, 10);
+    EXPECT_EQ(l.rollback, 1);
+    EXPECT_EQ(l.np_selected_lobby, -1);
+    EXPECT_EQ(l.np_mode, 0);
+    EXPECT_EQ(l.np_listing, 0);
+    EXPECT_EQ(l.host_players, 2);
+    EXPECT_STREQ(l.np_status, "");
+
+    // No saved name: the service's; its lobby URL; its room size and its rollback answer.
+    settings.netplay_name[0] = 0;
+    netplay.texts["get_lobby_url"] = "lobby.example:9000";
+    netplay.answers["room_max_players"] = 12;
+    netplay.answers["set_room_players"] = 0;
+    make();
+    EXPECT_STREQ(model->settings.netplay_name, "Player");
+    EXPECT_STREQ(model->lobby.lobby_url, "lobby.example:9000");
+    EXPECT_EQ(model->lobby.host_players, 8);
+    EXPECT_EQ(model->lobby.rollback, 0);
+    // Netplay off: nothing of the table is read.
+    settings.netplay_name[0] = 0;
+    game.netplay_offered = 0;
+    make();
+    EXPECT_STREQ(model->settings.netplay_name, "");
+    EXPECT_STREQ(model->lobby.lobby_url, "");
+}
+
+// --- The network settings file
+
+TEST_F(NetplayModel, TheFileSkipsEmptyValuesCutsCarriageReturnsAndLaterLinesWin) {
+    test::TempDir folder;
+    const std::string path = (folder / "network settings").string();
+    const std::string long_url(330, 'u');
+    test::write_text(path, "lobby_url=first.example\n"
+                           "preferred_ip=\n"         // empty: kept
+                           "preferred_port=7001\r\n" // the carriage return is cut
+                           "noequals\n"
+                           "unknown=1\n"
+                           "lobby_url=second.example\r\n" // later lines win
+                           "preferred_port=\n");
+    snprintf(model->lobby.host_address, sizeof model->lobby.host_address, "10.0.0.5");
+    ASSERT_TRUE(np_load_network_settings(model.get(), path.c_str()));
+    EXPECT_STREQ(model->lobby.lobby_url, "second.example");
+    EXPECT_STREQ(model->lobby.host_address, "10.0.0.5");
+    EXPECT_STREQ(model->lobby.preferred_address, "");
+    EXPECT_STREQ(model->lobby.host_port, "7001");
+
+    // Lines of 319 characters: the key and the first 309 of a longer value's characters, cut to the field.
+    test::write_text(path, "preferred_ip=192.168.0.9\nlobby_url=" + long_url + "\n");
+    ASSERT_TRUE(np_load_network_settings(model.get(), path.c_str()));
+    EXPECT_STREQ(model->lobby.host_address, "192.168.0.9");
+    EXPECT_STREQ(model->lobby.preferred_address, "192.168.0.9");
+    EXPECT_EQ(std::string(model->lobby.lobby_url), long_url.substr(0, 255));
+    const std::string at_limit = "preferred_port=" + std::string(319 - 15 - 1, '1') + "2";
+    test::write_text(path, at_limit + "\n");
+    ASSERT_TRUE(np_load_network_settings(model.get(), path.c_str()));
+    EXPECT_STREQ(model->lobby.host_port, "111111111111111"); // 15 characters of the 16-byte field
+    EXPECT_FALSE(np_load_network_settings(model.get(), (folder / "none").string().c_str()));
+}
+
+TEST_F(NetplayModel, TheFileIsWrittenWholeInItsOrderAndAFailureSaysSo) {
+    test::TempDir folder;
+    InFolder in(folder.path());
+    snprintf(model->lobby.lobby_url, sizeof model->lobby.lobby_url, "lobby.example:9000");
+    snprintf(model->lobby.host_address, sizeof model->lobby.host_address, "10.0.0.5");
+    snprintf(model->lobby.host_port, sizeof model->lobby.host_port, "7777");
+    ASSERT_EQ(np_save_network_settings(model.get()), 1);
+    const std::filesystem::path written = folder / "saves" / "netplay" / "network settings";
+    EXPECT_EQ(test::read_text(written),
+              "lobby_url=lobby.example:9000\npreferred_ip=10.0.0.5\npreferred_port=7777\n");
+
+    // The picked address wins over the shown one; the old file is replaced, not rewritten where it lies (a
+    // second name of the old file keeps the old text).
+    std::filesystem::create_hard_link(written, folder / "old name");
+    snprintf(model->lobby.preferred_address, sizeof model->lobby.preferred_address, "192.168.1.2");
+    ASSERT_EQ(np_save_network_settings(model.get()), 1);
+    EXPECT_EQ(test::read_text(written),
+              "lobby_url=lobby.example:9000\npreferred_ip=192.168.1.2\npreferred_port=7777\n");
+    EXPECT_EQ(test::read_text(folder / "old name"),
+              "lobby_url=lobby.example:9000\npreferred_ip=10.0.0.5\npreferred_port=7777\n");
+
+    // A file that cannot be written answers 0: here a file stands where its folder should be.
+    test::write_text(folder / "blocked", "x");
+    EXPECT_EQ(
+        np_save_network_settings(model.get(), (folder / "blocked" / "network settings").string().c_str()), 0);
+
+    // What was written is read back.
+    model->lobby.lobby_url[0] = model->lobby.preferred_address[0] = model->lobby.host_address[0] = 0;
+    ASSERT_TRUE(np_load_network_settings(model.get()));
+    EXPECT_STREQ(model->lobby.lobby_url, "lobby.example:9000");
+    EXPECT_STREQ(model->lobby.preferred_address, "192.168.1.2");
+}
+
+TEST(NetplayPorts, AValidPortIsOneToSixtyFiveThousandFiveHundredThirtyFiveInDigits) {
+    const std::pair<const char*, bool> cases[] = {{"1", true},       {"7777", true}, {"65535", true},
+                                                  {"065535", true},  {"0", false},   {"65536", false},
+                                                  {"999999", false}, {"", false},    {"77a", false},
+                                                  {"-1", false},     {" 7", false},  {"0000000000001", true}};
+    for (auto [text, valid] : cases)
+        EXPECT_EQ(np_valid_port(text), valid) << text;
+    EXPECT_FALSE(np_valid_port(nullptr));
+}
+
+// --- Connecting, addresses and joining
+
+TEST_F(NetplayModel, ConnectAndListSendsTheNameConnectsWhenNeededAndSaysSo) {
+    np_connect_and_list(model.get());
+    EXPECT_EQ(netplay.log.slots(),
+              (std::vector<std::string>{"set_player_name", "is_connected", "is_connecting", "connect",
+                                        "request_lobby_list"}));
+    EXPECT_EQ(netplay.texts["player_name"], "Ana");
+    EXPECT_STREQ(model->lobby.np_status, "Connecting to lobby server\xE2\x80\xA6");
+    EXPECT_EQ(model->lobby.np_listing, 1);
+    // Connected: no connect, no status.
+    netplay.log.clear();
+    model->lobby.np_status[0] = 0;
+    netplay.answers["is_connected"] = 1;
+    np_connect_and_list(model.get());
+    EXPECT_EQ(count_of(netplay, "connect"), 0);
+    EXPECT_STREQ(model->lobby.np_status, "");
+    // Connecting already: no second connect.
+    netplay.log.clear();
+    netplay.answers["is_connected"] = 0;
+    netplay.answers["is_connecting"] = 1;
+    np_connect_and_list(model.get());
+    EXPECT_EQ(count_of(netplay, "connect"), 0);
+    EXPECT_EQ(count_of(netplay, "request_lobby_list"), 1);
+    // Netplay off: nothing.
+    netplay.log.clear();
+    model->netplay_enabled = 0;
+    np_connect_and_list(model.get());
+    EXPECT_TRUE(netplay.log.slots().empty());
+}
+
+TEST_F(NetplayModel, HostAddressesAreEightAtMostWithoutTwinsAndThePickedOneWins) {
+    for (int i = 0; i < 10; ++i)
+        netplay.host_addresses.push_back(
+            host_address(("10.0.0." + std::to_string(i % 9)).c_str(), ("card " + std::to_string(i)).c_str()));
+    netplay.host_addresses[1] = host_address("10.0.0.0", "twin");
+    snprintf(model->lobby.preferred_address, sizeof model->lobby.preferred_address, "10.0.0.4");
+    np_refresh_host_ip(model.get());
+    ASSERT_EQ(model->lobby.host_address_count, 7); // indices 0..7 asked, one twin left out
+    EXPECT_STREQ(model->lobby.host_addresses[1].address, "10.0.0.2");
+    EXPECT_STREQ(model->lobby.host_address, "10.0.0.4");
+    EXPECT_EQ(count_of(netplay, "host_address"), 8);
+    // None picked and the shown one not listed: the first.
+    model->lobby.preferred_address[0] = 0;
+    snprintf(model->lobby.host_address, sizeof model->lobby.host_address, "Detecting...");
+    np_refresh_host_ip(model.get());
+    EXPECT_STREQ(model->lobby.host_address, "10.0.0.0");
+    EXPECT_STREQ(model->lobby.preferred_address, "10.0.0.0");
+    // No host address: the local one as "Local network"; without that "Unavailable".
+    netplay.host_addresses.clear();
+    netplay.local_address_text = "192.168.7.7";
+    np_refresh_host_ip(model.get());
+    ASSERT_EQ(model->lobby.host_address_count, 1);
+    EXPECT_STREQ(model->lobby.host_addresses[0].label, "Local network");
+    EXPECT_STREQ(model->lobby.host_address, "192.168.7.7");
+    netplay.clear_slot("local_address");
+    np_refresh_host_ip(model.get());
+    EXPECT_EQ(model->lobby.host_address_count, 0);
+    EXPECT_STREQ(model->lobby.host_address, "Unavailable");
+    EXPECT_EQ(netplay.dirty_records, 0);
+}
+
+TEST_F(NetplayModel, JoiningTheSelectedLobbySaysWhyNotOrTakesTheRoom) {
+    netplay.lobbies = {lobby_row("room-1", "One", 1, 4), lobby_row("lan:10.0.0.9:7777", "Two", 1, 1),
+                       lobby_row("room-3", "Locked", 1, 2)};
+    netplay.lobbies[2].password_required = 1;
+    struct Case {
+        int selected, answer;
+        const char* status;
+    };
+    const Case cases[] = {
+        {-1, 0, "Select a lobby from the server list."},
+        {7, 0, "Selected lobby is no longer available."},
+        {0, -3, "No LAN/Direct IP lobby at that address. If the host is online, join from the server list."},
+        {0, -2, "Could not join lobby."},
+        {0, 0, ""},
+        {1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        model->lobby.np_status[0] = 0;
+        model->lobby.np_selected_lobby = c.selected;
+        netplay.answers["join_lobby"] = c.answer;
+        np_join_selected(model.get());
+        EXPECT_STREQ(model->lobby.np_status, c.status);
+    }
+    EXPECT_EQ(model->lobby.np_lan_session, 1);
+    EXPECT_STREQ(model->lobby.np_lan_endpoint, "10.0.0.9:7777");
+    EXPECT_EQ(model->lobby.np_room_players, launcher_model_netplay_room_max_players(model.get(), 1));
+    // A locked lobby asks for its password instead.
+    netplay.log.clear();
+    model->lobby.np_selected_lobby = 2;
+    np_join_selected(model.get());
+    EXPECT_EQ(model->modals.join_lobby, 1);
+    EXPECT_EQ(count_of(netplay, "join_lobby"), 0);
+}
+
+} // namespace
