@@ -87,5 +87,8 @@ CONSOLE_BENCHMARK(game_pal, .program = "lantern", .region = kRegionPal);
 // A board that counts A12 rises: the renderer against the clocked PPU with its spans.
 CONSOLE_BENCHMARK(mmc3_board, .program = "board_mmc3");
 CONSOLE_BENCHMARK(mmc3_board_spans, .program = "board_mmc3", .ppu = PpuTestMode::kDotExact);
+// Splits of the picture: by the MMC3's IRQ four times a frame, and by timed writes to the scroll registers.
+CONSOLE_BENCHMARK(mmc3_irq_splits, .program = "mmc3_splits");
+CONSOLE_BENCHMARK(raster_splits, .program = "raster_splits");
 
 } // namespace

@@ -220,6 +220,9 @@ bool hw_cart_irq_follows_a12();
 // Counted A12 rises from now after which the IRQ output changes at the earliest; 0 when no number of them
 // changes it (IRQ disabled, raised or on its way, or a RAMBO-1 counting CPU cycles).
 unsigned hw_cart_a12_rises_to_irq();
+// The board's A12 hook would now switch banks that the CPU sees (the MMC1 with CHR lines wired to PRG or work
+// RAM). Other boards' hooks only count.
+bool hw_cart_a12_moves_banks();
 // A CPU write to $4020-$7FFF may reach a board register rather than plain work RAM.
 bool hw_cart_low_write_reaches_board();
 

@@ -2,6 +2,7 @@
 // stand between now and the next change of their IRQ output.
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_mapper/board.h"
+#include "hardware/hw_mapper/boards.h"
 #include "hardware/hw_mapper/mapper_numbers.h"
 
 namespace {
@@ -50,6 +51,14 @@ unsigned hw_cart_a12_rises_to_irq() {
     case kMapperRambo1:
     case kMapperTengen800037: return hw_cart.rambo_irq_mode || hw_cart.rambo_delay ? 0 : rambo_rises();
     default: return 0;
+    }
+}
+
+bool hw_cart_a12_moves_banks() {
+    switch (hw_cart.mapper) {
+    case kMapperMmc1:
+    case kMapperMmc1a: return mmc1_a12_moves_banks();
+    default: return false;
     }
 }
 

@@ -28,6 +28,8 @@ extern const HwBoard kMmc1Board;
 bool mmc1_prg_follows_a12();
 // Neither of the registers that can switch work RAM off does so, whichever way A12 stands.
 bool mmc1_wram_always_enabled();
+// A change of A12 would map PRG or work RAM anew: the CHR registers disagree on a line wired to them.
+bool mmc1_a12_moves_banks();
 
 // --- mmc5.cpp ---
 extern const HwBoard kMmc5Board;

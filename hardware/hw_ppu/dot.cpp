@@ -11,6 +11,7 @@ using namespace dot_exact;
 DotKind dot_kind = kDotGeneral;
 bool sm_rest;
 bool ppu_shortcuts_enabled = true;
+uint64_t hr_dot_kind[6];
 
 namespace {
 
@@ -47,6 +48,7 @@ void start_next_line() {
 void record_frame_line() {
     if (ppu_picture_skipped) [[unlikely]]
         return;
+    if (ppu_native_on) ++pn_hr_lines_drawn;
     HwFrameLine& line = hw_frame_lines[ppu.scanline];
     line.v = ppu.v;
     line.fine_x = ppu.fine_x;
@@ -144,6 +146,7 @@ void draw() {
 }
 
 [[gnu::flatten, gnu::noinline]] void general_dot() {
+    ++hr_dot_kind[kDotGeneral];
     if (ppu.w2005_delay) step_scroll_write();
     if (rendering_now() && ppu.render_count != 0) step_scroll_position(ppu.dot, !on_visible_line());
     advance_counters();
@@ -200,6 +203,7 @@ void draw() {
 // --- Blank dots ---
 
 [[gnu::flatten, gnu::noinline]] void blank_dot() {
+    ++hr_dot_kind[kDotBlank];
     advance_counters();
     flags_first_phase();
     set_strobes(false);
@@ -251,9 +255,12 @@ DotKind choose_dot_kind() {
 void reference_ppu_dot() {
     if (ppu.dot == kLastDot) [[unlikely]]
         dot_kind = kDotGeneral; // no shortcut leads into the next line
-    if (dot_kind == kDotRenderSpan)
+    if (dot_kind == kDotRenderSpan) {
+        constexpr int kLastEarlyDot = 252;
+        ++hr_dot_kind[kDotRenderSpan];
+        if (ppu.dot >= kLastEarlyDot) ++hr_dot_kind[kDotKindRenderLate];
         render_clock_dot();
-    else if (dot_kind == kDotBlank)
+    } else if (dot_kind == kDotBlank)
         blank_dot();
     else
         general_dot();

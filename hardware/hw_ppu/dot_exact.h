@@ -29,6 +29,14 @@ extern bool sm_rest;
 // Tests clear it to compare the shortcuts with the general path.
 extern bool ppu_shortcuts_enabled;
 
+// First phases by the path that ran them, indexed by `DotKind`; entry 0 is never counted. Two more entries:
+// dots of idle lines that the renderer's catch-up skipped in bulk, and render-span dots after dot 252.
+constexpr int kDotKindIdle = 4;
+constexpr int kDotKindRenderLate = 5;
+extern uint64_t hr_dot_kind[6];
+// CPU tails run inside a render span, and their dots.
+extern uint64_t hr_tail_calls, hr_tail_dots;
+
 void reference_ppu_dot();
 void reference_ppu_half_dot();
 

@@ -22,6 +22,7 @@ inline void finish_first_phase() {
         hw_cart_ppu_addr_watched(ppu.vbus);
     } else if (hw_board.ppu_address || (ppu.vbus >> 12 & 1) != hw_cart.a12) [[unlikely]] {
         // Behind the clock, the dot's own CPU cycle; worked out only when the board is to hear of it.
+        if (hw_board.a12_changed && (ppu.vbus >> 12 & 1) != hw_cart.a12) pn_count_a12_offer();
         hw_cart_ppu_addr_at(ppu.vbus, pn_dot_cycle());
     }
 }

@@ -50,7 +50,7 @@ uint32_t ppu_native_interval_limit() {
     constexpr uint64_t kCycleTicks = kNtsc.ticks_per_cycle;
     constexpr uint64_t kMaxCycles = UINT16_MAX;
     const uint64_t now = hw.cycles * kCycleTicks;
-    if (ppu_native_deadline < now + kCycleTicks + 2) return 0; // reason: "unknown"
+    if (ppu_native_deadline < now + kCycleTicks + 2) return 0; // the reason: pn_refusal_reason
     return uint32_t(std::min((ppu_native_deadline - 2 - now) / kCycleTicks, kMaxCycles));
 }
 

@@ -118,6 +118,7 @@ unsigned dot_exact::idle_dots_in_bulk(unsigned most) {
     if (!idle_span_ready() || !board_sees_nothing_new()) return 0;
     const unsigned dots = std::min<unsigned>(most, kIdleEndDot - 1 - ppu.dot);
     if (dots != 0) run_idle_bulk(dots);
+    hr_dot_kind[kDotKindIdle] += dots;
     return dots;
 }
 
@@ -154,7 +155,7 @@ uint32_t reference_ppu_native_interval_limit() {
 }
 
 int ppu_native_limit_reason() {
-    return refusal;
+    return ppu_native_on ? pn_refusal_reason() : refusal;
 }
 
 int reference_hr_ppu_reason() {

@@ -12,7 +12,9 @@
 //   - the board's IRQ output, on boards that count A12 rises: the deadline comes before the first dot on
 //   which
 //     enough rises can have been counted, and follows every dot through the lines that may hold them;
-//   - any other board that follows the PPU address bus or the read strobe: it keeps the clocked PPU.
+//   - a board whose A12 hook switches banks the CPU sees (the MMC1 with CHR lines wired to PRG or work RAM):
+//     while it does, the clocked PPU runs, from the write that set it up to the end of a frame without it;
+//   - a board that follows every address on the PPU's bus: it keeps the clocked PPU.
 //
 // While catching up, the board is told of each A12 change with the CPU cycle in which the clocked PPU would
 // have made it, so it counts exactly as it would have; and nothing reads what it counted before the PPU is
@@ -44,6 +46,8 @@ uint64_t ppu_handovers;
 uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tiles;
 uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_fallback_powerons;
 uint64_t pn_hr_predictions, pn_hr_cart_syncs;
+uint64_t pn_hr_services, pn_hr_reads, pn_hr_writes, pn_hr_lands, pn_hr_lines_drawn;
+uint64_t pn_hr_a12_offers, pn_hr_a12_prg_edges, pn_hr_take_backs;
 const char* pn_fallback_reason;
 bool pn_behind;
 
@@ -276,12 +280,17 @@ uint64_t pn_board_irq_dots() {
 
 namespace {
 
+// What set the deadline last: the board's IRQ, or a stretch that the deadline follows dot by dot.
+bool deadline_for_board_irq;
+
 void pn_refresh_deadline() {
     if (pn_mode != kModeNative) {
         ppu_native_deadline = kPpuNever;
         return;
     }
-    const uint64_t dots = std::min(dots_to_watched(), dots_to_board_irq());
+    const uint64_t watched = dots_to_watched(), board_irq = dots_to_board_irq();
+    deadline_for_board_irq = board_irq < watched;
+    const uint64_t dots = std::min(watched, board_irq);
     if (dots == 0) {
         ppu_native_deadline = pn_next;
         return;
@@ -324,13 +333,15 @@ const char* fallback_reason() {
     case kMapperDatach: return "ppu_address_prg_lines";
     default: break;
     }
+    // The board follows every address in time, cycle by cycle, and the renderer cannot tell when that
+    // matters.
+    if (hw_board.ppu_address) return "ppu_address_watch";
     return nullptr;
 }
 
-// The board follows the PPU's bus in time, cycle by cycle, and the renderer cannot tell when that matters.
-bool board_follows_bus() {
-    if (hw_board.ppu_address || hw_board.ppu_read_ended) return true;
-    return hw_board.a12_changed && !hw_cart_irq_follows_a12();
+// The board's A12 hook would switch banks that the CPU sees: the clocked PPU must tell it in time.
+bool board_needs_clock() {
+    return hw_cart.ppu_watch && hw_board.a12_changed && hw_cart_a12_moves_banks();
 }
 
 void pick_next_handover() {
@@ -391,31 +402,30 @@ void pn_power_on() {
         go_clocked(kModeFallback);
         return;
     }
-    if (board_follows_bus()) {
-        go_clocked(kModeFallback);
-        return;
-    }
 
     // Power-on runs tick 0 of cycle 0 itself; the clock goes on from tick 1.
     pn_grid = hw_region_timing.pal ? hw_region_timing.phase : hw.align;
     pn_next = 1;
     note_origin_at(first_phase_at_or_after(1) - ticks_per_dot());
+    if (board_needs_clock()) return go_clocked(kModeClocked);
     go_native();
 }
 
 void pn_state_reloaded() {
     if (pn_mode == kModeFallback) return;
     learn_grid();
+    if (board_needs_clock()) return go_clocked(kModeClocked);
     go_native();
 }
 
 void pn_take_back() {
-    if (pn_mode != kModeClocked) return;
+    if (pn_mode != kModeClocked || board_needs_clock()) return;
     // An access that runs the clock ahead needs the PPU up to date when it acts: it takes back after.
     if (in_clocked_access) {
         take_back_after_access = true;
         return;
     }
+    ++pn_hr_take_backs;
     // Called in the first phase of the frame's end: the clock has run this tick and no later one.
     pn_next = present_first_phase() + 1;
     go_native();
@@ -427,6 +437,7 @@ bool pn_native_frame() {
 
 void ppu_native_service(uint64_t master_time) {
     if (pn_mode != kModeNative) return;
+    ++pn_hr_services;
     pn_sync(master_time);
     pn_refresh_deadline();
 }
@@ -443,6 +454,7 @@ uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value) {
         value = reference_ppu_read(reg);
     in_clocked_access = false;
     if (std::exchange(take_back_after_access, false)) {
+        ++pn_hr_take_backs;
         pn_next = pn_access_bound();
         go_native();
     }
@@ -451,6 +463,7 @@ uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value) {
 
 // Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead.
 uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
+    ++(write ? pn_hr_writes : pn_hr_reads);
     pn_sync(pn_access_bound());
     if (ppu.nat.nat_clock >= handover_dot) {
         ++ppu_handovers;
@@ -476,6 +489,8 @@ void ppu_native_cart_write(uint16_t address, bool after) {
     if (address < kPrgStart && !hw_cart_low_write_reaches_board()) return;
     if (after) {
         ppu_native_deadline = 0;
+        // Caught up to the write: the clock drives the PPU from here.
+        if (board_needs_clock()) go_clocked(kModeClocked);
         return;
     }
     ++pn_hr_cart_syncs;
@@ -493,12 +508,30 @@ void ppu_native_observe() {
     if (hw_ppu_raster.drawing) hw_ppu_raster.raster_time = ppu.nat.nat_clock;
 }
 
+int pn_refusal_reason() {
+    constexpr int kNotWorkedOut = 2, kLineEnds = 3, kBoardIrq = 4, kAllows = 6;
+    // A deadline of 0 is worked out again at the next tick 0; until then the renderer allows nothing.
+    if (ppu_native_deadline == 0) return kNotWorkedOut;
+    const uint64_t ticks = ticks_per_cycle();
+    if (ppu_native_deadline >= hw.cycles * ticks + ticks + 2) return kAllows;
+    return deadline_for_board_irq ? kBoardIrq : kLineEnds;
+}
+
+void pn_count_a12_offer() {
+    ++pn_hr_a12_offers;
+    if (!hw_prg_is_stable()) ++pn_hr_a12_prg_edges;
+}
+
 void pn_frame_ended() {
     pick_next_handover();
 }
 
 uint64_t pn_dot_cycle() {
     return present_first_phase() / ticks_per_cycle();
+}
+
+uint64_t pn_cycle_of_clock(uint64_t clock) {
+    return (pn_origin + clock * ticks_per_dot()) / ticks_per_cycle();
 }
 
 NativeTime native_time() {

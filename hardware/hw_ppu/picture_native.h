@@ -22,8 +22,10 @@ uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value);
 
 // The renderer is catching up: the dots being run lie behind the clock.
 extern bool pn_behind;
-// The CPU cycle in which the clocked PPU would run the dot that began last.
+// The CPU cycle in which the clocked PPU would run the dot that began last, and the dot of `nat_clock` value
+// `clock`.
 uint64_t pn_dot_cycle();
+uint64_t pn_cycle_of_clock(uint64_t clock);
 
 // Dots from the one that began last before the board's IRQ output could change: 0 when it could in the
 // present line, kPpuNever when nothing the PPU does can change it. Whoever drives the PPU.
@@ -32,5 +34,17 @@ uint64_t pn_board_irq_dots();
 // Counters of the catch-up, for the profiler.
 extern uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_fallback_powerons;
 extern uint64_t pn_hr_predictions, pn_hr_cart_syncs;
+extern uint64_t pn_hr_services;            // catch-ups at the deadline
+extern uint64_t pn_hr_reads, pn_hr_writes; // register accesses that brought the renderer up to them
+extern uint64_t pn_hr_lands;               // delayed register writes that took effect while catching up
+extern uint64_t pn_hr_lines_drawn;         // visible lines begun by the renderer in a drawn frame
+extern uint64_t pn_hr_a12_offers;          // A12 changes told to the board while catching up
+extern uint64_t pn_hr_a12_prg_edges;       // ... of them, those on a board whose PRG follows A12
+extern uint64_t pn_hr_take_backs;          // frames the renderer took back from the clocked PPU
+
+// Why the renderer allows no native interval now, as `hr_ppu_reason` answers.
+int pn_refusal_reason();
+// A change of A12 told to the board while catching up, counted.
+void pn_count_a12_offer();
 // Why the cartridge in use keeps the clocked PPU, or null.
 extern const char* pn_fallback_reason;

@@ -46,7 +46,7 @@ void reference_ppu_power_on() {
     std::ranges::fill(hw_frame_index, 0);
     std::ranges::fill(hw_frame_bg, 0);
     std::ranges::fill(hw_frame_lines, HwFrameLine{});
-    ppu_native_sprite_spans = ppu_native_sprite_dots = 0;
+    ppu_native_sprite_spans = ppu_native_sprite_dots = ppu_native_raster_tiles = 0;
     forget_shortcuts();
 }
 

@@ -6,6 +6,7 @@
 
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/io_latch.h"
+#include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/pixels.h"
 
 using namespace dot_exact;
@@ -219,12 +220,14 @@ void reference_ppu_write(unsigned reg, uint8_t value) {
 
 void dot_exact::step_scroll_write() {
     if (!expires(ppu.w2005_delay)) return;
+    if (pn_behind) ++pn_hr_lands;
     load_scroll(ppu.w2005_value);
     ppu.addr_latch ^= 1;
 }
 
 void dot_exact::step_address_write() {
     if (!expires(ppu.w2006_delay)) return;
+    if (pn_behind) ++pn_hr_lands;
     const bool leaves_palette = in_palette(ppu.v) && ppu.v % 16 != 0 && !in_palette(ppu.t);
     if (leaves_palette && on_visible_line() && ppu.dot <= kLastPixelDot) ppu.palc_v_left = 1;
     ppu.vbus = ppu.v = ppu.t;
@@ -234,6 +237,7 @@ void dot_exact::step_address_write() {
 void dot_exact::step_mask_write() {
     const uint8_t value = ppu.w2001_value;
     if (expires(ppu.w2001_delay)) {
+        if (pn_behind) ++pn_hr_lands;
         ppu.show_bg8 = has_bit(value, kMaskShowBg8);
         ppu.show_spr8 = has_bit(value, kMaskShowSpr8);
         ppu.show_bg = ppu.instant_bg = has_bit(value, kMaskShowBg);

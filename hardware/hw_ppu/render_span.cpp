@@ -15,6 +15,8 @@
 
 using namespace dot_exact;
 
+uint64_t hr_tail_calls, hr_tail_dots;
+
 namespace {
 
 // What a span never meets.
@@ -120,6 +122,10 @@ constexpr auto kDotCode = code_table(std::make_integer_sequence<int, kDotsPerLin
 // that are sampled in between do not depend on it.
 template <int alignment>
 void cpu_tail() {
+    // A dot begins on every fourth tick of ticks 1-11: ticks 4 and 8 on alignment 0, three on the others.
+    // Counted here rather than by the caller, which runs every CPU cycle and is kept small.
+    ++hr_tail_calls;
+    hr_tail_dots += alignment == 0 ? 2 : 3;
 #pragma GCC unroll 12
     for (int tick = 1; tick < kNtsc.ticks_per_cycle; ++tick) {
         if (tick == kNtsc.nmi_tick) hw_sample_early_inputs();
@@ -146,9 +152,14 @@ void dot_exact::render_span_half_dot() {
 }
 
 unsigned dot_exact::render_span_dots(unsigned most) {
+    constexpr unsigned kLastEarlyDot = 252;
+    const unsigned start = ppu.dot;
     unsigned done = 0;
     for (; done < most && dot_kind == kDotRenderSpan && ppu.dot != kLastDot; ++done)
         kDotCode[ppu.dot + 1].both_phases();
+    hr_dot_kind[kDotRenderSpan] += done;
+    const unsigned end = start + done;
+    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(start, kLastEarlyDot);
     return done;
 }
 

@@ -23,6 +23,7 @@
 
 bool pn_tiles_enabled = true;
 bool pn_tiles_checked;
+PnTilesFault pn_tiles_planted_fault = PnTilesFault::kNone;
 uint64_t pn_tile_check_failures;
 uint64_t pn_hr_tile_dots;
 uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;
@@ -46,9 +47,21 @@ void pn_picture_owner_changed() {
 namespace dot_exact {
 namespace {
 
-// The board sees the PPU's address bus or its read strobe dot by dot: the dots tell it, one by one.
+// The board sees every address on the PPU's bus: the dots tell it, one by one. A board that sees A12 alone
+// hears of its changes from the tiles, and one that sees the read strobe of its falls.
 bool board_watches_dots() {
-    return hw_board.ppu_address || hw_board.a12_changed || hw_board.ppu_read_ended;
+    return hw_board.ppu_address != nullptr;
+}
+
+bool board_hears_a12() {
+    return hw_cart.ppu_watch && hw_board.a12_changed;
+}
+
+// A change of A12 to `level` on the dot of `nat_clock` value `clock`, in that dot's CPU cycle.
+void tell_a12(unsigned level, uint64_t clock) {
+    if (level == hw_cart.a12) return;
+    pn_count_a12_offer();
+    hw_cart_ppu_addr_at(uint16_t(level << 12), pn_cycle_of_clock(clock));
 }
 
 // --- The sprite unit ---
@@ -133,12 +146,15 @@ static_assert((kLinePixel | (kLinePixel << kLinePaletteShift)) == kLineColour);
 constexpr unsigned kMaxTileDots = kLastPixelDot - kFirstTileStartDot;
 
 // The next `dots` pixels of the output slots as they stand, lower slots in front of higher ones. A slot
-// starts shifting when its counter has run down, and is empty after eight shifts.
-void build_sprite_line(uint8_t (&line)[kMaxTileDots], unsigned dots) {
+// starts shifting when its counter has run down, and is empty after eight shifts. Returns whether any slot
+// holds a pattern.
+bool build_sprite_line(uint8_t (&line)[kMaxTileDots], unsigned dots) {
     std::memset(line, 0, dots);
+    bool any = false;
     for (int slot = kSpriteSlots - 1; slot >= 0; --slot) {
         const uint8_t lo = ppu.spr_lo[slot], hi = ppu.spr_hi[slot];
         if ((lo | hi) == 0) continue;
+        any = true;
         const uint8_t attribute = ppu.spr_attr[slot];
         const uint8_t extra = uint8_t((attribute & kSpritePalette) << kLinePaletteShift) |
                               bit_if(attribute & kSpriteBehind, kLineBehind) |
@@ -150,6 +166,7 @@ void build_sprite_line(uint8_t (&line)[kMaxTileDots], unsigned dots) {
             if (pixel != 0) line[start + i] = uint8_t(pixel | extra);
         }
     }
+    return any;
 }
 
 // What `dots` pixel dots leave in the output slots.
@@ -301,9 +318,10 @@ void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
 
 // --- Background fetches ---
 
-// No board hook answers for nametable RAM or CHR, and no CHR slot shows nametable RAM.
+// No board hook answers for nametable RAM or CHR or follows the read strobe, and no CHR slot shows nametable
+// RAM.
 bool plain_video_memory() {
-    return !hw_board.nt_read && !hw_board.chr_read && hw_cart.ciram_chr_mask == 0;
+    return !hw_board.nt_read && !hw_board.chr_read && !hw_board.ppu_read_ended && hw_cart.ciram_chr_mask == 0;
 }
 
 // The read of an even dot, as `fetch_for_commit` makes it; the latch holds the address's low byte.
@@ -323,7 +341,9 @@ inline void tile_fetch(uint16_t address, uint8_t commit) {
 // which the latch keeps, and the read on the even one, handed on in the second phase.
 template <bool kPlain>
 void tile_fetches(unsigned dot) {
+    // The read strobe falls on the odd dot before its address goes out.
     const auto address_dot = [](uint16_t address) {
+        if constexpr (!kPlain) hw_cart_ppu_rd(false);
         ppu.vbus = address;
         latch_low_address();
     };
@@ -384,7 +404,10 @@ unsigned run_tiles(unsigned most) {
     sprite_unit_dots(start + 1, start + dots);
 
     uint8_t sprites[kMaxTileDots];
-    build_sprite_line(sprites, dots);
+    if (build_sprite_line(sprites, dots) && ppu.show_spr) {
+        ++ppu_native_sprite_spans;
+        ppu_native_sprite_dots += dots;
+    }
     uint8_t colours[kColoursAhead + kMaxTileDots], backgrounds[kColoursAhead + kMaxTileDots];
     PixelRun run{.sprites = sprites,
                  .colours = colours,
@@ -401,6 +424,8 @@ unsigned run_tiles(unsigned most) {
     ppu.ale = 0;
     ppu.rd = 1;
     const bool plain = plain_video_memory();
+    const bool a12_heard = board_hears_a12();
+    const uint64_t first_clock = ppu.nat.nat_clock;
     for (unsigned tile = 0; tile < tiles; ++tile) {
         const unsigned dot = start + tile * kTileSize;
         tile_pixels(run, dot);
@@ -408,7 +433,19 @@ unsigned run_tiles(unsigned most) {
             tile_fetches<true>(dot);
         else
             tile_fetches<false>(dot);
+        // A12 is low for the nametable and attribute fetches of dots 1-4 and shows the pattern table for
+        // dots 5-8.
+        if (a12_heard) [[unlikely]] {
+            const uint64_t clock = first_clock + (dot - start);
+            tell_a12(0, clock + 1);
+            if (pn_tiles_planted_fault != PnTilesFault::kLateA12)
+                tell_a12(ppu.bg_table, clock + 5);
+            else
+                tell_a12(ppu.bg_table, clock + 5 + 3 * kTileSize);
+        }
     }
+    if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]
+        colours[kColoursAhead + dots - 1] ^= 1;
     for (unsigned stage = 0; stage <= kColourDelayDots; ++stage)
         ppu.color[stage] = colours[kColoursAhead + dots - 1 - stage];
     const uint64_t zapper_clock = hw_zapper.dot_clock;
@@ -422,6 +459,7 @@ unsigned run_tiles(unsigned most) {
         hw_zapper.dot_clock = zapper_clock + dots;
     io_bus_decay_span(dots);
     pn_hr_tile_dots += dots;
+    ppu_native_raster_tiles += tiles;
     return dots;
 }
 
@@ -462,9 +500,10 @@ struct LineOutcome {
     by_dots.take();
     by_tiles.put();
     if (stepped != dots || !(by_dots == by_tiles)) {
-        ++pn_tile_check_failures;
-        std::fprintf(stderr, "[ppu tiles] line %u dots %u-%u differ from the dots one by one\n",
-                     unsigned(ppu.scanline), unsigned(before.record.dot) + 1, unsigned(ppu.dot));
+        constexpr uint64_t kFailuresTold = 10;
+        if (++pn_tile_check_failures <= kFailuresTold)
+            std::fprintf(stderr, "[ppu tiles] line %u dots %u-%u differ from the dots one by one\n",
+                         unsigned(ppu.scanline), unsigned(before.record.dot) + 1, unsigned(ppu.dot));
     }
     return dots;
 }

@@ -30,6 +30,13 @@ extern bool pn_tiles_enabled;
 // Tests: every run of tiles is checked against the same dots run one by one, and the failures counted.
 extern bool pn_tiles_checked;
 extern uint64_t pn_tile_check_failures;
+// Tests: a fault planted in the tile path, which the comparisons with the dots must catch.
+enum class PnTilesFault : uint8_t {
+    kNone,
+    kPixel,   // the last pixel of every run of tiles takes another colour
+    kLateA12, // the board hears of each rise of A12 in a tile three tiles late
+};
+extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, for the profiler.
 extern uint64_t pn_hr_tile_dots;
 extern uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;

@@ -303,6 +303,14 @@ struct LauncherModel {
 
     // Offered features.
     uint8_t start_from_offered;
+    // Features of the settings panels that the game description has no field for; a port of the family that
+    // offers them sets them after init.
+    uint8_t supersampling_offered, antialiasing_offered, skip_fmv_offered, spu_hq_offered;
+    uint8_t hide_linear_filter, hide_smooth_motion;
+    const char* aspect_label_text; // the aspect row's label; null or "": "Aspect ratio"
+    const char* aspect_tooltip;
+    uint8_t aspect_experimental;
+    const char* msu1_help; // the "(?)" beside the MSU-1 switch
     const char* const* internal_resolution_labels;
     const int32_t* internal_resolution_values;
     int32_t internal_resolution_count;

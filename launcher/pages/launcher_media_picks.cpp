@@ -35,10 +35,6 @@ void run(LauncherModel* model, PickRequest request, bool builtin) {
         ui_pick(model, std::move(request));
 }
 
-bool save_jobs_busy() {
-    return (s_launch_commit && s_launch_commit->job.active) || (s_save_import && s_save_import->active);
-}
-
 } // namespace
 
 PickRequest rom_pick_request(LauncherModel* model, const char* title, const char* const* patterns, int count,
@@ -139,7 +135,7 @@ void request_system_media(LauncherModel* model, bool folder, bool nand_backup) {
 }
 
 void request_save_import_picker(LauncherModel* model, int index, bool builtin) {
-    if (!model || save_jobs_busy()) return;
+    if (!model || launcher_save_jobs_running()) return;
     SaveImportEntry entry;
     if (!launcher_model_save_import_get(model, index, &entry)) return;
     PickRequest request;
@@ -147,7 +143,7 @@ void request_save_import_picker(LauncherModel* model, int index, bool builtin) {
     request.title = "Choose a native save";
     request.start_path = entry.source; // this port's entry names no patterns of its own: any file
     request.on_pick = [model, index](const char* path) {
-        if (!path || save_jobs_busy()) return;
+        if (!path || launcher_save_jobs_running()) return;
         launcher_model_save_import_preview(model, index, path);
     };
     run(model, std::move(request), builtin);

@@ -208,6 +208,8 @@ struct SaveImportState {
 };
 extern LauncherModCommitJob* s_save_import;
 extern LauncherModPreparation* s_launch_commit;
+// Whether the launch-time mod job or the save-import job is running.
+bool launcher_save_jobs_running();
 
 bool launch_play_now(LauncherModel* model);
 int press_play(LauncherModel* model);

@@ -15,8 +15,6 @@
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
-void panel_video_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_audio_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_input_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_system_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_solar_draw(LauncherModel*, const LauncherTheme*) {}

@@ -64,7 +64,8 @@ TEST_F(PathReport, DescribesTheRun) {
         run_ok("game.nes --frames 4 --region pal --interp-only --extra-scanlines 9 --wav-out a.wav");
     for (const char* text : {
              "image mapper=1 region=pal cpu=interpreter-only cartridge=stock extra-scanlines cheats=0\n",
-             "native=0 emulated=4 native_pct=0.000000 emulated_pct=100.000000\n",
+             "picture unit=completed-picture-frames native=4 emulated=0 native_pct=100.000000 "
+             "emulated_pct=0.000000\n",
              "emulated_pct=100.000000 scheduling=separate\n",
              "zorvatiled=0.0% interpreted=100.0% (rom 100.00% in ",
              "clock frames=4 native_interval=0.0% full_clock=100.0% ",

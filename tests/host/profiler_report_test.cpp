@@ -122,10 +122,11 @@ protected:
         std::filesystem::copy_file(test::program_path("lantern"), folder / "lantern.nes");
     }
 
-    std::vector<std::string> run_lantern(std::vector<std::string> environment = {}) const {
+    std::vector<std::string> run_lantern(std::vector<std::string> environment = {},
+                                         const std::string& image = "lantern.nes") const {
         environment.push_back("NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string());
         const test::ProcessResult result = test::run_process(
-            {program, "lantern.nes", "--frames", std::to_string(kFrames)}, {folder.path(), environment});
+            {program, image, "--frames", std::to_string(kFrames)}, {folder.path(), environment});
         EXPECT_EQ(result.exit_code, 0);
         return test::split_lines(result.out);
     }
@@ -184,6 +185,52 @@ TEST_F(ProfilerReport, FollowsTheRunInItsOrderAndAddsUp) {
     const std::string interpreted_guest = line_starting(interpreted, "HR_guest ");
     for (const char* key : {"nmi", "cycles_main", "cycles_nmi"})
         EXPECT_EQ(field(interpreted_guest, key), field(guest, key)) << key;
+}
+
+// Each counter of the PPU's lines and the summary counts its events where they happen: lantern on the
+// renderer and on the clocked PPU, and an MMC3 program whose IRQ the renderer predicts.
+TEST_F(ProfilerReport, PpuLinesCountWhatHappened) {
+    const auto expect_counted = [](const std::vector<std::string>& lines, const std::string& start,
+                                   const std::vector<std::string>& keys, const std::string& run) {
+        const std::string line = line_starting(lines, start);
+        for (const std::string& key : keys) {
+            EXPECT_NE(field(line, key), UINT64_MAX) << run << " " << key;
+            EXPECT_GT(field(line, key), 0u) << run << " " << start << " " << key;
+        }
+    };
+    const std::vector<std::string> native = run_lantern();
+    expect_counted(native, "HR_ppu_fullclock_dots ", {"blank", "general", "render", "idle", "render_ge253"},
+                   "lantern");
+    expect_counted(native, "HR_ppu_interval_dots ",
+                   {"raster_span", "raster_tiles", "sprite_span", "sprite_dots_ctr"}, "lantern");
+    expect_counted(native, "HR_ppu_native ",
+                   {"syncs", "spans", "services", "reads", "writes", "lands", "frames_drawn", "lines_drawn",
+                    "interval_cycles"},
+                   "lantern");
+    expect_counted(native, "sprite_output_spans:", {"spans", "dots"}, "lantern");
+    expect_counted(native, "raster_output_tiles:", {"tiles"}, "lantern");
+    const std::string counts = line_starting(native, "HR_ppu_interval_dots ");
+    EXPECT_EQ(field(counts, "raster_tiles") * 8, field(counts, "raster_span"));
+    EXPECT_EQ(field(line_starting(native, "raster_output_tiles:"), "tiles"), field(counts, "raster_tiles"));
+    EXPECT_EQ(field(line_starting(native, "HR_full_reason "), "ppu_unknown"), 0u)
+        << "a refusal of the renderer has its reason";
+
+    const std::vector<std::string> clocked = run_lantern({"NESZORVAT_TEST_PPU=dot-exact"});
+    expect_counted(clocked, "HR_ppu_fullclock_dots ",
+                   {"blank", "general", "render", "render_ge253", "tail_calls", "tail_dots"}, "clocked");
+    expect_counted(clocked, "HR_ppu_interval_dots ", {"calls", "idle_bulk", "short"}, "clocked");
+    const std::string tails = line_starting(clocked, "HR_ppu_fullclock_dots ");
+    // Two dots a tail on alignment 0, three on the others.
+    EXPECT_THAT(field(tails, "tail_dots"),
+                AnyOf(2 * field(tails, "tail_calls"), 3 * field(tails, "tail_calls")));
+
+    // This build plays only lantern; the interpreter's plays any image.
+    std::filesystem::copy_file(test::program_path("mmc3_splits"), folder / "mmc3.nes");
+    program = test::build_path("neszorvat-interp");
+    const std::vector<std::string> mmc3 = run_lantern({}, "mmc3.nes");
+    expect_counted(mmc3, "HR_ppu_native ", {"a12_offers", "irq_predictions", "cart_syncs", "frames_drawn"},
+                   "mmc3");
+    expect_counted(mmc3, "raster_output_tiles:", {"tiles"}, "mmc3");
 }
 
 TEST_F(ProfilerReport, HistogramCountsEveryInstructionByAddress) {

@@ -198,6 +198,7 @@ struct HomePage {
     LauncherModel* m;
     float width = 1280;
     float footer_width = 0; // 0: the display's
+    float body_height = 0;  // 0: the display's less the footer
     explicit HomePage(LauncherModel* model) : m(model) {
         launcher_theme_for_game(&theme, "nes");
         g_th = &theme;
@@ -207,7 +208,7 @@ struct HomePage {
         return [this] {
             const ImVec2 size = ImGui::GetIO().DisplaySize;
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(size.x, size.y - 90));
+            ImGui::SetNextWindowSize(ImVec2(size.x, body_height > 0 ? body_height : size.y - 90));
             ImGui::Begin("Body", nullptr, ImGuiWindowFlags_NoDecoration);
             draw_dashboard(m, &theme, width);
             ImGui::End();
@@ -658,3 +659,35 @@ TEST(HomeOffscreen, TheCoverButtonStartsAFetchAndShowsItsOutcome) {
 }
 
 } // namespace
+
+// Once a chosen save was looked at, the page brings the save block of that source to the top of its view,
+// but not while an import still runs, and only for the source the import was about.
+TEST(HomeOffscreen, TheSaveBlockScrollsIntoViewOnceNothingRuns) {
+    test::FakePort port("system = nes\ntitle = Lantern\nrom_source = Main | /roms/main.nes | 1 | 1 | 1\n"
+                        "save_import = 2 | /saves/found.srm | 7:Slot A:1\n");
+    Model model(port);
+    LauncherModel* m = model.get();
+    HomePage page(m);
+    page.body_height = 140; // shorter than the game panel, whose own view then scrolls
+    page.ui.frames(2, page.draw());
+    ImGuiWindow* view = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && strstr(w->Name, "/game_")) view = w;
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->ScrollMax.y, 0) << "the view must be taller than its window for this test";
+    EXPECT_EQ(view->Scroll.y, 0);
+
+    const struct {
+        int source, busy;
+        bool scrolls;
+    } cases[] = {{0, 1, false}, {1, 0, false}, {0, 0, true}};
+    for (const auto& c : cases) {
+        m->save_import_scroll = 1;
+        m->save_import_request_source = c.source;
+        m->save_import_request = c.busy;
+        page.ui.frames(3, page.draw());
+        EXPECT_EQ(view->Scroll.y > 0, c.scrolls) << c.source << " " << c.busy;
+        EXPECT_EQ(m->save_import_scroll, c.scrolls ? 0 : 1) << c.source << " " << c.busy;
+    }
+    m->save_import_request = 0;
+}

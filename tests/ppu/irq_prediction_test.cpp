@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "hardware/cpu6502.h"
 #include "hardware/cyc_machine.h"
+#include "hardware/hr_profiler.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_mapper/mapper_numbers.h"
 #include "hardware/hw_ppu.h"
@@ -394,6 +396,26 @@ TEST(A12IrqPrediction, BoardsCountAsOnTheClockedPpu) {
         EXPECT_GE(native.native_frames, uint64_t(kFrames - 1)) << row.mapper;
         EXPECT_NE(reference.irqs, 0) << row.mapper; // the IRQ did come
     }
+}
+
+// Why the renderer allows no native interval: the board's IRQ where the prediction set the deadline, the ends
+// of the lines around vertical blank otherwise, and never "unknown" once the deadline is worked out.
+TEST(A12IrqPrediction, NamesWhyTheRendererRefusesAnInterval) {
+    constexpr int kReasons = 7, kUnknown = 2, kLineEnds = 3, kBoardIrq = 4, kAllows = 6;
+    boot_in_mode(irq_program(kMapperMmc3, 0x08, 0), PpuTestMode::kPictureNative);
+    uint64_t seen[kReasons] = {};
+    for (int step = 0; step < 300'000; ++step) {
+        cpu_interp_step();
+        const int reason = hr_ppu_reason();
+        ASSERT_TRUE(reason >= 0 && reason < kReasons) << reason;
+        ++seen[reason];
+        if (reason == kUnknown) {
+            EXPECT_EQ(ppu_native_deadline, 0u);
+        }
+    }
+    EXPECT_GT(seen[kBoardIrq], 0u);
+    EXPECT_GT(seen[kLineEnds], 0u);
+    EXPECT_GT(seen[kAllows], 0u);
 }
 
 } // namespace

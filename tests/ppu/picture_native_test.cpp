@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@
 #include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
+#include "hardware/hw_ppu/tiles.h"
 #include "native/cyc_run.h"
 #include "native/cyc_trace.h"
 #include "state/cyc_snapshot.h"
 #include "tests/ppu/ppu_runs.h"
 #include "tests/ppu/rig.h"
+#include "tests/support/ines_image.h"
 #include "tests/support/test_data.h"
 
 namespace test {
@@ -124,13 +127,13 @@ TEST(PictureNativeHandover, HandsOverInMostFramesAndTakesBack) {
     EXPECT_GE(handed.emulated_frames, handed.handovers);
 }
 
-// Boards that follow the PPU's bus cycle by cycle keep the clocked PPU, unless the renderer can tell when
-// their IRQ can rise: the MMC3 counts A12 rises, so its frames are the renderer's, and its IRQs come on the
-// same cycles.
-TEST(PictureNativeChoice, KeepsTheClockedPpuForBoardsThatFollowTheBus) {
+// Boards that watch A12 run on the renderer: the MMC3 counts its rises, so the renderer can tell when its IRQ
+// can rise, and its IRQs come on the same cycles; the MMC1's A12 switches nothing the CPU sees unless its CHR
+// registers disagree on a line wired to PRG or work RAM, and while they do the clocked PPU runs.
+TEST(PictureNativeChoice, RunsTheBoardsThatWatchA12) {
     const Bytes mmc1_image = read_bytes(program_path("board_mmc1"));
     const Played mmc1 = play(mmc1_image, PpuTestMode::kPictureNative, {}, 20);
-    EXPECT_EQ(mmc1.native_frames, 0u);
+    EXPECT_GT(mmc1.native_frames, 0u);
     EXPECT_EQ(equal_frames(play(mmc1_image, PpuTestMode::kDotExact, {}, 20), mmc1), 20);
 
     constexpr int kFrames = 600;
@@ -141,6 +144,94 @@ TEST(PictureNativeChoice, KeepsTheClockedPpuForBoardsThatFollowTheBus) {
         EXPECT_EQ(equal_frames(reference, mmc3), kFrames);
         EXPECT_GE(mmc3.native_frames, uint64_t(mode == PpuTestMode::kHandover ? kFrames / 4 : kFrames - 1));
     }
+}
+
+// A program for the MMC2 and the MMC4: every tile number in the nametables, $FD and $FE among them, whose
+// fetches flip the latches between banks whose bytes differ, and a scroll that moves every frame.
+Bytes latch_program(unsigned mapper) {
+    const Bytes code = {
+        0x78, 0xA2, 0xFF, 0x9A,                   // sei; ldx #$FF; txs
+        0x2C, 0x02, 0x20, 0x10, 0xFB,             // wait for vertical blank, twice
+        0x2C, 0x02, 0x20, 0x10, 0xFB,             //
+        0xA9, 0x20, 0x8D, 0x06, 0x20,             // $2006 = $20
+        0xA9, 0x00, 0x8D, 0x06, 0x20,             // $2006 = $00
+        0xA2, 0x04, 0xA0, 0x00,                   // ldx #4; ldy #0
+        0x98, 0x8D, 0x07, 0x20, 0xC8, 0xD0, 0xF9, // tya; sta $2007; iny; bne
+        0xCA, 0xD0, 0xF6,                         // dex; bne
+        0xA9, 0x01, 0x8D, 0x00, 0xB0,             // the four CHR banks
+        0xA9, 0x02, 0x8D, 0x00, 0xC0,             //
+        0xA9, 0x03, 0x8D, 0x00, 0xD0,             //
+        0xA9, 0x04, 0x8D, 0x00, 0xE0,             //
+        0xA9, 0x10, 0x8D, 0x00, 0x20,             // background from $1000, sprites from $0000
+        0xA9, 0x1E, 0x8D, 0x01, 0x20,             // show both
+        0x2C, 0x02, 0x20, 0x10, 0xFB,             // each frame: wait for vertical blank,
+        0xE6, 0x00, 0xA5, 0x00,                   // inc $00; lda $00
+        0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20,       // and scroll by it
+        0x4C, 0x44, 0xF0,                         // jmp to the wait
+    };
+    return InesImage{.mapper = mapper, .prg_kb = 128, .chr_kb = 128}.with_code(code);
+}
+
+// The latch boards follow the read strobe: the renderer and its tiles flip the latch at the same fetches.
+TEST(PictureNativeChoice, FlipsTheLatchesAtTheSameFetches) {
+    constexpr int kFrames = 60;
+    for (const unsigned mapper : {9u, 10u}) {
+        const Bytes image = latch_program(mapper);
+        const Played reference = play(image, PpuTestMode::kDotExact, {}, kFrames);
+        const uint64_t tile_dots = pn_hr_tile_dots, failures = pn_tile_check_failures;
+        const Played native = play(image, PpuTestMode::kTileCheck, {}, kFrames);
+        EXPECT_EQ(pn_tile_check_failures, failures) << mapper;
+        EXPECT_GT(pn_hr_tile_dots - tile_dots, uint64_t(kFrames / 2) * 240 * 200) << mapper;
+        EXPECT_EQ(equal_frames(reference, native), kFrames) << mapper;
+        EXPECT_GE(native.native_frames, uint64_t(kFrames - 1)) << mapper;
+        EXPECT_EQ(equal_frames(reference, play(image, PpuTestMode::kPictureNative, {}, kFrames)), kFrames);
+        EXPECT_EQ(equal_frames(reference, play(image, PpuTestMode::kHandover, {}, kFrames)), kFrames);
+    }
+}
+
+// An MMC1 board with 512 KB of PRG whose CHR registers wire A12 to the PRG's upper half in 4 KB mode: the
+// program reads $8000 in a loop while the background fetches move A12, so each read sees the half that the
+// PPU's A12 selects at that cycle.
+Bytes prg_following_a12_program() {
+    Bytes code = {0x78, 0xA2, 0xFF, 0x9A, 0xA9, 0x80, 0x8D, 0x00, 0x80}; // sei; ldx; txs; reset the port
+    const auto serial = [&](uint8_t value, uint8_t page) {
+        code.insert(code.end(), {0xA9, value});
+        for (int bit = 0; bit < 5; ++bit) {
+            if (bit != 0) code.push_back(0x4A); // lsr
+            code.insert(code.end(), {0x8D, 0x00, page});
+        }
+    };
+    serial(0x1E, 0x80); // 4 KB CHR, 16 KB PRG with the last fixed
+    serial(0x00, 0xA0); // $0000-$0FFF: the lower half of PRG
+    serial(0x10, 0xC0); // $1000-$1FFF: the upper half
+    serial(0x00, 0xE0);
+    code.insert(code.end(), {0x2C, 0x02, 0x20, 0x10, 0xFB, 0x2C, 0x02, 0x20, 0x10, 0xFB});
+    code.insert(code.end(),
+                {0xA9, 0x10, 0x8D, 0x00, 0x20, 0xA9, 0x1E, 0x8D, 0x01, 0x20}); // background at $1000
+    const auto loop = uint8_t(code.size());
+    // ldx #0; lda $8000; sta $0300,x; inx; bne; jmp
+    code.insert(code.end(),
+                {0xA2, 0x00, 0xAD, 0x00, 0x80, 0x9D, 0x00, 0x03, 0xE8, 0xD0, 0xF7, 0x4C, loop, 0xF0});
+    constexpr size_t kHalf = 256 * 1024, kLast4k = 4096;
+    Bytes image = InesImage{.mapper = 1, .prg_kb = 512, .chr_kb = 0}.with_code(code);
+    // Either half fixes its own last bank at $C000: both end alike.
+    const auto end = image.begin() + kInesHeaderSize + 2 * kHalf;
+    std::copy(end - kLast4k, end, end - kHalf - kLast4k);
+    return image;
+}
+
+// While A12 switches PRG the clocked PPU tells the board each change in time.
+TEST(PictureNativeChoice, LeavesPrgThatFollowsA12ToTheClock) {
+    constexpr int kFrames = 30;
+    const Bytes image = prg_following_a12_program();
+    const Played reference = play(image, PpuTestMode::kDotExact, {}, kFrames);
+    const Played native = play(image, PpuTestMode::kPictureNative, {}, kFrames);
+    EXPECT_EQ(equal_frames(reference, native), kFrames);
+    EXPECT_GE(native.emulated_frames, uint64_t(kFrames - 1));
+    const uint8_t seen = hw.ram[0x300];
+    EXPECT_TRUE(std::ranges::any_of(std::span(hw.ram).subspan(0x300, 256), [&](uint8_t b) {
+        return b != seen;
+    })) << "the reads see both halves";
 }
 
 // A state saved while the renderer runs, loaded into another run, goes on exactly as the clocked PPU does.

@@ -82,11 +82,11 @@ Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, 
     return run;
 }
 
-// How many frames from the first are equal; says where the first difference is.
-ptrdiff_t equal_frames(const Played& a, const Played& b) {
+// How many frames from the first are equal; says where the first difference is, unless told not to.
+ptrdiff_t equal_frames(const Played& a, const Played& b, bool quiet = false) {
     const auto states = std::ranges::mismatch(a.frames, b.frames);
     const ptrdiff_t pictures = std::ranges::mismatch(a.pictures, b.pictures).in1 - a.pictures.begin();
-    if (states.in1 != a.frames.end()) {
+    if (states.in1 != a.frames.end() && !quiet) {
         const FrameHashes &x = *states.in1, &y = *states.in2;
         ADD_FAILURE() << "frame " << states.in1 - a.frames.begin() << " differs in"
                       << (x.trace != y.trace ? " trace" : "") << (x.mem != y.mem ? " mem" : "")
@@ -98,15 +98,21 @@ ptrdiff_t equal_frames(const Played& a, const Played& b) {
     return std::min(states.in1 - a.frames.begin(), pictures);
 }
 
-// Tiles checked where they run, and the whole run against one without tiles. Returns the dots of tiles.
-uint64_t expect_tiles_change_nothing(const Bytes& image, PowerOn power_on, int frames,
-                                     const std::string& name, Watchers watchers = {}) {
+// Tiles checked where they run, and the whole run against one without tiles. Returns the run with tiles.
+Played expect_tiles_run_the_same(const Bytes& image, PowerOn power_on, int frames, const std::string& name,
+                                 Watchers watchers = {}) {
     const Played stepped = play(image, PpuTestMode::kNoTiles, power_on, frames, watchers);
     const Played tiled = play(image, PpuTestMode::kTileCheck, power_on, frames, watchers);
     EXPECT_EQ(stepped.tile_dots, 0u) << name;
     EXPECT_EQ(tiled.check_failures, 0u) << name;
     EXPECT_EQ(equal_frames(stepped, tiled), frames) << name;
-    return tiled.tile_dots;
+    return tiled;
+}
+
+// ... and returns the dots of tiles.
+uint64_t expect_tiles_change_nothing(const Bytes& image, PowerOn power_on, int frames,
+                                     const std::string& name, Watchers watchers = {}) {
+    return expect_tiles_run_the_same(image, power_on, frames, name, watchers).tile_dots;
 }
 
 std::vector<std::filesystem::path> our_programs() {
@@ -147,13 +153,40 @@ TEST(TilesWatched, ShowTheLightGunAndTheCaptureWhatTheDotsShow) {
 
 class TilesInTestRoms : public testing::TestWithParam<std::string> {};
 
+// Every board that the renderer runs takes the tile path, the MMC3's included.
 TEST_P(TilesInTestRoms, ChangeNothing) {
-    expect_tiles_change_nothing(with_work_ram(read_bytes(test_rom_path(GetParam()))), {}, 600, GetParam());
+    const Played tiled =
+        expect_tiles_run_the_same(with_work_ram(read_bytes(test_rom_path(GetParam()))), {}, 600, GetParam());
+    ASSERT_GT(tiled.native_frames, 0u) << "the board keeps the clocked PPU";
+    EXPECT_GT(tiled.tile_dots, 0u);
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TilesInTestRoms);
 INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
                          [](const auto& instance) { return test_rom_test_name(instance.param); });
+
+// A fault planted in the tile path is caught where the tiles run and in the run as a whole: a wrong pixel in
+// every program, a late A12 rise on a board that counts them (the MMC3 with its background in the upper
+// pattern table).
+TEST(TilesWithAPlantedFault, DifferFromTheDots) {
+    struct Case {
+        PnTilesFault fault;
+        Bytes image;
+        int frames;
+    };
+    const Case cases[] = {
+        {PnTilesFault::kPixel, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kLateA12, read_bytes(program_path("mmc3_splits")), 60},
+    };
+    for (const Case& c : cases) {
+        pn_tiles_planted_fault = c.fault;
+        const Played stepped = play(c.image, PpuTestMode::kNoTiles, {}, c.frames);
+        const Played tiled = play(c.image, PpuTestMode::kTileCheck, {}, c.frames);
+        pn_tiles_planted_fault = PnTilesFault::kNone;
+        EXPECT_GT(tiled.check_failures, 0u) << int(c.fault);
+        EXPECT_LT(equal_frames(stepped, tiled, true), c.frames) << int(c.fault);
+    }
+}
 
 // Nobody looks: the renderer leaves the picture as it was, and everything else goes as in a drawn frame.
 TEST(UnobservedPicture, IsNotDrawnAndChangesNothingElse) {

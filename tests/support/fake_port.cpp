@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -495,6 +496,32 @@ const std::map<std::string, Setter>& keys() {
         SWITCH("setup_wizard", setup_wizard_switch),
         SWITCH("rom_patch_offered", image_patch_offered),
         SWITCH("msu1_available", msu1_offered),
+        // The settings panels' switches.
+        SWITCH("integer_scale_offered", integer_scale_offered),
+        SWITCH("scaling_filter_offered", sharp_fractional_offered),
+        SWITCH("rewind_offered", rewind_offered),
+        SWITCH("vsync_offered", vsync_offered),
+        SWITCH("vrr_offered", vrr_offered),
+        SWITCH("shader_offered", shader_offered),
+        SWITCH("fmv_filter_offered", fmv_filter_offered),
+        SWITCH("frame_blend_offered", frame_blend_offered),
+        SWITCH("run_ahead_offered", run_ahead_offered),
+        SWITCH("affine_filter_offered", affine_filter_offered),
+        SWITCH("hdpack_offered", hdpack_offered),
+        SWITCH("window_size_offered", window_size_offered),
+        SWITCH("scanlines_offered", scanlines_offered),
+        SWITCH("aspect_bits", aspect_bits),
+        SWITCH("solar_offered", solar_offered),
+        SWITCH("virtual_stylus_offered", virtual_stylus_offered),
+        {"model_switch",
+         [](FakePort& p, const std::string& v) {
+             static const std::set<std::string> names = {"supersampling_offered", "antialiasing_offered",
+                                                         "skip_fmv_offered",      "spu_hq_offered",
+                                                         "hide_linear_filter",    "hide_smooth_motion",
+                                                         "aspect_experimental"};
+             if (!names.count(v)) throw std::invalid_argument("model_switch: no such switch " + v);
+             p.model_switches.push_back(v);
+         }},
         {"expected_crc32",
          [](FakePort& p, const std::string& v) {
              p.game.expected_crc32 = static_cast<uint32_t>(std::stoul(v, nullptr, 16));
@@ -889,6 +916,16 @@ void FakePort::install(LauncherModel* model) const {
         model->media_key_check = media_key_check;
         model->media_key_required = media_key_required;
         model->media_key_present = media_key_present;
+    }
+    for (const std::string& name : model_switches) {
+        uint8_t* field = name == "supersampling_offered"  ? &model->supersampling_offered
+                         : name == "antialiasing_offered" ? &model->antialiasing_offered
+                         : name == "skip_fmv_offered"     ? &model->skip_fmv_offered
+                         : name == "spu_hq_offered"       ? &model->spu_hq_offered
+                         : name == "hide_linear_filter"   ? &model->hide_linear_filter
+                         : name == "hide_smooth_motion"   ? &model->hide_smooth_motion
+                                                          : &model->aspect_experimental;
+        *field = 1;
     }
     if (bios_check_given) {
         model->bios_check = bios_check;

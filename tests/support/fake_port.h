@@ -39,6 +39,13 @@
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
 //   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
 //   save_import_answer = 1|0, save_import_error = TEXT
+//   The panels' switches, each = N: integer_scale_offered, scaling_filter_offered, rewind_offered,
+//       vsync_offered, vrr_offered, shader_offered, fmv_filter_offered, frame_blend_offered,
+//       run_ahead_offered, affine_filter_offered, hdpack_offered, window_size_offered, scanlines_offered,
+//       aspect_bits, solar_offered, virtual_stylus_offered
+//   model_switch = NAME   (one the description has no field for, set in the model: supersampling_offered,
+//       antialiasing_offered, skip_fmv_offered, spu_hq_offered, hide_linear_filter, hide_smooth_motion,
+//       aspect_experimental)
 //   mod_provider = none | fake port | fake full | fake refusing   (a FakeModProvider: this program's 27
 //       words, all 43, or this program's whose commit refuses with "The fake provider refuses the commit.")
 //   netplay = none | fake NAME   (a FakeNetplay with netplay on; NAME a script of FakeNetplay::script:
@@ -125,9 +132,10 @@ public:
     int set_source_answer = 1;
     std::string source_error;
     ZorvatLauncherCRomSourceProvider source_provider{};
-    std::unique_ptr<FakeModProvider> mods;  // `mod_provider = fake NAME`
-    std::unique_ptr<FakeNetplay> netplay;   // `netplay = fake NAME`
-    std::vector<const char*> assist_labels; // `assist` lines
+    std::unique_ptr<FakeModProvider> mods;   // `mod_provider = fake NAME`
+    std::unique_ptr<FakeNetplay> netplay;    // `netplay = fake NAME`
+    std::vector<std::string> model_switches; // `model_switch` lines
+    std::vector<const char*> assist_labels;  // `assist` lines
     std::vector<int32_t> assist_keys, assist_pads;
 
     ZorvatLauncherCBiosStatus bios_answer{};

@@ -118,7 +118,7 @@ void mmc1_write(uint16_t address, uint8_t value) {
 }
 
 void mmc1_a12_changed(uint64_t) {
-    if (lines_following_a12() & kChrSpareLines) mmc1_apply();
+    if (mmc1_a12_moves_banks()) mmc1_apply();
 }
 
 } // namespace
@@ -134,6 +134,10 @@ const HwBoard kMmc1Board = {
     .a12_changed = mmc1_a12_changed,
     .state_check = mmc1_state_check,
 };
+
+bool mmc1_a12_moves_banks() {
+    return lines_following_a12() & kChrSpareLines;
+}
 
 bool mmc1_prg_follows_a12() {
     return has_two_prg_halves() && lines_following_a12() & kChrA16;

@@ -688,7 +688,7 @@ void launcher_model_cycle_language(LauncherModel* m) {
 }
 
 const char* launcher_model_language_label(const LauncherModel* m) {
-    if (!m || m->language_count <= 0) return "";
+    if (!m || m->language_count <= 0 || !m->languages) return "";
     const char* name = m->languages[lm_clamp(m->settings.game_language, 0, m->language_count - 1)];
     return name ? name : "";
 }

@@ -34,13 +34,30 @@ struct HostInputChoice {
 static_assert(offsetof(HostInputChoice, guid) == 8 && offsetof(HostInputChoice, path) == 41 &&
               offsetof(HostInputChoice, name) == 1066 && sizeof(HostInputChoice) == 1324);
 
+// One folder a host reads its game from, shown by the system panel: the player edits `buffer` (of
+// `buffer_size` bytes, 2 to 65,536) and the host's `rom_path` turns the row into a game image.
+struct ZorvatLauncherCHostRomRow {
+    const char* label;
+    const char* help;
+    char* buffer;
+    int32_t buffer_size;
+    int32_t disabled;
+};
+
 // Installed by `zorvat_launcher_set_host_controls`; counts as present only with both input-source slots.
+// The fields after them are the settings panels' (every one may be empty).
 struct ZorvatLauncherCHostControls {
     void* user;
     int32_t hide_skip_on_boot; // hides the "Skip launcher on boot" checkbox
     const char* note;          // shown by the controller view's host mode
     int (*input_source_get)(void* user, HostInputChoice* choice);
     int (*input_source_set)(void* user, const HostInputChoice* choice); // non-zero: accepted
+    const char* title;                                                  // over the ROM-source rows
+    const char* description;                                            // under the title
+    int32_t sound_switch; // the audio panel offers "Enable sound"
+    const ZorvatLauncherCHostRomRow* rom_rows;
+    int32_t rom_row_count;
+    const char* (*rom_path)(void* user, int row); // the game image of a row, or null / "" for none
 };
 
 bool host_controls_present();

@@ -347,6 +347,12 @@ void draw_source_save_import(LauncherModel* m, const LauncherTheme* th, float w,
     SaveImportEntry entry{};
     if (!launcher_model_save_import_get(m, selected, &entry)) return;
     ImGui::PushID("native_save_import");
+    // After a chosen or imported save the page brings this block to the top, once nothing runs any more.
+    if (m->save_import_scroll && m->save_import_request_source == selected && !launcher_save_jobs_running() &&
+        launcher_model_save_import_busy(m) == 0) {
+        ImGui::SetScrollHereY(0.0f);
+        m->save_import_scroll = 0;
+    }
     ImGui::Separator();
     const char* path = entry.source;
     const ImVec4 colour = entry.state == 1 ? th->warn : entry.state == 3 ? th->good : th->text_muted;

@@ -12,6 +12,10 @@
 LauncherModCommitJob* s_save_import = nullptr;
 LauncherModPreparation* s_launch_commit = nullptr;
 
+bool launcher_save_jobs_running() {
+    return (s_launch_commit && s_launch_commit->job.active) || (s_save_import && s_save_import->active);
+}
+
 namespace {
 
 constexpr const char* kModFailed = "The mod operation failed.";

@@ -54,8 +54,7 @@ void mod_note_error(LauncherModel* m) {
 
 int press_play(LauncherModel* m) {
     if (launcher_model_missing_controller(m) != 0 || !m || launcher_model_launch_announced(m)) return 0;
-    if ((s_launch_commit && s_launch_commit->job.active) || (s_save_import && s_save_import->active))
-        return 0;
+    if (launcher_save_jobs_running()) return 0;
     if (m->save_import_request != 0 || m->modals.save_import) return 0;
     if (!launcher_model_rom_sources_ready(m) || !launcher_model_system_files_ready(m)) return 0;
     // A chosen BIOS that must be built first asks what to do instead of launching.

@@ -125,7 +125,8 @@ void draw_settings(LauncherModel* m, const LauncherTheme* th) {
 
 bool panel_video_optional_rows(const LauncherModel* m) {
     if (!m) return false;
-    return m->window_size_offered || m->renderer_choice_offered || m->automatic_quality_offered ||
+    return m->window_size_offered || m->renderer_choice_offered || m->supersampling_offered ||
+           m->automatic_quality_offered || m->antialiasing_offered || m->skip_fmv_offered ||
            m->texture_filter_offered || m->screen_kind_offered || m->scanlines_offered ||
            m->fmv_filter_offered || m->interpolation_offered || m->rewind_offered || m->view_mode_count > 0 ||
            m->aspect_bits != 0 || m->shader_offered || m->sharp_fractional_offered ||
@@ -136,5 +137,5 @@ bool panel_video_optional_rows(const LauncherModel* m) {
 bool panel_audio_optional_rows(const LauncherModel* m) {
     if (!m) return false;
     const bool devices = m->game && m->game->audio_list_count > 0;
-    return m->music || m->msu1_pack_count > 0 || m->language_count > 0 || devices;
+    return m->music || m->msu1_pack_count > 0 || m->spu_hq_offered || m->language_count > 0 || devices;
 }

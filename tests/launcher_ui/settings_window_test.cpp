@@ -1,0 +1,82 @@
+// The Settings view in the program's own launcher (ui_probe launcher, under tools/with_xvfb.sh): the rows
+// this game's description switches on, as the player sees them. SETTINGS_SHOTS names a folder to keep the
+// picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/png_image.h"
+#include "tests/support/process.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The dump's lines that begin with `kind` ("T " or "I "), without it.
+std::vector<std::string> lines_of(const std::string& dump, const char* kind) {
+    std::vector<std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(kind, 0) == 0) lines.push_back(line.substr(2));
+    return lines;
+}
+
+TEST(SettingsWindow, TheGamesDescriptionShowsItsVideoRowsAndTheVolume) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT=view:settings;wait:30", "LNG_FORCE_SCALE=1",
+                           "LNG_FORCE_USABLE_BOUNDS"};
+    const std::string dump = (dir / "dump.txt").string(), shot = (dir / "settings.png").string();
+    const test::ProcessResult r = test::run_process(
+        {test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini", "--assets",
+         test::build_path("assets").string(), "--ui", "wait:5;dump:" + dump + ";shot:" + shot},
+        options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string text = read_text(dump);
+    const std::vector<std::string> drawn = lines_of(text, "T ");
+    const char* const rows[] = {
+        "Window scale { 2x }", "Integer scaling", "Fullscreen { Off }", "Scaling filter", "Shader { None }",
+        "VSync { On }",        "Rewind [",        "Rewind buffer",      "Rewind interval"};
+    size_t at = 0;
+    for (const char* row : rows) {
+        while (at < drawn.size() && drawn[at].rfind(row, 0) != 0)
+            ++at;
+        ASSERT_LT(at, drawn.size()) << row << " missing or out of order in\n" << text;
+        ++at;
+    }
+    const std::vector<std::string> looked_up = lines_of(text, "I ");
+    auto asked = [&](const char* what) {
+        for (const std::string& line : looked_up)
+            if (line == what) return true;
+        return false;
+    };
+    EXPECT_TRUE(asked("DISPLAY")) << text;
+    EXPECT_TRUE(asked("AUDIO")) << text;
+    bool volume = false;
+    for (const std::string& line : drawn)
+        volume = volume || line.rfind("Volume [ - ]", 0) == 0;
+    EXPECT_TRUE(volume) << text;
+    EXPECT_FALSE(asked("Sample rate")) << text;
+    const test::Picture picture = test::read_png(shot);
+    EXPECT_GT(picture.width, 0);
+    if (const char* keep = std::getenv("SETTINGS_SHOTS"))
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / "settings.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace
