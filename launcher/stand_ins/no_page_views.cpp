@@ -13,18 +13,13 @@
 #include "mods/mod_provider.h"
 
 void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
-void panel_hotkeys_draw(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
-void panel_input_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_system_draw(LauncherModel*, const LauncherTheme*) {}
-void panel_solar_draw(LauncherModel*, const LauncherTheme*) {}
 void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
 void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
 bool psx_has_pgxp_page(const LauncherModel*) {
     return false;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay(LauncherModel*, const LauncherTheme*) {}
 void draw_lobby(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}

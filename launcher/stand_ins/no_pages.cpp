@@ -60,10 +60,6 @@ Result choose(const Request&, Result (*)(const Request&), void (*)(const char*))
 int np_debug_lan_command(LauncherModel*, const char*) {
     return -1;
 }
-bool np_lobby_mods_summary(const LauncherModel*, char* out, size_t capacity) {
-    if (out && capacity) out[0] = 0;
-    return false;
-}
 // The lobby as the table's member slots tell it, until the lobby page keeps its own snapshot: the first seat
 // hosts, and nothing is missing.
 void np_lobby_snapshot(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t, LauncherLobbySnapshot* s) {
@@ -72,9 +68,6 @@ void np_lobby_snapshot(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t,
     if (!t) return;
     s->members = t->member_count ? t->member_count(t->user_data) : 0;
     s->is_host = t->is_host ? t->is_host(t->user_data) != 0 : false;
-}
-bool np_lobby_start(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {
-    return false;
 }
 void lobby_pick_game_rom(LauncherModel*) {}
 // The table's automatch slots are not named in this build: no automatch.

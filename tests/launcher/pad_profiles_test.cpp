@@ -367,6 +367,18 @@ TEST(PsxPadLaunch, Ps2SkipsMatchingAndLaunchButKeepsTheProfileOperations) {
     EXPECT_EQ(p.m()->settings.deadzone[1], 33);
 }
 
+TEST(PsxKeyboard, SavingWritesTheFileAndReloadsThePlayersTexts) {
+    FilePort p("psx", "keybinds.ini", 2);
+    std::filesystem::remove(p.dir / "keybinds.ini");
+    std::strcpy(p.m()->key_texts[1][0], "stale");
+    launcher_binds_save_psx_keyboard(p.m(), 2);
+    EXPECT_TRUE(std::filesystem::exists(p.dir / "keybinds.ini"));
+    EXPECT_STRNE(p.m()->key_texts[1][0], "stale");
+    FilePort n64("n64", "input.cfg", 1);
+    launcher_binds_save_psx_keyboard(n64.m(), 1);
+    EXPECT_FALSE(std::filesystem::exists(n64.dir / "keybinds.ini"));
+}
+
 TEST(N64PadProfile, SaveRenameDelete) {
     FilePort p("n64", "input.cfg", 2);
     std::string store = (p.dir / "input.ini").string();

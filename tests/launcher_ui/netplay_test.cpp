@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/media.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/services/launcher_netplay_handoff.h"
@@ -217,6 +218,460 @@ TEST_F(NetplayModel, TheOnlineFieldsStartFromTheTableAndTheSavedName) {
     make();
     EXPECT_STREQ(model->settings.netplay_name, "");
     EXPECT_STREQ(model->lobby.lobby_url, "");
+}
+
+// --- Match start and hand-over
+
+NetplayMemberRow member(const char* name, int ping, bool local) {
+    NetplayMemberRow row{};
+    snprintf(row.name, sizeof row.name, "%s", name);
+    row.ping_ms = ping;
+    row.local = local;
+    return row;
+}
+
+TEST_F(NetplayModel, TheStartChoosesDelayAndPredictionFromTheLargestPeerRoundTrip) {
+    netplay.members = {member("Ana", 900, true), member("Bo", 49, false), member("Cy", 120, false),
+                       member("Di", -1, false)};
+    EXPECT_EQ(np_lobby_max_peer_rtt_ms(model->netplay), 120);
+    ASSERT_TRUE(np_lobby_start(model.get(), model->netplay));
+    EXPECT_EQ(model->lobby.input_delay, 8);
+    EXPECT_EQ(model->lobby.prediction, 12);
+    auto calls = netplay.log.calls();
+    auto sent = [&](const std::string& slot) {
+        for (const test::FakeCall& c : calls)
+            if (c.slot == slot) return c.arguments;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(sent("set_rollback"), "1");
+    EXPECT_EQ(sent("set_input_delay"), "8");
+    EXPECT_EQ(sent("set_prediction"), "12");
+    EXPECT_EQ(sent("set_mods_present"), "1");
+    EXPECT_STREQ(model->lobby.np_status, "Starting match\xE2\x80\xA6");
+
+    // Without rollback: the delay-sync formula, no prediction sent.
+    netplay.log.clear();
+    model->lobby.rollback = 0;
+    ASSERT_TRUE(np_lobby_start(model.get(), model->netplay));
+    EXPECT_EQ(model->lobby.input_delay, 11);
+    EXPECT_EQ(count_of(netplay, "set_prediction"), 0);
+    // A lone host: 4 either way; a missing mod: set_mods_present(0).
+    netplay.members = {member("Ana", 10, true)};
+    netplay.answers["mod_plan_missing"] = 2;
+    for (int rollback : {0, 1}) {
+        netplay.log.clear();
+        model->lobby.rollback = uint8_t(rollback);
+        ASSERT_TRUE(np_lobby_start(model.get(), model->netplay));
+        EXPECT_EQ(model->lobby.input_delay, 4) << rollback;
+        calls = netplay.log.calls();
+        EXPECT_EQ(sent("set_mods_present"), "0");
+    }
+    // A manual delay is kept and not sent; a refused start says so.
+    netplay.log.clear();
+    model->lobby.manual_delay = 1;
+    model->lobby.input_delay = 15;
+    netplay.answers["start_match"] = 1;
+    EXPECT_FALSE(np_lobby_start(model.get(), model->netplay));
+    EXPECT_EQ(model->lobby.input_delay, 15);
+    EXPECT_EQ(count_of(netplay, "set_input_delay"), 0);
+    EXPECT_STREQ(model->lobby.np_status,
+                 "Could not start lobby (need at least two players, or server rejected start).");
+}
+
+TEST(NetplayDelay, TheTablesAndTheDelaySyncFormula) {
+    const std::pair<int, int> rollback[] = {{0, 4},   {49, 4},  {50, 5},  {79, 5},  {80, 7},   {119, 7},
+                                            {120, 8}, {159, 8}, {160, 9}, {199, 9}, {200, 10}, {5000, 10}};
+    for (auto [rtt, d] : rollback)
+        EXPECT_EQ(np_auto_input_delay(rtt, true), d) << rtt;
+    const std::pair<int, int> sync[] = {{-5, 4}, {0, 4}, {1, 4}, {17, 5}, {120, 11}, {283, 20}, {90000, 20}};
+    for (auto [rtt, d] : sync)
+        EXPECT_EQ(np_auto_input_delay(rtt, false), d) << rtt;
+}
+
+TEST_F(NetplayModel, ATakenMatchIsCopiedAcknowledgedOnceAndStartsTheGame) {
+    int32_t word = 1, seat = 3, delay = 7;
+    memcpy(netplay.match, &word, 4);
+    memcpy(netplay.match + 4, &seat, 4);
+    memcpy(netplay.match + 144, &delay, 4);
+    netplay.match[247] = 0x5A;
+    model->rom_verdict = 0; // the gate refuses: no verified image
+    np_try_launch(model.get());
+    EXPECT_STREQ(model->lobby.np_status, "Cannot start: select your ROM first.");
+    EXPECT_EQ(count_of(netplay, "match_taken"), 1);
+    EXPECT_EQ(model->exit_request, 0);
+    EXPECT_EQ(netplay.dirty_records, 0);
+
+    // The gate lets it start, but the lobby's mods cannot be applied here: not acknowledged, tried again.
+    model->rom_selected = 1;
+    snprintf(model->rom_size_text, sizeof model->rom_size_text, "40 KB");
+    ASSERT_TRUE(launcher_model_can_launch(model.get()));
+    test::FakeModProvider mods;
+    mods.answers["commit_netplay"] = 0;
+    mods.error_text = "needs %s the host's mod";
+    model->mod_provider = &mods.table;
+    netplay.log.clear();
+    np_try_launch(model.get());
+    EXPECT_STREQ(model->lobby.np_status, "Cannot start: needs %s the host's mod");
+    EXPECT_EQ(count_of(netplay, "match_taken"), 0);
+    EXPECT_EQ(model->exit_request, 0);
+    EXPECT_EQ(model->settings.netplay_match[0], 0);
+
+    // Applied: the 248 bytes are the settings' match block, acknowledged once, and the game starts.
+    mods.answers["commit_netplay"] = 1;
+    netplay.log.clear();
+    np_try_launch(model.get());
+    EXPECT_EQ(memcmp(model->settings.netplay_match, netplay.match, 248), 0);
+    EXPECT_EQ(count_of(netplay, "match_taken"), 1);
+    EXPECT_EQ(model->exit_request, 1);
+
+    // No match waiting (first word 0): nothing.
+    model->exit_request = 0;
+    memset(netplay.match, 0, 4);
+    netplay.log.clear();
+    np_try_launch(model.get());
+    EXPECT_EQ(count_of(netplay, "match_taken"), 0);
+    EXPECT_EQ(model->exit_request, 0);
+}
+
+// --- The pages, drawn offscreen
+
+struct NetplayPages : NetplayModel {
+    test::UiHarness ui{test::UiMode::Offscreen, 1000, 700};
+    LauncherTheme theme{};
+    std::function<void(LauncherModel*, const LauncherTheme*)> page;
+    double now = 100;
+
+    void SetUp() override {
+        ASSERT_TRUE(ui.ok()) << ui.error();
+        NetplayModel::SetUp();
+        launcher_theme_for_game(&theme, "nes");
+    }
+    void draw() {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1000, 700));
+        ImGui::Begin("Launcher", nullptr, ImGuiWindowFlags_NoTitleBar);
+        if (page) page(model.get(), &theme);
+        draw_netplay_player_modal(model.get(), &theme);
+        ImGui::End();
+    }
+    std::function<void()> drawer() {
+        return [this] { draw(); };
+    }
+    void at(double seconds, int frames = 2) {
+        now = seconds;
+        for (int i = 0; i < frames; ++i) {
+            ui.set_time(now + i * 0.016);
+            ui.frame(drawer());
+        }
+    }
+    bool shows(const std::string& text) const { return ui.texts().find(text) != std::string::npos; }
+    // A mode card's rectangle; the online card stands 24 pixels right of the LAN card.
+    ImRect card(const char* id) {
+        ImGuiWindow* window = ImGui::FindWindowByName("Launcher");
+        test::UiItem lan =
+            ui.item_in(window, ImHashStr("##card", 0, ImHashStr("lan", 0, window->ID)), drawer());
+        EXPECT_TRUE(lan.found);
+        if (strcmp(id, "lan") == 0) return lan.rect;
+        const float shift = lan.rect.GetWidth() + 24;
+        return ImRect(lan.rect.Min.x + shift, lan.rect.Min.y, lan.rect.Max.x + shift, lan.rect.Max.y);
+    }
+    // The chat field of the server chat: inside the child region, under the panel's id.
+    void type_chat(const char* text) {
+        ImGuiWindow* launcher = ImGui::FindWindowByName("Launcher");
+        char name[256];
+        ImFormatString(name, sizeof name, "Launcher/netplay_server_chat_%08X",
+                       ImHashStr("netplay_server_chat", 0, launcher->ID));
+        ImGuiWindow* child = ImGui::FindWindowByName(name);
+        ASSERT_NE(child, nullptr);
+        const ImGuiID id = ImHashStr("##chat_edit", 0, ImHashStr("server_chat", 0, child->ID));
+        test::UiItem field = ui.item_in(child, id, drawer());
+        ASSERT_TRUE(field.found);
+        ui.click(field.rect.GetCenter().x, field.rect.GetCenter().y);
+        ui.frames(2, drawer());
+        ui.text(text);
+        ui.frames(2, drawer());
+        ui.key(SDL_SCANCODE_RETURN);
+        ui.frames(3, drawer());
+    }
+    void click_card(const char* id) {
+        const ImRect r = card(id);
+        ui.click(r.GetCenter().x, r.GetCenter().y);
+        ui.set_time(now += 0.1);
+        ui.frames(3, drawer());
+    }
+    void click(const std::string& path) {
+        test::UiItem item = ui.item(path, drawer());
+        ASSERT_TRUE(item.found) << path;
+        ui.click(item.rect.GetCenter().x, item.rect.GetCenter().y);
+        ui.frames(3, drawer());
+    }
+    void type_into(const std::string& path, const char* text) {
+        click(path);
+        ui.text(text);
+        ui.frames(2, drawer());
+    }
+};
+
+TEST_F(NetplayPages, WithoutATableTheOnlineCardIsOffAndTheLanCardOpensTheBrowser) {
+    game.netplay = nullptr;
+    game.netplay_offered = 0;
+    make();
+    page = draw_netplay_mode_page;
+    at(now);
+    EXPECT_TRUE(shows("Online play is not available in this build.")) << ui.texts();
+    EXPECT_TRUE(shows("LAN / Direct IP"));
+    click_card("online");
+    EXPECT_EQ(model->view, 0) << "the card is disabled";
+    click_card("lan");
+    EXPECT_EQ(model->view, 3);
+    EXPECT_EQ(model->lobby.np_mode, 1);
+    // The browser draws nothing without a table.
+    page = draw_netplay;
+    at(now + 1);
+    EXPECT_FALSE(shows("LOBBIES"));
+}
+
+TEST_F(NetplayPages, TheOnlineCardFollowsTheSignInState) {
+    page = draw_netplay_mode_page;
+    // No connect: off, whatever sign-in says.
+    netplay.clear_slot("connect");
+    at(now);
+    EXPECT_TRUE(shows("Online play is not available in this build.")) << ui.texts();
+    make();
+    // No signin_state: on, but sign-in is unavailable.
+    netplay.set_slot(offsetof(ZorvatLauncherCNetplayCallbacks, connect), true);
+    netplay.clear_slot("signin_state");
+    at(now + 1);
+    EXPECT_TRUE(shows("Online play requires Discord sign-in. Sign-in is currently unavailable."))
+        << ui.texts();
+    netplay.set_slot(offsetof(ZorvatLauncherCNetplayCallbacks, signin_state), true);
+    // A saved sign-in being checked: off for 5 s, then on.
+    netplay.answers["signin_available"] = 1;
+    netplay.answers["signin_state"] = 1;
+    at(200);
+    EXPECT_TRUE(shows("Checking your saved sign-in")) << ui.texts();
+    click_card("online");
+    EXPECT_EQ(model->view, 0);
+    at(204.5);
+    EXPECT_TRUE(shows("Checking your saved sign-in"));
+    at(205.5);
+    EXPECT_TRUE(shows("Find players on the lobby server.")) << ui.texts();
+    EXPECT_TRUE(shows("Still checking your saved sign-in. Online play requires sign-in."));
+    click_card("online");
+    EXPECT_EQ(model->view, 9); // not signed in yet: the sign-in page
+    // Signed in: the card goes online; the name shows below.
+    launcher_model_set_view(model.get(), 8);
+    netplay.answers["signin_state"] = 2;
+    netplay.texts["signed_in_name"] = "Ana%s";
+    at(300);
+    EXPECT_TRUE(shows("Signed in as")) << ui.texts();
+    EXPECT_TRUE(shows("Ana%s"));
+    click_card("online");
+    EXPECT_EQ(model->view, 3);
+    EXPECT_EQ(model->lobby.np_mode, 2);
+    EXPECT_STREQ(model->lobby.np_status, "Connecting to lobby server\xE2\x80\xA6");
+    EXPECT_GT(count_of(netplay, "poll"), 0);
+}
+
+TEST_F(NetplayPages, TheSignInPageOffersARetryAfterTenSecondsAndMovesOnWhenSignedIn) {
+    page = draw_netplay_signin_page;
+    netplay.answers["signin_available"] = 1;
+    netplay.answers["signin_state"] = 3;
+    netplay.texts["signin_message"] = "expired %n";
+    at(400);
+    EXPECT_TRUE(shows("expired %n")) << ui.texts();
+    click("Launcher/Sign in with Discord");
+    EXPECT_EQ(count_of(netplay, "begin_signin"), 1);
+    netplay.answers["signin_state"] = 1;
+    at(500);
+    EXPECT_TRUE(shows("Waiting for Discord"));
+    EXPECT_FALSE(shows("Retry Discord Sign In"));
+    at(510.5);
+    EXPECT_TRUE(shows("Retry Discord Sign In")) << ui.texts();
+    click("Launcher/Retry Discord Sign In");
+    EXPECT_EQ(count_of(netplay, "begin_signin"), 2);
+    at(511);
+    EXPECT_FALSE(shows("Retry Discord Sign In")) << "the clock starts again";
+    netplay.answers["signin_state"] = 2;
+    at(512);
+    EXPECT_EQ(model->view, 3);
+    EXPECT_EQ(model->lobby.np_mode, 2);
+    // Without a table the button does nothing.
+    game.netplay = nullptr;
+    make();
+    launcher_model_set_view(model.get(), 9);
+    at(600);
+    click("Launcher/Sign in with Discord");
+    EXPECT_EQ(model->view, 9);
+}
+
+TEST_F(NetplayPages, PlayerNameRefusesNamesKeepsTheLobbyNameInStepAndCancelsToTheDashboard) {
+    netplay.refused_names = {"Bad"};
+    netplay.clear_slot("signin_available"); // no sign-in block
+    np_open_name_modal(model.get());
+    at(now);
+    EXPECT_TRUE(shows("Player name")) << ui.texts();
+    click("Player Name/##player_name");
+    for (int i = 0; i < 3; ++i) {
+        ui.key(SDL_SCANCODE_BACKSPACE);
+        ui.frames(2, drawer());
+    }
+    ui.text("Bad");
+    ui.frames(2, drawer());
+    EXPECT_STREQ(model->lobby.name_edit, "Bad");
+    click("Player Name/Save");
+    EXPECT_STREQ(model->lobby.name_error, "That name can't be used. Please pick another one.");
+    EXPECT_EQ(model->lobby.name_modal_open, 1);
+    EXPECT_STREQ(model->settings.netplay_name, "Ana");
+    // A good name: the player's, and the lobby name follows while it was the default.
+    click("Player Name/##player_name");
+    ui.key(SDL_SCANCODE_BACKSPACE);
+    ui.frames(2, drawer());
+    ui.text("o");
+    ui.frames(2, drawer());
+    EXPECT_STREQ(model->lobby.name_error, "") << "editing clears the error";
+    click("Player Name/Save");
+    EXPECT_EQ(model->lobby.name_modal_open, 0);
+    EXPECT_STREQ(model->settings.netplay_name, "Bao");
+    EXPECT_STREQ(model->lobby.host_lobby_name, "Bao's Lobby");
+    EXPECT_EQ(netplay.texts["player_name"], "Bao");
+    // A lobby name of the player's own stays.
+    snprintf(model->lobby.host_lobby_name, sizeof model->lobby.host_lobby_name, "Friday night");
+    np_open_name_modal(model.get());
+    ui.frames(2, drawer());
+    type_into("Player Name/##player_name", "x");
+    click("Player Name/Save");
+    EXPECT_STREQ(model->settings.netplay_name, "Baox");
+    EXPECT_STREQ(model->lobby.host_lobby_name, "Friday night");
+    // Cancel with no name at all: back to the dashboard.
+    model->settings.netplay_name[0] = 0;
+    model->lobby.name_prompted = 1;
+    launcher_model_set_view(model.get(), 3);
+    np_open_name_modal(model.get());
+    ui.frames(2, drawer());
+    click("Player Name/Cancel");
+    EXPECT_EQ(model->lobby.name_modal_open, 0);
+    EXPECT_EQ(model->lobby.name_prompted, 0);
+    EXPECT_EQ(model->view, 0);
+}
+
+TEST_F(NetplayPages, SignedInASavedNameGoesOnlyToTheService) {
+    ASSERT_TRUE(netplay.script("signed-in"));
+    netplay.texts["signed_in_handle"] = "ana_h";
+    np_open_name_modal(model.get());
+    EXPECT_STREQ(model->lobby.name_edit, "Ana"); // the signed-in name
+    at(now);
+    EXPECT_TRUE(shows("Display name (other players see this)")) << ui.texts();
+    EXPECT_TRUE(shows("@ana_h"));
+    type_into("Player Name/##player_name", "2");
+    netplay.log.clear();
+    click("Player Name/Save");
+    EXPECT_EQ(model->lobby.name_modal_open, 0);
+    EXPECT_EQ(netplay.texts["player_name"], "Ana2");
+    EXPECT_STREQ(model->settings.netplay_name, "Ana") << "the launcher's own name is not changed";
+    // A refused display name keeps the popup and says so.
+    netplay.refused_names = {"Ana3"};
+    netplay.clear_slot("name_refused");
+    np_open_name_modal(model.get());
+    ui.frames(2, drawer());
+    type_into("Player Name/##player_name", "3");
+    click("Player Name/Save");
+    EXPECT_EQ(model->lobby.name_modal_open, 1);
+    EXPECT_STREQ(model->lobby.name_error, "That name can't be used. Please pick another one.");
+}
+
+NetplayChatLine chat_line(const char* sender, const char* account, const char* text, int serial) {
+    NetplayChatLine line{};
+    snprintf(line.sender, sizeof line.sender, "%s", sender);
+    snprintf(line.sender_account, sizeof line.sender_account, "%s", account);
+    snprintf(line.text, sizeof line.text, "%s", text);
+    line.serial = serial;
+    return line;
+}
+
+TEST_F(NetplayPages, TheBrowserListsTheRowsThatComeLoadsItsFileOnceAndChatsTrimmed) {
+    test::TempDir folder;
+    InFolder in(folder.path());
+    std::filesystem::create_directories(folder / "saves/netplay");
+    test::write_text(folder / "saves/netplay/network settings", "lobby_url=file.example:1\n");
+    g_np_network_settings_loaded = false;
+    netplay.answers["is_connected"] = 1;
+    netplay.lobbies = {lobby_row("room-1", "First %s room", 1, 4), lobby_row("room-2", "Gone", 1, 4),
+                       lobby_row("lan:10.0.0.2:7777", "", 2, 2)};
+    netplay.lobbies[0].password_required = 1;
+    netplay.lobbies[2].latency_ms = -1;
+    netplay.fails = {"lobby_get#1"};
+    netplay.server_chat = {chat_line("Bo", "acct-bo", "hello %s", 1)};
+    model->lobby.np_mode = 2;
+    ASSERT_TRUE(netplay.script("signed-in"));
+    launcher_model_set_view(model.get(), 3);
+    page = draw_netplay;
+    at(now);
+    at(now + 1);
+    // Once in a run: the file, its lobby server, and the service's browser in its order.
+    std::vector<std::string> slots = netplay.log.slots();
+    auto first = [&](const char* slot) {
+        return std::find(slots.begin(), slots.end(), slot) - slots.begin();
+    };
+    EXPECT_EQ(count_of(netplay, "browser_open_a"), 1);
+    EXPECT_EQ(count_of(netplay, "browser_open_b"), 1);
+    EXPECT_LT(first("browser_open_a"), first("browser_open_b"));
+    EXPECT_EQ(netplay.texts["get_lobby_url"], "file.example:1");
+    EXPECT_STREQ(model->lobby.lobby_url, "file.example:1");
+    // The rows whose lobby_get succeeds, their texts as data.
+    EXPECT_TRUE(shows("First %s room  [locked]")) << ui.texts();
+    EXPECT_FALSE(shows("Gone"));
+    EXPECT_TRUE(shows("Unnamed lobby"));
+    EXPECT_TRUE(shows("1/4"));
+    EXPECT_TRUE(shows("2/2"));
+    EXPECT_TRUE(shows("SERVER CHAT"));
+    EXPECT_TRUE(shows("hello %s"));
+    EXPECT_EQ(netplay.dirty_records, 0);
+    EXPECT_GT(count_of(netplay, "poll"), 0);
+
+    // Blanks alone are not sent; a line is sent trimmed and the field empties.
+    type_chat("   ");
+    EXPECT_EQ(count_of(netplay, "server_chat_send"), 0);
+    EXPECT_STREQ(model->lobby.server_chat_input, "   ");
+    type_chat("hi there  ");
+    auto calls = netplay.log.calls();
+    auto sent =
+        std::find_if(calls.begin(), calls.end(), [](auto& c) { return c.slot == "server_chat_send"; });
+    ASSERT_NE(sent, calls.end());
+    EXPECT_EQ(sent->arguments, "hi there");
+    EXPECT_STREQ(model->lobby.server_chat_input, "");
+    // A refused line keeps the field and says the chat is away.
+    netplay.answers["server_chat_send"] = 1;
+    type_chat("again");
+    EXPECT_STREQ(model->lobby.server_chat_input, "again");
+    EXPECT_STREQ(model->lobby.np_status, "Server chat is not available right now.");
+
+    // No more loading on later frames; an empty list says so.
+    netplay.lobbies.clear();
+    netplay.log.clear();
+    at(now + 5);
+    EXPECT_EQ(count_of(netplay, "browser_open_a"), 0);
+    EXPECT_TRUE(shows("No lobbies yet - host one.")) << ui.texts();
+}
+
+TEST_F(NetplayPages, TheBrowserAsksForANameOnceAndOnlineNeedsTheSignIn) {
+    g_np_network_settings_loaded = true; // the file is not the point here
+    model->settings.netplay_name[0] = 0;
+    model->lobby.np_mode = 1;
+    launcher_model_set_view(model.get(), 3);
+    page = draw_netplay;
+    at(now);
+    EXPECT_EQ(model->lobby.name_modal_open, 1);
+    EXPECT_EQ(model->lobby.name_prompted, 1);
+    EXPECT_EQ(count_of(netplay, "set_list_scope") > 0, true);
+    model->lobby.name_modal_open = 0;
+    ImGui::CloseCurrentPopup();
+    at(now + 1);
+    EXPECT_EQ(model->lobby.name_modal_open, 0) << "asked once";
+    // Online without a sign-in: the sign-in page.
+    model->lobby.np_mode = 2;
+    at(now + 2);
+    EXPECT_EQ(model->view, 9);
 }
 
 // --- The network settings file

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_seats.h"
+#include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/settings/panel_registry.h"
 #include "launcher/pages/settings/settings_panels.h"
 #include "launcher/pages/settings/settings_view.h"
@@ -677,6 +679,215 @@ TEST_F(AudioPanel, AnUnknownSoundtrackIsSaidToBeMissing) {
         ui.frames(2, audio(m.get()));
         EXPECT_TRUE(has_line(logged(ui.dump()), c.shown)) << c.current << "\n" << ui.dump();
     }
+}
+
+// --- System, input, hotkeys and solar sensor
+
+TEST(SystemPanel, PatternsSplitAtCommasAndSemicolonsAndFallBackToAny) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(system_file_patterns(", ;"), List{"*"});
+    EXPECT_EQ(system_file_patterns(" \t,;\t "), List{"*"});
+    EXPECT_EQ(system_file_patterns(""), List{"*"});
+    EXPECT_EQ(system_file_patterns(nullptr), List{"*"});
+    EXPECT_EQ(system_file_patterns("*.bin, *.rom ;\t*.img;;"), (List{"*.bin", "*.rom", "*.img"}));
+    EXPECT_EQ(system_file_patterns("keys file.bin"), List{"keys file.bin"});
+}
+
+class SystemPanels : public SettingsPanels {
+protected:
+    std::function<void()> system(LauncherModel* m) {
+        return alone([this, m] { panel_system_draw(m, &theme); });
+    }
+    // An item in one of the panels' own child windows.
+    test::UiItem in_child(const char* window, std::initializer_list<const char*> ids,
+                          const std::function<void()>& draw) {
+        ImGuiWindow* w = child(window);
+        if (!w) return {};
+        ImGuiID id = w->ID;
+        for (const char* part : ids)
+            id = ImHashStr(part, 0, id);
+        return ui.item_in(w, id, draw);
+    }
+    // An item under the index a row pushes, then its label.
+    test::UiItem in_row(const char* window, int index, const char* label, const std::function<void()>& draw) {
+        ImGuiWindow* w = child(window);
+        if (!w) return {};
+        return ui.item_in(w, ImHashStr(label, 0, ImHashData(&index, sizeof index, w->ID)), draw);
+    }
+    void click(const test::UiItem& item, const std::function<void()>& draw) {
+        ASSERT_TRUE(item.found);
+        away(draw);
+        ui.click(item.rect.GetCenter().x, item.rect.GetCenter().y);
+        ui.frames(3, draw);
+    }
+};
+
+TEST_F(SystemPanels, AFileWithOnlySeparatorsForPatternsOffersAnyFile) {
+    test::FakePort port("system = nes\nsystem_file = firmware | Firmware | | 1 | 0\n");
+    snprintf(port.system_files[0].patterns, sizeof port.system_files[0].patterns, "%s", " , ;\t");
+    test::PortModel m(port);
+    EXPECT_EQ(avail_system(m.get()), 1);
+    test::FakeFileDialogs dialogs;
+    dialogs.answer("/roms/firmware.bin");
+    ui.frames(2, system(m.get()));
+    EXPECT_TRUE(has_line(logged(ui.dump()), "Not selected")) << ui.dump();
+    EXPECT_TRUE(has_line(logged(ui.dump()), "Required")) << ui.dump();
+    click(in_row("system", 0, "Select...", system(m.get())), system(m.get()));
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, "Select Firmware");
+    EXPECT_EQ(dialogs.calls()[0].patterns, std::vector<std::string>{"*"});
+    EXPECT_EQ(dialogs.calls()[0].label, "Firmware");
+    EXPECT_STREQ(port.system_files[0].path, "/roms/firmware.bin");
+    ui.frames(2, system(m.get()));
+    EXPECT_TRUE(has_line(logged(ui.dump()), "Ready")) << ui.dump();
+}
+
+namespace host_rows {
+char buffers[20][32];
+ZorvatLauncherCHostRomRow rows[20];
+int asked = 0;
+const char* rom_path(void*, int) {
+    ++asked;
+    return "";
+}
+} // namespace host_rows
+
+TEST_F(SystemPanels, TheRomSourceListStopsAtSixteenAndAFolderTooLongForItsRowIsIgnored) {
+    for (int i = 0; i < 20; ++i) {
+        snprintf(host_rows::buffers[i], sizeof host_rows::buffers[i], "/games/%d", i);
+        host_rows::rows[i] = {"Game folder", "Where the game lives.", host_rows::buffers[i], 32, 0};
+    }
+    ZorvatLauncherCHostControls table{};
+    table.rom_rows = host_rows::rows;
+    table.rom_row_count = 20;
+    table.rom_path = host_rows::rom_path;
+    zorvat_launcher_set_host_controls(&table);
+    test::FakePort port("system = nes\n");
+    test::PortModel m(port);
+    EXPECT_EQ(avail_system(m.get()), 1);
+    ui.frames(2, system(m.get()));
+    int buttons = 0;
+    for (const std::string& line : logged(ui.dump()))
+        if (line.find("Choose folder") != std::string::npos) ++buttons;
+    EXPECT_EQ(buttons, 16);
+    test::FakeFileDialogs dialogs;
+    dialogs.answer("/a/folder/name/that/is/far/too/long/for/the/row");
+    dialogs.answer("/short");
+    const test::UiItem choose = in_row("system", 0, "Choose folder", system(m.get()));
+    host_rows::asked = 0;
+    click(choose, system(m.get()));
+    EXPECT_STREQ(host_rows::buffers[0], "/games/0");
+    EXPECT_EQ(host_rows::asked, 0);
+    click(choose, system(m.get()));
+    EXPECT_STREQ(host_rows::buffers[0], "/short");
+    EXPECT_EQ(host_rows::asked, 1);
+    zorvat_launcher_set_host_controls(nullptr);
+}
+
+TEST_F(SystemPanels, TheBiosRowOfADiskDescriptionNamesItsBios) {
+    test::FakePort port("system = nes\nbios_required = 1\n");
+    test::PortModel m(port);
+    m->bios_label = "FDS BIOS";
+    m->bios_applies = 1;
+    m->bios_ok = 0;
+    m->modals.bios_status[0] = 0;
+    ui.frames(2, system(m.get()));
+    const std::vector<std::string> lines = logged(ui.dump());
+    EXPECT_TRUE(has_line(lines, "BIOS")) << ui.dump();
+    EXPECT_TRUE(has_line(lines, "[ Select BIOS... ]")) << ui.dump();
+    EXPECT_TRUE(has_line(lines, "FDS BIOS required")) << ui.dump();
+}
+
+TEST(HotkeysPanel, ColumnsFollowTheWidthAndTheMaskTheSwitches) {
+    EXPECT_EQ(hotkeys_columns(900), 3);
+    EXPECT_EQ(hotkeys_columns(500), 1);
+    EXPECT_EQ(hotkeys_columns(560), 2);
+    EXPECT_EQ(hotkeys_columns(3000), 3);
+    EXPECT_EQ(hotkeys_columns(0), 1);
+    LauncherModel m{};
+    EXPECT_EQ(hotkeys_shown_mask(&m), 0x7FFu);
+    m.solar_offered = 1;
+    m.open_launcher_hotkey = 1;
+    m.screenshot_hotkey = 1;
+    EXPECT_EQ(hotkeys_shown_mask(&m), 0x7FFu | 0x3800u | (1u << 16) | (1u << 20));
+}
+
+TEST_F(SettingsPanels, TwoHotkeysOnOneKeyBothWarnAndUnboundNeverDoes) {
+    test::FakePort port("system = snes\n"); // hotkeys 0-10, 14 and 15
+    test::PortModel m(port);
+    for (auto& text : m->hotkey_texts)
+        text[0] = 0;
+    snprintf(m->hotkey_texts[0], 32, "%s", "F5");
+    snprintf(m->hotkey_texts[4], 32, "%s", "F5");
+    snprintf(m->hotkey_texts[7], 32, "%s", "F7");
+    const unsigned mask = 0x7FF;
+    EXPECT_EQ(hotkey_twin(m.get(), mask, 0), 4);
+    EXPECT_EQ(hotkey_twin(m.get(), mask, 4), 0);
+    EXPECT_EQ(hotkey_twin(m.get(), mask, 7), -1);
+    EXPECT_EQ(hotkey_twin(m.get(), mask, 1), -1);              // unbound, like most
+    EXPECT_EQ(hotkey_twin(m.get(), mask & ~(1u << 4), 0), -1); // the other one is not shown
+    // Drawn: each of the two says which other hotkey has its key; a press starts the capture.
+    auto draw = alone([this, &m] { panel_hotkeys_draw(m.get(), &theme); }, 900);
+    ui.frames(2, draw);
+    const std::vector<std::string> lines = logged(ui.dump());
+    EXPECT_TRUE(has_line(lines, "(unbound)")) << ui.dump();
+    ImGuiWindow* box = child("hotkeys");
+    ASSERT_NE(box, nullptr);
+    const int index = 0;
+    const ImGuiID table = ImHashStr("hk", 0, box->ID); // a table's cells are under its own id
+    const test::UiItem first =
+        ui.item_in(box, ImHashStr("F5###hk", 0, ImHashData(&index, sizeof index, table)), draw);
+    ASSERT_TRUE(first.found);
+    ui.move(first.rect.GetCenter().x, first.rect.GetCenter().y);
+    ui.frames(3, draw);
+    const std::string name = launcher_hotkey_name(4);
+    EXPECT_NE(ui.dump().find("I Also assigned to %s\n"), std::string::npos) << ui.dump();
+    ui.click(first.rect.GetCenter().x, first.rect.GetCenter().y);
+    ui.frames(3, draw);
+    EXPECT_TRUE(m->hotkey_capture);
+    EXPECT_EQ(m->hotkey_row, 0);
+    away(draw);
+    EXPECT_TRUE(has_line(logged(ui.dump()), "[ press... ]")) << ui.dump();
+}
+
+TEST_F(SystemPanels, EnterInThePostalCodeStoresItLikeSave) {
+    test::FakePort port("system = gba\nsolar_offered = 1\n");
+    test::PortModel m(port);
+    auto draw = alone([this, &m] { panel_solar_draw(m.get(), &theme); });
+    ui.frames(2, draw);
+    std::vector<std::string> lines = logged(ui.dump());
+    EXPECT_TRUE(has_line(lines, "Live \xE2\x9C\x93")) << ui.dump();
+    EXPECT_TRUE(has_line(lines, "(not set \xE2\x80\x94 sensor stays dark)")) << ui.dump();
+    EXPECT_TRUE(has_line(lines, "900 W/m\xC2\xB2")) << ui.dump();
+    click(in_child("solar", {"Edit"}, draw), draw);
+    click(in_child("solar", {"##solarzip"}, draw), draw);
+    ui.text("  12345 ");
+    ui.frames(2, draw);
+    ui.key(SDL_SCANCODE_RETURN);
+    ui.frames(3, draw);
+    EXPECT_STREQ(m->settings.solar_zip, "12345");
+    lines = logged(ui.dump());
+    EXPECT_TRUE(has_line(lines, "12345 [ Edit ]")) << ui.dump();
+    // Fixed: the level slider instead of the texts.
+    click(in_child("solar", {"Live###live"}, draw), draw);
+    click(in_child("solar", {"Fixed###fixed"}, draw), draw);
+    EXPECT_EQ(m->settings.solar_source, 1);
+    away(draw);
+    EXPECT_TRUE(has_line(logged(ui.dump()), "/ 8")) << ui.dump();
+}
+
+TEST_F(SystemPanels, TheInputPanelShowsOnlyWhatTheModelOffers) {
+    test::FakePort port("system = nes\nvirtual_stylus_offered = 1\n");
+    test::PortModel m(port);
+    EXPECT_EQ(avail_input(m.get()), 1);
+    auto draw = alone([this, &m] { draw_input_controls(m.get(), &theme); });
+    ui.frames(2, draw);
+    const std::vector<std::string> lines = logged(ui.dump());
+    EXPECT_TRUE(has_line(lines, "Virtual Stylus")) << ui.dump();
+    EXPECT_FALSE(has_line(lines, "Multitap"));
+    const bool before = launcher_model_virtual_stylus_enabled(m.get());
+    click(item({"Virtual Stylus"}, draw), draw);
+    EXPECT_NE(launcher_model_virtual_stylus_enabled(m.get()), before);
 }
 
 } // namespace

@@ -443,6 +443,37 @@ const std::map<std::string, Setter>& keys() {
              p.game.netplay = &p.netplay->table;
              p.game.netplay_offered = 1;
          }},
+        {"netplay_answer",
+         [](FakePort& p, const std::string& v) {
+             const size_t space = v.find(' ');
+             if (!p.netplay || space == std::string::npos)
+                 throw std::invalid_argument("netplay_answer needs a fake netplay table and SLOT VALUE");
+             p.netplay->answers[v.substr(0, space)] = number(v.substr(space + 1));
+         }},
+        {"netplay_lobby",
+         [](FakePort& p, const std::string& v) {
+             const std::vector<std::string> f = columns(v);
+             if (!p.netplay || f.size() != 6)
+                 throw std::invalid_argument("netplay_lobby is id | name | players | max | latency | country");
+             NetplayLobbyRow row{};
+             snprintf(row.id, sizeof row.id, "%s", f[0].c_str());
+             snprintf(row.name, sizeof row.name, "%s", f[1].c_str());
+             row.players = number(f[2]);
+             row.max_players = number(f[3]);
+             row.latency_ms = number(f[4]);
+             snprintf(row.country, sizeof row.country, "%s", f[5].c_str());
+             p.netplay->lobbies.push_back(row);
+         }},
+        {"netplay_chat",
+         [](FakePort& p, const std::string& v) {
+             const std::vector<std::string> f = columns(v);
+             if (!p.netplay || f.size() != 2) throw std::invalid_argument("netplay_chat is sender | text");
+             NetplayChatLine line{};
+             snprintf(line.sender, sizeof line.sender, "%s", f[0].c_str());
+             snprintf(line.text, sizeof line.text, "%s", f[1].c_str());
+             line.serial = int32_t(p.netplay->server_chat.size() + 1);
+             p.netplay->server_chat.push_back(line);
+         }},
         {"system",
          [](FakePort& p, const std::string& v) {
              // The profile is chosen by the system's name; these are the names that pick each id.

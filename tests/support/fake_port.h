@@ -50,6 +50,9 @@
 //       words, all 43, or this program's whose commit refuses with "The fake provider refuses the commit.")
 //   netplay = none | fake NAME   (a FakeNetplay with netplay on; NAME a script of FakeNetplay::script:
 //       "no-signin" every slot but the sign-in ones, "signed-in" signed in as "Ana"; "all" every slot)
+//   netplay_answer = SLOT VALUE   (what an int slot of the fake netplay table answers)
+//   netplay_lobby = id | name | players | max | latency | country   (one row of its lobby list, in order)
+//   netplay_chat = sender | text   (one line of its server chat)
 //   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
 //   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
 //   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,

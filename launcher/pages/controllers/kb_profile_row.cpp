@@ -20,7 +20,8 @@ namespace {
 // What the row read of the profile folder, and its dialogs. One for the whole program: the dialogs and the
 // edit buffer are shared by all players.
 struct KbProfileRowState {
-    int read_player = -1; // 0-based, the player whose list was read last
+    ImGuiContext* context = nullptr; // the ImGui context it belongs to: a new one starts the row afresh
+    int read_player = -1;            // 0-based, the player whose list was read last
     uint32_t keys_stamp = 0;
     bool stale = true;
     char names[64][kKbpEntrySize] = {};
@@ -37,6 +38,18 @@ struct KbProfileRowState {
 KbProfileRowState g_kb_profiles;
 bool s_kb_profile_load_ok = false;
 double s_kb_profile_loaded_until = 0;
+
+// The row's state for the ImGui context in use. A launcher window of a later run has a context, and a clock,
+// of its own: nothing of an earlier window's dialogs or notes carries over into it.
+KbProfileRowState& row_state() {
+    if (g_kb_profiles.context != ImGui::GetCurrentContext()) {
+        g_kb_profiles = KbProfileRowState();
+        g_kb_profiles.context = ImGui::GetCurrentContext();
+        s_kb_profile_load_ok = false;
+        s_kb_profile_loaded_until = 0;
+    }
+    return g_kb_profiles;
+}
 
 constexpr float kRowGap = 18;
 constexpr float kComboWidth = 220;
@@ -257,7 +270,7 @@ void tooltip(const char* text) {
 
 void draw_kb_profile_row(LauncherModel* m, const LauncherTheme* th, int p) {
     if (!m || !th || p < 0 || p > 7 || !launcher_binds_kb_profiles_supported(m, p + 1)) return;
-    KbProfileRowState& s = g_kb_profiles;
+    KbProfileRowState& s = row_state();
     if (s.stale || p != s.read_player || launcher_binds_kb_keys_stamp(m, p + 1) != s.keys_stamp)
         kb_profile_read(m, p);
 
@@ -349,7 +362,7 @@ void draw_kb_load_file_button(LauncherModel* m, int p) {
 
 void draw_kb_profile_notes(const LauncherTheme* th) {
     if (!th) return;
-    const KbProfileRowState& s = g_kb_profiles;
+    const KbProfileRowState& s = row_state();
     const double now = ImGui::GetTime();
     if (now < s.note_until) ImGui::TextColored(s.note_is_error ? th->warn : th->accent2, "%s", s.note);
     if (now < s_kb_profile_loaded_until) {

@@ -92,6 +92,9 @@ void draw_lobby_mods_modal(LauncherModel* model, const LauncherTheme* theme,
 
 // --- Views
 
+// The browser reads the network settings file, and opens the service's browser, once in a run.
+extern bool g_np_network_settings_loaded;
+
 void draw_netplay(LauncherModel* model, const LauncherTheme* theme);
 void draw_netplay_mode_page(LauncherModel* model, const LauncherTheme* theme);
 void draw_netplay_signin_page(LauncherModel* model, const LauncherTheme* theme);

@@ -4,7 +4,9 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_seats.h"
+#include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/run/launcher_run.h"
 
 const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},
@@ -87,7 +89,8 @@ int32_t avail_input(const LauncherModel* m) {
 
 int32_t avail_system(const LauncherModel* m) {
     if (!m) return 0;
-    return m->system_files || m->media_key_required || m->bios_applies ? 1 : 0;
+    const bool rom_rows = s_host_controls && s_host_controls->rom_rows && s_host_controls->rom_row_count > 0;
+    return m->system_files || m->media_key_required || rom_rows || m->bios_applies ? 1 : 0;
 }
 
 int32_t avail_solar(const LauncherModel* m) {

@@ -70,6 +70,8 @@ void panel_hotkeys_draw(LauncherModel* model, const LauncherTheme* theme);
 // The hotkeys the panel shows, bit n for hotkey n, and its column count for a width.
 unsigned hotkeys_shown_mask(const LauncherModel* model);
 int hotkeys_columns(float width);
+// Another shown hotkey with the same binding label as hotkey i (the first), or -1; "(unbound)" has none.
+int hotkey_twin(const LauncherModel* model, unsigned mask, int i);
 void panel_solar_draw(LauncherModel* model, const LauncherTheme* theme);
 
 // --- The disc console's runtime rows (drawn only for that console)

@@ -1,0 +1,66 @@
+// The online pages in the launcher's own window (launcher_probe port over a fake netplay table, under
+// tools/with_xvfb.sh): the mode page signed in, and the lobby browser with its rows, players and chat.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "tests/support/files.h"
+#include "tests/support/png_image.h"
+#include "tests/support/process.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+struct NetplayWindow : testing::Test {
+    test::TempDir dir;
+
+    test::ProcessResult run(const std::string& port, const std::string& view, const std::string& steps) {
+        std::ofstream(dir / "launcher-window.ini") << "logical_width=1100\nlogical_height=760\n";
+        std::ofstream(dir / "port.txt") << "system = nes\ntitle = Lantern\n" << port;
+        test::ProcessOptions options;
+        options.directory = dir.path();
+        options.environment = {"LNG_SCRIPT=" + view, "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
+        return test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "port",
+                                  (dir / "port.txt").string(), "--config", (dir / "config.ini").string(),
+                                  "--ui", steps},
+                                 options);
+    }
+    std::string dumped(const char* name) { return test::read_text(dir / name); }
+};
+
+TEST_F(NetplayWindow, SignedInTheModePageNamesThePlayerAndTheBrowserShowsTheService) {
+    REQUIRE_DISPLAY();
+    const test::ProcessResult mode =
+        run("netplay = fake signed-in\n", "view:netplay_mode;wait:60",
+            "wait:12;shot:" + (dir / "mode.png").string() + ";dump:" + (dir / "mode.txt").string());
+    ASSERT_EQ(mode.exit_code, 0) << mode.err << mode.out;
+    const std::string mode_texts = dumped("mode.txt");
+    EXPECT_NE(mode_texts.find("Signed in as"), std::string::npos) << mode_texts;
+    EXPECT_NE(mode_texts.find("Ana"), std::string::npos);
+    EXPECT_NE(mode_texts.find("Find players on the lobby server."), std::string::npos);
+    EXPECT_EQ(mode_texts.find("not available in this build"), std::string::npos);
+
+    const test::ProcessResult browser =
+        run("netplay = fake signed-in\n"
+            "netplay_answer = is_connected 1\n"
+            "netplay_answer = online_count 0\n"
+            "netplay_lobby = room-1 | Friday %s night | 1 | 4 | 48 | us\n"
+            "netplay_lobby = lan:10.0.0.2:7777 | Basement | 2 | 2 | -1 | x1\n"
+            "netplay_chat = Bo | hello %n everyone\n",
+            "view:netplay;wait:60",
+            "wait:12;shot:" + (dir / "browser.png").string() + ";dump:" + (dir / "browser.txt").string());
+    ASSERT_EQ(browser.exit_code, 0) << browser.err << browser.out;
+    const std::string texts = dumped("browser.txt");
+    for (const char* shown :
+         {"LOBBIES", "Friday %s night", "Basement", "1/4", "2/2", "48 ms", "PLAYERS ONLINE",
+          "Nobody else is online for this game.", "SERVER CHAT", "hello %n everyone"})
+        EXPECT_NE(texts.find(shown), std::string::npos) << shown << "\n" << texts;
+    const test::Picture shot = test::read_png(dir / "browser.png");
+    EXPECT_EQ(shot.width, 1100);
+    std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
+    EXPECT_GT(colours.size(), 16u);
+}
+
+} // namespace
