@@ -28,13 +28,15 @@ namespace {
 struct Row {
     test::TempDir dir;
     test::ScopedVariable folder{"ZORVAT_UI_KEYBOARD_PROFILES_DIR", (dir / "profiles").c_str()};
-    test::FakePort port{"system = nes\nbindings_in_settings = 0\n"};
+    test::FakePort port;
     std::unique_ptr<test::PortModel> model;
     test::UiHarness ui;
     LauncherTheme theme{};
     LauncherModel* m = nullptr;
 
-    explicit Row(int width = 1100) : ui(test::UiMode::Offscreen, width, 700) {
+    explicit Row(int width = 1100, int in_settings = 0)
+        : port("system = nes\nbindings_in_settings = " + std::to_string(in_settings) + "\n"),
+          ui(test::UiMode::Offscreen, width, 700) {
         model = std::make_unique<test::PortModel>(port);
         m = model->get();
         launcher_binds_load(m, (dir / "config.ini").c_str(), (dir / "keybinds.ini").c_str());
@@ -89,6 +91,15 @@ struct Row {
             test::UiHarness::write_png(ui.frame_and_capture(draw()), std::string(shots) + "/" + name);
     }
 };
+
+// This program keeps its bindings in the settings record: no profiles, no row.
+TEST(KbProfileRow, NoRowInSettingsMode) {
+    Row row(1100, 1);
+    EXPECT_TRUE(row.shows("Reset to Defaults")) << row.ui.texts();
+    EXPECT_FALSE(row.shows("Keys in use"));
+    EXPECT_FALSE(row.find("##kb_profile").found);
+    EXPECT_FALSE(row.find("Load from file").found);
+}
 
 TEST(KbProfileRow, DefaultIsBuiltInAndLoadingItResetsTheKeys) {
     Row row;

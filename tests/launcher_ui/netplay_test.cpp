@@ -674,6 +674,95 @@ TEST_F(NetplayPages, TheBrowserAsksForANameOnceAndOnlineNeedsTheSignIn) {
     EXPECT_EQ(model->view, 9);
 }
 
+// --- The lobby's mods
+
+ZorvatLauncherCModFeature mod_feature(const char* package, const char* id, const char* name, int enabled) {
+    ZorvatLauncherCModFeature f{};
+    snprintf(f.package_id, sizeof f.package_id, "%s", package);
+    snprintf(f.feature_id, sizeof f.feature_id, "%s", id);
+    snprintf(f.feature_name, sizeof f.feature_name, "%s", name);
+    f.enabled = enabled;
+    return f;
+}
+
+ZorvatLauncherCModResource mod_resource(const char* id, const char* label, int required, int verified) {
+    ZorvatLauncherCModResource r{};
+    snprintf(r.id, sizeof r.id, "%s", id);
+    snprintf(r.label, sizeof r.label, "%s", label);
+    r.required = required;
+    r.verified = verified;
+    return r;
+}
+
+TEST_F(NetplayModel, TheModsSummaryAndTheFilesTheLobbyNeeds) {
+    char summary[192];
+    EXPECT_FALSE(np_lobby_mods_summary(model.get(), summary, sizeof summary));
+    test::FakeModProvider mods;
+    model->mod_provider = &mods.table;
+    ASSERT_TRUE(np_lobby_mods_summary(model.get(), summary, sizeof summary));
+    EXPECT_STREQ(summary, "Mods: vanilla match");
+    mods.features = {mod_feature("pk", "a", "Alpha %s", 1), mod_feature("pk", "b", "Beta", 0),
+                     mod_feature("pk", "c", "Gamma", 1), mod_feature("pk", "d", "Delta", 1)};
+    np_lobby_mods_summary(model.get(), summary, sizeof summary);
+    EXPECT_STREQ(summary, "Mods: Alpha %s +2 more");
+
+    // The files: required and not verified, each label once, from the plan's present entries.
+    NetplayModPlanRow present{}, absent{};
+    snprintf(present.package_id, sizeof present.package_id, "pk");
+    snprintf(present.name, sizeof present.name, "Pack");
+    snprintf(present.needs_files, sizeof present.needs_files, "a,,c");
+    present.present = 1;
+    absent = present;
+    absent.present = 0;
+    netplay.plan = {present, absent};
+    mods.resources["a"] = {mod_resource("rom1", "Other game ROM", 1, 0),
+                           mod_resource("opt", "Optional", 0, 0), mod_resource("done", "Done ROM", 1, 1)};
+    mods.resources["c"] = {mod_resource("rom1", "Other game ROM", 1, 0),
+                           mod_resource("rom2", "Second ROM", 1, 0)};
+    const std::vector<LobbyMissingFile> missing = lobby_local_missing_files(model.get(), model->netplay);
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].feature_id, "a");
+    EXPECT_STREQ(missing[0].resource.label, "Other game ROM");
+    EXPECT_EQ(missing[1].feature_id, "c");
+    EXPECT_STREQ(missing[1].resource.label, "Second ROM");
+    EXPECT_EQ(missing[1].mod_name, "Pack");
+    EXPECT_EQ(netplay.dirty_records, 0);
+    // The labels of a member's items: required resources once each, a bare feature id as it is.
+    EXPECT_EQ(lobby_files_labels(model.get(), "pk/a;;pk/c;lonely;pk/none"),
+              "Other game ROM, Done ROM, Second ROM, lonely, none");
+}
+
+TEST_F(NetplayPages, LobbyModsShowsTheHostsPlanToAGuestWithItsDownloads) {
+    test::FakeModProvider mods;
+    model->mod_provider = &mods.table;
+    NetplayModPlanRow row{};
+    snprintf(row.name, sizeof row.name, "%s", "Big %s Mod");
+    snprintf(row.version, sizeof row.version, "1.2");
+    snprintf(row.host_runs, sizeof row.host_runs, "%s", "line one %n\nline two");
+    netplay.plan = {row};
+    netplay.answers["mod_plan_missing"] = 1;
+    netplay.answers["mod_download_state"] = -1;
+    netplay.answers["mod_download_progress"] = -1;
+    netplay.texts["mod_transfer_error"] = "peer %s gone";
+    model->modals.lobby_mods = 1;
+    page = [](LauncherModel* m, const LauncherTheme* th) { draw_lobby_mods_modal(m, th, m->netplay, false); };
+    at(now, 3);
+    for (const char* text : {"The host picks this lobby's mods.", "Big %s Mod", "not installed",
+                             "host runs: line one %n", "host runs: line two", "1 mod(s) unavailable.",
+                             "This build cannot download mods", "Transfer failed: peer %s gone"})
+        EXPECT_TRUE(shows(text)) << text << "\n" << ui.texts();
+    click("Lobby Mods/Close");
+    EXPECT_EQ(model->modals.lobby_mods, 0);
+    // Downloads offered: Download All asks the service; a refusal says so.
+    netplay.answers["mod_downloads_offered"] = 1;
+    netplay.answers["download_all_mods"] = 1;
+    model->modals.lobby_mods = 1;
+    at(now + 1, 3);
+    click("Lobby Mods/Download");
+    EXPECT_EQ(count_of(netplay, "download_all_mods"), 1);
+    EXPECT_TRUE(shows("The download did not start.")) << ui.texts();
+}
+
 // --- The network settings file
 
 TEST_F(NetplayModel, TheFileSkipsEmptyValuesCutsCarriageReturnsAndLaterLinesWin) {
