@@ -541,6 +541,11 @@ struct LauncherModel {
     char wad_import_path[1024];
     const char* prepare_title;
     const char* prepare_button_label;
+    // The setup wizard's preparation step: its note, whether it works on the chosen image instead of asking
+    // for a file, and whether the port can generate a rebuild of the game (with `rebuild_callback`).
+    const char* prepare_note;
+    uint8_t prepare_uses_selected_image;
+    uint8_t rebuild_offered;
     // Covers: where they are fetched from ("{serial}" placeholders), the folder of the artwork folders, and
     // the reader of a disc image's serial.
     const char* cover_url_template;

@@ -12,7 +12,6 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-void draw_setup_wizard_modal(LauncherModel*, const LauncherTheme*) {}
 // The settings panels and the disc console's pages, until those pages exist.
 void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
 void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}

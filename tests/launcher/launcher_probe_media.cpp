@@ -2,14 +2,15 @@
 //     identifies FILE as the launcher does; ROW is "label | sha256 | sha1 | crc32 | accepted | note". Prints
 //     verdict=, headline=, sha256=, sha1=, crc32= and then the report.
 // launcher_probe port DESC [--config FILE] [--image PATH] [--save-file SOURCE:PATH] [--clipboard]
-//                          [--ui STEPS]
+//                          [--prepare PATH] [--ui STEPS]
 //     one launcher run in a window (driven by LNG_SCRIPT) for the port that DESC describes (a FakePort
 //     text file); prints result= and, after the commit, the model's and the settings' fields as key=value
 //     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]),
 //     and a "port: SLOT ARGUMENTS" line for every import call of the port's save importer. --save-file
 //     chooses PATH as the save of ROM source SOURCE on the first frame, as the game panel would. It also
 //     prints the home page's art as the last frame had it; --clipboard compares the clipboard with the
-//     report. With a fake mod provider it prints the slots it was called on ("provider: a b c").
+//     report. --prepare starts the background preparation of PATH on the first frame. With a fake mod
+//     provider it prints the slots it was called on ("provider: a b c").
 // launcher_probe save-import SRC TARGET [SIZE]
 //     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
 //     prints save_import_status=TEXT last.
@@ -23,6 +24,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/run/launcher_run.h"
@@ -69,14 +71,20 @@ std::unique_ptr<LauncherModel> g_seen;
 // The home page's art in the last frame, and the clipboard's text then (with --clipboard).
 HomeArtDrawn g_seen_art{};
 float g_seen_visible_h = 0;
+float g_seen_line_height = 0; // the launcher's text line after its last frame
 bool g_read_clipboard = false;
 std::string g_clipboard;
 int g_save_source = -1;
 std::string g_save_file;
+std::string g_prepare_path; // --prepare: the image the first frame starts preparing
 
 void remember(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
     if (!model) return; // the loading window
     auto* steps = static_cast<test::UiLoopSteps*>(context);
+    if (phase == 1 && !g_prepare_path.empty()) {
+        launcher_model_start_prepare_disc(model, g_prepare_path.c_str());
+        g_prepare_path.clear();
+    }
     if (phase == 1 && g_save_source >= 0) {
         launcher_model_save_import_preview(model, g_save_source, g_save_file.c_str());
         g_save_source = -1;
@@ -88,6 +96,7 @@ void remember(void* context, LauncherModel* model, LauncherPlatform* platform, i
     memcpy(static_cast<void*>(g_seen.get()), model, sizeof *model);
     g_seen_art = g_home_art;
     g_seen_visible_h = g_game_visible_h;
+    if (phase == 1) g_seen_line_height = ImGui::GetTextLineHeight();
     if (g_read_clipboard && phase == 1 && SDL_HasClipboardText()) { // the X server's CLIPBOARD selection
         char* text = SDL_GetClipboardText();
         g_clipboard = text ? text : "";
@@ -120,6 +129,8 @@ int port(int argc, char** argv) {
             browse = argv[++i];
         else if (!strcmp(argv[i], "--clipboard"))
             g_read_clipboard = true;
+        else if (!strcmp(argv[i], "--prepare") && i + 1 < argc)
+            g_prepare_path = argv[++i];
         else if (!strcmp(argv[i], "--ui") && i + 1 < argc)
             steps = std::make_unique<test::UiLoopSteps>(argv[++i]);
         else if (!strcmp(argv[i], "--save-file") && i + 1 < argc && strchr(argv[i + 1], ':')) {
@@ -163,6 +174,8 @@ int port(int argc, char** argv) {
         if (g_read_clipboard)
             printf("clipboard_is_report=%d\n", !g_clipboard.empty() && g_clipboard == report);
         printf("save_import_message=%s\n", m.save_import_message);
+        printf("prep_label=%s\nsetup_open=%d\ncontent_state=%d\ntext_line_height=%.2f\n", m.prep_label,
+               m.setup_open, m.content_status.state, g_seen_line_height);
     }
     for (const test::FakeCall& call : fake.log.calls())
         if (call.slot.rfind("save_import_", 0) == 0)

@@ -17,6 +17,7 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/services/launcher_netplay_handoff.h"
+#include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -761,6 +762,78 @@ TEST_F(NetplayPages, LobbyModsShowsTheHostsPlanToAGuestWithItsDownloads) {
     click("Lobby Mods/Download");
     EXPECT_EQ(count_of(netplay, "download_all_mods"), 1);
     EXPECT_TRUE(shows("The download did not start.")) << ui.texts();
+}
+
+TEST_F(NetplayModel, TheBlockedListIsPushedOncePerConnectionAndAgainWhenItChanges) {
+    test::TempDir folder;
+    ASSERT_EQ(zorvat_moderation_load(folder.path().c_str()), 0);
+    zorvat_moderation_set("acct-1", "Ann", 2);
+    np_push_blocks(model.get()); // not connected: nothing
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 0);
+    netplay.answers["is_connected"] = 1;
+    np_push_blocks(model.get());
+    np_push_blocks(model.get());
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 1);
+    zorvat_moderation_set("acct-2", "Bo", 2);
+    np_push_blocks(model.get());
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 2);
+    // A new connection gets the list again.
+    netplay.answers["is_connected"] = 0;
+    np_push_blocks(model.get());
+    netplay.answers["is_connected"] = 1;
+    np_push_blocks(model.get());
+    EXPECT_EQ(count_of(netplay, "push_blocked"), 3);
+    const auto calls = netplay.log.calls();
+    EXPECT_EQ(std::find_if(calls.rbegin(), calls.rend(), [](auto& c) { return c.slot == "push_blocked"; })
+                  ->arguments,
+              "acct-1;acct-2");
+    zorvat_moderation_set("acct-1", "Ann", 0);
+    zorvat_moderation_set("acct-2", "Bo", 0);
+}
+
+TEST_F(NetplayPages, AGuestSeesTheHostsMatchSettingsEveryFrameAndCannotEditThem) {
+    netplay.answers["get_input_delay"] = 25; // clamped to 20
+    netplay.answers["get_prediction"] = 1;   // clamped to 2
+    netplay.answers["get_rollback"] = 0;
+    page = [](LauncherModel* m, const LauncherTheme* th) {
+        draw_lobby_match_settings(m, th, m->netplay, false);
+    };
+    at(now);
+    EXPECT_TRUE(shows("MATCH SETTINGS")) << ui.texts();
+    EXPECT_TRUE(shows(" (set by the host)"));
+    EXPECT_EQ(model->lobby.input_delay, 20);
+    EXPECT_EQ(model->lobby.prediction, 2);
+    EXPECT_EQ(model->lobby.rollback, 0);
+    netplay.answers["get_input_delay"] = 9;
+    at(now + 1);
+    EXPECT_EQ(model->lobby.input_delay, 9);
+    click("Launcher/##manual_input_delay");
+    EXPECT_EQ(model->lobby.manual_delay, 0) << "disabled for guests";
+    // The host reads once, then keeps its own values.
+    g_lobby_settings_synced = 0;
+    page = [](LauncherModel* m, const LauncherTheme* th) {
+        draw_lobby_match_settings(m, th, m->netplay, true);
+    };
+    at(now + 2);
+    netplay.answers["get_input_delay"] = 12;
+    at(now + 3);
+    EXPECT_EQ(model->lobby.input_delay, 9);
+    click("Launcher/##manual_input_delay");
+    EXPECT_EQ(model->lobby.manual_delay, 1);
+}
+
+TEST_F(NetplayPages, ACountryCodeOfTwoLettersDrawsAFlagOrItsLetters) {
+    for (const char* code : {"us", "u1", "u", "", "1s"}) {
+        page = [code](LauncherModel*, const LauncherTheme* th) {
+            np_draw_country_flag(th, code);
+            ImGui::TextUnformatted("end");
+        };
+        at(now += 1);
+        // Only "us" draws something (its flag, or "[US]" upper-cased) before the text that follows it.
+        const bool before = ui.texts().find("end") != 0;
+        EXPECT_EQ(before, std::string(code) == "us") << code << ": " << ui.texts();
+        EXPECT_EQ(ui.texts().find("[us]"), std::string::npos);
+    }
 }
 
 // --- The network settings file

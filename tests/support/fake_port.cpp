@@ -141,7 +141,7 @@ int prepare_report(const char* input, char* output, int output_size, char* messa
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (int waited = 0; waited < 5000 && !g_port->release; ++waited) {
-        if (!report(job, 1.0f, "Waiting")) return 0;
+        if (!report(job, 1.0f, g_port->prepare_wait_label.c_str())) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return prepare_answer(*g_port, input, output, output_size, message, message_size);
@@ -604,6 +604,7 @@ const std::map<std::string, Setter>& keys() {
              p.game.preparation_3 = v == "report" ? prepare_report : nullptr;
          }},
         {"prepare_output", [](FakePort& p, const std::string& v) { p.prepare_output = v; }},
+        {"prepare_wait_label", [](FakePort& p, const std::string& v) { p.prepare_wait_label = v; }},
         {"prepare_steps",
          [](FakePort& p, const std::string& v) {
              p.prepare_steps.clear();

@@ -13,6 +13,7 @@
 //   msu1_available = 1, msu1_patch_path = FILE
 //   prepare = plain|progress|report (the image preparation, on the job thread), host_prepares_image = 1
 //   prepare_output = same|other|fail:TEXT, prepare_steps = 0.25|0.5|1.0 (each labelled "Step N")
+//   prepare_wait_label = TEXT (the answering preparation's label while it waits; "Waiting")
 //   rebuild = 1 (writes "<input>.built"), rebuild_after_prepare = 1
 //   disc = number | label | path   (one disc of a set, in order)
 //   rom_source = label | path | required | primary | state   (the fake provider's sources, in order)
@@ -121,6 +122,7 @@ public:
     int loads_outstanding = 0;
     std::string prepare_output = "same";
     std::vector<float> prepare_steps = {0.25f, 0.5f, 1.0f};
+    std::string prepare_wait_label = "Waiting"; // the answering preparation's label while it waits
     // The answering preparation reports its steps, then waits (at most 5 s) until it is cancelled or
     // `release` is set.
     std::atomic<bool> release{false};

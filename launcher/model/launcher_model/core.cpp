@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "launcher/model/launcher_model/internal.h"
+#include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
 
@@ -358,6 +359,9 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     lm_dlc_copy(m, g);
     m->content_status.progress = -1;
     launcher_model_custom_content_poll(m);
+    // The first-run setup opens when the game still lacks its media or BIOS.
+    if (m->setup_wizard_enabled && !launcher_model_can_finish_setup(m))
+        m->setup_open = m->setup_step_reset = 1;
 
     if (m->netplay_enabled && g->netplay_auto_connect) {
         enter_online(m);

@@ -184,6 +184,12 @@ const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* m) {
     return nullptr;
 }
 
+// A BIOS that is missing, not one that only needs building, blocks the wizard's generate step.
+bool launcher_model_setup_bios_blocks_generate(const LauncherModel* m) {
+    return m && m->bios_applies && !m->bios_not_needed && !launcher_model_bios_ready(m) &&
+           !m->bios_needs_build;
+}
+
 bool launcher_model_can_start_bios_regen(const LauncherModel* m) {
     return launcher_model_setup_needs_bios_regen(m) && !launcher_model_setup_bios_regen_blocker(m);
 }

@@ -70,6 +70,7 @@ bool launcher_model_bios_missing(const LauncherModel* model);
 bool launcher_model_setup_media_confirm_only(const LauncherModel* model);
 bool launcher_model_setup_needs_bios_regen(const LauncherModel* model);
 const char* launcher_model_setup_bios_regen_blocker(const LauncherModel* model);
+bool launcher_model_setup_bios_blocks_generate(const LauncherModel* model);
 bool launcher_model_can_start_bios_regen(const LauncherModel* model);
 void launcher_model_request_pgo_optimize(LauncherModel* model);
 void launcher_model_request_fmv_timing_optimize(LauncherModel* model);

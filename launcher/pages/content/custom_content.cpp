@@ -342,13 +342,13 @@ void draw_custom_content(LauncherModel* m, const LauncherTheme* th) {
         const bool off = launcher_model_custom_content_busy(m) || m->modals.custom_content || g_picker.open;
         ImGui::BeginDisabled(off);
         if (have_file) {
-            if (ImGui::Button(T("Import..."), ImVec2(140, 34))) content_pick(m, file);
+            if (ImGui::Button(T("Import..."), ImVec2(0, 34))) content_pick(m, file);
             if (hovered() && file.description[0]) tip(file.description);
             buttons = true;
         }
         if (have_folder) {
             if (buttons) ImGui::SameLine();
-            if (ImGui::Button(T("Import folder..."), ImVec2(160, 34))) content_pick(m, folder);
+            if (ImGui::Button(T("Import folder..."), ImVec2(0, 34))) content_pick(m, folder);
             if (hovered() && folder.description[0]) tip(folder.description);
             buttons = true;
         }
@@ -356,8 +356,7 @@ void draw_custom_content(LauncherModel* m, const LauncherTheme* th) {
     }
     if (c->open_folder) {
         if (buttons) ImGui::SameLine();
-        if (ImGui::Button(T("Open folder"), ImVec2(140, 34)))
-            launcher_model_custom_content_open_folder(m, "");
+        if (ImGui::Button(T("Open folder"), ImVec2(0, 34))) launcher_model_custom_content_open_folder(m, "");
     }
 
     ImGui::Spacing();
