@@ -147,6 +147,7 @@ void pn_sync(uint64_t bound) {
             const unsigned whole = whole_dots_before(pn_next, bound);
             if (whole != 0 && dot_kind == kDotRenderSpan) {
                 unsigned done = render_tiles(whole);
+                if (done == 0) done = render_line_end(whole);
                 if (done == 0) done = render_span_dots(dots_before_tiles(whole));
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;

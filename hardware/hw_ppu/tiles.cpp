@@ -11,6 +11,8 @@
 #include "hardware/hw_ppu/tiles.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -25,7 +27,7 @@ bool pn_tiles_enabled = true;
 bool pn_tiles_checked;
 PnTilesFault pn_tiles_planted_fault = PnTilesFault::kNone;
 uint64_t pn_tile_check_failures;
-uint64_t pn_hr_tile_dots;
+uint64_t pn_hr_tile_dots, pn_hr_line_end_dots;
 uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;
 bool dot_exact::ppu_picture_skipped;
 
@@ -93,6 +95,35 @@ inline void sprite_unit_dot(int dot) {
     ppu.oam_buffer = ppu.oam_buffer_in;
 }
 
+// Most sprites are not on the line. While the search neither has passed sprite 63 nor has filled secondary
+// OAM and is at the Y of a sprite, each such sprite takes a pair of dots: its Y is read, written to the same
+// cell of secondary OAM and compared, and the address moves to the next sprite. Runs up to `pairs` of them
+// and returns how many; they leave what the last of them leaves.
+unsigned skip_sprites_off_line(unsigned pairs) {
+    const unsigned line = ppu.scanline;
+    const unsigned height = sprite_height() - (pn_tiles_planted_fault == PnTilesFault::kSearch);
+    unsigned address = ppu.oam_addr, skipped = 0;
+    uint8_t y = 0;
+    while (skipped < pairs) {
+        const uint8_t candidate = ppu.oam[address];
+        if (line - candidate < height) break;
+        y = candidate;
+        ++skipped;
+        address = sprite_start(address + kSpriteBytes);
+        if (address == 0) { // the address wrapped, which ends the search
+            ppu.eval_wrapped = 1;
+            break;
+        }
+    }
+    if (skipped != 0) {
+        ppu.oam_latch = ppu.oam_buffer_in = ppu.oam_buffer = y;
+        ppu.oam2[ppu.oam2_addr] = y;
+        ppu.sprite_row = row_in_sprite(y);
+        ppu.oam_addr = uint8_t(address);
+    }
+    return skipped;
+}
+
 // Dots first-last, first odd and last even, a pair at a time: the odd dot reads, the even one writes. The
 // pairs around the rewinds of secondary OAM and the start of the search take the steps above.
 void sprite_unit_dots(unsigned first, unsigned last) {
@@ -110,25 +141,24 @@ void sprite_unit_dots(unsigned first, unsigned last) {
             clear_step_read(false);
             ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
             clear_step_write(false);
-        } else if (!ppu.eval_wrapped && !ppu.oam2_full && ppu.eval_tick == kSpriteY &&
-                   !ppu.eval_odd_corrupt &&
-                   unsigned(ppu.scanline - ppu.oam[ppu.oam_addr]) >= sprite_height()) {
-            // Most sprites are not on the line: their Y is written and the search moves on.
-            const uint8_t y = ppu.oam[ppu.oam_addr];
-            ppu.oam_latch = ppu.oam_buffer_in = y;
-            ppu.oam2[ppu.oam2_addr] = y;
-            ppu.sprite_row = row_in_sprite(y);
-            const uint8_t next = next_sprite();
-            if (next < ppu.oam_addr && next < kSpriteBytes) ppu.eval_wrapped = 1;
-            ppu.oam_addr = next;
-        } else {
-            ppu.dot = uint16_t(dot + 1);
-            ppu.oam_latch = ppu.oam_buffer;
-            object_step_read();
-            ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
-            object_step_write(false);
-            ppu.eval_odd_corrupt = 0;
+            ppu.oam_buffer = ppu.oam_buffer_in;
+            continue;
         }
+        if (!ppu.eval_wrapped && !ppu.oam2_full && ppu.eval_tick == kSpriteY && !ppu.eval_odd_corrupt) {
+            // Up to the next rewind; nothing in these pairs changes the flags that the first one latched.
+            const unsigned pairs = (std::min(last + 1, unsigned(kRewindForFetchesDot)) - dot) / 2;
+            const unsigned skipped = skip_sprites_off_line(pairs);
+            if (skipped != 0) {
+                dot += 2 * (skipped - 1);
+                continue;
+            }
+        }
+        ppu.dot = uint16_t(dot + 1);
+        ppu.oam_latch = ppu.oam_buffer;
+        object_step_read();
+        ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
+        object_step_write(false);
+        ppu.eval_odd_corrupt = 0;
         ppu.oam_buffer = ppu.oam_buffer_in;
     }
 }
@@ -144,27 +174,47 @@ constexpr uint8_t kLineSprite0 = 0x20; // ... and the front sprite is slot 0
 static_assert((kLinePixel | (kLinePixel << kLinePaletteShift)) == kLineColour);
 
 constexpr unsigned kMaxTileDots = kLastPixelDot - kFirstTileStartDot;
+// The sprite line has room for a whole sprite that starts in its last pixel.
+constexpr unsigned kSpriteLineSize = kMaxTileDots + kTileSize;
+
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+
+// The eight bits of a byte as a byte each, bit 7 in the lowest.
+constexpr std::array<uint64_t, 256> kEightBits = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned bits = 0; bits < table.size(); ++bits)
+        for (unsigned i = 0; i < 8; ++i)
+            table[bits] |= uint64_t(bits >> (7 - i) & 1) << 8 * i;
+    return table;
+}();
+
+// 1 in each byte of `pixels` that is not 0, a byte holding 0-3.
+constexpr uint64_t opaque_bytes(uint64_t pixels) {
+    return (pixels | pixels >> 1) & kEveryByte;
+}
 
 // The next `dots` pixels of the output slots as they stand, lower slots in front of higher ones. A slot
 // starts shifting when its counter has run down, and is empty after eight shifts. Returns whether any slot
 // holds a pattern.
-bool build_sprite_line(uint8_t (&line)[kMaxTileDots], unsigned dots) {
-    std::memset(line, 0, dots);
+bool build_sprite_line(uint8_t (&line)[kSpriteLineSize], unsigned dots) {
+    std::memset(line, 0, dots + kTileSize);
     bool any = false;
     for (int slot = kSpriteSlots - 1; slot >= 0; --slot) {
         const uint8_t lo = ppu.spr_lo[slot], hi = ppu.spr_hi[slot];
         if ((lo | hi) == 0) continue;
         any = true;
+        const unsigned start = ppu.spr_x[slot];
+        if (start >= dots) continue;
         const uint8_t attribute = ppu.spr_attr[slot];
         const uint8_t extra = uint8_t((attribute & kSpritePalette) << kLinePaletteShift) |
                               bit_if(attribute & kSpriteBehind, kLineBehind) |
                               bit_if(slot == 0, kLineSprite0);
-        const unsigned start = ppu.spr_x[slot];
-        for (unsigned i = 0; i < kTileSize && start + i < dots; ++i) {
-            const unsigned bit = kTileSize - 1 - i;
-            const unsigned pixel = (hi >> bit & 1) << 1 | (lo >> bit & 1);
-            if (pixel != 0) line[start + i] = uint8_t(pixel | extra);
-        }
+        const uint64_t pixels = kEightBits[lo] | kEightBits[hi] << 1;
+        const uint64_t shown = opaque_bytes(pixels) * 0xFF;
+        uint64_t entries;
+        std::memcpy(&entries, line + start, sizeof entries);
+        entries = (entries & ~shown) | ((pixels | extra * kEveryByte) & shown);
+        std::memcpy(line + start, &entries, sizeof entries);
     }
     return any;
 }
@@ -208,61 +258,76 @@ struct PixelRun {
     }
 };
 
+// Four 2-bit pixels, the first in the top bits, as a byte each, the first in the lowest.
+constexpr std::array<uint32_t, 256> kFourPixels = [] {
+    std::array<uint32_t, 256> table{};
+    for (unsigned bits = 0; bits < table.size(); ++bits)
+        for (unsigned i = 0; i < 4; ++i)
+            table[bits] |= (bits >> (6 - 2 * i) & 3) << 8 * i;
+    return table;
+}();
+
+// Eight 2-bit pixels, the first in the top bits, as a byte each, the first in the lowest.
+inline uint64_t eight_pixels(uint16_t pixels) {
+    return kFourPixels[pixels >> 8] | uint64_t(kFourPixels[pixels & 0xFF]) << 32;
+}
+
 // The background of the next eight pixels: from the two tiles in the pattern shifter and the palette of the
-// drawn one, then of the next, which enters the attribute shifter on the way.
-inline void tile_background(const PixelRun& run, uint8_t (&background)[kTileSize]) {
+// drawn one, then of the next, which enters the attribute shifter on the way. A byte a pixel, the first in
+// the lowest; `opaque` has 1 in those that are not transparent.
+inline uint64_t tile_background(const PixelRun& run, uint64_t& opaque) {
     if (!run.show_bg) {
-        std::memset(background, 0, sizeof background);
-        return;
+        opaque = 0;
+        return 0;
     }
     const uint32_t patterns = load_shifter(kPatternShifter) << 2 * run.fine_x;
     // Sixteen palettes: the drawn tile's from the shifter, then the next one's.
     const uint32_t palettes = uint32_t(ppu.attr_lo) << 16 | ppu.attr_latch * 0x5555u;
-    const uint32_t scrolled = palettes << 2 * run.fine_x;
-    for (unsigned i = 0; i < kTileSize; ++i) {
-        const unsigned pixel = patterns << 2 * i >> 30;
-        const unsigned palette = scrolled << 2 * i >> 30;
-        background[i] = uint8_t((palette << 2 | pixel) * (pixel != 0));
-    }
+    uint64_t pixels = eight_pixels(uint16_t(patterns >> 16));
+    if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
+        pixels = pixels >> 32 | pixels << 32;
+    const uint64_t palette = eight_pixels(uint16_t(palettes << 2 * run.fine_x >> 16));
+    opaque = opaque_bytes(pixels);
+    return (palette << 2 | pixels) & opaque * 0xFF;
 }
 
 // The eight pixels composed by the tile that begins after `dot`, pixel x at dot x + 1.
 inline void tile_pixels(PixelRun& run, unsigned dot) {
+    uint64_t opaque;
+    const uint64_t background_bytes = tile_background(run, opaque);
     uint8_t background[kTileSize];
-    tile_background(run, background);
+    std::memcpy(background, &background_bytes, sizeof background);
     const unsigned first = dot - run.first_x;
     const uint8_t* sprites = run.sprites + first;
     uint8_t* const colours = run.colours + kColoursAhead + first;
-    uint8_t* const flags = hw_frame_bg + pixel_number(dot);
 
     if (run.drawn) [[likely]]
-        for (unsigned i = 0; i < kTileSize; ++i)
-            flags[i] = background[i] != 0;
+        std::memcpy(hw_frame_bg + pixel_number(dot), &opaque, sizeof opaque);
     uint64_t any_sprite;
     std::memcpy(&any_sprite, sprites, sizeof any_sprite);
     if (!run.show_spr || any_sprite == 0) [[likely]] {
         for (unsigned i = 0; i < kTileSize; ++i)
             colours[i] = run.palette[background[i]];
     } else {
-        for (unsigned i = 0; i < kTileSize; ++i) {
-            const unsigned bg = background[i];
-            const unsigned sprite = sprites[i];
-            unsigned shown = bg;
-            if (sprite != 0) {
-                const unsigned sprite_index = kPaletteSize / 2 | (sprite & kLineColour);
-                if (bg == 0) {
-                    shown = sprite_index;
-                } else {
-                    if ((sprite & kLineSprite0) && run.can_hit && dot + i != kScreenWidth - 1) {
-                        run.hit = first + i;
-                        run.can_hit = false;
-                        ppu.can_s0hit = 0;
-                    }
-                    if (!(sprite & kLineBehind)) shown = sprite_index;
-                }
+        // Byte by byte: where a sprite is opaque it shows, unless it is behind an opaque background; there
+        // sprite 0 hits, except at the last pixel of the line.
+        const uint64_t sprite_opaque = opaque_bytes(any_sprite);
+        if (run.can_hit) {
+            uint64_t hits = any_sprite >> std::countr_zero(kLineSprite0) & opaque & sprite_opaque;
+            if (dot + kTileSize == kScreenWidth) hits &= ~(uint64_t(1) << 8 * (kTileSize - 1));
+            if (hits != 0) {
+                run.hit = first + unsigned(std::countr_zero(hits)) / 8;
+                run.can_hit = false;
+                ppu.can_s0hit = 0;
             }
-            colours[i] = run.palette[shown];
         }
+        const uint64_t behind = any_sprite >> std::countr_zero(kLineBehind) & opaque;
+        const uint64_t sprite_shown = (sprite_opaque & ~behind) * 0xFF;
+        const uint64_t sprite_indices =
+            (any_sprite & kLineColour * kEveryByte) | kPaletteSize / 2 * kEveryByte;
+        const uint64_t shown = (background_bytes & ~sprite_shown) | (sprite_indices & sprite_shown);
+        for (unsigned i = 0; i < kTileSize; ++i)
+            colours[i] = run.palette[shown >> 8 * i & 0xFF];
     }
     if (run.backgrounds) [[unlikely]]
         for (unsigned i = 0; i < kTileSize; ++i)
@@ -381,6 +446,105 @@ void tile_fetches(unsigned dot) {
     increment_coarse_x();
 }
 
+// --- The end of a line ---
+
+constexpr unsigned kLineEndDots = kLastDot - kLastPixelDot;
+
+// A dot of the sprite fetches, dots 257-320, as the render span runs it: the step `step` of fetching a slot.
+// What no dot here changes, or changes the same on every dot, is left to the caller.
+template <unsigned step>
+inline void sprite_fetch_dot(unsigned dot) {
+    constexpr bool kReads = step % 2 == 1; // dot 257 latches an address, dot 258 reads
+    ppu.dot = uint16_t(dot);
+    ppu.oam_latch = ppu.oam_buffer;
+    if constexpr (kReads) latch_low_address();
+    sprite_fetch(step);
+    if constexpr (!kReads) latch_low_address();
+    if constexpr (kReads) bg_commit(kFirstSpriteFetchDot + 1);
+    ppu.oam_buffer = ppu.oam_buffer_in;
+}
+
+// Tells the board of A12 as dot `dot` leaves the bus, `first_clock` being the clock of dot 256.
+inline void a12_after(unsigned dot, uint64_t first_clock) {
+    tell_a12(ppu.vbus >> kPatternTableShift & 1, first_clock + (dot - kLastPixelDot));
+}
+
+// Dots 257-340 of a render span, from dot 256: the sprite fetches for the next line, the fetches of its
+// first two tiles and the two nametable fetches that end the line. Leaves every record and output exactly as
+// the span's own dots do.
+void run_line_end() {
+    const uint64_t first_clock = ppu.nat.nat_clock;
+    const bool a12_heard = board_hears_a12();
+    // The three pixels still on their way out; the stages then fill with the last.
+    if (!ppu_picture_skipped) {
+        const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
+        for (unsigned stage = kColourDelayDots, x = kScreenWidth - kColourDelayDots; stage > 0; --stage, ++x)
+            hw_frame_index[pixel_number(x)] = apply_greyscale(ppu.color[stage - 1]) | emphasis;
+    }
+    std::memset(ppu.color, ppu.color[0], sizeof ppu.color);
+
+    // Dots 257-320. `v` takes its next row as dot 257 begins and its horizontal scroll as dot 258 does.
+    ppu.cur_has_s0 = ppu.next_has_s0;
+    ppu.oam_addr = 0;
+    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
+        const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
+        if (slot == 0) increment_y();
+        sprite_fetch_dot<0>(dot);
+        if (a12_heard) [[unlikely]]
+            a12_after(dot, first_clock);
+        if (slot == 0) {
+            shift_background();
+            if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
+                copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+        }
+        sprite_fetch_dot<1>(dot + 1);
+        sprite_fetch_dot<2>(dot + 2);
+        sprite_fetch_dot<3>(dot + 3);
+        sprite_fetch_dot<4>(dot + 4);
+        if (a12_heard) [[unlikely]]
+            a12_after(dot + 4, first_clock);
+        sprite_fetch_dot<5>(dot + 5);
+        sprite_fetch_dot<6>(dot + 6);
+        sprite_fetch_dot<7>(dot + 7);
+    }
+
+    // Dots 321-336, which shift the background as the tiles do.
+    for (unsigned dot = kLastSpriteFetchDot; dot < unsigned(kLastPrefetchDot); dot += kTileSize) {
+        ppu.oam_latch = ppu.oam_buffer;
+        ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
+        tile_fetches<true>(dot);
+        if (a12_heard) [[unlikely]] {
+            tell_a12(0, first_clock + (dot - kLastPixelDot) + 1);
+            tell_a12(ppu.bg_table, first_clock + (dot - kLastPixelDot) + 5);
+        }
+    }
+
+    // Dots 337-340: a nametable byte twice, and secondary OAM is rewound for the next clear.
+    if (a12_heard) [[unlikely]]
+        tell_a12(0, first_clock + (kLastPrefetchDot + 1 - kLastPixelDot));
+    ppu.oam_latch = ppu.oam_buffer;
+    ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
+    ppu.vbus = nametable_address();
+    latch_low_address();
+    const uint8_t tile = uint8_t(read_latched(nametable_address()));
+    copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
+    ppu.vbus = nametable_address();
+    latch_low_address();
+    ppu.fetch_data = read_latched(nametable_address());
+    ppu.commit = 0;
+    ppu.oam2_reset = 0;
+    ppu.oam2_addr = ppu.oam2_full = 0;
+
+    ppu.ale = 0;
+    ppu.rd = 1;
+    run_sprite0_pipeline(kLineEndDots, kLineEndDots);
+    ppu.overflow_late = ppu.overflow;
+    ppu.dot = uint16_t(kLastDot);
+    ppu.nat.nat_clock += kLineEndDots;
+    io_bus_decay_span(kLineEndDots);
+    pn_hr_line_end_dots += kLineEndDots;
+}
+
 } // namespace
 
 unsigned dots_before_tiles(unsigned most) {
@@ -391,19 +555,24 @@ unsigned dots_before_tiles(unsigned most) {
 
 namespace {
 
-unsigned run_tiles(unsigned most) {
+// At least one tile can run from here.
+bool tiles_can_start(unsigned most) {
     const unsigned start = ppu.dot;
-    if (!pn_tiles_enabled || dot_kind != kDotRenderSpan || start % kTileSize != 0 ||
-        start < unsigned(kFirstTileStartDot) || start > unsigned(kLastTileStartDot) || board_watches_dots())
-        return 0;
+    return pn_tiles_enabled && dot_kind == kDotRenderSpan && start % kTileSize == 0 &&
+           start >= unsigned(kFirstTileStartDot) && start <= unsigned(kLastTileStartDot) &&
+           most >= unsigned(kTileSize) && !board_watches_dots();
+}
+
+unsigned run_tiles(unsigned most) {
+    if (!tiles_can_start(most)) return 0;
+    const unsigned start = ppu.dot;
     const unsigned tiles = std::min<unsigned>(most / kTileSize, (kLastPixelDot - start) / kTileSize);
-    if (tiles == 0) return 0;
     const unsigned dots = tiles * kTileSize;
 
     // The sprite unit reads only OAM and secondary OAM, which nothing else here touches.
     sprite_unit_dots(start + 1, start + dots);
 
-    uint8_t sprites[kMaxTileDots];
+    uint8_t sprites[kSpriteLineSize];
     if (build_sprite_line(sprites, dots) && ppu.show_spr) {
         ++ppu_native_sprite_spans;
         ppu_native_sprite_dots += dots;
@@ -488,32 +657,53 @@ struct LineOutcome {
     bool operator==(const LineOutcome& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
 
-// Runs the same dots one by one first, from the same state, and compares.
-[[gnu::noinline]] unsigned checked_tiles(unsigned most) {
-    static LineOutcome before, by_dots, by_tiles; // zero-filled, so padding compares equal
+// Runs `run`, then the same dots one by one from the same state, and compares.
+template <typename Run>
+[[gnu::noinline]] unsigned checked(Run run, unsigned most, const char* what) {
+    static LineOutcome before, by_dots, by_run; // zero-filled, so padding compares equal
     before.take();
-    const unsigned dots = run_tiles(most);
+    const unsigned dots = run(most);
     if (dots == 0) return 0;
-    by_tiles.take();
+    by_run.take();
     before.put();
     const unsigned stepped = render_span_dots(dots);
     by_dots.take();
-    by_tiles.put();
-    if (stepped != dots || !(by_dots == by_tiles)) {
+    by_run.put();
+    if (stepped != dots || !(by_dots == by_run)) {
         constexpr uint64_t kFailuresTold = 10;
         if (++pn_tile_check_failures <= kFailuresTold)
-            std::fprintf(stderr, "[ppu tiles] line %u dots %u-%u differ from the dots one by one\n",
+            std::fprintf(stderr, "[ppu %s] line %u dots %u-%u differ from the dots one by one\n", what,
                          unsigned(ppu.scanline), unsigned(before.record.dot) + 1, unsigned(ppu.dot));
     }
     return dots;
 }
 
+// The end of a line can run in one go: nothing between its dots could see the bus or the picture.
+bool line_end_can_run(unsigned most) {
+    return pn_tiles_enabled && dot_kind == kDotRenderSpan && ppu.dot == kLastPixelDot &&
+           most >= kLineEndDots && !board_watches_dots() && plain_video_memory() && !cyc_background_enabled &&
+           hw_zapper.port == 0;
+}
+
+unsigned line_end(unsigned most) {
+    if (!line_end_can_run(most)) return 0;
+    run_line_end();
+    return kLineEndDots;
+}
+
 } // namespace
 
+// The checks are made only where the path runs: a catch-up asks at every dot.
 unsigned render_tiles(unsigned most) {
     if (pn_tiles_checked && !cyc_background_enabled) [[unlikely]]
-        return checked_tiles(most);
+        return tiles_can_start(most) ? checked(run_tiles, most, "tiles") : 0;
     return run_tiles(most);
+}
+
+unsigned render_line_end(unsigned most) {
+    if (pn_tiles_checked) [[unlikely]]
+        return line_end_can_run(most) ? checked(line_end, most, "line end") : 0;
+    return line_end(most);
 }
 
 } // namespace dot_exact

@@ -13,6 +13,10 @@ constexpr int kLastTileStartDot = 248;
 // 8), 0 where the tile path cannot start. Leaves every record and output exactly as the span's own dots do.
 unsigned render_tiles(unsigned most);
 
+// Dots 257-340 of a render span at once, from dot 256, where at least that many are to run: returns how
+// many, 0 where it cannot. Leaves every record and output exactly as the span's own dots do.
+unsigned render_line_end(unsigned most);
+
 // How many dots of a render span to run one by one before `render_tiles` can take over, at most `most`.
 unsigned dots_before_tiles(unsigned most);
 
@@ -35,8 +39,11 @@ enum class PnTilesFault : uint8_t {
     kNone,
     kPixel,   // the last pixel of every run of tiles takes another colour
     kLateA12, // the board hears of each rise of A12 in a tile three tiles late
+    kSearch,  // the sprite search takes a sprite whose last row is on the line for one that is not
+    kDecode,  // the background of a tile shows its right half on the left and its left half on the right
+    kLineEnd, // the end of a line leaves out the copy of the horizontal scroll into `v`
 };
 extern PnTilesFault pn_tiles_planted_fault;
-// Dots that went through the tile path, for the profiler.
-extern uint64_t pn_hr_tile_dots;
+// Dots that went through the tile path, and through the end of a line in one go, for the profiler.
+extern uint64_t pn_hr_tile_dots, pn_hr_line_end_dots;
 extern uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;

@@ -72,7 +72,7 @@ std::vector<Matcher<std::string>> device_lines() {
         MatchesRegex(keyed("HR_ppu_fullclock_dots", {"unknown", "blank", "general", "render", "idle",
                                                      "render_ge253", "tail_calls", "tail_dots"})),
         MatchesRegex(keyed("HR_ppu_interval_dots", {"calls", "idle_bulk", "raster_span", "raster_tiles",
-                                                    "sprite_span", "short", "sprite_dots_ctr"})),
+                                                    "sprite_span", "short", "sprite_dots_ctr", "line_end"})),
         MatchesRegex("HR_ppu_native on=1 fallback=none" + keyed("", {"fallback_powerons",
                                                                      "syncs",
                                                                      "spans",
@@ -202,7 +202,7 @@ TEST_F(ProfilerReport, PpuLinesCountWhatHappened) {
     expect_counted(native, "HR_ppu_fullclock_dots ", {"blank", "general", "render", "idle", "render_ge253"},
                    "lantern");
     expect_counted(native, "HR_ppu_interval_dots ",
-                   {"raster_span", "raster_tiles", "sprite_span", "sprite_dots_ctr"}, "lantern");
+                   {"raster_span", "raster_tiles", "sprite_span", "sprite_dots_ctr", "line_end"}, "lantern");
     expect_counted(native, "HR_ppu_native ",
                    {"syncs", "spans", "services", "reads", "writes", "lands", "frames_drawn", "lines_drawn",
                     "interval_cycles"},

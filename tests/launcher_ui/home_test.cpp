@@ -606,8 +606,17 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     const test::UiItem play = page.ui.item("Footer/##lobby_play", page.draw());
     ASSERT_TRUE(play.found); // a host alone: PLAY waits for another player (lobby_play_blocker)
     EXPECT_EQ(play.rect.GetWidth(), 210);
+    snprintf(m->lobby.lobby_url, sizeof m->lobby.lobby_url, "lobby.example:9000");
+    snprintf(m->lobby.host_lobby_name, sizeof m->lobby.host_lobby_name, "Friday");
+    m->lobby.np_lan_session = 1;
+    m->lobby.np_listing = 1;
     page.click("Leave Lobby");
     EXPECT_EQ(m->view, 3);
+    // Leaving keeps the lobby server and the lobby name; only the room's own state goes.
+    EXPECT_STREQ(m->lobby.lobby_url, "lobby.example:9000");
+    EXPECT_STREQ(m->lobby.host_lobby_name, "Friday");
+    EXPECT_EQ(m->lobby.np_lan_session, 0);
+    EXPECT_EQ(m->lobby.np_listing, 0);
     const std::vector<std::string> calls = netplay.log.slots();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "leave_lobby"), calls.end());
 }

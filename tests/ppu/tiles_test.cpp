@@ -49,7 +49,7 @@ const PadScript kPads = {{30, kButtonRight}, {90, kButtonDown}, {140, kButtonA},
 struct Played {
     std::vector<FrameHashes> frames;
     std::vector<uint64_t> pictures;
-    uint64_t tile_dots = 0, check_failures = 0, native_frames = 0;
+    uint64_t tile_dots = 0, line_end_dots = 0, check_failures = 0, native_frames = 0;
 };
 
 // A light gun aimed at the picture and the background capture, both of which see the pixels.
@@ -62,7 +62,8 @@ Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, 
     if (watchers.on) {
         watch_pixels(120, 100);
     }
-    const uint64_t tile_dots0 = pn_hr_tile_dots, failures0 = pn_tile_check_failures;
+    const uint64_t tile_dots0 = pn_hr_tile_dots, line_end0 = pn_hr_line_end_dots;
+    const uint64_t failures0 = pn_tile_check_failures;
     const uint64_t native0 = picture_native_frames;
     cyc_trace_enabled = true;
     Played run;
@@ -77,6 +78,7 @@ Played play(const Bytes& image, PpuTestMode mode, PowerOn power_on, int frames, 
     cyc_trace_enabled = false;
     cyc_background_enabled = false;
     run.tile_dots = pn_hr_tile_dots - tile_dots0;
+    run.line_end_dots = pn_hr_line_end_dots - line_end0;
     run.check_failures = pn_tile_check_failures - failures0;
     run.native_frames = picture_native_frames - native0;
     return run;
@@ -103,7 +105,7 @@ Played expect_tiles_run_the_same(const Bytes& image, PowerOn power_on, int frame
                                  Watchers watchers = {}) {
     const Played stepped = play(image, PpuTestMode::kNoTiles, power_on, frames, watchers);
     const Played tiled = play(image, PpuTestMode::kTileCheck, power_on, frames, watchers);
-    EXPECT_EQ(stepped.tile_dots, 0u) << name;
+    EXPECT_EQ(stepped.tile_dots + stepped.line_end_dots, 0u) << name;
     EXPECT_EQ(tiled.check_failures, 0u) << name;
     EXPECT_EQ(equal_frames(stepped, tiled), frames) << name;
     return tiled;
@@ -129,11 +131,12 @@ TEST_P(Tiles, ChangeNothingInOurPrograms) {
     const std::vector<std::filesystem::path> programs = our_programs();
     ASSERT_GE(programs.size(), 6u);
     for (const std::filesystem::path& program : programs) {
-        const uint64_t tile_dots =
-            expect_tiles_change_nothing(read_bytes(program), GetParam(), 300, program.stem().string());
+        const Played tiled =
+            expect_tiles_run_the_same(read_bytes(program), GetParam(), 300, program.stem().string());
         // Sprites on every line, and a scroll.
         if (program.stem() == "lantern") {
-            EXPECT_GT(tile_dots, 200u * 240 * 200);
+            EXPECT_GT(tiled.tile_dots, 200u * 240 * 200);
+            EXPECT_GT(tiled.line_end_dots, 0u);
         }
     }
 }
@@ -165,9 +168,10 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TilesInTestRoms);
 INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
                          [](const auto& instance) { return test_rom_test_name(instance.param); });
 
-// A fault planted in the tile path is caught where the tiles run and in the run as a whole: a wrong pixel in
-// every program, a late A12 rise on a board that counts them (the MMC3 with its background in the upper
-// pattern table).
+// A fault planted in the tile path or the end of a line is caught where it runs and in the run as a whole: a
+// wrong pixel, a sprite search that misses the last row of sprites, tiles decoded in the wrong order and a
+// line end that forgets the horizontal scroll in lantern, and a late A12 rise on a board that counts them
+// (the MMC3 with its background in the upper pattern table).
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -176,6 +180,9 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     };
     const Case cases[] = {
         {PnTilesFault::kPixel, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kSearch, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kDecode, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kLineEnd, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kLateA12, read_bytes(program_path("mmc3_splits")), 60},
     };
     for (const Case& c : cases) {
