@@ -70,3 +70,5 @@ bool launcher_model_tpak_file_readable(const char* path);
 void lm_inspect_tpak(LauncherModel* model, int port);
 int lm_tpak_refused(LauncherModel* model, int port, const char* rom, const char* save);
 void lm_refresh_tpak_files(LauncherModel* model, int port);
+// At model start: the description's pak fields are taken and every port is inspected.
+void lm_init_paks(LauncherModel* model, const ZorvatLauncherCGameInfo* game);

@@ -72,10 +72,8 @@ const char* launcher_model_native_save_path(const LauncherModel* model);
 
 bool try_capture(LauncherModel* model, const SDL_Event* event);
 int selected_capture_pad_instance(const LauncherModel* model);
-int launcher_model_pak_ports(const LauncherModel* model);
 // Whether the port's cartridge library follows the lobby connection.
 bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
-void lm_inspect_tpak(LauncherModel* model, int port);
 void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Saves, settings and start list

@@ -1,14 +1,8 @@
-// What the controller pages call of pages that do not exist yet: the N64 paks, the built-in controller and
-// peripheral slots and the netplay seat. Each answers as a port without the feature: nothing offered,
+// What the controller pages call of pages that do not exist yet: the built-in controller and peripheral
+// slots and the netplay seat. Each answers as a port without the feature: nothing offered,
 // nothing remembered, nothing drawn. A page that arrives replaces its lines.
 #include "launcher/pages/controllers/controllers.h"
 
-int launcher_model_n64_pak_kind(const LauncherModel*, int) {
-    return 0;
-}
-void pak_kind_picker(LauncherModel*, int, float) {}
-void draw_pak_card(LauncherModel*, const LauncherTheme*, int, float) {}
-void pak_body_transfer(LauncherModel*, const LauncherTheme*, int) {}
 void draw_fixed_controller(LauncherModel*, const ZorvatLauncherCFixedController*, const LauncherTheme*,
                            float) {}
 void draw_peripheral_slot(LauncherModel*, const LauncherTheme*, int) {}

@@ -18,11 +18,6 @@ void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
 bool psx_has_pgxp_page(const LauncherModel*) {
     return false;
 }
-// The panels of the Transfer Pak and save pages, until those pages exist.
-void panel_tpak_draw(LauncherModel*, const LauncherTheme*) {}
-bool panel_tpak_available(const LauncherModel* m) {
-    return launcher_model_pak_ports(m) != 0;
-}
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 // The room's own page waits for the lobby room; its mods dialogs are here already.
 void draw_lobby(LauncherModel* m, const LauncherTheme* th) {

@@ -13,9 +13,6 @@
 bool launcher_model_image_prepare_offered(const LauncherModel*) {
     return false;
 }
-bool launcher_model_peripherals_allow_play(const LauncherModel*) {
-    return true;
-}
 
 void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
     m->modals.pgo_confirm = 0;
@@ -26,17 +23,8 @@ void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
 
 // --- Input ports and bindings
 
-int launcher_model_pak_ports(const LauncherModel*) {
-    return 0;
-}
 bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
     return false;
-}
-void lm_inspect_tpak(LauncherModel*, int) {}
-// No Transfer Paks in this build: nothing to look at, nothing blocks Play.
-void launcher_model_refresh_tpak_files(LauncherModel*) {}
-int launcher_model_tpak_blocking_port(const LauncherModel*) {
-    return -1;
 }
 
 // --- Saves, settings and start list

@@ -798,6 +798,7 @@ const std::map<std::string, Setter>& keys() {
         {"host_card_default", [](FakePort& p, const std::string& v) { p.host_card_default = v; }},
         {"host_card_import", [](FakePort& p, const std::string& v) { p.host_card_import = v; }},
         SWITCH("card_slots", card_slots),
+        SWITCH("tpak_offered", tpak_offered),
         SWITCH("pak_count", pak_count),
         {"tpak_inspect",
          [](FakePort& p, const std::string& v) {
@@ -815,6 +816,7 @@ const std::map<std::string, Setter>& keys() {
              std::vector<std::string> c = columns(v);
              c.resize(2);
              p.tpak_entries.emplace_back(c[0], c[1]);
+             p.tpak_catalog.count = static_cast<int32_t>(p.tpak_entries.size());
              p.tpak_catalog.user = &p;
              p.tpak_catalog.entry = tpak_entry;
              p.tpak_catalog.verify = tpak_verify;

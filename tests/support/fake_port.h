@@ -67,7 +67,7 @@
 //   host_card_select, host_card_create = ok | fail:TEXT | fail:
 //   host_card_inspect = PRESENT | TOTAL | USED | TEXT | fail
 //   host_card_default, host_card_import = PATH | fail:TEXT | fail:   (the path the port returns)
-//   card_slots = N (the slots the game uses), pak_count = N (the ports that take a pak)
+//   card_slots = N (the slots the game uses), pak_count = N (the ports that take a pak), tpak_offered = 1
 //   tpak_inspect = NAME | TITLE | ID | ART | ROM_REFUSED | SAVE_REFUSED | MESSAGE | fail
 //   tpak_file_checks = 0|1, tpak_catalog = NAME | PATH   (one known cartridge, in order; PATH "": not found)
 //   tpak_verify = ok | fail:TEXT | fail:   (the catalog's verify and its last error)

@@ -349,6 +349,7 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
 
     launcher_model_password_reload(m);
     lm_init_memcards(m);
+    lm_init_paks(m, g);
     lm_inspect_host_card(m, 0);
     lm_inspect_host_card(m, 1);
     m->prep_running = 0;

@@ -180,12 +180,26 @@ void draw_assist_pad_chord_hint(LauncherModel* model, const LauncherTheme* theme
 void draw_assist_binds_box(LauncherModel* model, const LauncherTheme* theme);
 void draw_assist_binding_editor(LauncherModel* model, const LauncherTheme* theme, const char* table_id);
 
-// --- What later pages add (answered in launcher/stand_ins until they exist)
+// --- N64 paks (paks.cpp)
 
-int launcher_model_n64_pak_kind(const LauncherModel* model, int port);
+// The kinds in picker order; the picker lists None and the kinds whose bit (kind - 1) the host offers.
+struct LauncherPakKind {
+    int32_t kind; // 0 None, 1 Transfer Pak, 2 Rumble Pak
+    const char* label;
+    void (*body)(LauncherModel* model, const LauncherTheme* theme, int port); // null: none
+};
+extern const LauncherPakKind kPakKinds[3];
+
 void pak_kind_picker(LauncherModel* model, int port, float width);
 void draw_pak_card(LauncherModel* model, const LauncherTheme* theme, int port, float width);
 void pak_body_transfer(LauncherModel* model, const LauncherTheme* theme, int port);
+// A pak card's title: "PLAYER %d - %s" with the kind's label, in capitals.
+void pak_card_title(const LauncherModel* model, int port, char* out, size_t size);
+// The "tpak" panel's columns: as many 300-wide cards as fit with `gap` between, 1 to `cards`.
+int pak_panel_columns(float available, float gap, int cards);
+
+// --- What later pages add (answered in launcher/stand_ins until they exist)
+
 void draw_fixed_controller(LauncherModel* model, const ZorvatLauncherCFixedController* controller,
                            const LauncherTheme* theme, float width);
 void draw_peripheral_slot(LauncherModel* model, const LauncherTheme* theme, int row);

@@ -124,14 +124,6 @@ const char* bios_label(const LauncherModel* m) {
     return m->bios_label && m->bios_label[0] ? m->bios_label : nullptr;
 }
 
-// The lowest controller port whose Transfer Pak keeps Play back; 0 when the pak ports name none.
-int blocking_pak_port(const LauncherModel* m) {
-    const int ports = launcher_model_pak_ports(m);
-    for (int p = 0; p < 8; ++p)
-        if (ports & (1 << p)) return p;
-    return 0;
-}
-
 } // namespace
 
 std::string play_disabled_reason(const LauncherModel* m, bool* headline_report) {
@@ -159,9 +151,8 @@ std::string play_disabled_reason(const LauncherModel* m, bool* headline_report) 
     if (m->rom_selected && strcmp(m->rom_size_text, "--") != 0) {
         if (m->disc_count > 0 && (m->disc_verdict == 0 || m->disc_verdict == 3))
             return format("Select a verified %s first", noun);
-        if (!launcher_model_peripherals_allow_play(m))
-            return format("Select a cartridge and battery save for Player %d's Transfer Pak",
-                          blocking_pak_port(m) + 1);
+        if (const int port = launcher_model_tpak_blocking_port(m); port >= 0)
+            return format("Select a cartridge and battery save for Player %d's Transfer Pak", port + 1);
         if (const int slot = launcher_model_host_card_blocking_slot(m); slot >= 0) {
             const HostCardSlotDesc* desc =
                 m->host_cards && m->host_cards->slots ? &m->host_cards->slots[slot] : nullptr;

@@ -38,7 +38,6 @@ extern LauncherTexture g_source_boxart;
 extern std::string g_source_boxart_path;
 
 // Panels and blocks that other pages provide.
-bool panel_tpak_available(const LauncherModel* model);
 void draw_save_row(LauncherModel* model, const LauncherTheme* theme);
 void draw_dlc_import(LauncherModel* model, const LauncherTheme* theme, float width);
 void draw_system_media_keys(LauncherModel* model, const LauncherTheme* theme, float width);
