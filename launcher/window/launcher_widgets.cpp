@@ -387,3 +387,17 @@ std::string launcher_directory_utf8_bytes(const std::filesystem::path& path) {
     std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
+
+void text_wrapped_coloured(const ImVec4& colour, const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
+void tooltip_text(const char* text, bool wrap) {
+    ImGui::BeginTooltip();
+    if (wrap) ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
+    ImGui::TextUnformatted(text);
+    if (wrap) ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}

@@ -50,6 +50,11 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
 void begin_container(const char* id, ImVec2 size, ImGuiChildFlags child_flags = 0,
                      ImGuiWindowFlags window_flags = 0);
 void eyebrow_tracked(const char* text);
+// A text wrapped at the window's edge, drawn in `colour`; the text is data, never a format.
+void text_wrapped_coloured(const ImVec4& colour, const char* text);
+// A tooltip of one text begun by the page itself, so that its window ends like the page's own; `wrap` wraps
+// it at 32 font sizes.
+void tooltip_text(const char* text, bool wrap = false);
 // The longest tail of the text that fits, after "…" when shortened; whole UTF-8 characters only.
 void elide_left(const char* text, float width, char* out, size_t out_size);
 void image_fit(const LauncherTexture& texture, float box_width, float box_height);

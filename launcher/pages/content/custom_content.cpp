@@ -15,32 +15,12 @@
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
+#include "launcher/window/launcher_widgets.h"
 
 namespace {
 
-// A tooltip begun here rather than inside ImGui, so that its window ends like the page's own.
-void tip(const char* text) {
-    ImGui::BeginTooltip();
-    ImGui::TextUnformatted(text);
-    ImGui::EndTooltip();
-}
-
 const char* T(const char* text) {
     return launcher_i18n_text(text);
-}
-
-void wrapped(const ImVec4& colour, const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
-void tooltip_wrapped(const char* text) {
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
 }
 
 bool hovered() {
@@ -163,14 +143,14 @@ void installed_list(LauncherModel* m, const LauncherTheme* th) {
             ImGui::TextColored(th->text_muted, "(%s)", e.tag);
         }
         if (e.description[0]) ImGui::TextWrapped("%s", e.description);
-        if (e.status[0]) wrapped(e.status_error ? th->warn : th->text_muted, e.status);
+        if (e.status[0]) text_wrapped_coloured(e.status_error ? th->warn : th->text_muted, e.status);
         if (c->open_folder && e.id[0]) {
             if (ImGui::SmallButton(T("Open folder"))) launcher_model_custom_content_open_folder(m, e.id);
-            if (hovered() && e.path[0]) tip(e.path);
+            if (hovered() && e.path[0]) tooltip_text(e.path);
         }
         if (e.warning[0]) {
             ImGui::TextColored(th->warn, "%s%s", e.warning, e.warning_details[0] ? " (?)" : "");
-            if (e.warning_details[0] && hovered()) tooltip_wrapped(e.warning_details);
+            if (e.warning_details[0] && hovered()) tooltip_text(e.warning_details, true);
         }
         if (e.removable && c->remove) {
             if (c->open_folder && e.id[0]) ImGui::SameLine();
@@ -301,10 +281,10 @@ void draw_content_review(LauncherModel* m, const LauncherTheme* th) {
             path_row(m, d, a, i);
         else
             text_row(d, a, i);
-        if (d.description[0]) wrapped(th->text_muted, d.description);
+        if (d.description[0]) text_wrapped_coloured(th->text_muted, d.description);
     }
     ImGui::Spacing();
-    if (m->content_message[0]) wrapped(th->warn, m->content_message);
+    if (m->content_message[0]) text_wrapped_coloured(th->warn, m->content_message);
     ImGui::BeginDisabled(!m->content_review_ready);
     ImGui::PushStyleColor(ImGuiCol_Button, th->accent);
     ImGui::PushStyleColor(ImGuiCol_Text, th->accent_text);
@@ -320,7 +300,7 @@ void draw_custom_content(LauncherModel* m, const LauncherTheme* th) {
     if (!launcher_model_custom_content_available(m)) return;
     const ZorvatLauncherCCustomContentImporter* c = m->content_importer;
     ImGui::TextColored(th->accent2, "%s", T("Custom Content"));
-    if (!lm_empty(c->description)) wrapped(th->text_muted, c->description);
+    if (!lm_empty(c->description)) text_wrapped_coloured(th->text_muted, c->description);
     ImGui::Spacing();
 
     bool buttons = false;
@@ -343,13 +323,13 @@ void draw_custom_content(LauncherModel* m, const LauncherTheme* th) {
         ImGui::BeginDisabled(off);
         if (have_file) {
             if (ImGui::Button(T("Import..."), ImVec2(0, 34))) content_pick(m, file);
-            if (hovered() && file.description[0]) tip(file.description);
+            if (hovered() && file.description[0]) tooltip_text(file.description);
             buttons = true;
         }
         if (have_folder) {
             if (buttons) ImGui::SameLine();
             if (ImGui::Button(T("Import folder..."), ImVec2(0, 34))) content_pick(m, folder);
-            if (hovered() && folder.description[0]) tip(folder.description);
+            if (hovered() && folder.description[0]) tooltip_text(folder.description);
             buttons = true;
         }
         ImGui::EndDisabled();
@@ -363,7 +343,7 @@ void draw_custom_content(LauncherModel* m, const LauncherTheme* th) {
     status_block(m, th);
     const bool review = m->content_status.state == 4 && launcher_model_custom_content_review_available(m);
     if (review) draw_content_review(m, th);
-    if (!review && m->content_message[0]) wrapped(th->warn, m->content_message);
+    if (!review && m->content_message[0]) text_wrapped_coloured(th->warn, m->content_message);
     ImGui::Spacing();
     installed_list(m, th);
     remove_modal(m);

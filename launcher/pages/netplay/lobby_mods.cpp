@@ -13,6 +13,7 @@
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
+#include "launcher/window/launcher_widgets.h"
 
 namespace {
 
@@ -20,18 +21,12 @@ const char* T(const char* text) {
     return launcher_i18n_text(text);
 }
 
-void wrapped(const ImVec4& colour, const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
 std::string s_lobby_files_seen;
 bool s_lobby_files_open = false;
 
 void host_list(LauncherModel* m, const LauncherTheme* th) {
     const ZorvatLauncherCModProvider* p = m->mod_provider;
-    wrapped(th->text, T("Everyone in this lobby runs the mods you pick here."));
+    text_wrapped_coloured(th->text, T("Everyone in this lobby runs the mods you pick here."));
     ImGui::BeginChild("##lobby_mod_list", ImVec2(520, 300), true);
     const int count = p->feature_count && p->feature_get ? p->feature_count(p->user) : 0;
     int listed = 0, shown = 0;
@@ -87,7 +82,8 @@ void host_list(LauncherModel* m, const LauncherTheme* th) {
 
 void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* t) {
     void* ud = t ? t->user_data : nullptr;
-    wrapped(th->text, T("The host picks this lobby's mods. You will run this set when the match starts."));
+    text_wrapped_coloured(
+        th->text, T("The host picks this lobby's mods. You will run this set when the match starts."));
     const int count = t && t->mod_plan_count ? t->mod_plan_count(ud) : 0;
     const int missing = t && t->mod_plan_missing ? t->mod_plan_missing(ud) : 0;
     const int progress = t && t->mod_download_progress ? t->mod_download_progress(ud) : -1;
@@ -166,15 +162,16 @@ void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* 
         ImGui::TextColored(th->text_muted, "%s",
                            T("The host has not enabled any mods \xE2\x80\x94 vanilla match."));
     ImGui::EndChild();
-    if (line[0]) wrapped(th->warn, line);
+    if (line[0]) text_wrapped_coloured(th->warn, line);
     if (missing > 0) {
         char text[160];
         snprintf(text, sizeof text, "%d mod(s) unavailable. The match cannot start until they are.", missing);
-        wrapped(th->warn, text);
+        text_wrapped_coloured(th->warn, text);
         if (other_dump)
-            wrapped(th->warn,
-                    T("One or more mods target a different dump of this game than yours. Downloading will "
-                      "not help \xE2\x80\x94 the host and you need the same disc image."));
+            text_wrapped_coloured(
+                th->warn,
+                T("One or more mods target a different dump of this game than yours. Downloading will "
+                  "not help \xE2\x80\x94 the host and you need the same disc image."));
         if (downloads) {
             char all[400];
             snprintf(all, sizeof all,
@@ -184,7 +181,7 @@ void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* 
                      "accept mods "
                      "from a host you trust.",
                      missing);
-            wrapped(th->text_muted, all);
+            text_wrapped_coloured(th->text_muted, all);
             static bool s_failed = false;
             if (progress >= 0 && progress <= 99) {
                 ImGui::ProgressBar(progress / 100.0f, ImVec2(320, 0));
@@ -195,14 +192,15 @@ void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* 
                 s_failed = !t->download_all_mods || t->download_all_mods(ud) != 0;
             }
             if (s_failed)
-                wrapped(th->warn,
-                        T("The download did not start. Leave and re-join to be offered these mods, or "
-                          "install them yourself."));
+                text_wrapped_coloured(
+                    th->warn, T("The download did not start. Leave and re-join to be offered these mods, or "
+                                "install them yourself."));
         } else {
-            wrapped(th->text_muted,
-                    T("This build cannot download mods from the host yet. Install them yourself to "
-                      "play. You can stay in the lobby \xE2\x80\x94 the match simply will not start "
-                      "until every player has them."));
+            text_wrapped_coloured(
+                th->text_muted,
+                T("This build cannot download mods from the host yet. Install them yourself to "
+                  "play. You can stay in the lobby \xE2\x80\x94 the match simply will not start "
+                  "until every player has them."));
         }
         char failure[256] = "";
         if (t->mod_transfer_error && t->mod_transfer_error(ud, failure, sizeof failure)) {
@@ -210,7 +208,7 @@ void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* 
             if (failure[0]) ImGui::TextColored(th->warn, "Transfer failed: %s", failure);
         }
     } else if (entries) {
-        wrapped(th->good, T("You have every mod this lobby needs."));
+        text_wrapped_coloured(th->good, T("You have every mod this lobby needs."));
     }
 }
 
@@ -231,7 +229,7 @@ void draw_lobby_mods_modal(LauncherModel* m, const LauncherTheme* th,
         host_list(m, th);
     else
         guest_plan(th, t);
-    if (m->mod_status[0]) wrapped(th->warn, m->mod_status);
+    if (m->mod_status[0]) text_wrapped_coloured(th->warn, m->mod_status);
     ImGui::PopTextWrapPos();
     if (ImGui::Button(T("Close"), ImVec2(120, 0))) open = false;
     if (!open) ImGui::CloseCurrentPopup();
@@ -261,11 +259,12 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* th,
         return;
     }
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
-    wrapped(th->text,
-            T(host ? "Mods enabled for this lobby use files from your own copy of other games. Select them "
-                     "before you start the match."
-                   : "The host enabled mods that use files from your own copy of other games. Select them "
-                     "so the match can start."));
+    text_wrapped_coloured(
+        th->text,
+        T(host ? "Mods enabled for this lobby use files from your own copy of other games. Select them "
+                 "before you start the match."
+               : "The host enabled mods that use files from your own copy of other games. Select them "
+                 "so the match can start."));
     for (const LobbyMissingFile& f : files) {
         const std::string id = f.package_id + "/" + f.feature_id + "/" + f.resource.id;
         ImGui::PushID(id.c_str());
@@ -273,7 +272,7 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* th,
         ImGui::TextUnformatted(f.resource.label);
         ImGui::SameLine();
         ImGui::TextColored(th->text_muted, "(%s)", f.mod_name.c_str());
-        if (f.resource.description[0]) wrapped(th->text_muted, f.resource.description);
+        if (f.resource.description[0]) text_wrapped_coloured(th->text_muted, f.resource.description);
         ImGui::TextColored(th->warn, "%s", f.resource.status[0] ? f.resource.status : T("Not selected"));
         if (ImGui::Button(T(f.resource.path[0] ? "Change file" : "Select file")))
             pick_mod_feature_resource(m, f.package_id.c_str(), f.feature_id.c_str(), &f.resource, nullptr);

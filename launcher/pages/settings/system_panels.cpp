@@ -47,12 +47,6 @@ void warn_text(const LauncherTheme* th, const char* text) {
     ImGui::PopStyleColor();
 }
 
-void wrapped(const ImVec4& colour, const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
 void hover_text(const char* text, bool when_disabled = false) {
     if (ImGui::IsItemHovered(when_disabled ? ImGuiHoveredFlags_AllowWhenDisabled : 0))
         ImGui::SetTooltip("%s", text);
@@ -118,10 +112,10 @@ void system_files(LauncherModel* m, const LauncherTheme* th) {
             ui_pick(m, std::move(request));
         }
         if (has_path && file.present)
-            wrapped(th->good, file.note[0] ? file.note : tr("Ready"));
+            text_wrapped_coloured(th->good, file.note[0] ? file.note : tr("Ready"));
         else
-            wrapped(file.required || has_path ? th->warn : th->text_muted,
-                    file.note[0] ? file.note : tr(file.required ? "Required" : "Optional"));
+            text_wrapped_coloured(file.required || has_path ? th->warn : th->text_muted,
+                                  file.note[0] ? file.note : tr(file.required ? "Required" : "Optional"));
         if (has_path && ImGui::SmallButton(tr("Clear"))) launcher_model_set_system_file(m, file.id, "");
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::PopID();
@@ -203,11 +197,11 @@ void bios_named(LauncherModel* m, const LauncherTheme* th) {
         request_bios_picker(m, title, false);
     }
     if (m->modals.bios_status[0]) {
-        wrapped(m->bios_ok ? th->good : th->warn, m->modals.bios_status);
+        text_wrapped_coloured(m->bios_ok ? th->good : th->warn, m->modals.bios_status);
     } else {
         char line[256];
         snprintf(line, sizeof line, "%s %s", m->bios_label, tr(m->bios_ok ? "OK" : "required"));
-        wrapped(m->bios_ok ? th->good : th->warn, line);
+        text_wrapped_coloured(m->bios_ok ? th->good : th->warn, line);
     }
     if (has_path) {
         if (ImGui::Button(tr("Clear"), ImVec2(0, kTallButton))) launcher_model_request_bios_path(m, "");
@@ -248,9 +242,10 @@ void bios_generic(LauncherModel* m, const LauncherTheme* th) {
             true);
         if (m->pgo_callback) {
             ImGui::Dummy(ImVec2(0, 14));
-            wrapped(th->text_muted, tr("Train this PC on the intro FMV, then rebuild with profile-guided "
-                                       "optimization. Safe for rollback netplay — each peer may optimize "
-                                       "independently."));
+            text_wrapped_coloured(th->text_muted,
+                                  tr("Train this PC on the intro FMV, then rebuild with profile-guided "
+                                     "optimization. Safe for rollback netplay — each peer may optimize "
+                                     "independently."));
             ImGui::Dummy(ImVec2(0, 8));
             const bool blocked = m->prep_running || !m->rom_selected;
             ImGui::BeginDisabled(blocked);

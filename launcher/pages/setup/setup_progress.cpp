@@ -12,6 +12,7 @@
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
+#include "launcher/window/launcher_widgets.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ const char* T(const char* text) {
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-void wrapped(const ImVec4& colour, const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
 }
 
 } // namespace
@@ -111,12 +106,12 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme* th) {
         ImGui::TextColored(th->accent, "%s", T(heading));
         const bool cancellable = launcher_model_prepare_can_cancel(m);
         if (cancellable) {
-            wrapped(th->text_muted, T("Preparing your original game image."));
+            text_wrapped_coloured(th->text_muted, T("Preparing your original game image."));
         } else {
             char text[512];
             snprintf(text, sizeof text, "Please wait \xe2\x80\x94 %s is working. Do not close this window.",
                      m->title && m->title[0] ? m->title : "this game");
-            wrapped(th->text_muted, text);
+            text_wrapped_coloured(th->text_muted, text);
         }
         ImGui::Dummy(ImVec2(0, 14));
 
@@ -133,7 +128,7 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme* th) {
             shown);
         if (ImGui::BeginChild("##setup_label", ImVec2(width, area), false,
                               ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground))
-            wrapped(warning ? th->warn : th->accent, shown);
+            text_wrapped_coloured(warning ? th->warn : th->accent, shown);
         ImGui::EndChild();
         ImGui::Dummy(ImVec2(0, 8));
 
@@ -147,7 +142,7 @@ void draw_setup_progress_modal(LauncherModel* m, const LauncherTheme* th) {
         }
         if (m->media_notice[0]) {
             ImGui::Dummy(ImVec2(0, 8));
-            wrapped(th->warn, m->media_notice);
+            text_wrapped_coloured(th->warn, m->media_notice);
         }
         ImGui::EndPopup();
     }

@@ -42,26 +42,6 @@ const char* T(const char* text) {
     return launcher_i18n_text(text);
 }
 
-void wrapped(const ImVec4& colour, const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
-void tip(const char* text) {
-    ImGui::BeginTooltip();
-    ImGui::TextUnformatted(text);
-    ImGui::EndTooltip();
-}
-
-void tip_wrapped(const char* text) {
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-}
-
 bool hovered() {
     return ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
 }
@@ -125,7 +105,7 @@ void header(const Wizard& w) {
     if (w.regen) {
         if (launcher_model_bios_prepare_available(m)) {
             ImGui::TextColored(w.th->accent, "%s", T(launcher_model_bios_prepare_title(m)));
-            wrapped(w.th->text_muted, T(launcher_model_bios_prepare_note(m)));
+            text_wrapped_coloured(w.th->text_muted, T(launcher_model_bios_prepare_note(m)));
         } else {
             ImGui::TextColored(w.th->accent, "%s", T("Rebuild required for this BIOS"));
             snprintf(text, sizeof text,
@@ -136,7 +116,7 @@ void header(const Wizard& w) {
                          : "%s was built against a different BIOS. Keep your selection below and choose "
                            "Generate & rebuild to compile this one in (you need a disc image for that).",
                      w.game);
-            wrapped(w.th->text_muted, text);
+            text_wrapped_coloured(w.th->text_muted, text);
         }
     } else if (w.confirm_only) {
         if (m->bios_required)
@@ -161,7 +141,7 @@ void header(const Wizard& w) {
                 "This build is already ready. Confirm a playable %s below \xe2\x80\x94 the previous pick "
                 "was cleared from settings.",
                 w.noun);
-        wrapped(w.th->text_muted, text);
+        text_wrapped_coloured(w.th->text_muted, text);
     } else {
         ImGui::TextColored(w.th->accent, "%s", T("Setup required"));
         const char* format =
@@ -177,7 +157,7 @@ void header(const Wizard& w) {
                   "launch. Pick both below (you must legally own these dumps)."
                 : "%s needs a BIOS image and a playable %s before you can launch. Pick both "
                   "below (you must legally own these dumps).";
-        wrapped(w.th->text_muted, subst(format, {w.game, w.noun}).c_str());
+        text_wrapped_coloured(w.th->text_muted, subst(format, {w.game, w.noun}).c_str());
     }
     gap(10);
 }
@@ -209,7 +189,7 @@ void bios_step(const Wizard& w) {
         picker = "Select BIOS file";
     }
     ImGui::TextUnformatted(subst(T(title), {std::to_string(w.steps.bios)}).c_str());
-    wrapped(th->text_muted, T(note));
+    text_wrapped_coloured(th->text_muted, T(note));
     const char* path = m->settings.bios_path;
     ImGui::AlignTextToFramePadding();
     if (m->bios_ok)
@@ -227,10 +207,12 @@ void bios_step(const Wizard& w) {
         if (button(T("Use OpenBIOS##setup"), ImVec2(128, 32), path[0] != 0))
             launcher_model_request_bios_path(m, "");
         if (hovered())
-            tip(path[0] ? T("Switch to bundled OpenBIOS (no rebuild).") : T("OpenBIOS is already selected."));
+            tooltip_text(path[0] ? T("Switch to bundled OpenBIOS (no rebuild).")
+                                 : T("OpenBIOS is already selected."));
     }
     if (m->modals.bios_status[0])
-        wrapped(m->bios_notice || m->bios_needs_build ? th->warn : th->text_muted, m->modals.bios_status);
+        text_wrapped_coloured(m->bios_notice || m->bios_needs_build ? th->warn : th->text_muted,
+                              m->modals.bios_status);
     gap(12);
 }
 
@@ -246,7 +228,7 @@ void discs_step(const Wizard& w) {
     ImGui::TextColored(th->text_muted, "%s", T("- all discs are required."));
     ImGui::SameLine();
     ImGui::TextColored(th->text_muted, "(?)");
-    if (ImGui::IsItemHovered()) tip_wrapped(T(kDiscHelp));
+    if (ImGui::IsItemHovered()) tooltip_text(T(kDiscHelp), true);
 
     const ImGuiStyle& style = ImGui::GetStyle();
     const float height =
@@ -268,14 +250,14 @@ void discs_step(const Wizard& w) {
                 const char* path = launcher_model_disc_path(m, k);
                 elide_left(path, free, shown, sizeof shown);
                 ImGui::TextColored(th->text, "%s", shown);
-                if (ImGui::IsItemHovered()) tip(path);
+                if (ImGui::IsItemHovered()) tooltip_text(path);
             } else if (const char* name = launcher_model_disc_suggested_name(m, k); name && name[0]) {
                 elide_left(name, free, shown, sizeof shown);
                 ImGui::TextColored(th->text_muted, "%s", shown);
                 if (ImGui::IsItemHovered()) {
                     char look[1100];
                     snprintf(look, sizeof look, "Look for a file named:\n%s", name);
-                    tip(look);
+                    tooltip_text(look);
                 }
             } else {
                 ImGui::TextColored(th->text_muted, "%s", T("(not selected)"));
@@ -300,7 +282,7 @@ void discs_step(const Wizard& w) {
             snprintf(m->prep_label, sizeof m->prep_label, "%s",
                      "No sibling disc images found next to the one you picked -- browse for them.");
     }
-    if (ready == 0 && hovered()) tip(T("Pick one disc first, then this looks for the rest."));
+    if (ready == 0 && hovered()) tooltip_text(T("Pick one disc first, then this looks for the rest."));
 }
 
 void image_step(const Wizard& w) {
@@ -308,14 +290,14 @@ void image_step(const Wizard& w) {
     const LauncherTheme* th = w.th;
     ImGui::Text("%d. %s image", w.steps.image, w.noun);
     if (w.platform == kSetupPs1) {
-        wrapped(th->text_muted, T(kPs1ImageNote));
+        text_wrapped_coloured(th->text_muted, T(kPs1ImageNote));
         ImGuiCompat::TextLinkOpenURL(T("Open redumper"), kDumpToolUrl);
-        if (ImGui::IsItemHovered()) tip(kDumpToolUrl);
+        if (ImGui::IsItemHovered()) tooltip_text(kDumpToolUrl);
     } else {
-        wrapped(th->text_muted,
-                T(w.platform == kSetupGba    ? "Select your verified Game Boy Advance ROM (.gba)."
-                  : w.platform == kSetupSnes ? "Select your Super Nintendo ROM (.sfc / .smc)."
-                                             : "Select your game ROM file."));
+        text_wrapped_coloured(th->text_muted,
+                              T(w.platform == kSetupGba ? "Select your verified Game Boy Advance ROM (.gba)."
+                                : w.platform == kSetupSnes ? "Select your Super Nintendo ROM (.sfc / .smc)."
+                                                           : "Select your game ROM file."));
     }
     const bool gallery = m->profile && m->profile->verification_required;
     const bool needed = !m->rom_selected || !strcmp(m->rom_size_text, "--") ||
@@ -356,7 +338,7 @@ void image_step(const Wizard& w) {
                  "discs are "
                  "handled correctly.",
                  m->rom_path + strlen(m->rom_path) - 4);
-        wrapped(th->warn, text);
+        text_wrapped_coloured(th->warn, text);
     }
 }
 
@@ -373,7 +355,7 @@ bool prepare_step(const Wizard& w) {
         snprintf(heading, sizeof heading, ps1 ? "%d. Generate from disc" : "%d. Convert raw dump (optional)",
                  w.steps.prepare);
     ImGui::TextUnformatted(heading);
-    wrapped(
+    text_wrapped_coloured(
         th->text_muted,
         m->prepare_note && m->prepare_note[0] ? m->prepare_note
         : ps1
@@ -397,7 +379,7 @@ bool prepare_step(const Wizard& w) {
                 snprintf(why, sizeof why, "%s", T("Select a PlayStation BIOS first"));
             else
                 snprintf(why, sizeof why, "Select a verified %s first", w.noun);
-            tip(why);
+            tooltip_text(why);
         }
     } else if (button(T(label), ImVec2(240, 32))) {
         PickRequest r;
@@ -446,11 +428,11 @@ bool footer(const Wizard& w) {
                                                                      : "Generate & rebuild";
         const char* blocker = launcher_model_setup_bios_regen_blocker(m);
         if (button(T(label), ImVec2(220, 34), !blocker)) launcher_model_setup_start_bios_regen(m);
-        if (blocker && hovered()) tip(T(blocker));
+        if (blocker && hovered()) tooltip_text(T(blocker));
         if (w.bundled) {
             ImGui::SameLine();
             if (button(T("Use OpenBIOS"), ImVec2(130, 34))) launcher_model_request_bios_path(m, "");
-            if (hovered()) tip(T("Play now with the bundled OpenBIOS (no rebuild)."));
+            if (hovered()) tooltip_text(T("Play now with the bundled OpenBIOS (no rebuild)."));
         }
         ImGui::SameLine();
     } else if (m->setup_needs_prepare &&
@@ -477,7 +459,7 @@ bool footer(const Wizard& w) {
             return true;
         }
         if (!ready && hovered())
-            if (const char* why = confirm_blocker(w)) tip(why);
+            if (const char* why = confirm_blocker(w)) tooltip_text(why);
         ImGui::SameLine();
     }
     if (button(T("Quit"), ImVec2(100, 34))) m->exit_request = 2;
@@ -510,11 +492,11 @@ bool page(LauncherModel* m, const LauncherTheme* th) {
     }
     if (m->prep_label[0]) {
         gap(8);
-        wrapped(th->good, m->prep_label);
+        text_wrapped_coloured(th->good, m->prep_label);
     }
     if (m->media_notice[0]) {
         gap(6);
-        wrapped(th->warn, m->media_notice);
+        text_wrapped_coloured(th->warn, m->media_notice);
     }
     gap(14);
     if (footer(w)) return false;
