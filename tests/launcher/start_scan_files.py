@@ -31,20 +31,20 @@ def number(text):
     return int(text, 0)
 
 
-def chunk(spec):
-    if spec.startswith("thumb:"):
-        w, h = (int(v) for v in spec[6:].split("x"))
+def chunk(desc):
+    if desc.startswith("thumb:"):
+        w, h = (int(v) for v in desc[6:].split("x"))
         payload = struct.pack("<HH", w, h) + b"\x11\x22\x33\xff" * (w * h)
         return struct.pack("<II", 0x80000304, len(payload)) + payload
-    if spec.startswith("title:") or spec.startswith("text:"):
-        kind, text = spec.split(":", 1)
+    if desc.startswith("title:") or desc.startswith("text:"):
+        kind, text = desc.split(":", 1)
         payload = text.replace("\\n", "\n").encode()
         padded = payload + b"\0" * (-len(payload) % 4)
         return struct.pack("<II", 0x80000305 if kind == "title" else 0x80000308, len(payload)) + padded
-    if spec.startswith("raw:"):
-        _, kind, length = spec.split(":")
+    if desc.startswith("raw:"):
+        _, kind, length = desc.split(":")
         return struct.pack("<II", number(kind), number(length))
-    return struct.pack("<II", number(spec), 0)
+    return struct.pack("<II", number(desc), 0)
 
 
 def replay(path, mtime, chunks, options):
