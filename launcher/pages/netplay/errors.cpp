@@ -110,8 +110,9 @@ void np_ingest_last_error(LauncherModel* m, const ZorvatLauncherCNetplayCallback
         } else if (strcmp(code, "cooldown") == 0) {
             char said[160];
             np_copy(said, t->automatch_message ? t->automatch_message(t->user_data) : nullptr);
+            // The status line holds 159 bytes: the service's words are cut to what fits after the prefix.
             if (said[0])
-                snprintf(lobby.np_status, sizeof lobby.np_status, "Matchmaking: %s", said);
+                snprintf(lobby.np_status, sizeof lobby.np_status, "Matchmaking: %.146s", said);
             else
                 snprintf(lobby.np_status, sizeof lobby.np_status, "%s",
                          launcher_i18n_text("Cooldown For Declining"));
