@@ -98,6 +98,8 @@ extern uint8_t exit_ready;
 extern Picker picker;
 extern char notice[256];
 void draw(LauncherModel* model);
+// Opens the manager over the port's card service and the two stored card files; nothing while open.
+void open_manager(LauncherModel* model);
 void shutdown();
 void continue_guard();
 } // namespace card_manager_ui

@@ -37,6 +37,10 @@ uint8_t exit_ready = 0;
 Picker picker;
 char notice[256];
 void draw(LauncherModel*) {}
+// Nothing to read the cards with yet: the manager opens empty.
+void open_manager(LauncherModel*) {
+    open = true;
+}
 void shutdown() {
     guard = 0;
     open = false;
