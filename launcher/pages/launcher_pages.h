@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "launcher/bindings/launcher_binds.h"
@@ -18,6 +21,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
+#include "launcher/pages/cards/card_manager.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/pages/settings/panel_registry.h"
 #include "launcher/pages/settings/settings_view.h"
@@ -81,39 +85,29 @@ void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 // The registry and the panels' draw functions: launcher/pages/settings/panel_registry.h.
 void draw_settings(LauncherModel* model, const LauncherTheme* theme);
 
-namespace card_manager_ui {
-struct Card {
-    uint8_t unsaved;
-};
-struct Picker {
-    int32_t kind;
-    char start_path[1024];
-    void (*done)(const char* path);
-};
-extern Card cards[2];
-extern int guard; // 4: close the launcher
-extern bool open;
-extern uint8_t exit_ready;
-extern Picker picker;
-extern char notice[256];
-void draw(LauncherModel* model);
-void shutdown();
-void continue_guard();
-} // namespace card_manager_ui
-
+// The Memory Card Manager: launcher/pages/cards/card_manager.h. Its file dialogs, one at a time, outside the
+// ImGui frame:
 namespace cardpicker {
+enum Kind : int32_t {
+    kOpen = 0,   // open a card
+    kSaveAs = 1, // save a card as
+    kExport = 2, // export a save
+    kImport = 3, // import a save
+};
 struct Request {
-    int32_t save;
-    const char* title;
-    const char* start_path;
+    Kind kind = kOpen;
+    std::filesystem::path start; // a folder, or a proposed file
 };
 struct Result {
-    char path[1024];
-    char error[256];
+    std::filesystem::path path; // the chosen file; empty when none
+    std::string error;          // empty unless the dialog failed
 };
-// An empty path means cancelled.
-Result choose(const Request& request, Result (*dialog)(const Request& request),
-              void (*report)(const char* error));
+// What a dialog is asked to show; a test's `dialog` gets it in place of the system's dialog.
+struct Dialog;
+// Runs one dialog: `dialog` (when given) in place of the system's, `last_error` after a dialog that chose
+// nothing (0: the player cancelled).
+Result choose(const Request& request, const std::function<int(Dialog&)>& dialog = {},
+              const std::function<uint32_t()>& last_error = {});
 } // namespace cardpicker
 
 // --- Mods and online pages
