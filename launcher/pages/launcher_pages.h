@@ -22,6 +22,7 @@
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/cards/card_manager.h"
+#include "launcher/pages/cards/card_picker.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/pages/settings/panel_registry.h"
 #include "launcher/pages/settings/settings_view.h"
@@ -85,30 +86,8 @@ void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 // The registry and the panels' draw functions: launcher/pages/settings/panel_registry.h.
 void draw_settings(LauncherModel* model, const LauncherTheme* theme);
 
-// The Memory Card Manager: launcher/pages/cards/card_manager.h. Its file dialogs, one at a time, outside the
-// ImGui frame:
-namespace cardpicker {
-enum Kind : int32_t {
-    kOpen = 0,   // open a card
-    kSaveAs = 1, // save a card as
-    kExport = 2, // export a save
-    kImport = 3, // import a save
-};
-struct Request {
-    Kind kind = kOpen;
-    std::filesystem::path start; // a folder, or a proposed file
-};
-struct Result {
-    std::filesystem::path path; // the chosen file; empty when none
-    std::string error;          // empty unless the dialog failed
-};
-// What a dialog is asked to show; a test's `dialog` gets it in place of the system's dialog.
-struct Dialog;
-// Runs one dialog: `dialog` (when given) in place of the system's, `last_error` after a dialog that chose
-// nothing (0: the player cancelled).
-Result choose(const Request& request, const std::function<int(Dialog&)>& dialog = {},
-              const std::function<uint32_t()>& last_error = {});
-} // namespace cardpicker
+// The Memory Card Manager (launcher/pages/cards/card_manager.h) and its file dialogs
+// (launcher/pages/cards/card_picker.h).
 
 // --- Mods and online pages
 

@@ -327,7 +327,7 @@ TEST_F(Manager, SaveAsAndContinueAsksForAFileThenSavesAndCloses) {
     ASSERT_EQ(cm::guard.slot, 1);
     cm::save_as_and_continue();
     ASSERT_TRUE(cm::picker.pending);
-    EXPECT_EQ(cm::picker.kind, cardpicker::kSaveAs);
+    EXPECT_EQ(cm::picker.kind, cardpicker::SaveCardAs);
     EXPECT_EQ(cm::picker.start, "b.mcd");
     EXPECT_TRUE(cm::open) << "nothing happens before a file is chosen";
     cm::picker.on_pick("/cards/b-copy.mcd");
@@ -414,7 +414,7 @@ TEST_F(Manager, CopyingToASlotWithoutACardAsksForOneFirst) {
     cm::cards[0].selection = 1;
     cm::copy_selected(0);
     ASSERT_TRUE(cm::picker.pending);
-    EXPECT_EQ(cm::picker.kind, cardpicker::kOpen);
+    EXPECT_EQ(cm::picker.kind, cardpicker::OpenCard);
     EXPECT_TRUE(runs(fake).empty());
     fake.slots[1] = fake.files_[0];
     fake.slots[1].saves.clear();
@@ -429,7 +429,7 @@ TEST_F(Manager, CopyingToASlotWithoutACardAsksForOneFirst) {
 TEST_F(Manager, OneFileRequestAtATime) {
     open_ready();
     cm::request_import(0);
-    EXPECT_EQ(cm::picker.kind, cardpicker::kImport);
+    EXPECT_EQ(cm::picker.kind, cardpicker::ImportSave);
     EXPECT_EQ(cm::picker.start, "/cards");
     try {
         cm::request_open(1, nullptr);
@@ -441,7 +441,7 @@ TEST_F(Manager, OneFileRequestAtATime) {
     cm::cards[1].loaded = false;
     cm::copy_selected(0);
     EXPECT_EQ(cm::notice, "A file selection is already pending");
-    EXPECT_EQ(cm::picker.kind, cardpicker::kImport) << "the first request stays";
+    EXPECT_EQ(cm::picker.kind, cardpicker::ImportSave) << "the first request stays";
 }
 
 TEST_F(Manager, TheExportProposalIsOneSafeNameInTheCardsFolder) {
@@ -469,7 +469,7 @@ TEST_F(Manager, TheExportProposalIsOneSafeNameInTheCardsFolder) {
         cm::cards[0].selection = 1;
         cm::request_export(0);
         ASSERT_TRUE(cm::picker.pending);
-        EXPECT_EQ(cm::picker.kind, cardpicker::kExport);
+        EXPECT_EQ(cm::picker.kind, cardpicker::ExportSave);
         EXPECT_EQ(cm::picker.start.string(), row.proposed);
     }
     cm::shutdown();
@@ -483,7 +483,7 @@ TEST_F(Manager, ServingARequestTakesItOutFirstAndReportsWhatWentWrong) {
     std::vector<std::string> seen;
     auto answering = [&](cardpicker::Result result) {
         return [&seen, result](const cardpicker::Request& request) {
-            seen.push_back(std::to_string(request.kind) + " " + request.start.string() +
+            seen.push_back(std::to_string(request.kind) + " " + request.start +
                            (cm::picker.pending ? " pending" : " taken"));
             return result;
         };
@@ -517,7 +517,7 @@ TEST_F(Manager, ServingARequestTakesItOutFirstAndReportsWhatWentWrong) {
 TEST_F(Manager, CancellingSaveCardAsLeavesThePromptAlone) {
     open_ready();
     cm::request_save(0);
-    EXPECT_EQ(cm::picker.kind, cardpicker::kSaveAs);
+    EXPECT_EQ(cm::picker.kind, cardpicker::SaveCardAs);
     EXPECT_EQ(cm::picker.start, "/cards/a.mcd");
     cm::serve_picker([](const cardpicker::Request&) { return cardpicker::Result{}; });
     EXPECT_FALSE(cm::save_prompt.requested);

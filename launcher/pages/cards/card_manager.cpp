@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "launcher/model/launcher_model.h"
@@ -218,7 +219,7 @@ void save_as_and_continue() {
     const int slot = guard.slot;
     if (!valid_slot(slot)) return;
     noting([&] {
-        pick(cardpicker::kSaveAs, cards[slot].path, [slot](const std::filesystem::path& file) {
+        pick(cardpicker::SaveCardAs, cards[slot].path, [slot](const std::filesystem::path& file) {
             if (save_now(slot, file)) continue_guard();
         });
     });
@@ -265,7 +266,7 @@ void pick(int32_t kind, const std::filesystem::path& start,
 
 void request_open(int slot, std::function<void()> then) {
     if (!valid_slot(slot)) return;
-    pick(cardpicker::kOpen, cards[slot].path,
+    pick(cardpicker::OpenCard, cards[slot].path,
          [slot, then = std::move(then)](const std::filesystem::path& file) {
              start_guard(kGuardOpen, slot, file, then);
          });
@@ -273,7 +274,7 @@ void request_open(int slot, std::function<void()> then) {
 
 void request_save(int slot) {
     if (!valid_slot(slot)) return;
-    pick(cardpicker::kSaveAs, cards[slot].path, [slot](const std::filesystem::path& file) {
+    pick(cardpicker::SaveCardAs, cards[slot].path, [slot](const std::filesystem::path& file) {
         save_prompt.requested = true;
         save_prompt.shown = false;
         save_prompt.slot = slot;
@@ -282,26 +283,13 @@ void request_save(int slot) {
     });
 }
 
-std::string export_file_name(const std::string& file) {
-    // The name comes from the card's directory, written by whatever made the card: it must stay one name
-    // inside the card's folder.
-    std::string name = file;
-    for (char& c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || byte < 0x20) c = '_';
-    }
-    if (name.empty() || name == "." || name == "..") name = "save";
-    return name;
-}
-
 void request_export(int slot) {
     if (!valid_slot(slot)) return;
     const cardview::View& view = cards[slot];
     if (view.selection < 0 || static_cast<size_t>(view.selection) >= view.card.saves.size()) return;
     const uint64_t index = static_cast<uint64_t>(view.selection);
     const uint64_t revision = view.revision;
-    const std::string name = export_file_name(view.card.saves[index].file) + ".mcs";
-    pick(cardpicker::kExport, view.path.parent_path() / name,
+    pick(cardpicker::ExportSave, cardpicker::export_proposal(view.path, view.card.saves[index].file),
          [slot, index, revision](const std::filesystem::path& file) {
              command(ZORVAT_CARD_OP_EXPORT, slot, index, 0, file, false, revision);
              notice = kExported;
@@ -310,7 +298,7 @@ void request_export(int slot) {
 
 void request_import(int slot) {
     if (!valid_slot(slot)) return;
-    pick(cardpicker::kImport, cards[slot].path.parent_path(), [slot](const std::filesystem::path& file) {
+    pick(cardpicker::ImportSave, cards[slot].path.parent_path(), [slot](const std::filesystem::path& file) {
         command(ZORVAT_CARD_OP_IMPORT, slot, 0, 0, file, false, kCurrentRevision);
         notice = kImported;
     });
@@ -318,15 +306,20 @@ void request_import(int slot) {
 
 void serve_picker(const std::function<cardpicker::Result(const cardpicker::Request&)>& choose) {
     if (!picker.pending) return;
-    Picker request = std::move(picker);
+    auto on_pick =
+        std::make_shared<std::function<void(const std::filesystem::path&)>>(std::move(picker.on_pick));
+    const cardpicker::Request asked{picker.kind, cardview::utf8_bytes(picker.start)};
     picker = {};
+    auto hand_over = [on_pick](const char* path) {
+        if (path && path[0] && *on_pick) noting([&] { (*on_pick)(std::filesystem::path(path)); });
+    };
     noting([&] {
-        const cardpicker::Request asked{static_cast<cardpicker::Kind>(request.kind), request.start};
-        const cardpicker::Result result = choose ? choose(asked) : cardpicker::choose(asked);
+        const cardpicker::Result result =
+            choose ? choose(asked) : cardpicker::choose(asked, {}, cardpicker::dialog_error, hand_over);
         if (!result.error.empty())
             notice = result.error;
-        else if (!result.path.empty() && request.on_pick)
-            request.on_pick(result.path);
+        else
+            hand_over(result.path.c_str());
     });
 }
 

@@ -12,15 +12,10 @@
 #include <string>
 
 #include "launcher/model/launcher_ng_capi.h"
+#include "launcher/pages/cards/card_picker.h"
 #include "launcher/pages/cards/card_view.h"
 
 struct LauncherModel;
-
-namespace cardpicker {
-enum Kind : int32_t;
-struct Request;
-struct Result;
-} // namespace cardpicker
 
 namespace card_manager_ui {
 
@@ -123,11 +118,9 @@ void request_open(int slot, std::function<void()> then);
 void request_save(int slot);
 void request_export(int slot);
 void request_import(int slot);
-// The name an exported save is proposed under: the save's card-directory name made safe as one file name.
-std::string export_file_name(const std::string& file);
 // The frame loop's part, after presenting: takes the pending request out and runs the dialog (`choose`, by
-// default cardpicker::choose with the system's dialog); its failure, or one of the operation run with the
-// chosen file, ends in `notice`.
+// default cardpicker::choose with the desktop dialog, whose built-in browser may answer in a later frame);
+// its failure, or one of the operation run with the chosen file, ends in `notice`.
 void serve_picker(const std::function<cardpicker::Result(const cardpicker::Request&)>& choose = {});
 
 // Destroys the handle and resets everything to a closed manager.
