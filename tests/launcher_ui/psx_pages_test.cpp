@@ -19,7 +19,6 @@
 
 namespace {
 
-using psx_test::child;
 using psx_test::choice;
 using psx_test::feature;
 using psx_test::last_table;
@@ -164,8 +163,8 @@ TEST(PsxPages, TheCardsFillThreeColumnsFrom1500PixelsAndTwoFrom840) {
         ImGuiTable* table = last_table();
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->ColumnsCount, c.columns) << c.width;
-        ImGuiWindow *display = child("Display"), *image = child("Image"), *effects = child("Effects"),
-                    *heading = child("Tone mapping");
+        ImGuiWindow *display = test::drawn_child("Display"), *image = test::drawn_child("Image"),
+                    *effects = test::drawn_child("Effects"), *heading = test::drawn_child("Tone mapping");
         ASSERT_TRUE(display && image && effects && heading) << c.width;
         EXPECT_TRUE(display->Flags & ImGuiWindowFlags_ChildWindow);
         EXPECT_GT(heading->WindowBorderSize, 0) << "a bordered child per heading";

@@ -43,7 +43,7 @@ TEST(PsxPagesWindow, TheDisplayPageAfterBest) {
     const ImVec4 border = ImGui::GetStyle().Colors[ImGuiCol_Border];
     ASSERT_GT(border.w, 0);
     for (const char* name : {"Display", "Image", "Effects", "Tone mapping"}) {
-        ImGuiWindow* box = psx_test::child(name);
+        ImGuiWindow* box = test::drawn_child(name);
         ASSERT_NE(box, nullptr) << name;
         const int x = int(box->Pos.x), y = int(box->Pos.y + box->Size.y / 2);
         ASSERT_GT(x, 3) << name;

@@ -198,17 +198,6 @@ struct Presets : psx_test::PsxFixture {
     }
 };
 
-// The child window drawn last frame whose name ends in "/<name>_XXXXXXXX".
-inline ImGuiWindow* child(const char* name) {
-    const std::string tail = std::string("/") + name + "_";
-    for (ImGuiWindow* w : GImGui->Windows) {
-        const std::string n = w->Name;
-        const size_t at = n.rfind(tail);
-        if (w->WasActive && at != std::string::npos && n.size() == at + tail.size() + 8) return w;
-    }
-    return nullptr;
-}
-
 inline ImGuiTable* last_table() {
     ImGuiTable* last = nullptr;
     for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i)
