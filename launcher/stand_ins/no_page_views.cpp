@@ -12,8 +12,6 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-// The disc console's pages, until those pages exist.
-void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
 // The room's own page waits for the lobby room; its mods dialogs are here already.
 void draw_lobby(LauncherModel* m, const LauncherTheme* th) {
     const ZorvatLauncherCNetplayCallbacks* t = np_table(m);
