@@ -12,10 +12,6 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-// The save panel and the disc console's pages, until those pages exist.
-void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
-void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
-void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 // The room's own page waits for the lobby room; its mods dialogs are here already.
 void draw_lobby(LauncherModel* m, const LauncherTheme* th) {
     const ZorvatLauncherCNetplayCallbacks* t = np_table(m);

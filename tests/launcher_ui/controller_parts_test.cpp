@@ -143,6 +143,42 @@ TEST(PakPanel, ThreeTransferPakPortsMakeTwoRowsOfTitledCards) {
     EXPECT_FALSE(avail_tpak(PortModel(off).get()));
 }
 
+// The home page draws the controller panel, with the chosen player's pak card, and the "tpak" panel in one
+// column: each card is a window of its own, and the panel's cards keep their two rows.
+TEST(PakPanel, TheControllerPanelsCardAndThePanelsCardsAreApart) {
+    FakePort port(std::string(kN64) + "tpak_enabled = 1,1,1,0\n");
+    PortModel m(port);
+    Page page(
+        m.get(),
+        [](LauncherModel* model, const LauncherTheme* th) {
+            panel_controller_draw(model, th);
+            panel_tpak_draw(model, th);
+        },
+        700 + 16, 1400);
+    page.frames(3);
+    // The windows drawn whose own name (after the last "/") starts with `name`, in drawing order.
+    auto windows = [](const char* name) {
+        std::vector<ImGuiWindow*> found;
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->Active &&
+                strncmp(strrchr(w->Name, '/') ? strrchr(w->Name, '/') + 1 : w->Name, name, strlen(name)) == 0)
+                found.push_back(w);
+        return found;
+    };
+    const std::vector<ImGuiWindow*> first = windows("pak0_");
+    ASSERT_EQ(first.size(), 2u) << "the player's card and the panel's";
+    EXPECT_NE(first[0]->Pos.y, first[1]->Pos.y);
+    const std::vector<ImGuiWindow*> cards = windows("pk");
+    ASSERT_EQ(cards.size(), 4u);
+    // The panel's three cards come after the controller panel's, two on a row.
+    ImGuiWindow* const* panel = &cards[1];
+    EXPECT_EQ(panel[0]->Pos.y, panel[1]->Pos.y);
+    EXPECT_GT(panel[2]->Pos.y, panel[0]->Pos.y);
+    EXPECT_EQ(panel[2]->Pos.x, panel[0]->Pos.x);
+    EXPECT_GT(panel[0]->Pos.y, cards[0]->Pos.y + cards[0]->Size.y - 1);
+    page.shot("tpak_home_column.png");
+}
+
 TEST(PakPicker, RumblePakOnlyWithTheHostsArrayAndItsBit) {
     struct Case {
         const char* what;
