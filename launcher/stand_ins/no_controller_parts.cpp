@@ -1,5 +1,5 @@
 // What the controller pages call of pages that do not exist yet: the built-in controller and peripheral
-// slots and the netplay seat. Each answers as a port without the feature: nothing offered,
+// slots. Each answers as a port without the feature: nothing offered,
 // nothing remembered, nothing drawn. A page that arrives replaces its lines.
 #include "launcher/pages/controllers/controllers.h"
 
@@ -14,8 +14,4 @@ int launcher_model_peripheral_next_row_of(const LauncherModel*, int, int) {
 }
 bool launcher_model_peripheral_live(const LauncherModel*, int) {
     return false;
-}
-
-int np_guess_local_seat(const LauncherModel*) {
-    return 0;
 }

@@ -19,14 +19,6 @@ bool psx_has_pgxp_page(const LauncherModel*) {
     return false;
 }
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
-// The room's own page waits for the lobby room; its mods dialogs are here already.
-void draw_lobby(LauncherModel* m, const LauncherTheme* th) {
-    const ZorvatLauncherCNetplayCallbacks* t = np_table(m);
-    if (!t) return;
-    const bool host = t->is_host && t->is_host(t->user_data);
-    draw_lobby_mods_modal(m, th, t, host);
-    draw_lobby_mod_files_popup(m, th, t, host);
-}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}

@@ -1,5 +1,6 @@
 // The online pages in the launcher's own window (launcher_probe port over a fake netplay table, under
-// tools/with_xvfb.sh): the mode page signed in, and the lobby browser with its rows, players and chat.
+// tools/with_xvfb.sh): the mode page signed in, the lobby browser with its rows, players and chat, and a
+// room.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -61,6 +62,25 @@ TEST_F(NetplayWindow, SignedInTheModePageNamesThePlayerAndTheBrowserShowsTheServ
     EXPECT_EQ(shot.width, 1100);
     std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
     EXPECT_GT(colours.size(), 16u);
+}
+
+TEST_F(NetplayWindow, TheRoomShowsItsSeatsSpectatorsAndTheHostsDragHintBesideTheChat) {
+    REQUIRE_DISPLAY();
+    const test::ProcessResult room =
+        run("netplay = fake room\n", "view:lobby;wait:30",
+            "wait:6;shot:" + (dir / "room.png").string() + ";dump:" + (dir / "F").string());
+    ASSERT_EQ(room.exit_code, 0) << room.err << room.out;
+    const std::string texts = dumped("F");
+    for (const char* shown :
+         {"PLAYERS", "3 / 8 seated", "Host", "Not ready", "Spectators", "Dee", "Open slot",
+          "Drag a row to move a player; drag between the tables to move somebody in or out "
+          "of play.",
+          "CHAT"})
+        EXPECT_NE(texts.find(shown), std::string::npos) << shown << "\n" << texts;
+    // The side panel begins with the chat's heading, after the seats.
+    EXPECT_LT(texts.find("Drag a row"), texts.find("I CHAT"));
+    const test::Picture shot = test::read_png(dir / "room.png");
+    EXPECT_EQ(shot.width, 1100);
 }
 
 } // namespace

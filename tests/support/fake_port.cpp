@@ -438,7 +438,7 @@ const std::map<std::string, Setter>& keys() {
              if (v == "none") return;
              auto fake = std::make_unique<FakeNetplay>();
              if (v.rfind("fake ", 0) != 0 || (v != "fake all" && !fake->script(v.substr(5))))
-                 throw std::invalid_argument("netplay is none or fake all, fake no-signin or fake signed-in");
+                 throw std::invalid_argument("netplay is none or fake all, fake no-signin, fake signed-in or fake room");
              p.netplay = std::move(fake);
              p.game.netplay = &p.netplay->table;
              p.game.netplay_offered = 1;

@@ -792,6 +792,30 @@ bool FakeNetplay::script(const std::string& name) {
         texts["signed_in_name"] = "Ana";
         return true;
     }
+    if (name == "room") {
+        auto member = [](int seat, const char* who, int ready, int host, int ping, int local, int spectator) {
+            NetplayMemberRow row{};
+            row.seat = seat;
+            snprintf(row.name, sizeof row.name, "%s", who);
+            snprintf(row.account_id, sizeof row.account_id, "acct-%s", who);
+            row.ready = ready;
+            row.host = host;
+            row.ping_ms = ping;
+            row.local = local;
+            row.spectator = spectator;
+            return row;
+        };
+        members = {member(0, "Ana", 1, 1, 0, 1, 0), member(1, "Bo", 1, 0, 48, 0, 0),
+                   member(2, "Cy", 0, 0, 120, 0, 0), member(8, "Dee", 1, 0, 64, 0, 1)};
+        answers["in_lobby"] = 1;
+        answers["is_host"] = 1;
+        answers["room_size"] = 12;
+        answers["spectators_offered"] = 1;
+        answers["spectator_capacity"] = 2;
+        answers["spectator_base"] = 8;
+        texts["local_name"] = "Ana";
+        return true;
+    }
     return false;
 }
 

@@ -101,8 +101,9 @@ public:
     // Switches the slot at `byte` (8..1000) on or off; clear_slot by its name.
     void set_slot(size_t byte, bool present);
     bool clear_slot(const std::string& name);
-    // A scripted service: "no-signin" (every slot but the sign-in ones), "signed-in" (state 2 as "Ana").
-    // False for an unknown name.
+    // A scripted service: "no-signin" (every slot but the sign-in ones), "signed-in" (state 2 as "Ana"),
+    // "room" (in a room of `room_size` 12 hosted by the local Ana in seat 0, Bo ready in seat 1, Cy not ready
+    // in seat 2, and two spectator places from seat 8 with Dee). False for an unknown name.
     bool script(const std::string& name);
 
 private:
