@@ -18,6 +18,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
+#include "launcher/pages/cards/card_picker.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/pages/settings/panel_registry.h"
 #include "launcher/pages/settings/settings_view.h"
@@ -100,21 +101,6 @@ void draw(LauncherModel* model);
 void shutdown();
 void continue_guard();
 } // namespace card_manager_ui
-
-namespace cardpicker {
-struct Request {
-    int32_t save;
-    const char* title;
-    const char* start_path;
-};
-struct Result {
-    char path[1024];
-    char error[256];
-};
-// An empty path means cancelled.
-Result choose(const Request& request, Result (*dialog)(const Request& request),
-              void (*report)(const char* error));
-} // namespace cardpicker
 
 // --- Mods and online pages
 

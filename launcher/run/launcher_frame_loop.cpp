@@ -170,24 +170,34 @@ void stop_fixed_controller_test(LauncherModel* model) {
     fixed->mic_test(fixed->user_data, 2, fixed->choice ? *fixed->choice : 0, &status);
 }
 
-cardpicker::Result card_dialog(const cardpicker::Request&) {
-    return {}; // the card manager's own dialog belongs to its page
-}
 void card_error(const char* text) {
     snprintf(card_manager_ui::notice, sizeof card_manager_ui::notice, "%s", text ? text : "");
 }
 
-// The card manager's file dialog, run outside the ImGui frame.
+// Hands a chosen card file to the request; what the request's work throws becomes the manager's notice.
+void card_picked(void (*done)(const char* path), const char* path) {
+    if (!path || !path[0] || !done) return;
+    try {
+        done(path);
+    } catch (const std::exception& e) {
+        card_error(e.what());
+    }
+}
+
+// The card manager's file dialog, run outside the ImGui frame. When the built-in browser takes the
+// request, the choice arrives later through the same hand-over.
 void run_card_picker() {
     card_manager_ui::Picker request = card_manager_ui::picker;
     card_manager_ui::picker = {};
     try {
-        cardpicker::Request r{request.kind, "Select memory card", request.start_path};
-        cardpicker::Result result = cardpicker::choose(r, card_dialog, card_error);
-        if (result.error[0])
-            card_error(result.error);
-        else if (result.path[0] && request.done)
-            request.done(result.path);
+        cardpicker::Request r{request.kind, request.start_path};
+        auto done = request.done;
+        cardpicker::Result result = cardpicker::choose(r, {}, cardpicker::dialog_error,
+                                                       [done](const char* path) { card_picked(done, path); });
+        if (!result.error.empty())
+            card_error(result.error.c_str());
+        else
+            card_picked(done, result.path.c_str());
     } catch (const std::exception& e) {
         card_error(e.what());
     }

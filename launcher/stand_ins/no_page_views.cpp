@@ -12,12 +12,9 @@
 #include "launcher/window/launcher_widgets.h"
 #include "mods/mod_provider.h"
 
-// The settings panels and the disc console's pages, until those pages exist.
+// The save panel and the disc console's pages, until those pages exist.
 void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
 void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
-bool psx_has_pgxp_page(const LauncherModel*) {
-    return false;
-}
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
 void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}

@@ -49,12 +49,6 @@ void continue_guard() {
 }
 } // namespace card_manager_ui
 
-namespace cardpicker {
-Result choose(const Request&, Result (*)(const Request&), void (*)(const char*)) {
-    return {};
-}
-} // namespace cardpicker
-
 // --- Mods and online pages
 
 int np_debug_lan_command(LauncherModel*, const char*) {

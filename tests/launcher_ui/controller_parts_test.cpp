@@ -60,12 +60,7 @@ struct Page {
     }
     void frames(int n = 2) { ui.frames(n, draw()); }
     bool shows(const std::string& text) const { return ui.texts().find(text) != std::string::npos; }
-    // The child window whose name holds `part`.
-    static ImGuiWindow* child(const char* part) {
-        for (ImGuiWindow* w : GImGui->Windows)
-            if (w->WasActive && strstr(w->Name, part)) return w;
-        return nullptr;
-    }
+    static ImGuiWindow* child(const char* part) { return test::drawn_window(part); }
     // An item under the ids a page pushes, in the child window named by `window`.
     test::UiItem item(const char* window, std::initializer_list<const char*> ids, int port = -1) {
         ImGuiWindow* w = child(window);

@@ -205,12 +205,7 @@ struct Page {
         };
     }
     bool shows(const std::string& text) { return ui.texts().find(text) != std::string::npos; }
-    // The child window whose name holds `part`.
-    static ImGuiWindow* child(const char* part) {
-        for (ImGuiWindow* w : GImGui->Windows)
-            if (w->WasActive && strstr(w->Name, part)) return w;
-        return nullptr;
-    }
+    static ImGuiWindow* child(const char* part) { return test::drawn_window(part); }
     // The rectangle of the item `id` in window `w`, found through the navigation focus as the harness does.
     bool rect_of(ImGuiWindow* w, ImGuiID id, ImRect* rect) {
         ImGui::SetFocusID(id, w);

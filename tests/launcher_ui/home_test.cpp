@@ -269,9 +269,8 @@ TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
 
 // The width of the child window whose name holds `part` in the last frame, 0 when there was none.
 float child_width(const char* part) {
-    for (ImGuiWindow* w : GImGui->Windows)
-        if (w->Active && strstr(w->Name, part)) return w->Size.x;
-    return 0;
+    const ImGuiWindow* w = test::drawn_window(part);
+    return w ? w->Size.x : 0;
 }
 
 TEST(HomeOffscreen, TheGameColumnIs400WideFrom820AndStacksBelow) {
@@ -495,9 +494,7 @@ TEST(HomeOffscreen, SourcesDiscsAndTheExtractedFolderButton) {
             << page.ui.texts();
         EXPECT_TRUE(has(page.ui.texts(), "Choose this game image"));
         // The second of the two tabs, on the right half of the tab row at the top of the game panel.
-        ImGuiWindow* game = nullptr;
-        for (ImGuiWindow* w : GImGui->Windows)
-            if (w->Active && strstr(w->Name, "/game_")) game = w;
+        ImGuiWindow* game = test::drawn_window("/game_");
         ASSERT_NE(game, nullptr);
         const ImVec2 at = game->InnerRect.Min;
         page.ui.click(at.x + game->InnerRect.GetWidth() * 0.75f,
@@ -679,9 +676,7 @@ TEST(HomeOffscreen, TheSaveBlockScrollsIntoViewOnceNothingRuns) {
     HomePage page(m);
     page.body_height = 140; // shorter than the game panel, whose own view then scrolls
     page.ui.frames(2, page.draw());
-    ImGuiWindow* view = nullptr;
-    for (ImGuiWindow* w : GImGui->Windows)
-        if (w->Active && strstr(w->Name, "/game_")) view = w;
+    ImGuiWindow* view = test::drawn_window("/game_");
     ASSERT_NE(view, nullptr);
     ASSERT_GT(view->ScrollMax.y, 0) << "the view must be taller than its window for this test";
     EXPECT_EQ(view->Scroll.y, 0);

@@ -16,6 +16,7 @@
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/files.h"
 #include "tests/support/png_image.h"
+#include "tests/support/probe_output.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_harness.h"
@@ -35,51 +36,10 @@ test::Bytes ines(uint8_t seed) {
     return bytes;
 }
 
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
-// A step's rectangle from the probe's "ui: STEP x y w h" line.
-Rect step_rect(const std::string& out, const std::string& step) {
-    Rect r;
-    const size_t at = out.find("ui: " + step + " ");
-    if (at == std::string::npos) return r;
-    sscanf(out.c_str() + at + 5 + step.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
-    return r;
-}
-
-std::string value(const std::string& out, const std::string& key) {
-    const size_t at = out.find("\n" + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size() + 2;
-    return out.substr(start, out.find('\n', start) - start);
-}
-
-// Pixels of the rectangle within `tolerance` of `rgb` on every channel, and their bounding box.
-struct Found {
-    int count = 0;
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-};
-Found find_colour(const test::Picture& shot, const Rect& in, uint32_t rgb, int tolerance) {
-    Found f;
-    for (int y = int(in.y); y < int(in.y + in.h) && y < shot.height; ++y)
-        for (int x = int(in.x); x < int(in.x + in.w) && x < shot.width; ++x) {
-            const uint32_t p = shot.at(x, y);
-            bool near = true;
-            for (int shift : {16, 8, 0})
-                near = near && std::abs(int(p >> shift & 0xFF) - int(rgb >> shift & 0xFF)) <= tolerance;
-            if (!near) continue;
-            ++f.count;
-            f.x0 = std::min(f.x0, x), f.y0 = std::min(f.y0, y), f.x1 = std::max(f.x1, x),
-            f.y1 = std::max(f.y1, y);
-        }
-    return f;
-}
-
-uint32_t rgb_of(const ImVec4& c) {
-    auto byte = [](float v) { return uint32_t(std::lround(v * 255)); };
-    return byte(c.x) << 16 | byte(c.y) << 8 | byte(c.z);
-}
+using Rect = test::ProbeRect;
+using test::find_colour;
+using test::rgb_of;
+using test::step_rect;
 
 struct HomeWindow : testing::Test {
     test::TempDir dir;
@@ -107,24 +67,15 @@ struct HomeWindow : testing::Test {
 
     test::ProcessResult run(int width, const std::string& image, const std::string& box_art,
                             const std::string& script, bool clipboard = false) {
-        std::ofstream(dir / "launcher-window.ini") << "logical_width=" << width << "\nlogical_height=720\n";
-        std::ofstream(dir / "port.txt") << "system = nes\ntitle = Lantern\nexpected_crc32 = " << expected_crc
-                                        << "\nrom_cache_name = " << (dir / "rom.cfg").string() << "\n"
-                                        << (box_art.empty() ? "" : "box_art = " + box_art + "\n");
-        test::ProcessOptions options;
-        options.directory = dir.path();
-        options.environment = {"LNG_SCRIPT", "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
-        std::vector<std::string> command = {probe(),
-                                            "port",
-                                            (dir / "port.txt").string(),
-                                            "--config",
-                                            (dir / "config.ini").string(),
-                                            "--image",
-                                            image,
-                                            "--ui",
-                                            script};
-        if (clipboard) command.push_back("--clipboard");
-        return test::run_process(command, options);
+        test::PortProbe p;
+        p.port = "system = nes\ntitle = Lantern\nexpected_crc32 = " + expected_crc +
+                 "\nrom_cache_name = " + (dir / "rom.cfg").string() + "\n" +
+                 (box_art.empty() ? "" : "box_art = " + box_art + "\n");
+        p.width = width, p.height = 720;
+        p.args = {"--image", image};
+        if (clipboard) p.args.push_back("--clipboard");
+        p.steps = script;
+        return test::run_port_probe(dir.path(), p);
     }
 };
 
@@ -155,9 +106,9 @@ TEST_F(HomeWindow, ColumnsArtAndVerdictAtBothWidthsWithAndWithoutBoxArt) {
 
             // The art the layout gave room for, as drawn and as found in the picture.
             float art_h = 0, art_w = 0, drawn_w = 0, drawn_h = 0;
-            sscanf(value(r.out, "home_art_height").c_str(), "%f", &art_h);
-            sscanf(value(r.out, "home_art_width").c_str(), "%f", &art_w);
-            sscanf(value(r.out, "home_art_drawn").c_str(), "%f %f", &drawn_w, &drawn_h);
+            sscanf(test::probe_value(r.out, "home_art_height").c_str(), "%f", &art_h);
+            sscanf(test::probe_value(r.out, "home_art_width").c_str(), "%f", &art_w);
+            sscanf(test::probe_value(r.out, "home_art_drawn").c_str(), "%f %f", &drawn_w, &drawn_h);
             ASSERT_GT(art_h, 0) << r.out;
             const test::Picture picture = test::read_png(shot);
             const Rect panel{game.x, game.y, game.w, game.h};
@@ -165,7 +116,7 @@ TEST_F(HomeWindow, ColumnsArtAndVerdictAtBothWidthsWithAndWithoutBoxArt) {
                 const HomeSize fit = boxart_fit(300, 400, art_h, art_w);
                 EXPECT_FLOAT_EQ(drawn_w, fit.w);
                 EXPECT_FLOAT_EQ(drawn_h, fit.h);
-                const Found art = find_colour(picture, panel, 0xFF00FF, 2);
+                const test::ColourMatch art = find_colour(picture, panel, 0xFF00FF, 2);
                 ASSERT_GT(art.count, 0);
                 // The 1-pixel outline covers the picture's edge on each side.
                 EXPECT_NEAR(art.x1 - art.x0 + 1, fit.w - 2, 2.5);
@@ -175,7 +126,7 @@ TEST_F(HomeWindow, ColumnsArtAndVerdictAtBothWidthsWithAndWithoutBoxArt) {
                 EXPECT_FLOAT_EQ(drawn_w, box.w);
                 EXPECT_FLOAT_EQ(drawn_h, box.h);
                 // The cartridge's body is 0.52 of the box wide.
-                const Found body = find_colour(picture, panel, rgb_of(theme.accent_dim), 1);
+                const test::ColourMatch body = find_colour(picture, panel, rgb_of(theme.accent_dim), 1);
                 ASSERT_GT(body.count, 0);
                 EXPECT_NEAR(body.x1 - body.x0 + 1, 0.52f * box.w, 2.5);
             }
@@ -194,7 +145,7 @@ TEST_F(HomeWindow, AWrongImageShowsItsReportWhichCopyDetailsPutsOnTheClipboard) 
     ASSERT_NE(r.out.find("result="), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("ui: expect:ROM not recognized ok"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ui: click:@Copy details ok"), std::string::npos) << r.out;
-    EXPECT_EQ(value(r.out, "clipboard_is_report"), "1") << r.out;
+    EXPECT_EQ(test::probe_value(r.out, "clipboard_is_report"), "1") << r.out;
     // Nothing of the panel is in `good` now: the cross and the headline are in `warn`.
     const Rect game = step_rect(r.out, "window:game");
     const test::Picture picture = test::read_png(shot);

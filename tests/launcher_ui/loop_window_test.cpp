@@ -433,9 +433,7 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
         case 1: launcher_model_set_view(m, 4); break;
         case 4: {
             // Armed on the first entry of the widget, as its click does.
-            ImGuiWindow* detail = nullptr;
-            for (ImGuiWindow* w : GImGui->Windows)
-                if (w->Active && strstr(w->Name, "/##mod_feature_detail_")) detail = w;
+            ImGuiWindow* detail = test::drawn_window("/##mod_feature_detail_");
             ASSERT_NE(detail, nullptr);
             c.owner = ImHashStr("##binding", 0, ImHashStr("keys", 0, detail->ID));
             c.slot = 0;

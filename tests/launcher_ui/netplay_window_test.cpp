@@ -9,6 +9,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/png_image.h"
+#include "tests/support/probe_output.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
@@ -18,15 +19,11 @@ struct NetplayWindow : testing::Test {
     test::TempDir dir;
 
     test::ProcessResult run(const std::string& port, const std::string& view, const std::string& steps) {
-        std::ofstream(dir / "launcher-window.ini") << "logical_width=1100\nlogical_height=760\n";
-        std::ofstream(dir / "port.txt") << "system = nes\ntitle = Lantern\n" << port;
-        test::ProcessOptions options;
-        options.directory = dir.path();
-        options.environment = {"LNG_SCRIPT=" + view, "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
-        return test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "port",
-                                  (dir / "port.txt").string(), "--config", (dir / "config.ini").string(),
-                                  "--ui", steps},
-                                 options);
+        return test::run_port_probe(dir.path(), {.port = "system = nes\ntitle = Lantern\n" + port,
+                                                 .width = 1100,
+                                                 .height = 760,
+                                                 .script = view,
+                                                 .steps = steps});
     }
     std::string dumped(const char* name) { return test::read_text(dir / name); }
 };

@@ -39,17 +39,6 @@ constexpr const char* kNesDescription = "system = nes\n"
                                         "shader_offered = 1\n"
                                         "bindings_in_settings = 1\n";
 
-// The child window drawn last frame whose name ends in "/name_XXXXXXXX".
-ImGuiWindow* child(const char* name) {
-    const std::string tail = std::string("/") + name + "_";
-    for (ImGuiWindow* w : GImGui->Windows) {
-        const std::string n = w->Name;
-        const size_t at = n.rfind(tail);
-        if (w->WasActive && at != std::string::npos && n.size() == at + tail.size() + 8) return w;
-    }
-    return nullptr;
-}
-
 // The "T " lines of a dump, in order.
 std::vector<std::string> logged(const std::string& dump) {
     std::vector<std::string> lines;
@@ -172,7 +161,7 @@ TEST_F(SettingsPanels, TheNesDescriptionShowsItsNineVideoRowsInOrder) {
     for (const char* absent : {"Linear filtering", "Frame blending", "Run-ahead", "Renderer", "Aspect ratio",
                                "HD textures", "Window size", "Sample rate"})
         EXPECT_FALSE(has_row(lines, absent)) << absent;
-    EXPECT_NE(child("disp"), nullptr);
+    EXPECT_NE(test::drawn_child("disp"), nullptr);
 }
 
 TEST_F(SettingsPanels, AWindowScaleOfZeroShowsOneAndIsStoredAsOne) {
@@ -592,7 +581,7 @@ TEST_F(AudioPanel, TheNesPanelShowsOnlyTheVolumeAndOtherConsolesTheSampleRate) {
         EXPECT_TRUE(has_line(lines, "Volume [ - ]")) << dump;
         EXPECT_FALSE(has_line(lines, "Sample rate"));
         EXPECT_FALSE(panel_audio_optional_rows(m.get()));
-        ImGuiWindow* box = child("set_r");
+        ImGuiWindow* box = test::drawn_child("set_r");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->Size.y, 240); // the short box of two columns
     }
@@ -701,7 +690,7 @@ protected:
     // An item in one of the panels' own child windows.
     test::UiItem in_child(const char* window, std::initializer_list<const char*> ids,
                           const std::function<void()>& draw) {
-        ImGuiWindow* w = child(window);
+        ImGuiWindow* w = test::drawn_child(window);
         if (!w) return {};
         ImGuiID id = w->ID;
         for (const char* part : ids)
@@ -710,7 +699,7 @@ protected:
     }
     // An item under the index a row pushes, then its label.
     test::UiItem in_row(const char* window, int index, const char* label, const std::function<void()>& draw) {
-        ImGuiWindow* w = child(window);
+        ImGuiWindow* w = test::drawn_child(window);
         if (!w) return {};
         return ui.item_in(w, ImHashStr(label, 0, ImHashData(&index, sizeof index, w->ID)), draw);
     }
@@ -831,7 +820,7 @@ TEST_F(SettingsPanels, TwoHotkeysOnOneKeyBothWarnAndUnboundNeverDoes) {
     ui.frames(2, draw);
     const std::vector<std::string> lines = logged(ui.dump());
     EXPECT_TRUE(has_line(lines, "(unbound)")) << ui.dump();
-    ImGuiWindow* box = child("hotkeys");
+    ImGuiWindow* box = test::drawn_child("hotkeys");
     ASSERT_NE(box, nullptr);
     const int index = 0;
     const ImGuiID table = ImHashStr("hk", 0, box->ID); // a table's cells are under its own id

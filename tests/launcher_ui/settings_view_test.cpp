@@ -26,17 +26,6 @@ const LauncherSystemProfile* profile(const char* id) {
     return nullptr;
 }
 
-// The child window drawn last frame whose name is `name` under some parent ("parent/name_XXXXXXXX").
-ImGuiWindow* child(const char* name) {
-    const std::string tail = std::string("/") + name + "_";
-    for (ImGuiWindow* w : GImGui->Windows) {
-        const std::string n = w->Name;
-        const size_t at = n.rfind(tail);
-        if (w->WasActive && at != std::string::npos && n.size() == at + tail.size() + 8) return w;
-    }
-    return nullptr;
-}
-
 class SettingsView : public testing::Test {
 protected:
     SettingsView() { launcher_theme_for_game(&theme, "nes"); }
@@ -95,21 +84,21 @@ TEST_F(SettingsView, TheNesListComposesVideoAndAudioButNeverSystem) {
     EXPECT_NE(find_composed(odd, "controller", m.get()), nullptr);
 
     ui.frames(2, drawer(m.get(), 1100));
-    ImGuiWindow* video = child("set_l");
-    ImGuiWindow* audio = child("set_r");
+    ImGuiWindow* video = test::drawn_child("set_l");
+    ImGuiWindow* audio = test::drawn_child("set_r");
     ASSERT_NE(video, nullptr);
     ASSERT_NE(audio, nullptr);
     EXPECT_LT(video->Pos.x, audio->Pos.x); // video left, audio right
     EXPECT_EQ(video->Pos.y, audio->Pos.y);
-    EXPECT_EQ(child("set_r_system"), nullptr);
+    EXPECT_EQ(test::drawn_child("set_r_system"), nullptr);
 
     // A system file provider makes the system panel available: it goes under the audio panel.
     static const ZorvatLauncherCSystemFileProvider files{};
     m->system_files = &files;
     ui.frames(2, drawer(m.get(), 1100));
-    ImGuiWindow* system = child("set_r_system");
+    ImGuiWindow* system = test::drawn_child("set_r_system");
     ASSERT_NE(system, nullptr);
-    audio = child("set_r");
+    audio = test::drawn_child("set_r");
     EXPECT_EQ(system->Pos.x, audio->Pos.x);
     EXPECT_EQ(system->Pos.y, audio->Pos.y + audio->Size.y + kGap);
 }
@@ -124,8 +113,8 @@ TEST_F(SettingsView, TwoColumnsExactlyWhenHalfTheWidthHoldsTheWidestRow) {
     for (const Case c : {Case{two, true}, Case{two - 1, false}, Case{two + 40, true}}) {
         ui.frames(2, drawer(m.get(), c.width));
         EXPECT_EQ(g_settings_two_col, c.two_columns) << c.width;
-        ImGuiWindow* video = child("set_l");
-        ImGuiWindow* audio = child("set_r");
+        ImGuiWindow* video = test::drawn_child("set_l");
+        ImGuiWindow* audio = test::drawn_child("set_r");
         ASSERT_TRUE(video && audio);
         if (c.two_columns) {
             EXPECT_EQ(video->Size.x, (c.width - kGap) / 2);
@@ -156,8 +145,8 @@ TEST_F(SettingsView, ShortPanelsGet240PixelBoxesOnlyInTwoColumns) {
         m->rewind_offered = c.rewind;
         m->language_count = c.languages;
         ui.frames(2, drawer(m.get(), c.width));
-        ImGuiWindow* video = child("set_l");
-        ImGuiWindow* audio = child("set_r");
+        ImGuiWindow* video = test::drawn_child("set_l");
+        ImGuiWindow* audio = test::drawn_child("set_r");
         ASSERT_TRUE(video && audio) << c.what;
         EXPECT_EQ(video->Size.y == 240, c.video_box) << c.what;
         EXPECT_EQ(audio->Size.y == 240, c.audio_box) << c.what;

@@ -224,9 +224,7 @@ TEST(SetupWizard, TheProgressModalTakesTheWizardsPlaceWhileAJobRuns) {
     ImGuiWindow* modal = ImGui::FindWindowByName("###Setup progress");
     ASSERT_NE(modal, nullptr);
     EXPECT_FLOAT_EQ(modal->Size.x, 480);
-    ImGuiWindow* label = nullptr;
-    for (ImGuiWindow* window : GImGui->Windows)
-        if (window->WasActive && strstr(window->Name, "/##setup_label_")) label = window;
+    ImGuiWindow* label = test::drawn_window("/##setup_label_");
     ASSERT_NE(label, nullptr);
     EXPECT_FLOAT_EQ(label->Size.y, 2 * ImGui::GetTextLineHeight() + 1);
 

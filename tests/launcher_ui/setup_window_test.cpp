@@ -12,6 +12,7 @@
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/files.h"
 #include "tests/support/png_image.h"
+#include "tests/support/probe_output.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
@@ -19,45 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
-// A step's rectangle from the probe's "ui: STEP x y w h" line; `nth` 1 for the second such step.
-Rect step_rect(const std::string& out, const std::string& step, int nth = 0) {
-    Rect r;
-    size_t at = out.find("ui: " + step + " ");
-    for (int i = 0; i < nth && at != std::string::npos; ++i)
-        at = out.find("ui: " + step + " ", at + 1);
-    if (at == std::string::npos) return r;
-    sscanf(out.c_str() + at + 5 + step.size(), "%f %f %f %f", &r.x, &r.y, &r.w, &r.h);
-    return r;
-}
-
-std::string value(const std::string& out, const std::string& key) {
-    const size_t at = out.find("\n" + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size() + 2;
-    return out.substr(start, out.find('\n', start) - start);
-}
-
-uint32_t rgb_of(const ImVec4& c) {
-    auto byte = [](float v) { return uint32_t(std::lround(v * 255)); };
-    return byte(c.x) << 16 | byte(c.y) << 8 | byte(c.z);
-}
+using Rect = test::ProbeRect;
+using test::rgb_of;
+using test::step_rect;
 
 // Pixels of the rectangle within `tolerance` of `rgb` on every channel.
 int count_colour(const test::Picture& shot, const Rect& in, uint32_t rgb, int tolerance = 24) {
-    int n = 0;
-    for (int y = std::max(0, int(in.y)); y < int(in.y + in.h) && y < shot.height; ++y)
-        for (int x = std::max(0, int(in.x)); x < int(in.x + in.w) && x < shot.width; ++x) {
-            const uint32_t p = shot.at(x, y);
-            bool near = true;
-            for (int shift : {16, 8, 0})
-                near = near && std::abs(int(p >> shift & 0xFF) - int(rgb >> shift & 0xFF)) <= tolerance;
-            n += near;
-        }
-    return n;
+    return test::find_colour(shot, in, rgb, tolerance).count;
 }
 
 struct SetupWindow : testing::Test {
@@ -65,16 +34,12 @@ struct SetupWindow : testing::Test {
 
     test::ProcessResult run(const std::string& description, const std::string& steps,
                             const std::string& script = "", const std::string& prepare = "") {
-        std::ofstream(dir / "launcher-window.ini") << "logical_width=1280\nlogical_height=800\n";
-        std::ofstream(dir / "port.txt") << description;
-        test::ProcessOptions options;
-        options.directory = dir.path();
-        options.environment = {script.empty() ? "LNG_SCRIPT" : "LNG_SCRIPT=" + script, "LNG_FORCE_SCALE=1",
-                               "LNG_FORCE_USABLE_BOUNDS"};
-        return test::run_process({test::build_path("tests/launcher/launcher_probe").string(), "port",
-                                  (dir / "port.txt").string(), "--config", (dir / "config.ini").string(),
-                                  "--prepare", prepare, "--ui", steps},
-                                 options);
+        return test::run_port_probe(dir.path(), {.port = description,
+                                                 .width = 1280,
+                                                 .height = 800,
+                                                 .script = script,
+                                                 .args = {"--prepare", prepare},
+                                                 .steps = steps});
     }
 };
 
@@ -98,7 +63,7 @@ TEST_F(SetupWindow, TheWizardFindsTheThirdDiscBesideTheFirst) {
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("ui: expect:2 of 3 located ok"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ui: expect:3 of 3 located ok"), std::string::npos) << r.out;
-    EXPECT_EQ(value(r.out, "prep_label"), "Located 1 more disc image(s).") << r.out;
+    EXPECT_EQ(test::probe_value(r.out, "prep_label"), "Located 1 more disc image(s).") << r.out;
     const Rect wizard = step_rect(r.out, "rect:First-run setup");
     EXPECT_FLOAT_EQ(wizard.w, 640) << r.out;
     EXPECT_FLOAT_EQ(wizard.x, (1280 - 640) / 2.0f);
@@ -140,11 +105,11 @@ TEST_F(SetupWindow, TheProgressModalTakesTheWizardsPlace) {
     const Rect modal = step_rect(r.out, "rect:###Setup progress");
     EXPECT_FLOAT_EQ(modal.w, 480) << r.out;
     const Rect area = step_rect(r.out, "window:##setup_label");
-    const float line = std::stof(value(r.out, "text_line_height"));
+    const float line = std::stof(test::probe_value(r.out, "text_line_height"));
     EXPECT_GT(line, 10);
     EXPECT_FLOAT_EQ(area.h, 2 * line + 1) << r.out;
     EXPECT_NE(r.out.find("ui: expect:Preparing your original game image. ok"), std::string::npos) << r.out;
-    EXPECT_EQ(value(r.out, "prep_label"), "Game image preparation canceled.") << r.out;
+    EXPECT_EQ(test::probe_value(r.out, "prep_label"), "Game image preparation canceled.") << r.out;
     const test::Picture picture = test::read_png(shot);
     LauncherTheme theme{};
     launcher_theme_for_game(&theme, "nes");

@@ -136,7 +136,7 @@ int feature_count(void* user) {
 int feature_get(void* user, int index, ZorvatLauncherCModFeature* out) {
     FakeModProvider& p = P(user);
     LOG(std::to_string(index));
-    if (index < 0 || size_t(index) >= p.features.size()) return 0;
+    if (index < 0 || size_t(index) >= p.features.size() || !p.answer("feature_get")) return 0;
     *out = p.features[size_t(index)];
     return 1;
 }
@@ -179,7 +179,7 @@ int feature_set_option(void* user, const char* package, const char* feature, con
                        const char* value) {
     FakeModProvider& p = P(user);
     LOG(s(package), s(feature), s(option), s(value));
-    const int answer = p.answer("feature_set_option");
+    const int answer = counted_answer(p, "feature_set_option");
     if (answer && p.live)
         for (ZorvatLauncherCModOption& o : p.options[s(feature)])
             if (s(option) == o.option_id) snprintf(o.value, sizeof o.value, "%s", s(value).c_str());

@@ -435,6 +435,24 @@ bool UiHarness::write_png(const UiCapture& capture, const std::filesystem::path&
 
 // --- Items
 
+ImGuiWindow* drawn_window(const char* part) {
+    ImGuiWindow* found = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && strstr(w->Name, part)) found = w;
+    return found;
+}
+
+ImGuiWindow* drawn_child(const char* name) {
+    const std::string tail = std::string("/") + name + "_";
+    ImGuiWindow* found = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        const std::string n = w->Name;
+        const size_t at = n.rfind(tail);
+        if (w->Active && at != std::string::npos && n.size() == at + tail.size() + 8) found = w;
+    }
+    return found;
+}
+
 ImGuiID UiHarness::id_of(const std::string& path) const {
     std::vector<std::string> parts = split(path);
     ImGuiWindow* window = ImGui::FindWindowByName(parts[0].c_str());

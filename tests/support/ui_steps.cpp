@@ -57,18 +57,16 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
             if (file) ok &= fclose(file) == 0;
         } else if (verb == "window") {
             // The first window drawn whose name holds "/ARG_" (a child: "dash_l" in ".../dash_l_1A2B3C4D").
-            ok = false;
-            const std::string part = "/" + arg + "_";
-            for (ImGuiWindow* window : GImGui->Windows)
-                if (window->WasActive && strstr(window->Name, part.c_str())) {
-                    char text[96];
-                    snprintf(text, sizeof text, "%.0f %.0f %.0f %.0f", window->Pos.x, window->Pos.y,
-                             window->Size.x, window->Size.y);
-                    shown = text;
-                    ok = true;
-                    break;
-                }
-            if (!ok) shown = "missing";
+            const ImGuiWindow* window = drawn_window(("/" + arg + "_").c_str());
+            ok = window != nullptr;
+            if (ok) {
+                char text[96];
+                snprintf(text, sizeof text, "%.0f %.0f %.0f %.0f", window->Pos.x, window->Pos.y,
+                         window->Size.x, window->Size.y);
+                shown = text;
+            } else {
+                shown = "missing";
+            }
         } else if (verb == "shot") {
             ok = UiHarness::write_png(ui.frame_and_capture(draw), arg);
         } else if (verb == "click" || verb == "hover" || verb == "rect" || verb == "type") {

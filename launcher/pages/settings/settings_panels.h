@@ -9,6 +9,7 @@
 
 struct LauncherModel;
 struct LauncherTheme;
+struct ZorvatLauncherCModFeature;
 
 // --- Video (video_panel.cpp)
 
@@ -74,8 +75,12 @@ int hotkeys_columns(float width);
 int hotkey_twin(const LauncherModel* model, unsigned mask, int i);
 void panel_solar_draw(LauncherModel* model, const LauncherTheme* theme);
 
-// --- The disc console's runtime rows (drawn only for that console)
+// --- The disc console's runtime rows (psx_runtime_rows.cpp, drawn only for that console)
 
+// The package whose features ("general", "display", "pgxp") carry the runtime's own settings.
+inline constexpr const char* kPsxSettingsPackage = "psx.runtime.settings";
+// The runtime feature with that id, copied into `out` when given.
+bool psx_feature(const LauncherModel* model, const char* id, ZorvatLauncherCModFeature* out);
 // Counts, and with `draw` draws, the runtime options of one section that belong to a card or a heading.
 int psx_runtime_rows(LauncherModel* model, const char* section, const char* card, const char* heading,
                      bool draw);
