@@ -16,6 +16,3 @@
 void panel_save_draw(LauncherModel*, const LauncherTheme*) {}
 void draw_psx_settings_page(LauncherModel*, const LauncherTheme*, int) {}
 void draw_save_row(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay_host_modal(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay_automatch_modal(LauncherModel*, const LauncherTheme*) {}
-void draw_netplay_report_modal(LauncherModel*, const LauncherTheme*) {}

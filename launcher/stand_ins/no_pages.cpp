@@ -51,15 +51,9 @@ void continue_guard() {
 
 // --- Mods and online pages
 
-int np_debug_lan_command(LauncherModel*, const char*) {
-    return -1;
-}
 // The table's automatch slots are not named in this build: no automatch.
 void np_automatch_state(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*, LauncherAutomatchState* s) {
     if (s) *s = {};
-}
-bool np_automatch_queue(LauncherModel*, const char*) {
-    return false;
 }
 void np_automatch_leave(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
 

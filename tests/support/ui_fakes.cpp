@@ -628,8 +628,8 @@ FakeNetplay::FakeNetplay() {
     NP_INT0(spectators_offered)
     NP_INT0(spectator_capacity)
     NP_INT1(spectator_base)
-    t.offer_memory_card = [](void* u, int has_card, int offer) {
-        N(u).log.add("offer_memory_card", n(has_card) + "|" + n(offer));
+    t.offer_memory_card = [](void* u, int has_card, int offered) {
+        N(u).log.add("offer_memory_card", n(has_card) + "|" + n(offered));
     };
     NP_INT0(guest_cards_allowed)
     NP_VOID1(set_guest_cards_allowed)
@@ -673,19 +673,19 @@ FakeNetplay::FakeNetplay() {
     t.push_blocked = [](void* u, const char* ids) { N(u).log.add("push_blocked", s(ids)); };
     NP_VOID1(set_list_scope)
     NP_INT0(automatch_offered)
-    NP_INT0(queue_count)
-    t.queue_get = [](void* u, int i, NetplayQueueRow*) {
-        N(u).log.add("queue_get", n(i));
-        return 0;
-    };
+    NP_COUNT(queue_count, queues)
+    NP_GET(queue_get, queues, NetplayQueueRow)
     NP_SEND(join_queue)
     NP_VOID0(leave_queue)
     NP_INT0(automatch_state)
     NP_INT0(queue_seconds)
     NP_INT0(queue_waiting)
-    t.match_offer_get = [](void* u, NetplayMatchOffer*) {
-        N(u).log.add("match_offer_get", "");
-        return 0;
+    t.match_offer_get = [](void* u, NetplayMatchOffer* out) {
+        FakeNetplay& f = N(u);
+        f.log.add("match_offer_get", "");
+        if (!f.offer) return 0;
+        *out = *f.offer;
+        return 1;
     };
     NP_VOID1(answer_offer)
     NP_TEXT0(automatch_message)

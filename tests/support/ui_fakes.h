@@ -86,6 +86,8 @@ public:
     std::vector<NetplayChatLine> server_chat, lobby_chat;
     std::vector<NetplayModPlanRow> plan;
     std::vector<std::pair<int, std::string>> connection_types; // id and name
+    std::vector<NetplayQueueRow> queues;                       // queue_count counts them
+    std::optional<NetplayMatchOffer> offer;                    // what match_offer_get fills, when set
     std::vector<std::string> refused_names;                    // name_refused and display_name_refused say 1
     std::vector<std::string> fails;
     std::string local_address_text; // local_address: 1 and this text when it is not empty

@@ -164,6 +164,17 @@ void np_copyable_readonly_input(const char* id, const char* text, float width, c
 void draw_lobby_room_prompts(LauncherModel* model, const LauncherTheme* theme,
                              const ZorvatLauncherCNetplayCallbacks* table, const LobbySnapshot& snapshot);
 
+// --- Netplay dialogs and script commands
+
+// The report reasons: the key sent, the label shown.
+struct NetplayReportReason {
+    const char* key;
+    const char* label;
+};
+extern const NetplayReportReason kReasons[7];
+// The status line of "Host Lobby"; emptied while the dialog is closed.
+extern char host_create_status[160];
+
 // --- Views
 
 // The browser reads the network settings file, and opens the service's browser, once in a run.
