@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "launcher/bindings/launcher_binds.h"
@@ -18,6 +21,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/model/launcher_seats.h"
+#include "launcher/pages/cards/card_manager.h"
 #include "launcher/pages/cards/card_picker.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/pages/settings/panel_registry.h"
@@ -82,25 +86,8 @@ void draw_assist_tools(LauncherModel* model, const LauncherTheme* theme);
 // The registry and the panels' draw functions: launcher/pages/settings/panel_registry.h.
 void draw_settings(LauncherModel* model, const LauncherTheme* theme);
 
-namespace card_manager_ui {
-struct Card {
-    uint8_t unsaved;
-};
-struct Picker {
-    int32_t kind;
-    char start_path[1024];
-    void (*done)(const char* path);
-};
-extern Card cards[2];
-extern int guard; // 4: close the launcher
-extern bool open;
-extern uint8_t exit_ready;
-extern Picker picker;
-extern char notice[256];
-void draw(LauncherModel* model);
-void shutdown();
-void continue_guard();
-} // namespace card_manager_ui
+// The Memory Card Manager (launcher/pages/cards/card_manager.h) and its file dialogs
+// (launcher/pages/cards/card_picker.h).
 
 // --- Mods and online pages
 

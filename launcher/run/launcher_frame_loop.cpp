@@ -170,39 +170,6 @@ void stop_fixed_controller_test(LauncherModel* model) {
     fixed->mic_test(fixed->user_data, 2, fixed->choice ? *fixed->choice : 0, &status);
 }
 
-void card_error(const char* text) {
-    snprintf(card_manager_ui::notice, sizeof card_manager_ui::notice, "%s", text ? text : "");
-}
-
-// Hands a chosen card file to the request; what the request's work throws becomes the manager's notice.
-void card_picked(void (*done)(const char* path), const char* path) {
-    if (!path || !path[0] || !done) return;
-    try {
-        done(path);
-    } catch (const std::exception& e) {
-        card_error(e.what());
-    }
-}
-
-// The card manager's file dialog, run outside the ImGui frame. When the built-in browser takes the
-// request, the choice arrives later through the same hand-over.
-void run_card_picker() {
-    card_manager_ui::Picker request = card_manager_ui::picker;
-    card_manager_ui::picker = {};
-    try {
-        cardpicker::Request r{request.kind, request.start_path};
-        auto done = request.done;
-        cardpicker::Result result = cardpicker::choose(r, {}, cardpicker::dialog_error,
-                                                       [done](const char* path) { card_picked(done, path); });
-        if (!result.error.empty())
-            card_error(result.error.c_str());
-        else
-            card_picked(done, result.path.c_str());
-    } catch (const std::exception& e) {
-        card_error(e.what());
-    }
-}
-
 struct Loop {
     LauncherPlatform* platform;
     LauncherModel* model;
@@ -368,11 +335,9 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         if (platform->close_requested) launcher_model_cancel_prepare(model);
         // Unsaved memory cards hold the close back and ask.
         if (!loop.any_job() && !model->prep_running && platform->close_requested &&
-            (card_manager_ui::cards[0].unsaved || card_manager_ui::cards[1].unsaved)) {
+            (card_manager_ui::cards[0].dirty || card_manager_ui::cards[1].dirty)) {
             platform->close_requested = 0;
-            card_manager_ui::guard = 4;
-            card_manager_ui::open = true;
-            card_manager_ui::continue_guard();
+            card_manager_ui::start_guard(card_manager_ui::kGuardQuit, 0, {}, nullptr);
         }
         // Metrics, and the fonts again for a new density or a new emoji sprite.
         launcher_platform_refresh_metrics(platform);
@@ -451,7 +416,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         // Present.
         launcher_platform_present(platform);
         // The card manager's file dialog, outside the frame.
-        if (!loop.any_job() && card_manager_ui::picker.done) run_card_picker();
+        if (!loop.any_job()) card_manager_ui::serve_picker();
         // The card manager's unsaved-changes guard let the close through.
         if (card_manager_ui::exit_ready) platform->close_requested = 1;
         if (first_pass) {

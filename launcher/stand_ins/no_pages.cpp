@@ -29,24 +29,9 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
 
 // --- Saves, settings and start list
 
+// The card manager's modal until its drawing arrives: nothing shows.
 namespace card_manager_ui {
-Card cards[2];
-int guard = 0;
-bool open = false;
-uint8_t exit_ready = 0;
-Picker picker;
-char notice[256];
 void draw(LauncherModel*) {}
-void shutdown() {
-    guard = 0;
-    open = false;
-    exit_ready = 0;
-}
-// No card service, so no card has unsaved changes.
-void continue_guard() {
-    if (guard == 4) exit_ready = 1;
-    guard = 0;
-}
 } // namespace card_manager_ui
 
 // --- Mods and online pages

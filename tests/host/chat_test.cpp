@@ -222,6 +222,16 @@ protected:
         cyc_chat.msg_next = 1;
         cyc_chat.msg_count = 1;
     }
+    // The alpha of an overlay pixel, from the same scene over black and over white, with the one line `left`
+    // ms from its end at each draw (the overlay reads the wall clock: a slow canvas must not age the line).
+    static int alpha_at(int x, int y, uint32_t left) {
+        Canvas black(640, 360, 0xFF000000), white(640, 360, 0xFFFFFFFF);
+        message(left);
+        cyc_chat_draw(&cyc_chat, black.renderer);
+        message(left);
+        cyc_chat_draw(&cyc_chat, white.renderer);
+        return 255 - static_cast<int>((white.at(x, y) & 0xFF) - (black.at(x, y) & 0xFF));
+    }
 };
 
 TEST_F(ChatOverlay, ScaleAndSizeFollowTheOutput) {
@@ -288,20 +298,10 @@ TEST_F(ChatOverlay, PollBarsShareTheirWidth) {
     EXPECT_LT(brightest(2), 220u);
 }
 
-// The alpha of an overlay pixel, from the same scene over black and over white.
-int alpha_at(int x, int y) {
-    Canvas black(640, 360, 0xFF000000), white(640, 360, 0xFFFFFFFF);
-    cyc_chat_draw(&cyc_chat, black.renderer);
-    cyc_chat_draw(&cyc_chat, white.renderer);
-    return 255 - static_cast<int>((white.at(x, y) & 0xFF) - (black.at(x, y) & 0xFF));
-}
-
 TEST_F(ChatOverlay, MessagesFadeOverTheirLastSecond) {
     // One line: its band runs over rows base - 13 .. base - 4, with base = 360 - 10 = 350.
-    message(5000);
-    EXPECT_NEAR(alpha_at(5, 340), 150, 1);
-    message(500);
-    EXPECT_NEAR(alpha_at(5, 340), 127 * 150 / 255, 1); // the band at message alpha 127
+    EXPECT_NEAR(alpha_at(5, 340, 5000), 150, 1);
+    EXPECT_NEAR(alpha_at(5, 340, 500), 127 * 150 / 255, 1); // the band at message alpha 127
     message(3);
     Canvas canvas(640, 360);
     cyc_chat_draw(&cyc_chat, canvas.renderer);

@@ -121,6 +121,10 @@ TEST(NesKeybinds, SettersWriteTheirLineAndKeepTheRest) {
 }
 
 TEST(GenericKeybinds, TheDefaultsFileAndItsReading) {
+    // A missing file is written from the table as it stands: start from the defaults, whatever earlier tests
+    // of this process bound.
+    for (int player = 1; player <= 8; ++player)
+        zorvatui_keybinds_reset_player(player);
     test::TempDir folder;
     std::string path = (folder / "keybinds.ini").string();
     test::Captured out = test::captured([&] { zorvatui_keybinds_init_path(path.c_str()); });

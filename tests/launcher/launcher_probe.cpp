@@ -39,6 +39,14 @@
 //   of
 //                                                  that profile id does; prints "MemcardPath[N]=",
 //                                                  "card_fresh[N]=" and "card_messages[N]=" lines
+//   launcher_probe start-from SAVES ROOT [--select N | --plain]
+//                                                  the start-from list of a disc game's save folder SAVES,
+//                                                  its hash header under ROOT: "info hash_known=..
+//                                                  other_states=.. states_dropped=.. replays_dropped=..",
+//                                                  then one tab-separated "entry" line per entry; with
+//                                                  --select N (entry N chosen) or --plain the hand-over is
+//                                                  applied and "env PSX_LOAD_SLOT=.. PSX_REPLAY_FILE=.."
+//                                                  printed, "(unset)" for a missing variable
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
@@ -58,6 +66,8 @@
 #include "launcher/bindings/psx_binds.h"
 #include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
+#include "launcher/model/launcher_model/media.h"
+#include "launcher/model/start_from/psx_start_from.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/services/launcher_ini.h"
@@ -232,6 +242,52 @@ int card(int argc, char** argv) {
         printf("card_messages[%d]=%s\n", slot, model->card_messages[slot]);
     }
     launcher_model_release(model.get());
+    return 0;
+}
+
+// The start-from list as a disc game's launcher fills it, and the environment its hand-over leaves.
+int start_from(int argc, char** argv) {
+    bool apply = false, plain = false;
+    int select = -1;
+    if (argc == 5 && !strcmp(argv[4], "--plain")) {
+        apply = plain = true;
+    } else if (argc == 6 && !strcmp(argv[4], "--select")) {
+        // Digits only, with an optional minus: no blanks or plus signs.
+        const char* digits = argv[5][0] == '-' ? argv[5] + 1 : argv[5];
+        if (!digits[0] || strspn(digits, "0123456789") != strlen(digits) || strlen(digits) > 4) return 2;
+        const long n = strtol(argv[5], nullptr, 10);
+        apply = true;
+        select = int(n);
+    } else if (argc != 4) {
+        return 2;
+    }
+    ZorvatLauncherCGameInfo game{};
+    for (int i = 0; i < launcher_system_profile_count(); ++i)
+        if (!strcmp(launcher_system_profile_at(i)->id, "psx"))
+            game.system_name = launcher_system_profile_at(i)->name;
+    auto model = std::make_unique<LauncherModel>();
+    LauncherModel* m = model.get();
+    launcher_model_init(m, nullptr, &game, nullptr);
+    m->start_from_offered = 1; // as a port that offers the list sets it up
+    psx_start_from_load(m, argv[3], argv[2]);
+    const PsxStartScanInfo& info = *launcher_model_start_scan_info(m);
+    printf("info hash_known=%d other_states=%d states_dropped=%d replays_dropped=%d\n", info.hash_known,
+           info.other_states, info.states_dropped, info.replays_dropped);
+    for (int i = 0; i < launcher_model_start_count(m); ++i) {
+        const LauncherStartEntry& e = *launcher_model_start_entry(m, i);
+        printf("entry\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%u\t%u\t%u\n", e.kind, e.slot, e.disc, e.match,
+               e.frames, e.from_power_on, e.label, e.path, e.thumb_path, e.thumb_offset, e.thumb_width,
+               e.thumb_height);
+    }
+    if (apply) {
+        if (!plain) launcher_model_select_start(m, select);
+        psx_start_from_apply(m, plain ? 1 : 0);
+        const char* slot = getenv("PSX_LOAD_SLOT");
+        const char* replay = getenv("PSX_REPLAY_FILE");
+        printf("env PSX_LOAD_SLOT=%s PSX_REPLAY_FILE=%s\n", slot ? slot : "(unset)",
+               replay ? replay : "(unset)");
+    }
+    launcher_model_release(m);
     return 0;
 }
 
@@ -534,13 +590,15 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "kbp")) return kbp(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "card")) return card(argc, argv);
+    if (argc >= 2 && !strcmp(argv[1], "start-from")) return start_from(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
             "handoff [OPTIONS] CONTENT | np-error CODE [GUEST_UNCONNECTED] | np-command NAME CMD... | run "
             "[OPTIONS] CONFIG | ini-set "
             "FILE SECTION KEY VALUE | "
             "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | "
-            "kbp --system ID --keybinds FILE OP ARGS | card --system ID SLOT PATH | window W H | theme ID | "
+            "kbp --system ID --keybinds FILE OP ARGS | card --system ID SLOT PATH | "
+            "start-from SAVES ROOT [--select N | --plain] | window W H | theme ID | "
             "backdrop ID W H T OUT.png\n");
     return 2;
 }

@@ -77,10 +77,14 @@ std::string g_clipboard;
 int g_save_source = -1;
 std::string g_save_file;
 std::string g_prepare_path; // --prepare: the image the first frame starts preparing
+// The described port, whose peripheral fake needs its own pointer as the attach callback's user word (a
+// real port sets it from its own code).
+test::FakePort* g_port = nullptr;
 
 void remember(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
     if (!model) return; // the loading window
     auto* steps = static_cast<test::UiLoopSteps*>(context);
+    if (g_port && model->peripheral_attach && !model->peripheral_user) model->peripheral_user = g_port;
     if (phase == 1 && !g_prepare_path.empty()) {
         launcher_model_start_prepare_disc(model, g_prepare_path.c_str());
         g_prepare_path.clear();
@@ -154,11 +158,13 @@ int port(int argc, char** argv) {
         };
         open_builtin_picker(nullptr, std::move(request));
     }
+    g_port = &fake;
     zorvat_launcher_set_host_frame_hook(remember, steps.get());
     char out[1024] = "";
     int result = zorvat_launcher_run_window("Probe - Launcher", &fake.settings, &fake.game, ".",
                                             image.c_str(), out, sizeof out);
     zorvat_launcher_set_host_frame_hook(nullptr, nullptr);
+    g_port = nullptr;
     printf("result=%d\nout=%s\n", result, out);
     if (g_seen) {
         const LauncherModel& m = *g_seen;

@@ -10,6 +10,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -166,6 +167,64 @@ TEST_F(StartFrom, LoadScansTheSaveFolderUnderTheRoot) {
     psx_start_from_load(m, root.path().c_str(), nullptr);
     m->start_from_offered = 1;
     EXPECT_EQ(launcher_model_start_count(m), 0) << "nothing is scanned while the list is off";
+}
+
+// launcher_probe start-from: the list as a disc game's launcher fills it, and the environment the hand-over
+// leaves in a process that had a variable of its own.
+TEST(StartFromProbe, PrintsTheListAndTheEnvironmentTheHandOverLeaves) {
+    test::TempDir root;
+    const std::string saves = (root / "saves").string(),
+                      state = saves + "/scph1001/state_1A2B3C4D_slot03.pst",
+                      replay = saves + "/replays/moss-boot-20261229-101500Z.psxrpl";
+    test::run_script("tests/launcher/start_scan_files.py",
+                     {"state|" + state + "|CAFE|200",
+                      "thumb|" + saves + "/scph1001/state_1A2B3C4D_slot03.thumb|4|2",
+                      "state|" + saves + "/scph1001/state_0000BEEF_slot01.pst|CAFE|100",
+                      "replay|" + replay + "|100|774,title:Boss run,thumb:2x2|frames=9",
+                      "text|" + (root / "overlay_codegen_hash.h").string() +
+                          "|#define PSX_OVERLAY_CODEGEN_HASH 0xCAFE\\n"});
+    auto probe = [&](std::vector<std::string> extra, std::vector<std::string> environment) {
+        std::vector<std::string> command = {test::build_path("tests/launcher/launcher_probe").string(),
+                                            "start-from", saves, root.path().string()};
+        command.insert(command.end(), extra.begin(), extra.end());
+        test::ProcessOptions options;
+        options.environment = std::move(environment);
+        options.environment.push_back("PSX_LOAD_SLOT");
+        return test::run_process(command, options);
+    };
+    test::ProcessResult r = probe({}, {"PSX_REPLAY_FILE"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "info hash_known=1 other_states=1 states_dropped=0 replays_dropped=0\n"
+                     "entry\t1\t3\t0\t1\t0\t0\tSlot 4\t" +
+                         state + "\t" + saves +
+                         "/scph1001/state_1A2B3C4D_slot03.thumb\t12\t4\t2\n"
+                         "entry\t2\t-1\t0\t0\t9\t1\tBoss run\t" +
+                         replay + "\t" + replay + "\t64\t2\t2\n");
+
+    struct Case {
+        std::vector<std::string> arguments, environment;
+        const char* env;
+    };
+    const Case cases[] = {
+        {{"--select", "0"}, {"PSX_REPLAY_FILE=theirs"}, "env PSX_LOAD_SLOT=3 PSX_REPLAY_FILE=theirs"},
+        {{"--select", "1"}, {"PSX_REPLAY_FILE"}, ""},
+        {{"--select", "7"}, {"PSX_REPLAY_FILE"}, "env PSX_LOAD_SLOT=(unset) PSX_REPLAY_FILE=(unset)"},
+        {{"--plain"}, {"PSX_REPLAY_FILE=theirs"}, "env PSX_LOAD_SLOT=(unset) PSX_REPLAY_FILE=theirs"},
+    };
+    for (const Case& c : cases) {
+        r = probe(c.arguments, c.environment);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string last = r.out.substr(r.out.rfind("env "));
+        const std::string want =
+            c.env[0] ? std::string(c.env) : "env PSX_LOAD_SLOT=(unset) PSX_REPLAY_FILE=" + replay;
+        EXPECT_EQ(last, want + "\n") << c.arguments[0];
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--select"},
+                                                {"--select", "x"},
+                                                {"--select", " 1"},
+                                                {"--plain", "1"},
+                                                {"--all"}})
+        EXPECT_EQ(probe(bad, {}).exit_code, 2) << bad[0];
 }
 
 } // namespace

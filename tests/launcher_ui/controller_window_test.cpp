@@ -1,13 +1,18 @@
 // The controller view in the launcher's own window (launcher_probe port under tools/with_xvfb.sh): a
 // script arms captures and sends a pad button and keys through the frame loop's events, the UI steps read
 // what the page shows, and the settings handed back hold the bindings.
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
+#include "launcher/window/launcher_theme.h"
 #include "tests/support/files.h"
+#include "tests/support/png_image.h"
+#include "tests/support/probe_output.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 
@@ -102,6 +107,102 @@ TEST(ControllerWindow, TheProfileRowSavesListsAndDeletesAProfile) {
     EXPECT_TRUE(test::file_names(dir / "profiles" / "nes").empty());
     for (const std::string& shot : {listed, asked, deleted})
         EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+}
+
+// Where a screenshot goes: CONTROLLER_TEST_SHOTS keeps it for a look, else the test's folder.
+std::string shot_path(const test::TempDir& dir, const std::string& name) {
+    const char* keep = getenv("CONTROLLER_TEST_SHOTS");
+    return ((keep ? std::filesystem::path(keep) : dir.path()) / name).string();
+}
+
+// The home page of an N64 port with three Transfer Pak ports, wide enough for three cards on a row: player
+// 1's panel with its card beside it, then the "tpak" panel's three cards, each under its title.
+TEST(ControllerWindow, ThreeTransferPakPortsShowTheirTitledCardsOnTheHomePage) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    const std::string shot = shot_path(dir, "tpak_home.png");
+    test::PortProbe probe;
+    probe.port = "system = n64\ntitle = Probe\nplayers = 4\npak_count = 4\ntpak_offered = 1\n"
+                 "tpak_enabled = 1,1,1,0\nrom_cache_name = " +
+                 (dir / "rom.cfg").string() + "\n";
+    probe.width = 1900, probe.height = 1040;
+    probe.steps = "wait:5;window:pk0;window:pk1;window:pk2;window:pk3;expect:No cartridge;"
+                  "expect:No save selected;expect:Transfer Pak;shot:" +
+                  shot;
+    test::ProcessResult r = test::run_port_probe(dir.path(), probe);
+    ASSERT_NE(r.out.find("result="), std::string::npos) << r.out << r.err;
+    for (const char* step : {"expect:No cartridge ok", "expect:No save selected ok", "window:pk3 missing"})
+        EXPECT_NE(r.out.find(std::string("ui: ") + step), std::string::npos) << step << "\n" << r.out;
+    // The steps find the last window of a name: the panel's cards, not the one beside player 1's panel.
+    const test::ProbeRect first = test::step_rect(r.out, "window:pk0"),
+                          second = test::step_rect(r.out, "window:pk1"),
+                          third = test::step_rect(r.out, "window:pk2");
+    for (const test::ProbeRect& card : {first, second, third})
+        ASSERT_GT(card.w, 0) << r.out;
+    EXPECT_EQ(first.y, second.y);
+    EXPECT_EQ(second.y, third.y);
+    EXPECT_NEAR(second.x - first.x, first.w + 16, 1) << "16 pixels apart";
+    EXPECT_NEAR(third.x - second.x, second.w + 16, 1);
+    // Player 1's own card stands beside the panel, above the row, as wide as the panel's column.
+    const test::ProbeRect beside{second.x, 100, third.x + third.w - second.x, first.y - 100 - 16};
+
+    // Each card's title is drawn letter by letter in the heading colour, the one thing of that colour there.
+    LauncherTheme theme{};
+    launcher_theme_for_game(&theme, "n64");
+    const test::Picture picture = test::read_png(shot);
+    ASSERT_GT(picture.width, 0);
+    for (const test::ProbeRect& card : {beside, first, second, third}) {
+        const test::ColourMatch title =
+            test::find_colour(picture, {card.x, card.y, card.w, card.h}, test::rgb_of(theme.accent2), 24);
+        EXPECT_GT(title.count, 40) << card.x << "," << card.y;
+        EXPECT_GT(title.x1 - title.x0, 150) << "a title as wide as PLAYER N - TRANSFER PAK";
+    }
+}
+
+// A port whose controller 1 is built in, with one slot in its box and one in the Peripherals box.
+TEST(ControllerWindow, ABuiltInControllerAndTwoPeripheralSlotsShowTheirBoxes) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    // The controller's picture: one colour, found again in the screenshot.
+    std::vector<uint8_t> pixels(120 * 78 * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        pixels[i] = 0, pixels[i + 1] = 200, pixels[i + 2] = 90;
+    const std::string art = (dir / "mic_unit.tga").string();
+    ASSERT_TRUE(stbi_write_tga(art.c_str(), 120, 78, 3, pixels.data()));
+    const std::string shot = shot_path(dir, "fixed_controller_home.png"),
+                      chosen = shot_path(dir, "fixed_controller_stopped.png");
+    test::PortProbe probe;
+    probe.port = "system = nds\ntitle = Probe\nplayers = 1\n"
+                 "fixed_controller = 0 | Mic unit | Built into port 1 | Speak to the unit to play. | " +
+                 art +
+                 "\n"
+                 "fixed_choices = Desk mic, Headset\nfixed_choice = 1\nfixed_boost = 12\n"
+                 "fixed_mic = 1 | 0.6 | Speak into the microphone. | Level 60%\n"
+                 "peripheral = Slot-2 | Empty, Rumble Pak, Memory* | 0 | 1 | 1\n"
+                 "peripheral = Storage | Empty, SD card* | 0 | 1 | 0 | The card connects at launch.\n"
+                 "rom_cache_name = " +
+                 (dir / "rom.cfg").string() + "\n";
+    probe.width = 1280, probe.height = 1000;
+    probe.steps =
+        "wait:5;window:fixed_controller;window:peripherals;expect:Slot-2;expect:Storage;"
+        "expect:Headset;expect:Built into port 1;expect:+12 dB;expect:Stop microphone test;"
+        "expect:Level 60%;expect:Speak into the microphone.;expect:The card connects at launch.;shot:" +
+        shot + ";click:@Stop microphone test;wait:3;expect:Test microphone;shot:" + chosen;
+    test::ProcessResult r = test::run_port_probe(dir.path(), probe);
+    ASSERT_NE(r.out.find("result="), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.out.find(" missing"), std::string::npos) << r.out;
+    const test::ProbeRect box = test::step_rect(r.out, "window:fixed_controller"),
+                          peripherals = test::step_rect(r.out, "window:peripherals");
+    ASSERT_GT(box.w, 0) << r.out;
+    ASSERT_GT(peripherals.w, 0) << r.out;
+    EXPECT_GT(peripherals.y, box.y + box.h - 1) << "the Peripherals box comes under the controller's";
+
+    const test::Picture picture = test::read_png(shot);
+    ASSERT_GT(picture.width, 0);
+    const test::ColourMatch picture_box = test::find_colour(picture, box, 0x00C85A, 4);
+    EXPECT_NEAR(picture_box.x1 - picture_box.x0 + 1, 120, 2) << "the picture fitted into 120 x 78";
+    EXPECT_NEAR(picture_box.y1 - picture_box.y0 + 1, 78, 2);
+    EXPECT_NEAR((picture_box.x0 + picture_box.x1) / 2.0, box.x + box.w / 2, 4) << "centred in the box";
 }
 
 } // namespace

@@ -475,7 +475,7 @@ TEST(ControllerPanel, TwoPlayersShowTabsWithLiveMarks) {
     page.ui.frames(2, page.draw());
     EXPECT_NE(Page::child("/player0_"), nullptr);
     // Player 2's tab: the second of the row.
-    ImGuiWindow* body = Page::child("Body");
+    ImGuiWindow* body = ImGui::FindWindowByName("Body");
     ASSERT_NE(body, nullptr);
     const int tab = 1;
     ImRect r;

@@ -29,6 +29,7 @@
 #include "launcher/window/launcher_platform.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/captured.h"
+#include "tests/support/fake_file_dialogs.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_fakes.h"
@@ -569,6 +570,94 @@ TEST(LauncherLoop, ThePortsCloseEventClosesLikeQuit) {
         EXPECT_EQ(run.result, 2);
         EXPECT_EQ(run.pass, 4); // the event's pass, and the loop ends at the next one
     }
+}
+
+// The card manager in the loop: a file request recorded during a frame is served after the frame is shown;
+// a quit with card 2's draft unsaved is held back and the manager asks about card 2; Discard lets the quit
+// through, and the loop's end destroys the service's handle.
+TEST(LauncherLoop, AQuitWithAnUnsavedCardAsksAndDiscardLetsItThrough) {
+    REQUIRE_DISPLAY();
+    LoopRun run;
+    test::FakeCardService cards;
+    ASSERT_TRUE(cards.script("two-cards"));
+    run.game.card_service = &cards.table;
+    test::TempDir dir;
+    const std::string save = (dir / "in.mcs").string();
+    test::write_text(save, "MC");
+    test::FakeFileDialogs dialogs;
+    dialogs.answer(save);
+    namespace cm = card_manager_ui;
+    bool request_taken = false, held = false;
+    std::string import_notice;
+    int guard_action = -1, guard_slot = -1;
+    run.step = [&](LauncherModel* m, LauncherPlatform*, int pass) {
+        if (pass == 1) {
+            cm::open_manager(m);
+            cm::cards[0].selection = 0;
+            cm::copy_selected(0);
+            cm::request_import(1);
+        }
+        if (pass == 2) {
+            request_taken = !cm::picker.pending;
+            import_notice = cm::notice;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+        }
+        if (pass == 3) {
+            guard_action = cm::guard.action;
+            guard_slot = cm::guard.slot;
+            held = cm::open && !cm::exit_ready;
+            cm::discard_changes();
+        }
+    };
+    run.run();
+    EXPECT_TRUE(request_taken);
+    EXPECT_EQ(import_notice, "Save imported into the draft. Use Save Card to write changes.");
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, "Import PS1 save");
+    bool imported = false;
+    for (const test::FakeCall& call : cards.log.calls())
+        imported = imported || call.arguments == "4|1|0|0|0|2|" + save;
+    EXPECT_TRUE(imported);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(guard_action, cm::kGuardQuit);
+    EXPECT_EQ(guard_slot, 1);
+    EXPECT_EQ(run.result, 2);
+    EXPECT_EQ(run.pass, 4) << "the loop ends right after the pass of the answer";
+    EXPECT_EQ(cards.live_handles, 0);
+    EXPECT_EQ(cards.log.slots().back(), "destroy");
+    EXPECT_FALSE(cm::exit_ready) << "the loop's end shuts the manager down";
+}
+
+TEST(LauncherLoop, KeepEditingHoldsTheQuitWithBothCardsOpen) {
+    REQUIRE_DISPLAY();
+    LoopRun run;
+    test::FakeCardService cards;
+    ASSERT_TRUE(cards.script("two-cards"));
+    run.game.card_service = &cards.table;
+    namespace cm = card_manager_ui;
+    bool still_open = false;
+    run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
+        if (pass == 1) {
+            cm::open_manager(m);
+            cm::cards[0].selection = 1;
+            cm::copy_selected(0);
+        }
+        if (pass == 2) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (pass == 3) cm::keep_editing();
+        if (pass == 8) {
+            still_open = cm::open && cm::cards[0].loaded && cm::cards[1].dirty && !p->close_requested;
+            p->close_requested = 1; // ends the test: a close from the hook is not the window's quit
+        }
+    };
+    run.run();
+    EXPECT_TRUE(still_open);
+    EXPECT_EQ(run.pass, 9);
 }
 
 // LNG_NAV_ALWAYS=1 keeps the navigation cursor on screen from the start; without it ImGui hides the cursor

@@ -14,88 +14,18 @@
 #include "launcher/pages/settings/settings_panels.h"
 #include "launcher/pages/settings/settings_view.h"
 #include "launcher/window/launcher_theme.h"
+#include "tests/launcher_ui/psx_runtime_fake.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
 
-ZorvatLauncherCModFeature feature(const char* package, const char* id, const char* name,
-                                  const char* group = "", int options = 0, int enabled = 1) {
-    ZorvatLauncherCModFeature f{};
-    snprintf(f.package_id, sizeof f.package_id, "%s", package);
-    snprintf(f.feature_id, sizeof f.feature_id, "%s", id);
-    snprintf(f.feature_name, sizeof f.feature_name, "%s", name);
-    snprintf(f.group, sizeof f.group, "%s", group);
-    f.option_count = options;
-    f.enabled = enabled;
-    return f;
-}
-
-ZorvatLauncherCModOption option(const char* id, const char* label, const char* group = "") {
-    ZorvatLauncherCModOption o{};
-    snprintf(o.option_id, sizeof o.option_id, "%s", id);
-    snprintf(o.label, sizeof o.label, "%s", label);
-    snprintf(o.group, sizeof o.group, "%s", group);
-    snprintf(o.value, sizeof o.value, "false");
-    return o;
-}
+using psx_test::feature;
+using psx_test::option;
+using PsxRows = psx_test::PsxFixture;
 
 const char* const kClasses[] = {"PGXP",    "PGXP tuning", "Audio", "Input",  "Picture",
                                 "Display", "System",      "Image", "Effects"};
-
-// A disc game whose image is verified, so that mods may change, over a live fake provider.
-struct PsxRows {
-    test::FakePort port{"system = psx\ntitle = Moss"};
-    test::PortModel model{port};
-    test::FakeModProvider fake;
-    test::UiHarness ui{test::UiMode::Offscreen, 900, 700};
-    LauncherTheme theme{};
-    LauncherModel* m = model.get();
-
-    PsxRows() {
-        fake.live = true;
-        m->mod_provider = &fake.table;
-        m->rom_selected = 1;
-        snprintf(m->rom_path, sizeof m->rom_path, "/discs/moss.cue");
-        m->disc_verdict = 1;
-        launcher_theme_for_game(&theme, "psx");
-        g_th = &theme;
-    }
-    ~PsxRows() { g_th = nullptr; }
-
-    // Draws `what` in a window the size of the display, compact as on the settings pages.
-    std::function<void()> drawer(std::function<void()> what) {
-        return [this, what] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-            ImGui::Begin("Rows", nullptr, ImGuiWindowFlags_NoDecoration);
-            g_psx_compact_settings = true;
-            what();
-            g_psx_compact_settings = false;
-            ImGui::End();
-        };
-    }
-    std::vector<std::string> calls(const std::string& slot) const {
-        std::vector<std::string> list;
-        for (const test::FakeCall& call : fake.log.calls())
-            if (call.slot == slot) list.push_back(call.arguments);
-        return list;
-    }
-    // The item under the ids the rows push, in the window "Rows".
-    test::UiItem item(std::initializer_list<const char*> ids, const std::function<void()>& draw) {
-        ImGuiWindow* w = ImGui::FindWindowByName("Rows");
-        if (!w) return {};
-        ImGuiID id = w->ID;
-        for (const char* part : ids)
-            id = ImHashStr(part, 0, id);
-        return ui.item_in(w, id, draw);
-    }
-    void click(const test::UiItem& at, const std::function<void()>& draw) {
-        ASSERT_TRUE(at.found);
-        ui.click(at.rect.GetCenter().x, at.rect.GetCenter().y);
-        ui.frames(3, draw);
-    }
-};
 
 TEST(PsxRuntimeRows, EachOptionFallsIntoTheFirstClassThatFits) {
     struct Case {

@@ -710,7 +710,7 @@ const std::map<std::string, Setter>& keys() {
         {"peripheral",
          [](FakePort& p, const std::string& v) {
              std::vector<std::string> c = columns(v);
-             c.resize(5);
+             c.resize(6);
              std::vector<ZorvatLauncherCPeripheralDevice>& devices = p.peripheral_devices.emplace_back();
              std::istringstream names(c[1]);
              for (std::string name; std::getline(names, name, ',');) {
@@ -725,6 +725,7 @@ const std::map<std::string, Setter>& keys() {
              slot.rom_device = c[2].empty() ? 0 : number(c[2]);
              slot.ready = c[3].empty() ? 0 : number(c[3]);
              slot.owner_port = c[4].empty() ? 0 : number(c[4]);
+             snprintf(slot.hint, sizeof slot.hint, "%s", c[5].c_str());
              p.peripherals.push_back(slot);
              p.game.peripheral_attach = peripheral_attach;
          }},
@@ -825,6 +826,13 @@ const std::map<std::string, Setter>& keys() {
              p.game.pak_table = &p.tpak;
          }},
         {"tpak_verify", [](FakePort& p, const std::string& v) { p.tpak_verify = v; }},
+        {"tpak_enabled",
+         [](FakePort& p, const std::string& v) {
+             std::istringstream items(v);
+             int port = 0;
+             for (std::string item; std::getline(items, item, ',') && port < 4; ++port)
+                 p.settings.tpak_enabled[port] = number(trim(item));
+         }},
         {"fixed_controller",
          [](FakePort& p, const std::string& v) {
              std::vector<std::string> c = columns(v);

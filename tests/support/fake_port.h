@@ -36,7 +36,8 @@
 //   content_import, content_submit, content_cancel, content_open_folder, content_remove = ok | fail:TEXT
 //   content_result_path = PATH, content_drop = review_get|option_get|open_folder|remove|type_get|result_path
 //   music = id | label   (in order), music_types = pack type | folder type, music_current = ID
-//   peripheral = label | devices | rom_device | ready | owner_port   ("Empty,Card*": "*" needs an image)
+//   peripheral = label | devices | rom_device | ready | owner_port | hint   ("Empty,Card*": "*" needs an
+//   image; the hint is the port's note line)
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
 //   save_import = state | source | choices   (one per ROM source; choices "id:label:enabled,...")
 //   save_import_answer = 1|0, save_import_error = TEXT
@@ -71,6 +72,7 @@
 //   tpak_inspect = NAME | TITLE | ID | ART | ROM_REFUSED | SAVE_REFUSED | MESSAGE | fail
 //   tpak_file_checks = 0|1, tpak_catalog = NAME | PATH   (one known cartridge, in order; PATH "": not found)
 //   tpak_verify = ok | fail:TEXT | fail:   (the catalog's verify and its last error)
+//   tpak_enabled = 1,1,0,0   (the settings' Transfer Pak switch of each port, from port 1)
 //   fixed_controller = PORT | NAME | SUBTITLE | DESCRIPTION | ART   (a built-in controller)
 //   fixed_choices = A,B,...   (its device choice, the chosen entry `fixed_choice`), fixed_boost = DB,
 //   fixed_buttons = A,B,...,  fixed_mic = ACTIVE | LEVEL | MESSAGE | DETAIL   (the microphone test's status;

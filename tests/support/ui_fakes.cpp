@@ -1,9 +1,11 @@
 #include "tests/support/ui_fakes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "launcher/window/imgui_compat.h"
 #include "util/text.h"
@@ -935,7 +937,18 @@ int card_run(void* handle, const ZorvatCardRequest* request, char* error, size_t
         c->answers.erase(c->answers.begin());
     }
     if (error && error_size > 0) text_copy_utf8(error, error_size, answer.error.c_str());
+    if (answer.result && c->acts) c->act(r);
     return answer.result;
+}
+
+// Saves take their blocks one after another from block 1.
+void recount(FakeCardService::Slot& slot) {
+    uint32_t used = 0;
+    for (const FakeCardService::Save& save : slot.saves)
+        used += save.block_count;
+    used = std::min<uint32_t>(used, 15);
+    slot.used_blocks = static_cast<uint16_t>((1u << used) - 1);
+    slot.free_blocks = static_cast<int32_t>(15 - used);
 }
 
 const char* card_backup_folder(void* handle, int which) {
@@ -1030,6 +1043,49 @@ const ZorvatCardInfo* FakeCardService::describe(int slot) {
     return &info;
 }
 
+void FakeCardService::act(const ZorvatCardRequest& r) {
+    if (r.slot < 0 || r.slot > 1) return;
+    Slot& slot = slots[r.slot];
+    auto edited = [](Slot& draft) {
+        draft.dirty = 1;
+        ++draft.revision;
+        recount(draft);
+    };
+    switch (r.op) {
+    case ZORVAT_CARD_OP_OPEN:
+    case ZORVAT_CARD_OP_SAVE:
+    case ZORVAT_CARD_OP_SAVE_AS:
+        slot.dirty = 0;
+        files_[r.slot] = slot;
+        break;
+    case ZORVAT_CARD_OP_DISCARD: {
+        const uint64_t revision = slot.revision;
+        slot = files_[r.slot];
+        slot.dirty = 0;
+        slot.revision = revision + 1;
+        break;
+    }
+    case ZORVAT_CARD_OP_COPY:
+        if (r.target_slot < 0 || r.target_slot > 1 || r.index >= slot.saves.size()) return;
+        slots[r.target_slot].saves.push_back(slot.saves[r.index]);
+        edited(slots[r.target_slot]);
+        break;
+    case ZORVAT_CARD_OP_DELETE:
+        if (r.index >= slot.saves.size()) return;
+        slot.saves.erase(slot.saves.begin() + static_cast<ptrdiff_t>(r.index));
+        edited(slot);
+        break;
+    case ZORVAT_CARD_OP_IMPORT: {
+        Save save;
+        save.file = save.title = save.raw_title = std::filesystem::path(s(r.path)).stem().string();
+        slot.saves.push_back(save);
+        edited(slot);
+        break;
+    }
+    default: break;
+    }
+}
+
 bool FakeCardService::script(const std::string& name) {
     if (name != "two-cards") return false;
     Slot ready;
@@ -1053,6 +1109,9 @@ bool FakeCardService::script(const std::string& name) {
     slots[1] = ready;
     slots[1].path = "b.mcd";
     slots[1].revision = 1;
+    files_[0] = slots[0];
+    files_[1] = slots[1];
+    acts = true;
     return true;
 }
 

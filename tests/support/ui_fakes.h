@@ -169,8 +169,14 @@ public:
     // Clears one entry by its field name ("card", "run" ...). False for an unknown name.
     bool clear_slot(const std::string& name);
     // A scripted pair of cards: "two-cards" (slot 0 "a.mcd" with ALPHA, BETA, GAMMA on blocks 1-3, slot 1 an
-    // empty "b.mcd"). False for an unknown name.
+    // empty "b.mcd"), acting. False for an unknown name.
     bool script(const std::string& name);
+    // Acting, each successful `run` changes the slots as a service's drafts would: an open or a save takes
+    // the slot as its file, a discard goes back to it, a copy, delete or import edits the draft (dirty, the
+    // revision one up, the blocks recounted). Otherwise the slots change only when a test changes them.
+    bool acts = false;
+    void act(const ZorvatCardRequest& request);
+    Slot files_[2]; // what an acting fake's drafts were opened or saved from
     // The fake behind the handles `create` hands out.
     static FakeCardService* current();
 

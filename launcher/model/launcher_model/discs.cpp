@@ -365,6 +365,29 @@ void launcher_model_set_peripheral_status(LauncherModel* m, int row, const char*
     lm_copy(m->peripherals[row].error, text ? text : "");
 }
 
+// The rows count only with the callback that attaches them: without it no slot can change.
+namespace {
+bool peripherals_offered(const LauncherModel* m) {
+    return m && m->peripherals && m->peripheral_attach && m->peripheral_count > 0;
+}
+} // namespace
+
+int launcher_model_peripheral_next_row_of(const LauncherModel* m, int owner, int row) {
+    if (!peripherals_offered(m)) return -1;
+    for (int i = row < 0 ? 0 : row + 1; i < m->peripheral_count; ++i)
+        if (m->peripherals[i].owner_port == owner) return i;
+    return -1;
+}
+
+int launcher_model_peripheral_row_of(const LauncherModel* m, int owner) {
+    return launcher_model_peripheral_next_row_of(m, owner, -1);
+}
+
+bool launcher_model_peripheral_live(const LauncherModel* m, int row) {
+    if (!peripherals_offered(m) || row < 0 || row >= m->peripheral_count) return false;
+    return m->peripherals[row].current.device != 0 && m->peripherals[row].ready;
+}
+
 bool launcher_model_peripherals_attached(const LauncherModel* m) {
     for (int i = 0; m && m->peripherals && i < m->peripheral_count; ++i)
         if (!m->peripherals[i].ready) return false;

@@ -124,6 +124,12 @@ bool launcher_model_set_peripheral(LauncherModel* model, int row,
                                    const ZorvatLauncherCPeripheralConfig* choice);
 // The slot's status line under its device choice (its `error`, at most 255 characters).
 void launcher_model_set_peripheral_status(LauncherModel* model, int row, const char* text);
+// The rows shown by the built-in controller box of port `owner` (1-based; 0 the Peripherals box), when the
+// port gave rows and an attach callback: the first, the next one after `row`, -1 when there is none.
+int launcher_model_peripheral_row_of(const LauncherModel* model, int owner);
+int launcher_model_peripheral_next_row_of(const LauncherModel* model, int owner, int row);
+// A row's device is plugged in (not the empty device 0) and the slot is usable.
+bool launcher_model_peripheral_live(const LauncherModel* model, int row);
 
 // --- bios.cpp: the BIOS, system files and the console key
 

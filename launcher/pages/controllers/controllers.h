@@ -198,15 +198,21 @@ void pak_card_title(const LauncherModel* model, int port, char* out, size_t size
 // The "tpak" panel's columns: as many 300-wide cards as fit with `gap` between, 1 to `cards`.
 int pak_panel_columns(float available, float gap, int cards);
 
-// --- What later pages add (answered in launcher/stand_ins until they exist)
+// --- The built-in controller and the peripheral slots (fixed_controller.cpp)
 
+// The box of a controller built into one port, which replaces that port's player panel; a slot tied to the
+// port is drawn inside it. A slot with a ROM device gives the box the card reader's layout.
 void draw_fixed_controller(LauncherModel* model, const ZorvatLauncherCFixedController* controller,
                            const LauncherTheme* theme, float width);
+// One peripheral slot: its device choice, the storage image or the ROM file, its hint and its error.
 void draw_peripheral_slot(LauncherModel* model, const LauncherTheme* theme, int row);
-// The port's peripheral rows, when it gave rows and an attach callback: the first row shown by the box of
-// port `owner` (1-based; 0 the Peripherals box), the next one after `row`, -1 when there is none; whether a
-// row's device is plugged in and ready.
-int launcher_model_peripheral_row_of(const LauncherModel* model, int owner);
-int launcher_model_peripheral_next_row_of(const LauncherModel* model, int owner, int row);
-bool launcher_model_peripheral_live(const LauncherModel* model, int row);
+// The chosen ROM file of a slot's ROM device: attached with the slot's other choices kept; a null or empty
+// path does nothing, one of 1,024 bytes or more is refused in the slot's error.
+void reader_file(LauncherModel* model, int row, const char* path);
+// The ROM button's text: the file name, shortened at its end by whole UTF-8 characters and followed by
+// "..." when it is wider than `width`.
+void reader_rom_label(const char* name, float width, char* out, size_t size);
+
+// --- What later pages add (answered in launcher/stand_ins until they exist)
+
 int np_guess_local_seat(const LauncherModel* model);

@@ -302,6 +302,9 @@ void panel_tpak_draw(LauncherModel* m, const LauncherTheme* th) {
     const int columns = pak_panel_columns(available, kColumnGap, cards);
     float width = (available - float(columns - 1) * kColumnGap) / float(columns);
     if (width < 1) width = available;
+    // The controller panel beside this one may show a port's card in the same window: the panel's own id
+    // keeps the two cards apart instead of one card window taking both.
+    ImGui::PushID("tpak");
     for (int i = 0; i < cards; ++i) {
         if (i % columns != 0)
             ImGui::SameLine(0, kColumnGap);
@@ -309,6 +312,7 @@ void panel_tpak_draw(LauncherModel* m, const LauncherTheme* th) {
             gap(kColumnGap);
         draw_pak_card(m, th, ports[i], width);
     }
+    ImGui::PopID();
 }
 
 void pak_body_transfer(LauncherModel* m, const LauncherTheme* th, int port) {

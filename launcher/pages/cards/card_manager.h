@@ -1,0 +1,132 @@
+// The Memory Card Manager's working half: its one group of state, opening and shutting it down, `command`
+// through which every change to a card goes, the operations built on it, the unsaved-changes guard that
+// stands between the player and a lost draft, and the file requests it records for the frame loop to serve
+// outside the ImGui frame. The drawing is card_manager_draw.cpp. Everything runs on the launcher's UI
+// thread; every service call is synchronous.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/pages/cards/card_picker.h"
+#include "launcher/pages/cards/card_view.h"
+
+struct LauncherModel;
+
+namespace card_manager_ui {
+
+// A failed card operation; its text is what the manager shows in `notice`.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A revision argument of all ones stands for the slot's current revision.
+constexpr uint64_t kCurrentRevision = ~uint64_t{0};
+
+// The guard's actions.
+enum GuardAction : int32_t {
+    kGuardNone = 0,
+    kGuardOpen = 1,    // open the card file `path` in `slot` (a file the player chose)
+    kGuardRefresh = 2, // read the card file `path` of `slot` again
+    kGuardClose = 3,   // close the manager
+    kGuardQuit = 4,    // close the manager because the launcher is quitting
+};
+
+struct Guard {
+    int32_t action = kGuardNone;
+    int32_t slot = 0;
+    std::filesystem::path path;
+    std::function<void()> then; // runs after a successful open
+    bool shown = false;         // its popup is open
+};
+
+struct SavePrompt {
+    bool requested = false;
+    bool shown = false;
+    int32_t slot = 0;
+    uint64_t revision = 0;        // the draft's when the save was asked for
+    std::filesystem::path target; // empty: save the card in place
+};
+
+struct DeletePrompt {
+    bool requested = false;
+    bool shown = false;
+    cardview::Drag entry{-1, 0, 0};
+    std::string file;  // the save's name in the card directory
+    std::string title; // the save's title
+};
+
+// The one file request that waits for the frame loop.
+struct Picker {
+    bool pending = false;
+    int32_t kind = 0; // a cardpicker::Kind
+    std::filesystem::path start;
+    std::function<void(const std::filesystem::path&)> on_pick;
+};
+
+extern const ZorvatCardServiceApi* api; // null when shut down
+extern void* service;                   // the service handle; null when none
+extern cardview::View cards[2];
+extern std::string notice; // the manager's status line
+extern bool open;          // the modal is open
+extern bool exit_ready;    // closed after a quit request: the launcher may quit now
+extern bool details;       // the "Save details" dialog is open
+extern int32_t details_slot;
+extern Guard guard;
+extern SavePrompt save_prompt;
+extern DeletePrompt delete_prompt;
+extern Picker picker;
+
+// One request to the service, then both slots read back. Throws Failure with the service's text, or "No
+// card service" without a handle.
+void command(ZorvatCardOp op, int slot, uint64_t index, int target_slot, const std::filesystem::path& path,
+             bool confirmed, uint64_t revision);
+
+// The save panel's "Open Memory Card Manager": a new service handle and the model's two card files. Does
+// nothing while the manager is open.
+void open_manager(LauncherModel* model);
+// Saves the slot's draft in place (empty target) or as `target`; the outcome is in `notice`.
+bool save_now(int slot, const std::filesystem::path& target);
+void copy_entry(const cardview::Drag& drag, int target_slot);
+// Copies the slot's selected save to the other slot, asking for a card file there first when it has none.
+void copy_selected(int slot);
+// Carries out the guard's pending action (see Guard).
+void continue_guard();
+// Arms the guard for an action; opens and refreshes go ahead at once unless the slot's draft is dirty, a
+// close or quit always asks `continue_guard`.
+void start_guard(int32_t action, int slot, const std::filesystem::path& path, std::function<void()> then);
+
+// The unsaved-changes prompt's answers, for the guard's slot.
+void keep_editing();
+void discard_changes();
+void save_and_continue();
+void save_as_and_continue();
+// The save and delete confirmations' answers.
+void answer_save();
+void answer_delete();
+// A backup folder chosen for place 0 (primary) or 1 (secondary); an empty folder changes nothing.
+void set_backup_folder(int which, const std::filesystem::path& folder);
+
+// Records a file request for the frame loop; throws Failure while one is pending.
+void pick(int32_t kind, const std::filesystem::path& start,
+          std::function<void(const std::filesystem::path&)> on_pick);
+void request_open(int slot, std::function<void()> then);
+void request_save(int slot);
+void request_export(int slot);
+void request_import(int slot);
+// The frame loop's part, after presenting: takes the pending request out and runs the dialog (`choose`, by
+// default cardpicker::choose with the desktop dialog, whose built-in browser may answer in a later frame);
+// its failure, or one of the operation run with the chosen file, ends in `notice`.
+void serve_picker(const std::function<cardpicker::Result(const cardpicker::Request&)>& choose = {});
+
+// Destroys the handle and resets everything to a closed manager.
+void shutdown();
+
+// The modal, once a frame while `open` (card_manager_draw.cpp).
+void draw(LauncherModel* model);
+
+} // namespace card_manager_ui
