@@ -436,10 +436,9 @@ bool UiHarness::write_png(const UiCapture& capture, const std::filesystem::path&
 // --- Items
 
 ImGuiWindow* drawn_window(const char* part) {
-    ImGuiWindow* found = nullptr;
     for (ImGuiWindow* w : GImGui->Windows)
-        if (w->Active && strstr(w->Name, part)) found = w;
-    return found;
+        if (w->Active && strstr(w->Name, part)) return w;
+    return nullptr;
 }
 
 ImGuiWindow* drawn_child(const char* name) {

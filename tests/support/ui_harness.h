@@ -44,7 +44,7 @@ struct UiCapture {
 };
 
 // The window drawn in the last frame whose name holds `part` (a child: "/dash_l_" in "Main/dash_l_1A2B3C4D"),
-// the last of ImGui's list when several do; null when none does.
+// the first of ImGui's list (a parent before its children) when several do; null when none does.
 ImGuiWindow* drawn_window(const char* part);
 // The child window drawn in the last frame whose name is `name` under some parent ("parent/name_XXXXXXXX").
 ImGuiWindow* drawn_child(const char* name);
