@@ -410,4 +410,175 @@ TEST_F(LobbyPage, OwnSwapAnswersAndTheRoomLeft) {
     EXPECT_FALSE(shows("PLAYERS"));
 }
 
+// --- The side panel, the cartridge library and the room information
+
+NetplayChatLine chat_line(const char* sender, int serial, int local = 0, int notice = 0) {
+    NetplayChatLine line{};
+    snprintf(line.sender, sizeof line.sender, "%s", sender);
+    snprintf(line.text, sizeof line.text, "line %d", serial);
+    line.serial = serial;
+    line.from_local = local;
+    line.notice = notice;
+    return line;
+}
+
+struct LobbySide : LobbyPage {
+    test::FakeRoomCartridges carts;
+    void use(const char* script) {
+        ASSERT_TRUE(carts.script(script));
+        game.cartridge_library = &carts.table;
+        make();
+        launcher_model_set_view(model.get(), 7);
+    }
+};
+
+TEST_F(LobbySide, ATableWithoutItsGetSelectedAndSelectSlotsShowsNoRowsAndNoChoice) {
+    use("no-get");
+    frames(3);
+    EXPECT_TRUE(shows("Cartridges")) << ui.texts();
+    EXPECT_FALSE(shows("Red"));
+    EXPECT_FALSE(shows("My game"));
+    EXPECT_TRUE(shows("Cartridge saves are updated only when you disconnect."));
+    EXPECT_TRUE(shows("Only the host's copy is lent."));
+    EXPECT_TRUE(shows("Cartridges travel when the match starts."));
+    EXPECT_TRUE(shows("CHAT")); // the chat alone beside the seats
+
+    // With them: a row per cartridge and the choice, then the chosen one's save.
+    use("library");
+    frames(3);
+    EXPECT_TRUE(shows("Red: Verified")) << ui.texts();
+    EXPECT_TRUE(shows("Blue: Select cartridge"));
+    EXPECT_TRUE(shows("My game"));
+    EXPECT_TRUE(shows("No cartridge"));
+    EXPECT_FALSE(shows("Select my save"));
+    carts.selected = 1;
+    frames(2);
+    EXPECT_TRUE(shows("My save: Select a battery save")) << ui.texts();
+    EXPECT_TRUE(shows("Select my save"));
+    carts.save_path = "/saves/red.sav";
+    frames(2);
+    EXPECT_TRUE(shows("My save: /saves/red.sav"));
+    // A summary stands for the choice.
+    carts.use_summary("Red with its save");
+    frames(2);
+    EXPECT_TRUE(shows("My game and save"));
+    EXPECT_TRUE(shows("Red with its save"));
+    EXPECT_FALSE(shows("My save:"));
+    // The room reports the player ready only while the table is too.
+    model->rom_selected = 1;
+    snprintf(model->rom_size_text, sizeof model->rom_size_text, "40 KB");
+    frames(1);
+    EXPECT_EQ(calls_of(netplay, "set_local_ready").back(), "1");
+    carts.ready = 0;
+    frames(1);
+    EXPECT_EQ(calls_of(netplay, "set_local_ready").back(), "0");
+}
+
+TEST_F(LobbySide, TheChatTabIsMarkedWhileOthersLinesAreUnseenAlsoAfterTheChatStartsOver) {
+    use("transfer-pak");
+    netplay.lobby_chat = {chat_line("Ana", 1, 1), chat_line("", 2, 0, 1)};
+    frames(3);
+    // The tabs draw their labels themselves; the look-ups name them.
+    EXPECT_NE(ui.dump().find("I Cartridges\n"), std::string::npos) << ui.dump();
+    EXPECT_NE(ui.dump().find("I Chat\n"), std::string::npos);
+    EXPECT_TRUE(shows("Red: Verified")) << ui.texts(); // the library tab first
+    EXPECT_FALSE(shows("line 1"));
+    // Own lines and notices are not unseen; another player's line is.
+    EXPECT_FALSE(np_lobby_chat_unseen(model.get(), model->netplay));
+    netplay.lobby_chat.push_back(chat_line("Bo", 3));
+    EXPECT_TRUE(np_lobby_chat_unseen(model.get(), model->netplay));
+    // Showing the chat marks its lines seen.
+    model->lobby.lobby_side_tab = 1;
+    frames(2);
+    EXPECT_TRUE(shows("line 3")) << ui.texts();
+    EXPECT_FALSE(np_lobby_chat_unseen(model.get(), model->netplay));
+    // Back on the library, the chat empties and starts over at serial 1: that line is new.
+    model->lobby.lobby_side_tab = 0;
+    netplay.lobby_chat.clear();
+    frames(2);
+    EXPECT_EQ(model->lobby.chat_seen_serial, 0);
+    EXPECT_EQ(model->lobby.chat_last_serial, 0);
+    netplay.lobby_chat = {chat_line("Bo", 1)};
+    EXPECT_TRUE(np_lobby_chat_unseen(model.get(), model->netplay));
+    // Cleared and refilled between two frames: the newest serial fell, so it is new as well.
+    model->lobby.lobby_side_tab = 1;
+    frames(2);
+    netplay.lobby_chat = {chat_line("Ana", 1, 1), chat_line("Bo", 2)};
+    model->lobby.lobby_side_tab = 0;
+    frames(2);
+    netplay.lobby_chat = {chat_line("Cy", 1)};
+    EXPECT_TRUE(np_lobby_chat_unseen(model.get(), model->netplay));
+    EXPECT_EQ(model->lobby.chat_last_serial, 1);
+}
+
+TEST_F(LobbySide, LobbySettingsSplitsTheRoomsEndpointAndAsksForThePublicAddressOnce) {
+    std::string address, port;
+    np_endpoint_parts("10.0.0.2:47000", &address, &port);
+    EXPECT_EQ(address + " " + port, "10.0.0.2 47000");
+    np_endpoint_parts("fe80::1:47001", &address, &port);
+    EXPECT_EQ(address + " " + port, "fe80::1 47001");
+    np_endpoint_parts("10.0.0.2", &address, &port);
+    EXPECT_EQ(address + " " + port, "10.0.0.2 7777");
+
+    model->lobby.np_lan_session = 1;
+    snprintf(model->lobby.np_lan_endpoint, sizeof model->lobby.np_lan_endpoint, "10.0.0.2:47000");
+    netplay.texts["public_address"] = "203.0.113.9";
+    netplay.answers["public_address"] = 1;
+    model->modals.room_info = 1;
+    frames(4);
+    for (const char* text : {"ROOM", "LAN IP Address", "Port", "Public IP Address", "MATCH SETTINGS"})
+        EXPECT_TRUE(shows(text)) << text << "\n" << ui.texts();
+    EXPECT_STREQ(model->lobby.public_address, "203.0.113.9");
+    EXPECT_EQ(calls_of(netplay, "public_address").size(), 1u);
+    const test::UiItem close = ui.item_labelled("Close", drawer());
+    ASSERT_TRUE(close.found);
+    ui.click(close.rect.GetCenter().x, close.rect.GetCenter().y);
+    frames(3);
+    EXPECT_EQ(model->modals.room_info, 0);
+    EXPECT_FALSE(shows("LAN IP Address"));
+
+    // A failing slot reads "Unavailable"; an online room shows its lobby server and relay instead.
+    make();
+    launcher_model_set_view(model.get(), 7);
+    netplay.answers["public_address"] = 0;
+    model->lobby.np_lan_session = 1;
+    model->modals.room_info = 1;
+    frames(3);
+    EXPECT_STREQ(model->lobby.public_address, "Unavailable");
+    model->lobby.np_lan_session = 0;
+    netplay.texts["relay_info"] = "relay.example via %s";
+    netplay.answers["relay_info"] = 1;
+    frames(2);
+    EXPECT_TRUE(shows("Lobby Server")) << ui.texts();
+    EXPECT_TRUE(shows("Match Relay"));
+    EXPECT_TRUE(shows("relay.example via %s"));
+}
+
+TEST_F(LobbyPage, GameRomNeededAsksUntilTheGameIsChosenOrLater) {
+    s_lobby_rom_dismissed = false;
+    frames(3);
+    EXPECT_TRUE(
+        shows("Every player runs the match from their own copy of Netplay Game. Select your ROM so the "
+              "match can start."))
+        << ui.texts();
+    const test::UiItem later = ui.item_labelled("Later", drawer());
+    ASSERT_TRUE(later.found);
+    ui.click(later.rect.GetCenter().x, later.rect.GetCenter().y);
+    frames(3);
+    EXPECT_TRUE(s_lobby_rom_dismissed);
+    EXPECT_FALSE(shows("Every player runs the match"));
+    // Ready clears the dismissal, so a later loss of the game asks again.
+    model->rom_selected = 1;
+    snprintf(model->rom_size_text, sizeof model->rom_size_text, "40 KB");
+    frames(2);
+    EXPECT_FALSE(s_lobby_rom_dismissed);
+    model->rom_selected = 0;
+    frames(3);
+    EXPECT_TRUE(shows("Every player runs the match")) << ui.texts();
+    // Leaving the room clears it too.
+    s_lobby_rom_dismissed = true;
+    EXPECT_EQ(np_debug_lan_command(model.get(), "leave"), 1);
+    EXPECT_FALSE(s_lobby_rom_dismissed);
+}
+
 } // namespace

@@ -80,4 +80,27 @@ TEST_F(NetplayWindow, TheRoomShowsItsSeatsSpectatorsAndTheHostsDragHintBesideThe
     EXPECT_EQ(shot.width, 1100);
 }
 
+TEST_F(NetplayWindow, ATransferPakRoomHasCartridgeAndChatTabsThatTheScriptSwitches) {
+    REQUIRE_DISPLAY();
+    const std::string port = "netplay = fake room\ncarts = fake transfer-pak\n";
+    const test::ProcessResult library =
+        run(port, "view:lobby;wait:30",
+            "wait:6;shot:" + (dir / "library.png").string() + ";dump:" + (dir / "library.txt").string());
+    ASSERT_EQ(library.exit_code, 0) << library.err << library.out;
+    const std::string texts = dumped("library.txt");
+    for (const char* shown : {"I Cartridges", "I Chat", "Red: Verified", "Blue: Select cartridge", "My game",
+                              "Cartridge saves are updated only when you disconnect."})
+        EXPECT_NE(texts.find(shown), std::string::npos) << shown << "\n" << texts;
+    EXPECT_EQ(texts.find("Say hello"), std::string::npos);
+
+    const test::ProcessResult chat =
+        run(port, "view:lobby;netplay:panel=chat;wait:30",
+            "wait:6;shot:" + (dir / "chat.png").string() + ";dump:" + (dir / "chat.txt").string());
+    ASSERT_EQ(chat.exit_code, 0) << chat.err << chat.out;
+    const std::string chat_texts = dumped("chat.txt");
+    EXPECT_NE(chat_texts.find("Say hello"), std::string::npos) << chat_texts;
+    EXPECT_EQ(chat_texts.find("Red: Verified"), std::string::npos);
+    EXPECT_EQ(chat.err.find("netplay command refused"), std::string::npos) << chat.err;
+}
+
 } // namespace

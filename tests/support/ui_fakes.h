@@ -112,6 +112,37 @@ private:
     std::map<size_t, void*> saved_;
 };
 
+// The port's room-cartridge table. Every call is logged with its arguments; `cart_get` fills from `carts`,
+// `cart_set_path`, `cart_select` and `cart_set_save_path` change what the next frame reads.
+class FakeRoomCartridges {
+public:
+    struct Cart {
+        std::string name, path;
+        int verified = 0;
+    };
+    FakeRoomCartridges();
+    ZorvatLauncherCRoomCartridges table{};
+    std::vector<Cart> carts; // cart_count is set from them by `script`, and stays as set otherwise
+    int selected = 0;
+    std::string save_path, footer, note;
+    std::optional<std::string> summary; // what cart_summary answers; the slot is absent until use_summary
+    int ready = 1, busy = 0;
+    FakeCallLog log;
+
+    // Clears one slot by its field name ("cart_get", "cart_selected" ...). False for an unknown name.
+    bool clear_slot(const std::string& name);
+    // Makes cart_summary present, answering the text.
+    void use_summary(const std::string& text);
+    // Every function slot present again, then "library" (cartridges "Red" verified and "Blue" not, the
+    // library above the seats), "transfer-pak" (the same as the side panel's tab), "no-get" (two cartridges
+    // counted and no cart_get, cart_selected or cart_select). False for an unknown name.
+    bool script(const std::string& name);
+
+private:
+    void install(); // every function slot present
+    std::string note_;
+};
+
 // The port's save importer: logs each call with its thread, answers `answer`; each import takes `hold_ms`,
 // so that the launcher draws frames while it runs.
 class FakeSaveImport {

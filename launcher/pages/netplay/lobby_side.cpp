@@ -141,12 +141,8 @@ void room_addresses(LauncherModel* m, const LauncherTheme* th, const ZorvatLaunc
     LauncherLobbyState& l = m->lobby;
     void* ud = t->user_data;
     if (l.np_lan_session) {
-        std::string address = l.np_lan_endpoint, port = "7777";
-        const size_t colon = address.rfind(':');
-        if (colon != std::string::npos) {
-            port = address.substr(colon + 1);
-            address.resize(colon);
-        }
+        std::string address, port;
+        np_endpoint_parts(l.np_lan_endpoint, &address, &port);
         if (!l.public_address_fetched) {
             l.public_address_fetched = 1;
             char text[64] = "";
@@ -256,6 +252,15 @@ void rom_needed(LauncherModel* m, const LauncherTheme* th, const LobbySnapshot& 
 }
 
 } // namespace
+
+void np_endpoint_parts(const char* endpoint, std::string* address, std::string* port) {
+    *address = endpoint ? endpoint : "";
+    *port = "7777";
+    const size_t colon = address->rfind(':');
+    if (colon == std::string::npos) return;
+    *port = address->substr(colon + 1);
+    address->resize(colon);
+}
 
 const ZorvatLauncherCRoomCartridges* np_room_cartridges(const LauncherModel* m) {
     return m && m->game ? m->game->cartridge_library : nullptr;

@@ -158,6 +158,8 @@ bool np_lobby_chat_unseen(LauncherModel* model, const ZorvatLauncherCNetplayCall
 // A cartridge table without `cart_transfer_pak` shows its library above the seats instead.
 void draw_lobby_unlisted_library(LauncherModel* model, const LauncherTheme* theme);
 void draw_cartridge_library(LauncherModel* model, bool open);
+// A room's "address:port" split at the last ':'; the port is "7777" without one.
+void np_endpoint_parts(const char* endpoint, std::string* address, std::string* port);
 // A read-only field whose text can be selected and copied.
 void np_copyable_readonly_input(const char* id, const char* text, float width, const LauncherTheme* theme);
 // "Lobby Settings" and "Game ROM needed".
