@@ -422,10 +422,13 @@ bool UiHarness::write_png(const UiCapture& capture, const std::filesystem::path&
 
 // --- Items
 
-ImGuiWindow* drawn_window(const char* part) {
+ImGuiWindow* drawn_window(const char* part, bool last) {
     ImGuiWindow* found = nullptr;
     for (ImGuiWindow* w : GImGui->Windows)
-        if (w->Active && strstr(w->Name, part)) found = w;
+        if (w->Active && strstr(w->Name, part)) {
+            found = w;
+            if (!last) break;
+        }
     return found;
 }
 
