@@ -255,12 +255,9 @@ DotKind choose_dot_kind() {
 void reference_ppu_dot() {
     if (ppu.dot == kLastDot) [[unlikely]]
         dot_kind = kDotGeneral; // no shortcut leads into the next line
-    if (dot_kind == kDotRenderSpan) {
-        constexpr int kLastEarlyDot = 252;
-        ++hr_dot_kind[kDotRenderSpan];
-        if (ppu.dot >= kLastEarlyDot) ++hr_dot_kind[kDotKindRenderLate];
+    if (dot_kind == kDotRenderSpan)
         render_clock_dot();
-    } else if (dot_kind == kDotBlank)
+    else if (dot_kind == kDotBlank)
         blank_dot();
     else
         general_dot();

@@ -137,13 +137,17 @@ void cpu_tail() {
         if (tick + kHalfDotTicks <= kNtsc.last_tick())
             kDotCode[ppu.dot + 1].both_phases();
         else
-            render_clock_dot();
+            kDotCode[ppu.dot + 1].first_phase();
     }
 }
 
 } // namespace
 
+// Counted here rather than by the caller, which runs every dot and is kept small enough to be inlined.
 void dot_exact::render_clock_dot() {
+    constexpr int kLastEarlyDot = 252;
+    ++hr_dot_kind[kDotRenderSpan];
+    if (ppu.dot >= kLastEarlyDot) ++hr_dot_kind[kDotKindRenderLate];
     kDotCode[ppu.dot + 1].first_phase();
 }
 

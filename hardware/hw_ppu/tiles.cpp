@@ -446,6 +446,74 @@ void tile_fetches(unsigned dot) {
     increment_coarse_x();
 }
 
+// Where the background's bytes lie for a board of plain video memory: the four nametables and the four slots
+// of the pattern table that the background reads, as the fetches would find them one by one.
+struct TileMemory {
+    static constexpr unsigned kTableSlots = 4;
+    const uint8_t* nametables[4];
+    const uint8_t* patterns[kTableSlots];
+    // The board's choices that the cells above follow.
+    uint32_t slots[kTableSlots];
+    uint8_t mirroring;
+
+    // False where a cell is not where its slot's first cell says: a board that picks the nametable by
+    // address, or CHR RAM that wraps inside a slot.
+    bool load() {
+        if (hw_cart_drives_nt_a10()) return false;
+        mirroring = hw_cart.mirroring;
+        std::memcpy(slots, hw_cart.chr_off + ppu.bg_table * kTableSlots, sizeof slots);
+        for (unsigned select = 0; select < std::size(nametables); ++select)
+            nametables[select] = &nametable_cell(uint16_t(kNametableStart | select * kNametableSize));
+        for (unsigned slot = 0; slot < kTableSlots; ++slot) {
+            const uint16_t first = uint16_t(ppu.bg_table << kPatternTableShift | slot * kChrSlotSize);
+            const uint32_t index = hw_cart_chr_index(first);
+            if (hw_cart_chr_index(uint16_t(first + kChrSlotSize - 1)) != index + kChrSlotSize - 1)
+                return false;
+            patterns[slot] = hw_cart_chr_data + index;
+        }
+        return true;
+    }
+    // Loads anew where the board has moved a bank since.
+    bool reload() {
+        if (mirroring == hw_cart.mirroring &&
+            std::memcmp(slots, hw_cart.chr_off + ppu.bg_table * kTableSlots, sizeof slots) == 0) [[likely]]
+            return true;
+        return load();
+    }
+};
+
+// The four fetches of a tile from `memory`: what `tile_fetches<true>` leaves, from the bytes straight.
+inline void tile_fetches_from(const TileMemory& memory) {
+    const uint8_t* const nametable = memory.nametables[(ppu.v & kNametableSelect) >> 10];
+    const uint8_t tile = nametable[nametable_address() % kNametableSize];
+    const uint8_t quadrant = attribute_quadrant(nametable[attribute_address() % kNametableSize]);
+    unsigned row = ppu.v >> kFineYShift;
+    if (pn_tiles_planted_fault == PnTilesFault::kFetch) [[unlikely]]
+        row = (row + 1) % kTileSize;
+    const uint16_t low_address =
+        uint16_t(ppu.bg_table << kPatternTableShift | tile << kPatternTileShift | row);
+    const uint8_t* const slot = memory.patterns[low_address / kChrSlotSize % TileMemory::kTableSlots];
+    const uint8_t low = slot[low_address % kChrSlotSize];
+    const uint8_t high = slot[(low_address | kPatternHighPlane) % kChrSlotSize];
+
+    // The bus, the latch and the pattern address as the high plane's read leaves them.
+    ppu.par_chr = low_address | kPatternHighPlane;
+    ppu.octal_latch = uint8_t(ppu.par_chr);
+    ppu.vbus = (ppu.par_chr & kBusHighByte) | high;
+    ppu.fetch_data = high;
+    ppu.commit = 0;
+    ppu.lo_plane = low;
+    ppu.hi_plane = high;
+    ppu.attribute = quadrant;
+
+    const uint32_t next_tile = ppu_hle_spread8[high] << 1 | ppu_hle_spread8[low];
+    store_shifter(kPatternShifter, load_shifter(kPatternShifter) << 16 | next_tile);
+    constexpr uint32_t kEightPixels = 0x5555;
+    store_shifter(kAttributeShifter, load_shifter(kAttributeShifter) << 16 | ppu.attr_latch * kEightPixels);
+    ppu.attr_latch = quadrant;
+    increment_coarse_x();
+}
+
 // --- The end of a line ---
 
 constexpr unsigned kLineEndDots = kLastDot - kLastPixelDot;
@@ -593,12 +661,16 @@ unsigned run_tiles(unsigned most) {
     ppu.ale = 0;
     ppu.rd = 1;
     const bool plain = plain_video_memory();
+    TileMemory memory;
+    bool direct = plain && memory.load();
     const bool a12_heard = board_hears_a12();
     const uint64_t first_clock = ppu.nat.nat_clock;
     for (unsigned tile = 0; tile < tiles; ++tile) {
         const unsigned dot = start + tile * kTileSize;
         tile_pixels(run, dot);
-        if (plain)
+        if (direct)
+            tile_fetches_from(memory);
+        else if (plain)
             tile_fetches<true>(dot);
         else
             tile_fetches<false>(dot);
@@ -611,6 +683,8 @@ unsigned run_tiles(unsigned most) {
                 tell_a12(ppu.bg_table, clock + 5);
             else
                 tell_a12(ppu.bg_table, clock + 5 + 3 * kTileSize);
+            // What the board did on hearing it may have moved its banks.
+            direct = direct && memory.reload();
         }
     }
     if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]

@@ -42,6 +42,7 @@ enum class PnTilesFault : uint8_t {
     kSearch,  // the sprite search takes a sprite whose last row is on the line for one that is not
     kDecode,  // the background of a tile shows its right half on the left and its left half on the right
     kLineEnd, // the end of a line leaves out the copy of the horizontal scroll into `v`
+    kFetch,   // the fetches straight from memory read the pattern row below the one `v` names
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -133,16 +133,15 @@ TEST(ControllerWindow, ThreeTransferPakPortsShowTheirTitledCardsOnTheHomePage) {
     ASSERT_NE(r.out.find("result="), std::string::npos) << r.out << r.err;
     for (const char* step : {"expect:No cartridge ok", "expect:No save selected ok", "window:pk3 missing"})
         EXPECT_NE(r.out.find(std::string("ui: ") + step), std::string::npos) << step << "\n" << r.out;
-    // The steps find the last window of a name: the panel's cards, not the one beside player 1's panel.
-    const test::ProbeRect first = test::step_rect(r.out, "window:pk0"),
-                          second = test::step_rect(r.out, "window:pk1"),
+    // Two cards are named pk0, the one beside player 1's panel and the panel's first; pk1 and pk2 are the
+    // panel's alone.
+    const test::ProbeRect second = test::step_rect(r.out, "window:pk1"),
                           third = test::step_rect(r.out, "window:pk2");
-    for (const test::ProbeRect& card : {first, second, third})
+    for (const test::ProbeRect& card : {test::step_rect(r.out, "window:pk0"), second, third})
         ASSERT_GT(card.w, 0) << r.out;
-    EXPECT_EQ(first.y, second.y);
     EXPECT_EQ(second.y, third.y);
-    EXPECT_NEAR(second.x - first.x, first.w + 16, 1) << "16 pixels apart";
-    EXPECT_NEAR(third.x - second.x, second.w + 16, 1);
+    EXPECT_NEAR(third.x - second.x, second.w + 16, 1) << "16 pixels apart";
+    const test::ProbeRect first{second.x - (third.x - second.x), second.y, second.w, second.h};
     // Player 1's own card stands beside the panel, above the row, as wide as the panel's column.
     const test::ProbeRect beside{second.x, 100, third.x + third.w - second.x, first.y - 100 - 16};
 

@@ -435,10 +435,14 @@ bool UiHarness::write_png(const UiCapture& capture, const std::filesystem::path&
 
 // --- Items
 
-ImGuiWindow* drawn_window(const char* part) {
+ImGuiWindow* drawn_window(const char* part, bool last) {
+    ImGuiWindow* found = nullptr;
     for (ImGuiWindow* w : GImGui->Windows)
-        if (w->Active && strstr(w->Name, part)) return w;
-    return nullptr;
+        if (w->Active && strstr(w->Name, part)) {
+            found = w;
+            if (!last) break;
+        }
+    return found;
 }
 
 ImGuiWindow* drawn_child(const char* name) {

@@ -44,8 +44,9 @@ struct UiCapture {
 };
 
 // The window drawn in the last frame whose name holds `part` (a child: "/dash_l_" in "Main/dash_l_1A2B3C4D"),
-// the first of ImGui's list (a parent before its children) when several do; null when none does.
-ImGuiWindow* drawn_window(const char* part);
+// the first of ImGui's list (a parent before its children) when several do, or with `last` the last one (the
+// newest of windows of one name under different parents); null when none does.
+ImGuiWindow* drawn_window(const char* part, bool last = false);
 // The child window drawn in the last frame whose name is `name` under some parent ("parent/name_XXXXXXXX").
 ImGuiWindow* drawn_child(const char* name);
 

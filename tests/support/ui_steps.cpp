@@ -56,8 +56,8 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
             ok = file && fwrite(dumped.data(), 1, dumped.size(), file) == dumped.size();
             if (file) ok &= fclose(file) == 0;
         } else if (verb == "window") {
-            // The first window drawn whose name holds "/ARG_" (a child: "dash_l" in ".../dash_l_1A2B3C4D").
-            const ImGuiWindow* window = drawn_window(("/" + arg + "_").c_str());
+            // The last window drawn whose name holds "/ARG_" (a child: "dash_l" in ".../dash_l_1A2B3C4D").
+            const ImGuiWindow* window = drawn_window(("/" + arg + "_").c_str(), true);
             ok = window != nullptr;
             if (ok) {
                 char text[96];

@@ -3,7 +3,7 @@
 //   click:ITEM   type:ITEM=TEXT (replaces the field's text)   key:NAME (an SDL key name, "Return")
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
 //   dump:FILE (the last frame's texts in draw order, UiHarness::dump)
-//   window:NAME (the rectangle of the first child window drawn of that name)
+//   window:NAME (the rectangle of the last child window drawn of that name)
 // ITEM is an ID path ("Window/child/Label", see UiHarness::id_of) or "@" and a label, looked for in every
 // window drawn; rect: also takes a window's name. Each step prints one "ui: " line: "ok", "missing" or the
 // item's rectangle.
