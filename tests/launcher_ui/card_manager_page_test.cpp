@@ -188,14 +188,14 @@ TEST_F(CardManagerPage, ASaveDraggedOntoTheOtherCardIsCopiedThere) {
     auto drag_row = [&](int row, ImVec2 to) {
         const test::UiItem item = row_item(0, row);
         ASSERT_TRUE(item.found);
-        ui.hold(item.rect.GetCenter().x, item.rect.GetCenter().y, true);
+        ui.press(item.rect.GetCenter().x, item.rect.GetCenter().y, true);
         frames(2);
         for (int step = 1; step <= 4; ++step) {
             ui.move(item.rect.GetCenter().x + (to.x - item.rect.GetCenter().x) * step / 4,
                     item.rect.GetCenter().y + (to.y - item.rect.GetCenter().y) * step / 4);
             frames(1);
         }
-        ui.hold(to.x, to.y, false);
+        ui.press(to.x, to.y, false);
         frames(3);
     };
     ImGuiWindow* target = body(1);

@@ -51,16 +51,19 @@
 //   mod_provider = none | fake port | fake full | fake refusing   (a FakeModProvider: this program's 27
 //       words, all 43, or this program's whose commit refuses with "The fake provider refuses the commit.")
 //   netplay = none | fake NAME   (a FakeNetplay with netplay on; NAME a script of FakeNetplay::script:
-//       "no-signin" every slot but the sign-in ones, "signed-in" signed in as "Ana"; "all" every slot)
-//   card_service = none | fake NAME   (a FakeCardService; NAME a script of FakeCardService::script:
-//   "two-cards") open_card_manager = 1   (launcher_probe port opens the Memory Card Manager before its first
-//   frame) netplay_answer = SLOT VALUE   (what an int slot of the fake netplay table answers) netplay_lobby =
-//   id | name | players | max | latency | country   (one row of its lobby list, in order) netplay_chat =
-//   sender | text   (one line of its server chat) settings.skip_launcher = N (and the other int settings of
-//   the key table in fake_port.cpp) Seats and bindings: pad_modes_offered, pad_mode_selectable,
-//   fixed_pad_mode, mouse_input_offered, mouse_port_offered, guncon_offered, analog_hold_offered,
-//   player_tabs_hidden, port_mask, assist_count, assist_keys_locked, assist_locked_mask, assist_select_row
-//   (-1 none), assist = LABEL | KEY | PAD   (one assist row with its default scancode and pad code, in order)
+//       "no-signin" every slot but the sign-in ones, "signed-in" signed in as "Ana", "room" in a hosted room;
+//       "all" every slot)
+//   carts = none | fake NAME   (a FakeRoomCartridges of script NAME: "library", "transfer-pak", "no-get")
+//   card_service = none | fake NAME   (a FakeCardService of script NAME: "two-cards")
+//   open_card_manager = 1   (launcher_probe port opens the Memory Card Manager before its first frame)
+//   netplay_answer = SLOT VALUE   (what an int slot of the fake netplay table answers)
+//   netplay_lobby = id | name | players | max | latency | country   (one row of its lobby list, in order)
+//   netplay_chat = sender | text   (one line of its server chat)
+//   settings.skip_launcher = N (and the other int settings of the key table in fake_port.cpp)
+//   Seats and bindings: pad_modes_offered, pad_mode_selectable, fixed_pad_mode, mouse_input_offered,
+//   mouse_port_offered, guncon_offered, analog_hold_offered, player_tabs_hidden, port_mask, assist_count,
+//   assist_keys_locked, assist_locked_mask, assist_select_row (-1 none),
+//   assist = LABEL | KEY | PAD   (one assist row with its default scancode and pad code, in order)
 //   Cards and paks (the fakes log "card_inspect", "host_card_select", "host_card_create",
 //   "host_card_inspect", "host_card_default", "host_card_import", "tpak_inspect", "tpak_entry",
 //   "tpak_verify" with their arguments):
@@ -142,6 +145,7 @@ public:
     ZorvatLauncherCRomSourceProvider source_provider{};
     std::unique_ptr<FakeModProvider> mods;         // `mod_provider = fake NAME`
     std::unique_ptr<FakeNetplay> netplay;          // `netplay = fake NAME`
+    std::unique_ptr<FakeRoomCartridges> carts;     // `carts = fake NAME`
     std::unique_ptr<FakeCardService> card_service; // `card_service = fake NAME`
     bool open_card_manager = false;          // the probe opens the Memory Card Manager on its first frame
     std::vector<std::string> model_switches; // `model_switch` lines

@@ -206,7 +206,7 @@ void UiHarness::click(float x, float y, int button) {
     push(e);
 }
 
-void UiHarness::hold(float x, float y, bool down, int button) {
+void UiHarness::press(float x, float y, bool down, int button) {
     move(x, y);
     SDL_Event e{};
     e.button.windowID = SDL_GetWindowID(window_);
