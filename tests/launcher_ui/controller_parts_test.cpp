@@ -339,6 +339,11 @@ std::vector<std::string> calls_of(const FakePort& port, const std::string& slot)
     return out;
 }
 
+const char* file_name_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
 void draw_slot0(LauncherModel* model, const LauncherTheme* th) {
     draw_peripheral_slot(model, th, 0);
 }
@@ -717,6 +722,36 @@ TEST(ReaderRom, TheRomIsChosenShownAndRemovedWithTheDeviceKept) {
     EXPECT_TRUE(page.shows("reader.gba"));
     EXPECT_EQ(port.peripherals[0].ready, 0) << "the port says when a reader is ready";
     page.shot("reader_rom.png");
+
+    // A long name is shortened on the button, never inside its "ü"; hovering shows the whole path.
+    const std::string long_rom =
+        (dir / "Gr\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc"
+               "\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc"
+               "\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc"
+               "\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbcn.gba")
+            .string();
+    reader_file(m.get(), 0, long_rom.c_str());
+    page.frames();
+    const std::string texts = page.ui.texts();
+    const size_t cut = texts.find("Gr\xc3\xbc");
+    ASSERT_NE(cut, std::string::npos) << texts;
+    const size_t dots = texts.find("...", cut);
+    ASSERT_NE(dots, std::string::npos) << texts;
+    EXPECT_EQ(long_rom.find(texts.substr(cut, dots - cut)), long_rom.size() - strlen(file_name_of(long_rom)));
+    EXPECT_NE(static_cast<unsigned char>(texts[dots - 1]), 0xC3)
+        << "no half of a \"\xc3\xbc\" before the dots";
+    const test::UiItem button = page.item("Body", {"rom", "###choose"}, 0);
+    ASSERT_TRUE(button.found);
+    // The header's combo is at most 300 wide; the button leaves room for the "×" after it.
+    const float frame = ImGui::GetFrameHeight(), spacing = ImGui::GetStyle().ItemSpacing.x;
+    EXPECT_NEAR(page.item("Body", {"##kind"}, 0).rect.GetWidth(), 300, 0.5f);
+    EXPECT_NEAR(button.rect.GetWidth(), 300 - frame - spacing, 0.5f);
+    EXPECT_NEAR(page.item("Body", {"rom", "\xc3\x97##clear"}, 0).rect.GetWidth(), frame, 0.5f);
+    page.ui.move(button.rect.GetCenter().x, button.rect.GetCenter().y);
+    page.frames(3);
+    EXPECT_TRUE(page.shows(long_rom)) << "the tooltip";
+    page.ui.move(1, 799);
+    page.frames();
 
     port.log.clear();
     ASSERT_TRUE(page.click(page.item("Body", {"rom", "\xc3\x97##clear"}, 0)));
