@@ -29,11 +29,6 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
 
 // --- Saves, settings and start list
 
-// The card manager's modal until its drawing arrives: nothing shows.
-namespace card_manager_ui {
-void draw(LauncherModel*) {}
-} // namespace card_manager_ui
-
 // --- Mods and online pages
 
 // The table's automatch slots are not named in this build: no automatch.
