@@ -38,20 +38,6 @@ const ImVec4 kValidColour(0.35f, 0.85f, 0.55f, 1.0f);
 const ImVec4 kDamagedColour(1.0f, 0.4f, 0.35f, 1.0f);
 constexpr ImU32 kUsedBlockColour = 0xFF82A03C; // red 60, green 160, blue 130
 
-// Runs an action whose refusal (a pending file request, a failed operation) belongs in the status line.
-template <typename Action>
-void noting(Action&& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        notice = e.what();
-    }
-}
-
-bool names_save(const cardview::View& view) {
-    return view.selection >= 0 && static_cast<size_t>(view.selection) < view.card.saves.size();
-}
-
 bool editable(const cardview::View& view) {
     return view.loaded && view.card.structure_ok;
 }
