@@ -168,6 +168,43 @@ TEST_F(NetplayDialogs, CreateLobbyWaitsForAPortAnAddressAndADiscThatAllowsNetpla
     EXPECT_FALSE(create_enabled()) << host_create_status;
 }
 
+TEST_F(NetplayDialogs, MaxPlayersOffersTheRoomsSeatsAndSaysWhyWhenItCannot) {
+    netplay.answers["room_max_players"] = 4;
+    netplay.answers["room_max_players_lan"] = 2;
+    open_host(true);
+    EXPECT_TRUE(shows("(LAN / Direct IP rooms are 2-player)")) << ui.texts();
+    EXPECT_TRUE(shows("Host online for up to 4 players."));
+    model->lobby.host_modal_open = 0;
+    frames(2);
+    // Online the room seats four: the choice is offered and tells the service.
+    model->lobby.host_players = 2;
+    open_host(false);
+    EXPECT_FALSE(shows("LAN / Direct IP rooms are"));
+    EXPECT_FALSE(shows("(this game is 2-player)"));
+    netplay.answers["set_room_players"] = 0;
+    click("##host_max_players");
+    click("4");
+    EXPECT_EQ(model->lobby.host_players, 4);
+    EXPECT_EQ(calls_of(netplay, "set_room_players"), std::vector<std::string>{"4"});
+    EXPECT_EQ(model->lobby.rollback, 0); // the service says rollback does not stay on
+    model->lobby.host_modal_open = 0;
+    frames(2);
+    // A two-player game, and a lobby type that sets the seats.
+    netplay.answers["room_max_players"] = 2;
+    netplay.answers.erase("room_max_players_lan");
+    open_host(false);
+    EXPECT_TRUE(shows("(this game is 2-player)")) << ui.texts();
+    model->lobby.host_modal_open = 0;
+    frames(2);
+    netplay.answers["link_capable"] = 1;
+    netplay.answers["lobby_kind"] = 1;
+    netplay.answers["room_max_players"] = 4;
+    open_host(false);
+    EXPECT_TRUE(shows("P1/P2 on console A, P3/P4 on console B")) << ui.texts();
+    EXPECT_TRUE(shows("(set by lobby type)"));
+    EXPECT_EQ(model->lobby.host_players, 4);
+}
+
 TEST_F(NetplayDialogs, APortInUseGivesTheMessageOfTheRoomKind) {
     test::Held held(47321);
     if (held.fd < 0) GTEST_SKIP() << "port 47321 is taken on this machine";
