@@ -234,12 +234,12 @@ TEST_F(CardManagerPage, ThePromptsTakeTurnsAndComeBackAfterTheBrowser) {
     // The browser takes the top level for a while.
     g_picker.open = true;
     auto with_browser = [this] {
-        if (g_picker.open) {
-            if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
-            if (ImGui::BeginPopupModal("##builtin_picker_modal")) {
-                ImGui::TextUnformatted("browsing");
-                ImGui::EndPopup();
-            }
+        if (g_picker.open && !ImGui::IsPopupOpen("##builtin_picker_modal"))
+            ImGui::OpenPopup("##builtin_picker_modal");
+        if (ImGui::BeginPopupModal("##builtin_picker_modal")) {
+            ImGui::TextUnformatted("browsing");
+            if (!g_picker.open) ImGui::CloseCurrentPopup(); // the request ended
+            ImGui::EndPopup();
         }
         cm::draw(model.get());
     };

@@ -516,10 +516,10 @@ void draw(LauncherModel* model) {
         close_popup(kManagerPopup, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
         return;
     }
-    // The built-in browser answers a file request in a modal of its own at the top level; opening the
-    // manager's over it would close it, and it the manager's. The manager waits, and its dialogs open again
-    // after.
-    if (g_picker.open && !g_picker.inline_view) return;
+    // Another modal at the top level (the built-in browser answering a file request, a launcher dialog):
+    // opening the manager's over it would close it, and it the manager's, every frame. The manager waits
+    // until it is gone, and its own dialogs open again after.
+    if (!ImGui::IsPopupOpen(kManagerPopup) && !level_free()) return;
     const float s = ImGui::GetFontSize() / 16;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImVec2 d(display.x - 24, display.y - 24);
