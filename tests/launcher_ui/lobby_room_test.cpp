@@ -410,6 +410,82 @@ TEST_F(LobbyPage, OwnSwapAnswersAndTheRoomLeft) {
     EXPECT_FALSE(shows("PLAYERS"));
 }
 
+TEST_F(LobbyPage, ALinkLobbySplitsItsSeatsOverTwoConsoles) {
+    netplay.answers["room_size"] = 4;
+    netplay.answers["lobby_kind"] = 1;
+    netplay.answers["spectators_offered"] = 0;
+    frames(3);
+    for (const char* text :
+         {"PSX-Link lobby", "Console A", "Console B", "Drag a row to move a player to another seat."})
+        EXPECT_TRUE(shows(text)) << text << "\n" << ui.texts();
+    EXPECT_TRUE(seat_item("lobby_players_a", 1, "##handle").found);
+    EXPECT_TRUE(seat_item("lobby_players_b", 2, "##handle").found);
+    EXPECT_FALSE(seat_item("lobby_players_a", 2, "##handle").found);
+    EXPECT_FALSE(shows("Console B is empty")); // Cy sits on it
+    netplay.members.resize(2);
+    frames(2);
+    EXPECT_TRUE(shows("Console B is empty")) << ui.texts();
+}
+
+// The disc console's notes: the BIOS the session uses and the second player's memory card.
+struct DiscLobbyPage : LobbyPage {
+    void SetUp() override {
+        game.system_name = "PlayStation";
+        LobbyPage::SetUp();
+        make();
+        launcher_model_set_view(model.get(), 7);
+        settings_card(1);
+    }
+    void settings_card(int on) { model->settings.memcard_enabled[0] = on; }
+};
+
+TEST_F(DiscLobbyPage, TheBiosNoteFollowsTheHostAndEverySeatedPlayer) {
+    for (NetplayMemberRow& r : netplay.members) {
+        r.bios_known = 1;
+        r.has_scph_bios = 1;
+    }
+    frames(3);
+    EXPECT_TRUE(shows("All users agree on proprietary BIOS SCPH1001.bin for this session.")) << ui.texts();
+    netplay.members[2].has_scph_bios = 0;
+    frames(2);
+    EXPECT_TRUE(shows("1 or more users lacks proprietary BIOS, using OpenBIOS for this session instead."));
+    netplay.members[0].runs_openbios = 1;
+    frames(2);
+    EXPECT_TRUE(shows("Host has selected OpenBIOS for this session."));
+    // The slot-1 card goes to the service every frame, its offer kept.
+    EXPECT_EQ(calls_of(netplay, "offer_memory_card").back(), "1|-1");
+    settings_card(0);
+    frames(1);
+    EXPECT_EQ(calls_of(netplay, "offer_memory_card").back(), "0|-1");
+}
+
+TEST_F(DiscLobbyPage, PlayerTwosCardBadgeTurnsTheGuestCardOnForTheHost) {
+    NetplayMemberRow& bo = netplay.members[1];
+    bo.can_bring_card = 1;
+    bo.has_card = 1;
+    bo.card_offered = 1;
+    netplay.answers["guest_cards_allowed"] = 1;
+    frames(3);
+    EXPECT_TRUE(shows("P2 (Bo) brings their memory card")) << ui.texts();
+    // The host turns guest cards off through the badge.
+    ImGuiWindow* window = seats_window();
+    ASSERT_NE(window, nullptr);
+    const int seat = 1;
+    const ImGuiID row = ImHashData(&seat, sizeof seat, ImHashStr("lobby_players", 0, window->ID));
+    const test::UiItem badge = ui.item_in(window, ImHashStr("##p2_memcard", 0, row), drawer());
+    ASSERT_TRUE(badge.found);
+    netplay.log.clear();
+    ui.click(badge.rect.GetCenter().x, badge.rect.GetCenter().y);
+    frames(2);
+    EXPECT_EQ(calls_of(netplay, "set_guest_cards_allowed"), std::vector<std::string>{"0"});
+    netplay.answers["guest_cards_allowed"] = 0;
+    frames(2);
+    EXPECT_FALSE(shows("P2 (Bo) brings their memory card"));
+    EXPECT_EQ(np_local_memcard_has_card(model.get()), 1);
+    settings_card(0);
+    EXPECT_EQ(np_local_memcard_has_card(model.get()), 0);
+}
+
 // --- The side panel, the cartridge library and the room information
 
 NetplayChatLine chat_line(const char* sender, int serial, int local = 0, int notice = 0) {

@@ -705,8 +705,11 @@ FakeNetplay::FakeNetplay() {
         N(u).answers["connection_type"] = id;
     };
     t.room_max_players = [](void* u, int lan, int players) {
-        N(u).log.add("room_max_players", n(lan) + "|" + n(players));
-        return N(u).answer("room_max_players");
+        FakeNetplay& f = N(u);
+        f.log.add("room_max_players", n(lan) + "|" + n(players));
+        // A LAN room may seat fewer than an online one.
+        if (lan && f.answers.count("room_max_players_lan")) return f.answer("room_max_players_lan");
+        return f.answer("room_max_players");
     };
     NP_INT1(set_room_players)
     t.parse_launch_record = [](void* u, const char* record, char* error_out, int size) {

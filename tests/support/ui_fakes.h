@@ -70,7 +70,8 @@ public:
 
 // All 126 words of ZorvatLauncherCNetplayCallbacks. Every slot the launcher calls is typed and logged (its
 // arguments as "a|b"); the never-called `slot_NNN` words hold a stand-in that only makes them present. Int
-// slots answer `answers[slot]` (0 when absent), text slots `texts[slot]` (null when absent), "get" slots fill
+// slots answer `answers[slot]` (0 when absent; room_max_players answers "room_max_players_lan" for a LAN room
+// when that is set), text slots `texts[slot]` (null when absent), "get" slots fill
 // from the lists below (an index outside, or one named in `fails` as "lobby_get#2", fails). A "get" slot
 // that receives a record with a byte not zeroed counts it in `dirty_records`.
 class FakeNetplay {

@@ -129,8 +129,6 @@ struct LobbySeatView {
 
 // Until this ImGui time, seat-swap requests are declined without asking.
 extern double s_swap_decline_until;
-// The player pressed "Later" on "Game ROM needed"; cleared when ready or when leaving the room.
-extern bool s_lobby_rom_dismissed;
 
 void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
                        LobbySnapshot* snapshot);
