@@ -103,6 +103,13 @@ inline uint32_t hr_native_refuse(HrNativeReason reason) {
     return 0;
 }
 
+// Native cycles are off until the next dispatch: the clocked cycles up to it count as "disabled", under the
+// PPU's last answer.
+inline void hr_native_disabled() {
+    hr_native_reason = kHrNativeDisabled;
+    hr_full_row = &hr_full_joint[0][kHrNativeDisabled][hr_native_ppu_column];
+}
+
 inline uint64_t hr_full_site[kHrSites]; // sites 0 and 8-9 counted here; 1-5 and 6-7 summed by the report
 inline uint64_t hr_io_r[kHrReadGroups], hr_io_w[kHrWriteGroups];
 inline uint64_t hr_oam_full[kHrOamCauses + kHrNativeReasonCount];
@@ -131,19 +138,39 @@ inline unsigned hr_io_write_group(uint16_t address) {
     return 13 + (address >> 13 & 3) * 2 + (address & 1);
 }
 
+// Why fully clocked cycles ran clocked, by the interrupt context they ran in: the refusal reasons, then
+// device_io, code_watch_write, interpreter_fetch and unannotated, as hr_clock_reasons orders them.
+constexpr int kHrClockCategories = 25;
+enum HrClockCause : int {
+    kHrCauseDevice = kHrNativeReasonCount,
+    kHrCauseWatch,
+    kHrCauseInterpreterFetch,
+    kHrCauseUnannotated,
+};
+inline uint64_t hr_full_why[kHrContexts][kHrClockCategories];
+inline uint64_t* hr_full_why_row = hr_full_why[kHrMain]; // the row of the context in force
+
 // Counts a fully clocked cycle at its start, after the isolation check and before its leading ticks: plain
 // array increments.
 inline void hr_count_full_cycle(uint16_t address, uint32_t kind) {
-    constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7;
+    constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7, kSiteWatch = 8, kSiteInterpreterFetch = 9;
     const uint32_t site = kind >> 2;
-    if (site - 1 < 5)
+    uint64_t* const why = hr_full_why_row;
+    if (site - 1 < 5) {
         ++hr_full_row[site * kHrSiteStride];
-    else if (site == kSiteIoRead)
+        ++why[hr_native_reason];
+    } else if (site == kSiteIoRead) {
         ++hr_io_r[hr_io_read_group(address)];
-    else if (site == kSiteIoWrite)
+        ++why[kHrCauseDevice];
+    } else if (site == kSiteIoWrite) {
         ++hr_io_w[hr_io_write_group(address)];
-    else
+        ++why[kHrCauseDevice];
+    } else {
         ++hr_full_site[site];
+        ++why[site == kSiteWatch              ? kHrCauseWatch
+              : site == kSiteInterpreterFetch ? kHrCauseInterpreterFetch
+                                              : kHrCauseUnannotated];
+    }
     hr_owner_full_fetches += (kind & 3) == 3;
 }
 // A cycle that DMA took.
@@ -181,7 +208,6 @@ struct HrClockReason {
     const char* name;
     uint64_t cycles;
 };
-constexpr int kHrClockCategories = 25;
 // The largest categories first (ties: the earlier one), zeros skipped; returns how many. The totals cover all
 // 25 categories, and the cycles DMA took; either pointer may be null.
 size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_clock_cycles,

@@ -102,6 +102,13 @@ void report_sums() {
 
 using Ull = unsigned long long;
 
+constexpr const char* kContextNames[kHrContexts] = {"main", "nmi", "irq"};
+
+const char* hr_clock_cause_name(int cause) {
+    constexpr const char* kOthers[] = {"device_io", "code_watch_write", "interpreter_fetch", "unannotated"};
+    return cause < kHrNativeReasonCount ? hr_r_names[cause] : kOthers[cause - kHrNativeReasonCount];
+}
+
 void print_machine_lines() {
     hr_print("HR_frames frames=%llu nmi=%llu irq=%llu\n", Ull(hr_frames), Ull(hr_nmi_count),
              Ull(hr_irq_count));
@@ -172,6 +179,16 @@ void print_cycle_lines() {
             hr_print(" %llu", Ull(hr_ppu_x[reason][column]));
         hr_print("\n");
     }
+
+    // Why the cycles of each context ran clocked, nonzero causes only.
+    for (uint32_t context = 0; context < kHrContexts; ++context) {
+        hr_print("HR_full_why ctx=%s", kContextNames[context]);
+        for (int cause = 0; cause < kHrClockCategories; ++cause) {
+            if (const uint64_t cycles = hr_full_why[context][cause])
+                hr_print(" %s=%llu", hr_clock_cause_name(cause), Ull(cycles));
+        }
+        hr_print("\n");
+    }
 }
 
 void write_histogram(const char* path) {
@@ -225,6 +242,7 @@ void hr_start() {
     }
     hr_sp = 0;
     hr_ctx = kHrMain;
+    hr_full_why_row = hr_full_why[kHrMain];
     hr_last_valid = 0;
     hr_ins = hr_instructions();
     take_baselines();
@@ -242,11 +260,13 @@ void hr_int_enter(int16_t vector) {
     }
     if (hr_sp < kHrStackDepth) hr_stack[hr_sp++] = hr_ctx;
     hr_ctx = context;
+    hr_full_why_row = hr_full_why[context];
 }
 
 int hr_int_leave() {
     hr_context_sync();
     hr_ctx = hr_sp > 0 ? hr_stack[--hr_sp] : kHrMain;
+    hr_full_why_row = hr_full_why[hr_ctx];
     return int(hr_ctx);
 }
 
@@ -322,10 +342,11 @@ size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_
         device += cycles;
     for (const uint64_t cycles : hr_io_w)
         device += cycles;
-    all[kHrNativeReasonCount] = {"device_io", device};
-    all[kHrNativeReasonCount + 1] = {"code_watch_write", hr_full_site[kWatchSite]};
-    all[kHrNativeReasonCount + 2] = {"interpreter_fetch", hr_full_site[kInterpreterFetchSite]};
-    all[kHrNativeReasonCount + 3] = {"unannotated", hr_full_site[0]};
+    all[kHrCauseDevice] = {hr_clock_cause_name(kHrCauseDevice), device};
+    all[kHrCauseWatch] = {hr_clock_cause_name(kHrCauseWatch), hr_full_site[kWatchSite]};
+    all[kHrCauseInterpreterFetch] = {hr_clock_cause_name(kHrCauseInterpreterFetch),
+                                     hr_full_site[kInterpreterFetchSite]};
+    all[kHrCauseUnannotated] = {hr_clock_cause_name(kHrCauseUnannotated), hr_full_site[0]};
 
     uint64_t total = 0;
     for (const HrClockReason& category : all)

@@ -66,8 +66,22 @@ std::vector<Matcher<std::string>> machine_lines() {
     };
 }
 
+// The sum of a "HR_full_why" line's counts: every key=value field after the context.
+uint64_t sum_of_causes(const std::string& line) {
+    uint64_t sum = 0;
+    for (size_t at = line.find('=', line.find(" ctx=") + 5); at != std::string::npos;
+         at = line.find('=', at + 1))
+        sum += std::stoull(line.substr(at + 1));
+    return sum;
+}
+
+// Why each context's cycles ran clocked, then the PPU's and the APU's lines.
 std::vector<Matcher<std::string>> device_lines() {
+    const std::string causes = "( [a-z0-9_]+=[0-9]+)*";
     return {
+        MatchesRegex("HR_full_why ctx=main" + causes),
+        MatchesRegex("HR_full_why ctx=nmi" + causes),
+        MatchesRegex("HR_full_why ctx=irq" + causes),
         MatchesRegex(keyed("HR_ppu_frame", {"calls", "dots", "rows"})),
         MatchesRegex(keyed("HR_ppu_fullclock_dots", {"unknown", "blank", "general", "render", "idle",
                                                      "render_ge253", "tail_calls", "tail_dots"})),
@@ -166,6 +180,11 @@ TEST_F(ProfilerReport, FollowsTheRunInItsOrderAndAddsUp) {
     EXPECT_EQ(field(full, "ctx_main") + field(full, "ctx_nmi") + field(full, "ctx_irq"),
               field(full, "cycles"));
     EXPECT_EQ(field(full, "cycles") + field(interval, "cycles") + field(full, "dma"), cycles);
+    for (const char* context : {"main", "nmi", "irq"}) {
+        const std::string why = line_starting(report, std::string("HR_full_why ctx=") + context);
+        EXPECT_EQ(sum_of_causes(why), field(full, std::string("ctx_") + context)) << context;
+    }
+    EXPECT_GT(field(line_starting(report, "HR_full_why ctx=main"), "device_io"), 0u);
     EXPECT_GT(field(interval, "cycles"), cycles / 2);
 
     const uint64_t spans = field(line_starting(lines, "native_intervals:"), "spans");
