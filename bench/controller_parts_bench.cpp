@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/headless_imgui.h"
 #include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_seats.h"
@@ -72,14 +73,7 @@ void slow_down(test::FakePort& port) {
 // Frames of `body` in a window filling the display, with the port's calls counted per frame.
 void run_frames(benchmark::State& state, test::FakePort& port, LauncherModel* m, const char* system,
                 const std::function<void(LauncherModel*, const LauncherTheme*)>& body) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels;
-    int w, h;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGuiIO& io = start_headless_imgui();
     LauncherTheme theme{};
     launcher_theme_for_game(&theme, system);
     g_th = &theme;

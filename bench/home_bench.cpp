@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_imgui.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/pages/launcher_pages.h"
@@ -35,13 +36,7 @@ void home_frames(benchmark::State& state, bool wrong) {
     LauncherTheme theme{};
     launcher_theme_for_game(&theme, "nes");
     g_th = &theme;
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 720);
-    unsigned char* pixels;
-    int w, h;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGuiIO& io = start_headless_imgui(1280, 720);
     for (auto _ : state) {
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::NewFrame();

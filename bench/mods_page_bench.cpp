@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/headless_imgui.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/window/imgui_compat.h"
@@ -13,17 +14,6 @@
 #include "tests/support/fake_port.h"
 
 namespace {
-
-void start_imgui() {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels;
-    int w, h;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-}
 
 void fill(test::FakeModProvider& fake, int count) {
     for (const char* slot : {"catalog_diagnostic_count", "feature_resource_count", "diagnostic_count"})
@@ -53,7 +43,7 @@ void FeatureViewFrame(benchmark::State& state) {
     test::FakeModProvider fake;
     fill(fake, int(state.range(0)));
     model->mod_provider = &fake.table;
-    start_imgui();
+    start_headless_imgui();
     LauncherTheme theme{};
     launcher_theme_for_game(&theme, "nes");
     g_th = &theme;
@@ -80,7 +70,7 @@ BENCHMARK(FeatureViewFrame)->Arg(48)->Unit(benchmark::kMillisecond);
 // Each edit state holds the value and the text it came from; entries are never removed, so the map grows
 // with the number of integer widgets that ever drew.
 void IntegerEditsAfterManyWidgets(benchmark::State& state) {
-    start_imgui();
+    start_headless_imgui();
     ZorvatLauncherCModOption o{};
     snprintf(o.label, sizeof o.label, "%s", "Value");
     snprintf(o.value, sizeof o.value, "%s", "5");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/headless_imgui.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
@@ -35,14 +36,7 @@ PickRequest request(const test::TempDir& dir) {
 void BrowserFrame(benchmark::State& state) {
     test::TempDir dir;
     fill(dir, int(state.range(0)));
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels;
-    int w, h;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    start_headless_imgui();
     LauncherTheme theme{};
     launcher_theme_for_game(&theme, "nes");
     open_builtin_picker(nullptr, request(dir));

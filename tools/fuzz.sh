@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: tools/fuzz.sh [SECONDS [TARGET...]]
 # Fuzzes the readers of untrusted input (zip, inflate, ips, bps, manifest, zmod_manifest, zmod_state, state_file,
-# mod_install, mesen_import, mod_set, cheat, save_state; default: all) under AddressSanitizer and
+# mod_install, mesen_import, mod_set, cheat, save_state, replay; default: all) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, one after the other for SECONDS each (default: 180), starting from their seeds.
 # Stops at the first finding.
 # The corpus, the logs (what a target prints goes to TARGET.out) and any input that failed are kept in
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-180}
 targets=("${@:2}")
 ((${#targets[@]})) || targets=(zip inflate ips bps manifest zmod_manifest zmod_state state_file mod_install mesen_import mod_set
-    cheat save_state)
+    cheat save_state replay)
 runs=build-fuzz/runs
 
 tools/setup.sh clang libclang-rt-14-dev

@@ -532,6 +532,47 @@ inline void sprite_fetch_dot(unsigned dot) {
     ppu.oam_buffer = ppu.oam_buffer_in;
 }
 
+// The eight dots of the fetches of slot `slot` from dot `dot` on, for every slot but the first, whose dots
+// also move `v`: four bytes of secondary OAM into the slot, the line's nametable byte read twice, then the
+// two planes of the sprite's row. Leaves what the eight dots leave, their bus and latch as the last dot does,
+// and tells the board of A12 as they do, `first_clock` being the clock of dot 256.
+void sprite_slot_fetches(unsigned slot, unsigned dot, bool a12_heard, uint64_t first_clock) {
+    const uint8_t y = oam2_cell();
+    advance_oam2_addr();
+    const uint8_t tile = oam2_cell();
+    advance_oam2_addr();
+    const uint8_t attribute = oam2_cell();
+    advance_oam2_addr();
+    uint8_t x = oam2_cell();
+    if (pn_tiles_planted_fault == PnTilesFault::kSpriteFetch) [[unlikely]]
+        ++x;
+    ppu.sprite_row = row_in_sprite(y);
+    ppu.load_tile = tile;
+    ppu.spr_attr[slot] = ppu.load_attr = attribute;
+    ppu.spr_x[slot] = x;
+    if (a12_heard) [[unlikely]]
+        tell_a12(0, first_clock + (dot - kLastPixelDot));
+    ppu.fetch_data = nametable_cell(nametable_address());
+
+    copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
+    const uint16_t low_address = sprite_pattern_address(0);
+    if (a12_heard) [[unlikely]]
+        tell_a12(low_address >> kPatternTableShift & 1, first_clock + (dot + 4 - kLastPixelDot));
+    const uint8_t low = read_pattern(low_address);
+    const uint16_t high_address = sprite_pattern_address(kPatternHighPlane);
+    const uint8_t high = read_pattern(high_address);
+    const bool on_line = ppu.sprite_row < sprite_height();
+    const bool flipped = ppu.spr_attr[slot] & kSpriteFlipX;
+    ppu.spr_lo[slot] = !on_line ? 0 : flipped ? reverse_bits(low) : low;
+    ppu.spr_hi[slot] = !on_line ? 0 : flipped ? reverse_bits(high) : high;
+    ppu.vbus = (high_address & kBusHighByte) | high;
+    ppu.octal_latch = uint8_t(high_address);
+    ppu.commit = 0;
+    ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
+    advance_oam2_addr();
+    ppu.dot = uint16_t(dot + kTileSize - 1);
+}
+
 // Tells the board of A12 as dot `dot` leaves the bus, `first_clock` being the clock of dot 256.
 inline void a12_after(unsigned dot, uint64_t first_clock) {
     tell_a12(ppu.vbus >> kPatternTableShift & 1, first_clock + (dot - kLastPixelDot));
@@ -554,8 +595,14 @@ void run_line_end() {
     // Dots 257-320. `v` takes its next row as dot 257 begins and its horizontal scroll as dot 258 does.
     ppu.cur_has_s0 = ppu.next_has_s0;
     ppu.oam_addr = 0;
+    // Reads drive the bus on every even dot, and nothing writes.
+    const bool direct = ppu.rd && !ppu.wr;
     for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
         const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
+        if (slot != 0 && direct) {
+            sprite_slot_fetches(slot, dot, a12_heard, first_clock);
+            continue;
+        }
         if (slot == 0) increment_y();
         sprite_fetch_dot<0>(dot);
         if (a12_heard) [[unlikely]]

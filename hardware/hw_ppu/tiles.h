@@ -37,12 +37,13 @@ extern uint64_t pn_tile_check_failures;
 // Tests: a fault planted in the tile path, which the comparisons with the dots must catch.
 enum class PnTilesFault : uint8_t {
     kNone,
-    kPixel,   // the last pixel of every run of tiles takes another colour
-    kLateA12, // the board hears of each rise of A12 in a tile three tiles late
-    kSearch,  // the sprite search takes a sprite whose last row is on the line for one that is not
-    kDecode,  // the background of a tile shows its right half on the left and its left half on the right
-    kLineEnd, // the end of a line leaves out the copy of the horizontal scroll into `v`
-    kFetch,   // the fetches straight from memory read the pattern row below the one `v` names
+    kPixel,       // the last pixel of every run of tiles takes another colour
+    kLateA12,     // the board hears of each rise of A12 in a tile three tiles late
+    kSearch,      // the sprite search takes a sprite whose last row is on the line for one that is not
+    kDecode,      // the background of a tile shows its right half on the left and its left half on the right
+    kLineEnd,     // the end of a line leaves out the copy of the horizontal scroll into `v`
+    kFetch,       // the fetches straight from memory read the pattern row below the one `v` names
+    kSpriteFetch, // the end of a line puts sprites 1-7 one pixel right of their X
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -134,6 +134,7 @@ struct LauncherLobbyState {
     int32_t server_chat_serial;
     uint8_t server_chat_refocus;
     int32_t chat_seen_serial; // the last lobby chat line the player saw
+    int32_t chat_last_serial; // the newest lobby chat line of the previous frame
     uint8_t notice_shown;     // the port's netplay notice waits to be shown
 };
 

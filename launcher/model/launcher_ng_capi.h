@@ -1019,8 +1019,20 @@ static_assert(sizeof(ZorvatLauncherCBiosStatus) == 176 && sizeof(ZorvatLauncherC
 static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);
 static_assert(offsetof(ZorvatLauncherCDiscCheckResult, layout_note) == 105 &&
               offsetof(ZorvatLauncherCDiscCheckResult, sbi_state) == 268);
+static_assert(sizeof(ZorvatLauncherCRoomCartridges) == 112);
+static_assert(offsetof(ZorvatLauncherCRoomCartridges, user) == 0 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_count) == 8 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_get) == 16 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_set_path) == 24 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_selected) == 32 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_select) == 40 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_save_path) == 48);
 static_assert(offsetof(ZorvatLauncherCRoomCartridges, cart_set_save_path) == 56 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_ready) == 64 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_footer) == 72 &&
               offsetof(ZorvatLauncherCRoomCartridges, cart_busy) == 80 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_note) == 88 &&
+              offsetof(ZorvatLauncherCRoomCartridges, cart_transfer_pak) == 96 &&
               offsetof(ZorvatLauncherCRoomCartridges, cart_summary) == 104);
 static_assert(sizeof(ZorvatLauncherCNetplayCallbacks) == 126 * 8);
 static_assert(offsetof(ZorvatLauncherCNetplayCallbacks, get_lobby_url) == 8);

@@ -45,6 +45,7 @@ void follow_lobby(LauncherModel* m) {
         launcher_model_set_view(m, 7);
         g_lobby_settings_synced = 0;
     } else if (!lobby && m->view == 7) {
+        s_lobby_rom_dismissed = false;
         m->lobby.np_lan_session = 0;
         m->lobby.np_listing = 0;
         m->lobby.notice_shown = 0;

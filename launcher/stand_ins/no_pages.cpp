@@ -29,32 +29,11 @@ bool launcher_model_cartridge_lobby_switch(const LauncherModel*) {
 
 // --- Saves, settings and start list
 
-// The card manager's modal until its drawing arrives: nothing shows.
-namespace card_manager_ui {
-void draw(LauncherModel*) {}
-} // namespace card_manager_ui
-
 // --- Mods and online pages
 
-int np_debug_lan_command(LauncherModel*, const char*) {
-    return -1;
-}
-// The lobby as the table's member slots tell it, until the lobby page keeps its own snapshot: the first seat
-// hosts, and nothing is missing.
-void np_lobby_snapshot(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t, LauncherLobbySnapshot* s) {
-    if (!s) return;
-    *s = {};
-    if (!t) return;
-    s->members = t->member_count ? t->member_count(t->user_data) : 0;
-    s->is_host = t->is_host ? t->is_host(t->user_data) != 0 : false;
-}
-void lobby_pick_game_rom(LauncherModel*) {}
 // The table's automatch slots are not named in this build: no automatch.
 void np_automatch_state(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*, LauncherAutomatchState* s) {
     if (s) *s = {};
-}
-bool np_automatch_queue(LauncherModel*, const char*) {
-    return false;
 }
 void np_automatch_leave(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
 

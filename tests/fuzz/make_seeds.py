@@ -110,6 +110,27 @@ def save_state_seeds():
     yield struct.pack("<IB", 8, 2) + struct.pack("<I", 2)
 
 
+def replay(chunks, frames=1):
+    area = b""
+    for kind, payload in chunks:
+        area += struct.pack("<II", kind, len(payload)) + payload + bytes(-len(payload) % 4)
+    header = b"PSXRTI3\0" + struct.pack("<IIIII", 3, 12, frames, 0, len(area))
+    return header + area + b"\xab" * (12 * frames)
+
+
+def replay_seeds():
+    thumb = struct.pack("<HH", 2, 3) + b"\x11\x22\x33\xff" * 6
+    names = [b"moss-boot-20261229-101500Z.psxrpl", b"Moss_2-boot-20260101-000000Z-12.psxrpl",
+             b"a-boot-20261231-235959Z-9.psxrpl"]
+    files = [
+        replay([(769, b"")]),
+        replay([(774, b"\x01\x02"), (770, b""), (0x80000304, thumb), (0x80000305, b"Boss run")], frames=3),
+        replay([(0x80000101, b"xyz"), (774, b""), (0x80000308, b"tool=1\ncodegen=1A2B3C4D\n"), (0x80000999, b"")]),
+    ]
+    for name, data in zip(names, files):
+        yield name + b"\n" + data
+
+
 if __name__ == "__main__":
     targets = {
         "zip": zip_seeds(),
@@ -125,6 +146,7 @@ if __name__ == "__main__":
         "mod_set": mod_set_seeds(),
         "cheat": cheat_seeds(),
         "save_state": save_state_seeds(),
+        "replay": replay_seeds(),
     }
     for target, seeds in targets.items():
         folder = Path(sys.argv[1], target)

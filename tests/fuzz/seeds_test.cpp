@@ -21,7 +21,8 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
                                                                   {"mesen_import", fuzz_mesen_import},
                                                                   {"mod_set", fuzz_mod_set},
                                                                   {"cheat", fuzz_cheat},
-                                                                  {"save_state", fuzz_save_state}};
+                                                                  {"save_state", fuzz_save_state},
+                                                                  {"replay", fuzz_replay}};
     const test::TempDir corpus;
     test::run_script("tests/fuzz/make_seeds.py", {corpus.path()});
     test::Random random;

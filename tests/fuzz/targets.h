@@ -43,3 +43,7 @@ bool fuzz_cheat(ByteSpan input);
 // says how (0 XOR the rest of the input onto the block there, 1 cut the block there and append the rest,
 // 2 overwrite the block there with the rest). True when the changed block loaded.
 bool fuzz_save_state(ByteSpan input);
+
+// A replay file name, a line break, then the contents of a replay file for the start-from scan's reader; the
+// name is checked against the grammar written as a regular expression. True when both are accepted.
+bool fuzz_replay(ByteSpan input);

@@ -12,6 +12,11 @@
 //                                                  from a fake netplay table: "FIELD: MESSAGE" lines for
 //                                                  texts and flags that it set, "player_name: (cleared)",
 //                                                  and "clear_last_error: N"
+//   launcher_probe np-command NAME CMD...           runs each CMD through the script driver's netplay
+//                                                  commands over a fake netplay table of script NAME
+//                                                  ("room", "signed-in", ... or "all"): "CMD -> N" per
+//                                                  command, then "  call: SLOT ARGS" for each slot it
+//                                                  called but poll
 //   launcher_probe ini-set FILE SECTION KEY VALUE   sets one key of an INI file as the launcher does; exit 1
 //                                                  when the file could not be written
 //   launcher_probe keymap CONFIG [--system ID] [--assist N]
@@ -63,6 +68,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/start_from/psx_start_from.h"
+#include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
@@ -481,6 +487,35 @@ int np_error(int argc, char** argv) {
     return 0;
 }
 
+int np_command(int argc, char** argv) {
+    test::FakeNetplay netplay;
+    if (strcmp(argv[2], "all") != 0 && !netplay.script(argv[2])) {
+        fprintf(stderr, "unknown netplay script %s\n", argv[2]);
+        return 2;
+    }
+    ZorvatLauncherCGameInfo game{};
+    game.title = "Probe";
+    game.system_id = "nes";
+    game.players = 2;
+    game.netplay = &netplay.table;
+    game.netplay_offered = 1;
+    auto settings = std::make_unique<ZorvatLauncherCSettings>();
+    snprintf(settings->netplay_name, sizeof settings->netplay_name, "Ana");
+    auto model = std::make_unique<LauncherModel>();
+    launcher_model_init(model.get(), settings.get(), &game, nullptr);
+    for (int i = 3; i < argc; ++i) {
+        netplay.log.clear();
+        const int result = np_debug_lan_command(model.get(), argv[i]);
+        fflush(stderr);
+        printf("%s -> %d\n", argv[i], result);
+        for (const test::FakeCall& call : netplay.log.calls())
+            if (call.slot != "poll") printf("  call: %s %s\n", call.slot.c_str(), call.arguments.c_str());
+        fflush(stdout);
+    }
+    launcher_model_release(model.get());
+    return 0;
+}
+
 // The fake settles a match whose every byte is known: a settled flag, seat 2, session 77 at byte 140.
 int handoff(int argc, char** argv) {
     test::FakeNetplay netplay;
@@ -547,6 +582,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && !strcmp(argv[1], "emoji-scan")) return emoji_scan(argv[2]);
     if (argc >= 3 && !strcmp(argv[1], "handoff")) return handoff(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "np-error")) return np_error(argc, argv);
+    if (argc >= 3 && !strcmp(argv[1], "np-command")) return np_command(argc, argv);
     if (argc >= 3 && !strcmp(argv[1], "run")) return run_main(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "pick")) return pick_main(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "ini-set")) return ini_set(argc, argv);
@@ -557,7 +593,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "start-from")) return start_from(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
-            "handoff [OPTIONS] CONTENT | np-error CODE [GUEST_UNCONNECTED] | run [OPTIONS] CONFIG | ini-set "
+            "handoff [OPTIONS] CONTENT | np-error CODE [GUEST_UNCONNECTED] | np-command NAME CMD... | run "
+            "[OPTIONS] CONFIG | ini-set "
             "FILE SECTION KEY VALUE | "
             "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | "
             "kbp --system ID --keybinds FILE OP ARGS | card --system ID SLOT PATH | "

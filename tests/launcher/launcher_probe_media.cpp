@@ -10,7 +10,8 @@
 //     chooses PATH as the save of ROM source SOURCE on the first frame, as the game panel would. It also
 //     prints the home page's art as the last frame had it; --clipboard compares the clipboard with the
 //     report. --prepare starts the background preparation of PATH on the first frame. With a fake mod
-//     provider it prints the slots it was called on ("provider: a b c").
+//     provider it prints the slots it was called on ("provider: a b c"); with a fake card service, the
+//     requests it was asked ("card: op|slot|...").
 // launcher_probe save-import SRC TARGET [SIZE]
 //     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
 //     prints save_import_status=TEXT last.
@@ -25,6 +26,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
+#include "launcher/pages/cards/card_manager.h"
 #include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/run/launcher_run.h"
@@ -81,9 +83,15 @@ std::string g_prepare_path; // --prepare: the image the first frame starts prepa
 // real port sets it from its own code).
 test::FakePort* g_port = nullptr;
 
+bool g_open_card_manager = false; // open_card_manager = 1: before the first frame
+
 void remember(void* context, LauncherModel* model, LauncherPlatform* platform, int phase) {
     if (!model) return; // the loading window
     auto* steps = static_cast<test::UiLoopSteps*>(context);
+    if (phase == 0 && g_open_card_manager) {
+        card_manager_ui::open_manager(model);
+        g_open_card_manager = false;
+    }
     if (g_port && model->peripheral_attach && !model->peripheral_user) model->peripheral_user = g_port;
     if (phase == 1 && !g_prepare_path.empty()) {
         launcher_model_start_prepare_disc(model, g_prepare_path.c_str());
@@ -149,6 +157,7 @@ int port(int argc, char** argv) {
     }
     test::FakePort fake(std::string(text->begin(), text->end()));
     if (!config.empty()) fake.game.config_path = config.c_str();
+    g_open_card_manager = fake.open_card_manager;
     if (!browse.empty()) {
         PickRequest request;
         request.start_path = browse;
@@ -195,6 +204,9 @@ int port(int argc, char** argv) {
             printf(" %s", slot.c_str());
         printf("\n");
     }
+    if (fake.card_service)
+        for (const test::FakeCall& call : fake.card_service->log.calls())
+            if (call.slot == "run") printf("card: %s\n", call.arguments.c_str());
     print_list("Source", s.input_source);
     print_list("Deadzone", s.deadzone);
     print_list("HostShortcutKeys", s.shortcut_keys);

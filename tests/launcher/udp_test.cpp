@@ -11,46 +11,14 @@
 #include <vector>
 
 #include "launcher/services/launcher_udp_port.h"
+#include "tests/support/held_ports.h"
 #include "tests/support/process.h"
 
 namespace {
 
-// A UDP socket bound to 127.0.0.1, which keeps Linux from binding the same port on 0.0.0.0.
-struct Held {
-    int fd = -1;
-    explicit Held(int port) {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(port));
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
-    ~Held() {
-        if (fd >= 0) close(fd);
-    }
-    Held(Held&& other) noexcept : fd(other.fd) { other.fd = -1; }
-    void release() {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-};
-
-std::vector<Held> hold(int first, int last) {
-    std::vector<Held> held;
-    for (int port = first; port <= last; ++port)
-        held.emplace_back(port);
-    return held;
-}
-
-bool all_held(const std::vector<Held>& held) {
-    for (const Held& h : held)
-        if (h.fd < 0) return false;
-    return true;
-}
+using test::all_held;
+using test::Held;
+using test::hold;
 
 int open_sockets() {
     int count = 0;

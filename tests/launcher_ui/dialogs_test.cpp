@@ -184,7 +184,10 @@ TEST_F(Dialogs, NetworkSettingsSavesThroughTheTableAndCancelReloadsFromIt) {
     click("Network Settings/Cancel");
     EXPECT_FALSE(open("Network Settings"));
     EXPECT_STREQ(model->lobby.lobby_url, "lobby.example:9000");
-    EXPECT_EQ(netplay.log.slots(), (std::vector<std::string>{"get_lobby_url"}));
+    // Besides the state the "Match found" dialog asks for every frame, only the URL was read.
+    std::vector<std::string> slots = netplay.log.slots();
+    slots.erase(std::remove(slots.begin(), slots.end(), "automatch_state"), slots.end());
+    EXPECT_EQ(slots, (std::vector<std::string>{"get_lobby_url"}));
 
     // An empty URL cannot be saved.
     netplay.log.clear();

@@ -1,5 +1,6 @@
 // The online pages in the launcher's own window (launcher_probe port over a fake netplay table, under
-// tools/with_xvfb.sh): the mode page signed in, and the lobby browser with its rows, players and chat.
+// tools/with_xvfb.sh): the mode page signed in, the lobby browser with its rows, players and chat, and a
+// room.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,6 +59,48 @@ TEST_F(NetplayWindow, SignedInTheModePageNamesThePlayerAndTheBrowserShowsTheServ
     EXPECT_EQ(shot.width, 1100);
     std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
     EXPECT_GT(colours.size(), 16u);
+}
+
+TEST_F(NetplayWindow, TheRoomShowsItsSeatsSpectatorsAndTheHostsDragHintBesideTheChat) {
+    REQUIRE_DISPLAY();
+    const test::ProcessResult room =
+        run("netplay = fake room\n", "view:lobby;wait:30",
+            "wait:6;shot:" + (dir / "room.png").string() + ";dump:" + (dir / "F").string());
+    ASSERT_EQ(room.exit_code, 0) << room.err << room.out;
+    const std::string texts = dumped("F");
+    for (const char* shown :
+         {"PLAYERS", "3 / 8 seated", "Host", "Not ready", "Spectators", "Dee", "Open slot",
+          "Drag a row to move a player; drag between the tables to move somebody in or out "
+          "of play.",
+          "CHAT"})
+        EXPECT_NE(texts.find(shown), std::string::npos) << shown << "\n" << texts;
+    // The side panel begins with the chat's heading, after the seats.
+    EXPECT_LT(texts.find("Drag a row"), texts.find("I CHAT"));
+    const test::Picture shot = test::read_png(dir / "room.png");
+    EXPECT_EQ(shot.width, 1100);
+}
+
+TEST_F(NetplayWindow, ATransferPakRoomHasCartridgeAndChatTabsThatTheScriptSwitches) {
+    REQUIRE_DISPLAY();
+    const std::string port = "netplay = fake room\ncarts = fake transfer-pak\n";
+    const test::ProcessResult library =
+        run(port, "view:lobby;wait:30",
+            "wait:6;shot:" + (dir / "library.png").string() + ";dump:" + (dir / "library.txt").string());
+    ASSERT_EQ(library.exit_code, 0) << library.err << library.out;
+    const std::string texts = dumped("library.txt");
+    for (const char* shown : {"I Cartridges", "I Chat", "Red: Verified", "Blue: Select cartridge", "My game",
+                              "Cartridge saves are updated only when you disconnect."})
+        EXPECT_NE(texts.find(shown), std::string::npos) << shown << "\n" << texts;
+    EXPECT_EQ(texts.find("Say hello"), std::string::npos);
+
+    const test::ProcessResult chat =
+        run(port, "view:lobby;netplay:panel=chat;wait:30",
+            "wait:6;shot:" + (dir / "chat.png").string() + ";dump:" + (dir / "chat.txt").string());
+    ASSERT_EQ(chat.exit_code, 0) << chat.err << chat.out;
+    const std::string chat_texts = dumped("chat.txt");
+    EXPECT_NE(chat_texts.find("Say hello"), std::string::npos) << chat_texts;
+    EXPECT_EQ(chat_texts.find("Red: Verified"), std::string::npos);
+    EXPECT_EQ(chat.err.find("netplay command refused"), std::string::npos) << chat.err;
 }
 
 } // namespace

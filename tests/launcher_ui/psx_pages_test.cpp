@@ -257,4 +257,45 @@ TEST(PsxPages, ThePresetRowNamesThePresetAndItsButtonsApplyIt) {
     EXPECT_NE(p.ui.texts().find("Custom"), std::string::npos);
 }
 
+// The tab bar: a PGXP tab only with the runtime's "pgxp" feature, and General again each time the view is
+// entered, whichever tab the player left it on.
+TEST(PsxPages, ThePgxpTabComesWithItsFeatureAndGeneralOpensTheView) {
+    Pages p;
+    const auto view = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("Settings", nullptr, ImGuiWindowFlags_NoDecoration);
+        draw_settings(p.m, &p.theme);
+        ImGui::End();
+    };
+    auto tab = [&](const char* name, bool selected_only) -> ImGuiTabItem* {
+        for (int i = 0; i < GImGui->TabBars.GetMapSize(); ++i)
+            if (ImGuiTabBar* bar = GImGui->TabBars.TryGetMapData(i))
+                for (ImGuiTabItem& item : bar->Tabs)
+                    if (!strcmp(bar->GetTabName(&item), name) &&
+                        (!selected_only || item.ID == bar->SelectedTabId))
+                        return &item;
+        return nullptr;
+    };
+    p.ui.frames(3, view);
+    EXPECT_EQ(tab("PGXP", false), nullptr);
+    p.fake.features.push_back(feature(kPsxSettingsPackage, "pgxp", "PGXP", "", 1));
+    p.fake.options["pgxp"] = {option("pgxp.mode", "Geometry mode")};
+    p.ui.frames(3, view);
+    ImGuiTabItem* pgxp = tab("PGXP", false);
+    ASSERT_NE(pgxp, nullptr);
+    ImGuiTabBar* bar = nullptr;
+    for (int i = 0; i < GImGui->TabBars.GetMapSize() && !bar; ++i)
+        bar = GImGui->TabBars.TryGetMapData(i);
+    ASSERT_NE(bar, nullptr);
+    p.ui.click(bar->BarRect.Min.x + pgxp->Offset + pgxp->Width / 2,
+               (bar->BarRect.Min.y + bar->BarRect.Max.y) / 2);
+    p.ui.frames(4, view);
+    EXPECT_NE(tab("PGXP", true), nullptr);
+    EXPECT_NE(p.ui.texts().find("Geometry mode"), std::string::npos) << p.ui.texts();
+    p.ui.frames(2, [] {}); // another view
+    p.ui.frames(2, view);
+    EXPECT_NE(tab("General", true), nullptr);
+}
+
 } // namespace

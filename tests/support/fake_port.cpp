@@ -438,10 +438,21 @@ const std::map<std::string, Setter>& keys() {
              if (v == "none") return;
              auto fake = std::make_unique<FakeNetplay>();
              if (v.rfind("fake ", 0) != 0 || (v != "fake all" && !fake->script(v.substr(5))))
-                 throw std::invalid_argument("netplay is none or fake all, fake no-signin or fake signed-in");
+                 throw std::invalid_argument("netplay is none or fake all, fake no-signin, fake signed-in or fake room");
              p.netplay = std::move(fake);
              p.game.netplay = &p.netplay->table;
              p.game.netplay_offered = 1;
+         }},
+        {"carts",
+         [](FakePort& p, const std::string& v) {
+             p.carts.reset();
+             p.game.cartridge_library = nullptr;
+             if (v == "none") return;
+             auto fake = std::make_unique<FakeRoomCartridges>();
+             if (v.rfind("fake ", 0) != 0 || !fake->script(v.substr(5)))
+                 throw std::invalid_argument("carts is none, fake library, fake transfer-pak or fake no-get");
+             p.carts = std::move(fake);
+             p.game.cartridge_library = &p.carts->table;
          }},
         {"netplay_answer",
          [](FakePort& p, const std::string& v) {
@@ -769,6 +780,18 @@ const std::map<std::string, Setter>& keys() {
              p.assist_keys.push_back(c[1].empty() ? 0 : number(c[1]));
              p.assist_pads.push_back(c[2].empty() ? 0 : number(c[2]));
          }},
+        {"card_service",
+         [](FakePort& p, const std::string& v) {
+             p.card_service.reset();
+             p.game.card_service = nullptr;
+             if (v == "none") return;
+             auto fake = std::make_unique<FakeCardService>();
+             if (v.rfind("fake ", 0) != 0 || !fake->script(v.substr(5)))
+                 throw std::invalid_argument("card_service is none or fake two-cards");
+             p.card_service = std::move(fake);
+             p.game.card_service = &p.card_service->table;
+         }},
+        {"open_card_manager", [](FakePort& p, const std::string& v) { p.open_card_manager = number(v) != 0; }},
         {"card_inspect",
          [](FakePort& p, const std::string& v) {
              p.card_inspect_answer = v;

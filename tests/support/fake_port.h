@@ -51,7 +51,11 @@
 //   mod_provider = none | fake port | fake full | fake refusing   (a FakeModProvider: this program's 27
 //       words, all 43, or this program's whose commit refuses with "The fake provider refuses the commit.")
 //   netplay = none | fake NAME   (a FakeNetplay with netplay on; NAME a script of FakeNetplay::script:
-//       "no-signin" every slot but the sign-in ones, "signed-in" signed in as "Ana"; "all" every slot)
+//       "no-signin" every slot but the sign-in ones, "signed-in" signed in as "Ana", "room" in a hosted room;
+//       "all" every slot)
+//   carts = none | fake NAME   (a FakeRoomCartridges of script NAME: "library", "transfer-pak", "no-get")
+//   card_service = none | fake NAME   (a FakeCardService of script NAME: "two-cards")
+//   open_card_manager = 1   (launcher_probe port opens the Memory Card Manager before its first frame)
 //   netplay_answer = SLOT VALUE   (what an int slot of the fake netplay table answers)
 //   netplay_lobby = id | name | players | max | latency | country   (one row of its lobby list, in order)
 //   netplay_chat = sender | text   (one line of its server chat)
@@ -139,8 +143,11 @@ public:
     int set_source_answer = 1;
     std::string source_error;
     ZorvatLauncherCRomSourceProvider source_provider{};
-    std::unique_ptr<FakeModProvider> mods;   // `mod_provider = fake NAME`
-    std::unique_ptr<FakeNetplay> netplay;    // `netplay = fake NAME`
+    std::unique_ptr<FakeModProvider> mods;         // `mod_provider = fake NAME`
+    std::unique_ptr<FakeNetplay> netplay;          // `netplay = fake NAME`
+    std::unique_ptr<FakeRoomCartridges> carts;     // `carts = fake NAME`
+    std::unique_ptr<FakeCardService> card_service; // `card_service = fake NAME`
+    bool open_card_manager = false;          // the probe opens the Memory Card Manager on its first frame
     std::vector<std::string> model_switches; // `model_switch` lines
     std::vector<const char*> assist_labels;  // `assist` lines
     std::vector<int32_t> assist_keys, assist_pads;

@@ -630,8 +630,8 @@ FakeNetplay::FakeNetplay() {
     NP_INT0(spectators_offered)
     NP_INT0(spectator_capacity)
     NP_INT1(spectator_base)
-    t.offer_memory_card = [](void* u, int has_card, int offer) {
-        N(u).log.add("offer_memory_card", n(has_card) + "|" + n(offer));
+    t.offer_memory_card = [](void* u, int has_card, int offered) {
+        N(u).log.add("offer_memory_card", n(has_card) + "|" + n(offered));
     };
     NP_INT0(guest_cards_allowed)
     NP_VOID1(set_guest_cards_allowed)
@@ -675,19 +675,19 @@ FakeNetplay::FakeNetplay() {
     t.push_blocked = [](void* u, const char* ids) { N(u).log.add("push_blocked", s(ids)); };
     NP_VOID1(set_list_scope)
     NP_INT0(automatch_offered)
-    NP_INT0(queue_count)
-    t.queue_get = [](void* u, int i, NetplayQueueRow*) {
-        N(u).log.add("queue_get", n(i));
-        return 0;
-    };
+    NP_COUNT(queue_count, queues)
+    NP_GET(queue_get, queues, NetplayQueueRow)
     NP_SEND(join_queue)
     NP_VOID0(leave_queue)
     NP_INT0(automatch_state)
     NP_INT0(queue_seconds)
     NP_INT0(queue_waiting)
-    t.match_offer_get = [](void* u, NetplayMatchOffer*) {
-        N(u).log.add("match_offer_get", "");
-        return 0;
+    t.match_offer_get = [](void* u, NetplayMatchOffer* out) {
+        FakeNetplay& f = N(u);
+        f.log.add("match_offer_get", "");
+        if (!f.offer) return 0;
+        *out = *f.offer;
+        return 1;
     };
     NP_VOID1(answer_offer)
     NP_TEXT0(automatch_message)
@@ -705,8 +705,11 @@ FakeNetplay::FakeNetplay() {
         N(u).answers["connection_type"] = id;
     };
     t.room_max_players = [](void* u, int lan, int players) {
-        N(u).log.add("room_max_players", n(lan) + "|" + n(players));
-        return N(u).answer("room_max_players");
+        FakeNetplay& f = N(u);
+        f.log.add("room_max_players", n(lan) + "|" + n(players));
+        // A LAN room may seat fewer than an online one.
+        if (lan && f.answers.count("room_max_players_lan")) return f.answer("room_max_players_lan");
+        return f.answer("room_max_players");
     };
     NP_INT1(set_room_players)
     t.parse_launch_record = [](void* u, const char* record, char* error_out, int size) {
@@ -794,7 +797,134 @@ bool FakeNetplay::script(const std::string& name) {
         texts["signed_in_name"] = "Ana";
         return true;
     }
+    if (name == "room") {
+        auto member = [](int seat, const char* who, int ready, int host, int ping, int local, int spectator) {
+            NetplayMemberRow row{};
+            row.seat = seat;
+            snprintf(row.name, sizeof row.name, "%s", who);
+            snprintf(row.account_id, sizeof row.account_id, "acct-%s", who);
+            row.ready = ready;
+            row.host = host;
+            row.ping_ms = ping;
+            row.local = local;
+            row.spectator = spectator;
+            return row;
+        };
+        members = {member(0, "Ana", 1, 1, 0, 1, 0), member(1, "Bo", 1, 0, 48, 0, 0),
+                   member(2, "Cy", 0, 0, 120, 0, 0), member(8, "Dee", 1, 0, 64, 0, 1)};
+        answers["in_lobby"] = 1;
+        answers["is_host"] = 1;
+        answers["room_size"] = 12;
+        answers["spectators_offered"] = 1;
+        answers["spectator_capacity"] = 2;
+        answers["spectator_base"] = 8;
+        texts["local_name"] = "Ana";
+        return true;
+    }
     return false;
+}
+
+// --- Room cartridges
+
+namespace {
+FakeRoomCartridges& C(void* user) {
+    return *static_cast<FakeRoomCartridges*>(user);
+}
+const char* cart_summary_of(void* u) {
+    C(u).log.add("cart_summary", "");
+    return C(u).summary ? C(u).summary->c_str() : nullptr;
+}
+} // namespace
+
+FakeRoomCartridges::FakeRoomCartridges() {
+    install();
+}
+
+void FakeRoomCartridges::install() {
+    ZorvatLauncherCRoomCartridges& t = table;
+    t.user = this;
+    t.cart_get = [](void* u, int index, char* name, int name_size, char* path, int path_size, int* verified) {
+        FakeRoomCartridges& f = C(u);
+        f.log.add("cart_get",
+                  std::to_string(index) + "|" + std::to_string(name_size) + "|" + std::to_string(path_size));
+        if (index < 0 || size_t(index) >= f.carts.size()) return 0;
+        copy_out(f.carts[size_t(index)].name, name, name_size);
+        copy_out(f.carts[size_t(index)].path, path, path_size);
+        if (verified) *verified = f.carts[size_t(index)].verified;
+        return 1;
+    };
+    t.cart_set_path = [](void* u, int index, const char* path) {
+        FakeRoomCartridges& f = C(u);
+        f.log.add("cart_set_path", std::to_string(index) + "|" + s(path));
+        if (index >= 0 && size_t(index) < f.carts.size()) f.carts[size_t(index)].path = s(path);
+    };
+    t.cart_selected = [](void* u) {
+        C(u).log.add("cart_selected", "");
+        return C(u).selected;
+    };
+    t.cart_select = [](void* u, int n) {
+        C(u).log.add("cart_select", std::to_string(n));
+        C(u).selected = n;
+    };
+    t.cart_save_path = [](void* u) {
+        C(u).log.add("cart_save_path", "");
+        return C(u).save_path.c_str();
+    };
+    t.cart_set_save_path = [](void* u, const char* path) {
+        C(u).log.add("cart_set_save_path", s(path));
+        C(u).save_path = s(path);
+    };
+    t.cart_ready = [](void* u) {
+        C(u).log.add("cart_ready", "");
+        return C(u).ready;
+    };
+    t.cart_footer = [](void* u) {
+        C(u).log.add("cart_footer", "");
+        return C(u).footer.c_str();
+    };
+    t.cart_busy = [](void* u) {
+        C(u).log.add("cart_busy", "");
+        return C(u).busy;
+    };
+}
+
+void FakeRoomCartridges::use_summary(const std::string& text) {
+    summary = text;
+    table.cart_summary = cart_summary_of;
+}
+
+bool FakeRoomCartridges::clear_slot(const std::string& name) {
+#define CART_SLOT(field)                                                                                     \
+    if (name == #field) {                                                                                    \
+        table.field = nullptr;                                                                               \
+        return true;                                                                                         \
+    }
+    CART_SLOT(cart_get)
+    CART_SLOT(cart_set_path)
+    CART_SLOT(cart_selected)
+    CART_SLOT(cart_select)
+    CART_SLOT(cart_save_path)
+    CART_SLOT(cart_set_save_path)
+    CART_SLOT(cart_ready)
+    CART_SLOT(cart_footer)
+    CART_SLOT(cart_busy)
+#undef CART_SLOT
+    return false;
+}
+
+bool FakeRoomCartridges::script(const std::string& name) {
+    if (name != "library" && name != "transfer-pak" && name != "no-get") return false;
+    install();
+    carts = {{"Red", "/carts/red.gb", 1}, {"Blue", "", 0}};
+    table.cart_count = 2;
+    footer = "Cartridges travel when the match starts.";
+    note_ = "Only the host's copy is lent.";
+    table.cart_note = note_.c_str();
+    table.cart_transfer_pak = name == "transfer-pak";
+    if (name == "no-get")
+        for (const char* slot : {"cart_get", "cart_selected", "cart_select"})
+            clear_slot(slot);
+    return true;
 }
 
 // --- Save import

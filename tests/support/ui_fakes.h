@@ -70,7 +70,8 @@ public:
 
 // All 126 words of ZorvatLauncherCNetplayCallbacks. Every slot the launcher calls is typed and logged (its
 // arguments as "a|b"); the never-called `slot_NNN` words hold a stand-in that only makes them present. Int
-// slots answer `answers[slot]` (0 when absent), text slots `texts[slot]` (null when absent), "get" slots fill
+// slots answer `answers[slot]` (0 when absent; room_max_players answers "room_max_players_lan" for a LAN room
+// when that is set), text slots `texts[slot]` (null when absent), "get" slots fill
 // from the lists below (an index outside, or one named in `fails` as "lobby_get#2", fails). A "get" slot
 // that receives a record with a byte not zeroed counts it in `dirty_records`.
 class FakeNetplay {
@@ -86,6 +87,8 @@ public:
     std::vector<NetplayChatLine> server_chat, lobby_chat;
     std::vector<NetplayModPlanRow> plan;
     std::vector<std::pair<int, std::string>> connection_types; // id and name
+    std::vector<NetplayQueueRow> queues;                       // queue_count counts them
+    std::optional<NetplayMatchOffer> offer;                    // what match_offer_get fills, when set
     std::vector<std::string> refused_names;                    // name_refused and display_name_refused say 1
     std::vector<std::string> fails;
     std::string local_address_text; // local_address: 1 and this text when it is not empty
@@ -101,12 +104,44 @@ public:
     // Switches the slot at `byte` (8..1000) on or off; clear_slot by its name.
     void set_slot(size_t byte, bool present);
     bool clear_slot(const std::string& name);
-    // A scripted service: "no-signin" (every slot but the sign-in ones), "signed-in" (state 2 as "Ana").
-    // False for an unknown name.
+    // A scripted service: "no-signin" (every slot but the sign-in ones), "signed-in" (state 2 as "Ana"),
+    // "room" (in a room of `room_size` 12 hosted by the local Ana in seat 0, Bo ready in seat 1, Cy not ready
+    // in seat 2, and two spectator places from seat 8 with Dee). False for an unknown name.
     bool script(const std::string& name);
 
 private:
     std::map<size_t, void*> saved_;
+};
+
+// The port's room-cartridge table. Every call is logged with its arguments; `cart_get` fills from `carts`,
+// `cart_set_path`, `cart_select` and `cart_set_save_path` change what the next frame reads.
+class FakeRoomCartridges {
+public:
+    struct Cart {
+        std::string name, path;
+        int verified = 0;
+    };
+    FakeRoomCartridges();
+    ZorvatLauncherCRoomCartridges table{};
+    std::vector<Cart> carts; // cart_count is set from them by `script`, and stays as set otherwise
+    int selected = 0;
+    std::string save_path, footer, note;
+    std::optional<std::string> summary; // what cart_summary answers; the slot is absent until use_summary
+    int ready = 1, busy = 0;
+    FakeCallLog log;
+
+    // Clears one slot by its field name ("cart_get", "cart_selected" ...). False for an unknown name.
+    bool clear_slot(const std::string& name);
+    // Makes cart_summary present, answering the text.
+    void use_summary(const std::string& text);
+    // Every function slot present again, then "library" (cartridges "Red" verified and "Blue" not, the
+    // library above the seats), "transfer-pak" (the same as the side panel's tab), "no-get" (two cartridges
+    // counted and no cart_get, cart_selected or cart_select). False for an unknown name.
+    bool script(const std::string& name);
+
+private:
+    void install(); // every function slot present
+    std::string note_;
 };
 
 // The port's save importer: logs each call with its thread, answers `answer`; each import takes `hold_ms`,

@@ -206,6 +206,19 @@ void UiHarness::click(float x, float y, int button) {
     push(e);
 }
 
+void UiHarness::press(float x, float y, bool down, int button) {
+    move(x, y);
+    SDL_Event e{};
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = uint8_t(button);
+    e.button.clicks = 1;
+    e.button.x = int(x);
+    e.button.y = int(y);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    push(e);
+}
+
 void UiHarness::key(SDL_Scancode scancode) {
     batches_.emplace_back();
     SDL_Event e{};

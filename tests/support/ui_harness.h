@@ -74,6 +74,8 @@ public:
     // Input, each call one batch of SDL events delivered before the next frame (and trickled from there).
     void move(float x, float y);
     void click(float x, float y, int button = 1);
+    // The button's press (down) or release alone, after a move there: a drag is a press, moves, a release.
+    void press(float x, float y, bool down, int button = 1);
     void key(SDL_Scancode scancode);
     void text(const char* utf8);
     void wheel(float dy);

@@ -110,6 +110,24 @@ void card_picture(float height, float placeholder_width) {
     }
 }
 
+// A card's Enabled switch, its name (in the accent colour while enabled) and its block count, `after_switch`
+// and `after_name` pixels apart.
+void card_switch_name_and_blocks(LauncherModel* m, const LauncherTheme* th, int slot, bool enabled,
+                                 float after_switch, float after_name) {
+    bool on = enabled;
+    if (ImGui::Checkbox(T("Enabled"), &on)) launcher_model_toggle_memcard(m, slot);
+    gap(after_switch);
+    char name[512];
+    card_name(m, slot, name, sizeof name);
+    ImGui::PushStyleColor(ImGuiCol_Text, enabled ? th->accent : th->text_muted);
+    ImGui::TextUnformatted(name);
+    ImGui::PopStyleColor();
+    gap(after_name);
+    char used[32];
+    used_text(m, slot, used, sizeof used);
+    muted(th, used);
+}
+
 void quick_mods_cell(LauncherModel* m, float width, float height) {
     begin_container("mc_quick", ImVec2(width, height));
     ImGuiCompat::BeginChild("mcq", ImVec2(0, 0), ImGuiChildFlags_Borders);
@@ -127,18 +145,7 @@ void wide_card(LauncherModel* m, const LauncherTheme* th, int slot) {
     const bool enabled = card_enabled(m, slot);
     if (!enabled) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, kDisabledAlpha);
     ImGui::BeginGroup();
-    bool on = enabled;
-    if (ImGui::Checkbox(T("Enabled"), &on)) launcher_model_toggle_memcard(m, slot);
-    gap(16);
-    char name[512];
-    card_name(m, slot, name, sizeof name);
-    ImGui::PushStyleColor(ImGuiCol_Text, enabled ? th->accent : th->text_muted);
-    ImGui::TextUnformatted(name);
-    ImGui::PopStyleColor();
-    gap(12);
-    char used[32];
-    used_text(m, slot, used, sizeof used);
-    muted(th, used);
+    card_switch_name_and_blocks(m, th, slot, enabled, 16, 12);
     gap(4);
     memcard_block_strip(th, used_mask(m, slot));
     gap(6);
@@ -429,18 +436,7 @@ void draw_memcard_slot(LauncherModel* m, const LauncherTheme* th, int slot, bool
     ImGui::SameLine(0, 14);
     const bool enabled = card_enabled(m, slot);
     ImGui::BeginGroup();
-    bool on = enabled;
-    if (ImGui::Checkbox(T("Enabled"), &on)) launcher_model_toggle_memcard(m, slot);
-    gap(10);
-    char name[512];
-    card_name(m, slot, name, sizeof name);
-    ImGui::PushStyleColor(ImGuiCol_Text, enabled ? th->accent : th->text_muted);
-    ImGui::TextUnformatted(name);
-    ImGui::PopStyleColor();
-    gap(6);
-    char used[32];
-    used_text(m, slot, used, sizeof used);
-    muted(th, used);
+    card_switch_name_and_blocks(m, th, slot, enabled, 10, 6);
     ImGui::EndGroup();
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + height) + 14);
     if (!enabled) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, kDisabledAlpha);

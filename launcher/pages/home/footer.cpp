@@ -48,6 +48,7 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
     const float left = ImGui::GetWindowContentRegionMin().x;
     ImGui::SetCursorPos(ImVec2(left, g_row_top));
     if (red_button(launcher_i18n_text("Leave Lobby"), ImVec2(150, kPlayHeight))) {
+        s_lobby_rom_dismissed = false;
         m->lobby.np_lan_session = 0;
         m->modals.room_info = m->modals.lobby_mods = 0;
         m->lobby.np_room_players = 0;

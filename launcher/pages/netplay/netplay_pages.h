@@ -94,6 +94,87 @@ void draw_lobby_mods_modal(LauncherModel* model, const LauncherTheme* theme,
 // is always passed as an argument, never as a format.
 std::string np_shown(const char* text, size_t size = 128);
 
+// --- The lobby room
+
+// One frame's copy of the room, rebuilt every frame and never kept.
+struct LobbySnapshot {
+    NetplayMemberRow players[8]; // by seat
+    uint8_t player_present[8];   // the row's name is not empty
+    NetplayMemberRow spectators[4];
+    uint8_t spectator_present[4];
+    int32_t seats;            // 2..8
+    int32_t spectator_places; // 0..4
+    int32_t spectator_base;   // the seat number of spectator place 0
+    int32_t seated;           // present players among the seats
+    int32_t not_ready;        // guests without a ready copy of the game or with mods missing
+    char not_ready_names[160];
+    int32_t need_files; // other guests who lack files for the lobby's mods
+    char need_files_text[256];
+    int32_t local_missing; // files the local player lacks
+    char local_missing_text[160];
+    uint8_t local_not_ready; // the launch gate refuses
+    uint8_t host;            // the local player hosts
+    uint8_t link_lobby;      // two linked consoles
+};
+
+// One seat table: its rows, their present flags, the seat number of row 0 and its label prefix.
+struct LobbySeatView {
+    const NetplayMemberRow* rows;
+    const uint8_t* present;
+    int32_t count;
+    int32_t base;
+    bool spectators;
+    const char* prefix; // "P" or "S"
+};
+
+// Until this ImGui time, seat-swap requests are declined without asking.
+extern double s_swap_decline_until;
+
+void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
+                       LobbySnapshot* snapshot);
+void draw_lobby_seat_row(LauncherModel* model, const LauncherTheme* theme,
+                         const ZorvatLauncherCNetplayCallbacks* table, const LobbySeatView& view, int row,
+                         const LobbySeatView* views, int view_count, bool local_is_host, float line_height);
+// -1 outside the disc console's profile, 0 the slot-1 card is off, else whether the card is usable.
+int np_local_memcard_has_card(const LauncherModel* model);
+// Whether the local player is in a room: `in_lobby`, or without it a LAN or direct room.
+bool np_in_room(const LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
+
+// --- The room's side panel and room information
+
+// The game description's room-cartridge table, or null.
+const ZorvatLauncherCRoomCartridges* np_room_cartridges(const LauncherModel* model);
+// The side panel has the Cartridges and Chat tabs: a cartridge table with `cart_transfer_pak`.
+bool np_side_panel_has_tabs(const LauncherModel* model);
+// The side panel: the chat alone, or the two tabs.
+void draw_lobby_side_panel(LauncherModel* model, const LauncherTheme* theme,
+                           const ZorvatLauncherCNetplayCallbacks* table);
+void draw_lobby_chat(LauncherModel* model, const LauncherTheme* theme,
+                     const ZorvatLauncherCNetplayCallbacks* table, bool compact);
+// Whether the lobby chat holds lines the player has not seen; keeps `chat_last_serial`.
+bool np_lobby_chat_unseen(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
+// A cartridge table without `cart_transfer_pak` shows its library above the seats instead.
+void draw_lobby_unlisted_library(LauncherModel* model, const LauncherTheme* theme);
+void draw_cartridge_library(LauncherModel* model, bool open);
+// A room's "address:port" split at the last ':'; the port is "7777" without one.
+void np_endpoint_parts(const char* endpoint, std::string* address, std::string* port);
+// A read-only field whose text can be selected and copied.
+void np_copyable_readonly_input(const char* id, const char* text, float width, const LauncherTheme* theme);
+// "Lobby Settings" and "Game ROM needed".
+void draw_lobby_room_prompts(LauncherModel* model, const LauncherTheme* theme,
+                             const ZorvatLauncherCNetplayCallbacks* table, const LobbySnapshot& snapshot);
+
+// --- Netplay dialogs and script commands
+
+// The report reasons: the key sent, the label shown.
+struct NetplayReportReason {
+    const char* key;
+    const char* label;
+};
+extern const NetplayReportReason kReasons[7];
+// The status line of "Host Lobby"; emptied while the dialog is closed.
+extern char host_create_status[160];
+
 // --- Views
 
 // The browser reads the network settings file, and opens the service's browser, once in a run.
