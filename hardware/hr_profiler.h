@@ -90,16 +90,23 @@ int hr_ppu_reason();
 // The PPU's four report lines (hardware/hw_ppu/profile_lines.cpp).
 void hr_ppu_print();
 
-inline uint64_t hr_full_joint[kHrSites][kHrNativeReasonCount][kHrPpuColumns];
-// Site 0's counter of the reason and column in force; a site's is `kHrSiteStride` entries on per site.
+// By the interrupt context the cycle ran in, its site, the reason in force and the PPU's column.
+inline uint64_t hr_full_joint[kHrContexts][kHrSites][kHrNativeReasonCount][kHrPpuColumns];
+// Site 0's counter of the context, reason and column in force; a site's is `kHrSiteStride` entries on per
+// site.
 constexpr size_t kHrSiteStride = size_t{kHrNativeReasonCount} * kHrPpuColumns;
-inline uint64_t* hr_full_row = &hr_full_joint[0][0][0];
+inline uint64_t* hr_full_row = &hr_full_joint[kHrMain][0][0][0];
+
+// Points `hr_full_row` at the context, reason and column in force.
+inline void hr_full_row_update() {
+    hr_full_row = &hr_full_joint[hr_ctx][0][hr_native_reason][hr_native_ppu_column];
+}
 
 // Records the reason and returns a budget of 0.
 inline uint32_t hr_native_refuse(HrNativeReason reason) {
     hr_native_reason = reason;
     hr_native_ppu_column = uint8_t(hr_ppu_reason());
-    hr_full_row = &hr_full_joint[0][reason][hr_native_ppu_column];
+    hr_full_row_update();
     return 0;
 }
 
@@ -107,7 +114,7 @@ inline uint32_t hr_native_refuse(HrNativeReason reason) {
 // PPU's last answer.
 inline void hr_native_disabled() {
     hr_native_reason = kHrNativeDisabled;
-    hr_full_row = &hr_full_joint[0][kHrNativeDisabled][hr_native_ppu_column];
+    hr_full_row_update();
 }
 
 inline uint64_t hr_full_site[kHrSites]; // sites 0 and 8-9 counted here; 1-5 and 6-7 summed by the report
@@ -138,39 +145,19 @@ inline unsigned hr_io_write_group(uint16_t address) {
     return 13 + (address >> 13 & 3) * 2 + (address & 1);
 }
 
-// Why fully clocked cycles ran clocked, by the interrupt context they ran in: the refusal reasons, then
-// device_io, code_watch_write, interpreter_fetch and unannotated, as hr_clock_reasons orders them.
-constexpr int kHrClockCategories = 25;
-enum HrClockCause : int {
-    kHrCauseDevice = kHrNativeReasonCount,
-    kHrCauseWatch,
-    kHrCauseInterpreterFetch,
-    kHrCauseUnannotated,
-};
-inline uint64_t hr_full_why[kHrContexts][kHrClockCategories];
-inline uint64_t* hr_full_why_row = hr_full_why[kHrMain]; // the row of the context in force
-
 // Counts a fully clocked cycle at its start, after the isolation check and before its leading ticks: plain
 // array increments.
 inline void hr_count_full_cycle(uint16_t address, uint32_t kind) {
-    constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7, kSiteWatch = 8, kSiteInterpreterFetch = 9;
+    constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7;
     const uint32_t site = kind >> 2;
-    uint64_t* const why = hr_full_why_row;
-    if (site - 1 < 5) {
+    if (site - 1 < 5)
         ++hr_full_row[site * kHrSiteStride];
-        ++why[hr_native_reason];
-    } else if (site == kSiteIoRead) {
+    else if (site == kSiteIoRead)
         ++hr_io_r[hr_io_read_group(address)];
-        ++why[kHrCauseDevice];
-    } else if (site == kSiteIoWrite) {
+    else if (site == kSiteIoWrite)
         ++hr_io_w[hr_io_write_group(address)];
-        ++why[kHrCauseDevice];
-    } else {
+    else
         ++hr_full_site[site];
-        ++why[site == kSiteWatch              ? kHrCauseWatch
-              : site == kSiteInterpreterFetch ? kHrCauseInterpreterFetch
-                                              : kHrCauseUnannotated];
-    }
     hr_owner_full_fetches += (kind & 3) == 3;
 }
 // A cycle that DMA took.
@@ -208,6 +195,7 @@ struct HrClockReason {
     const char* name;
     uint64_t cycles;
 };
+constexpr int kHrClockCategories = 25;
 // The largest categories first (ties: the earlier one), zeros skipped; returns how many. The totals cover all
 // 25 categories, and the cycles DMA took; either pointer may be null.
 size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_clock_cycles,

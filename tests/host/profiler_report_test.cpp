@@ -66,18 +66,9 @@ std::vector<Matcher<std::string>> machine_lines() {
     };
 }
 
-// The sum of a "HR_full_why" line's counts: every key=value field after the context.
-uint64_t sum_of_causes(const std::string& line) {
-    uint64_t sum = 0;
-    for (size_t at = line.find('=', line.find(" ctx=") + 5); at != std::string::npos;
-         at = line.find('=', at + 1))
-        sum += std::stoull(line.substr(at + 1));
-    return sum;
-}
-
 // Why each context's cycles ran clocked, then the PPU's and the APU's lines.
 std::vector<Matcher<std::string>> device_lines() {
-    const std::string causes = "( [a-z0-9_]+=[0-9]+)*";
+    const std::string causes = "( [a-z0-9_]+=[0-9]+)* no_native_access=[0-9]+";
     return {
         MatchesRegex("HR_full_why ctx=main" + causes),
         MatchesRegex("HR_full_why ctx=nmi" + causes),
@@ -180,11 +171,12 @@ TEST_F(ProfilerReport, FollowsTheRunInItsOrderAndAddsUp) {
     EXPECT_EQ(field(full, "ctx_main") + field(full, "ctx_nmi") + field(full, "ctx_irq"),
               field(full, "cycles"));
     EXPECT_EQ(field(full, "cycles") + field(interval, "cycles") + field(full, "dma"), cycles);
-    for (const char* context : {"main", "nmi", "irq"}) {
-        const std::string why = line_starting(report, std::string("HR_full_why ctx=") + context);
-        EXPECT_EQ(sum_of_causes(why), field(full, std::string("ctx_") + context)) << context;
-    }
-    EXPECT_GT(field(line_starting(report, "HR_full_why ctx=main"), "device_io"), 0u);
+    // Lantern's NMI handler starts the OAM DMA, which refuses intervals there and nowhere else.
+    const std::string why_main = line_starting(report, "HR_full_why ctx=main"),
+                      why_nmi = line_starting(report, "HR_full_why ctx=nmi");
+    EXPECT_GT(field(why_nmi, "apu_oamdma"), 0u);
+    EXPECT_EQ(field(why_main, "apu_oamdma"), UINT64_MAX) << why_main;
+    EXPECT_GT(field(why_main, "no_native_access"), 0u);
     EXPECT_GT(field(interval, "cycles"), cycles / 2);
 
     const uint64_t spans = field(line_starting(lines, "native_intervals:"), "spans");
