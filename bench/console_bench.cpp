@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kFrames = 600;
 constexpr int kSampleRate = 48000;
+constexpr uint32_t kBenchPictureReason = 1;
 
 benchmark::Counter per_second(double amount) {
     return {amount, benchmark::Counter::kIsRate};
@@ -26,6 +27,7 @@ struct Setup {
     bool audio = false;
     bool ppu_shortcuts = true; // false: every dot on the PPU's general path
     bool native = false;       // on the build's translation, which must be lantern's
+    bool unobserved = false;   // nobody looks at the picture, as with the window hidden
     // The picture-native renderer where the board allows it, or the clocked dot-exact PPU.
     PpuTestMode ppu = PpuTestMode::kPictureNative;
 };
@@ -44,6 +46,7 @@ void run(benchmark::State& state, Setup setup) {
         test::boot(image, {.region = setup.region});
         ppu_test_set_mode(mode_before);
         cyc_run_native = setup.native;
+        cyc_picture_unobserved(kBenchPictureReason, setup.unobserved);
         cyc_apu_operation_select(setup.batched_apu);
         cyc_audio_enable(setup.audio ? kSampleRate : 0);
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -56,6 +59,7 @@ void run(benchmark::State& state, Setup setup) {
         interval_cycles += counts.native_interval_cycles;
     }
     cyc_run_native = false;
+    cyc_picture_unobserved(kBenchPictureReason, false);
 
     ppu_shortcuts_enabled = true;
     const double frames = double(state.iterations()) * kFrames;
@@ -72,6 +76,7 @@ CONSOLE_BENCHMARK(cpu_bound, .program = "sieve");
 CONSOLE_BENCHMARK(game_batched_apu, .program = "lantern");
 #if NESZORVAT_TRANSLATES_LANTERN
 CONSOLE_BENCHMARK(game_native, .program = "lantern", .native = true);
+CONSOLE_BENCHMARK(game_native_unobserved, .program = "lantern", .native = true, .unobserved = true);
 #endif
 CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
 // The PPU three ways: every dot on the general path, the clocked PPU with its spans, and the picture-native

@@ -291,6 +291,29 @@ inline uint64_t tile_background(const PixelRun& run, uint64_t& opaque) {
     return (palette << 2 | pixels) & opaque * 0xFF;
 }
 
+// Where sprite 0 is opaque over an opaque background, it hits; except at the last pixel of the line.
+inline void find_hit(PixelRun& run, unsigned dot, uint64_t sprites, uint64_t opaque) {
+    uint64_t hits = sprites >> std::countr_zero(kLineSprite0) & opaque & opaque_bytes(sprites);
+    if (dot + kTileSize == kScreenWidth) hits &= ~(uint64_t(1) << 8 * (kTileSize - 1));
+    if (hits != 0) {
+        run.hit = dot - run.first_x + unsigned(std::countr_zero(hits)) / 8;
+        run.can_hit = false;
+        ppu.can_s0hit = 0;
+    }
+}
+
+// Of the tile that begins after `dot`, only whether sprite 0 hits: the colours of a tile that nothing sees,
+// neither the picture nor the stages of the colour pipeline at the run's end.
+inline void tile_hit(PixelRun& run, unsigned dot) {
+    if (!run.can_hit || !run.show_spr) return;
+    uint64_t sprites;
+    std::memcpy(&sprites, run.sprites + (dot - run.first_x), sizeof sprites);
+    if (sprites == 0) return;
+    uint64_t opaque;
+    tile_background(run, opaque);
+    find_hit(run, dot, sprites, opaque);
+}
+
 // The eight pixels composed by the tile that begins after `dot`, pixel x at dot x + 1.
 inline void tile_pixels(PixelRun& run, unsigned dot) {
     uint64_t opaque;
@@ -312,15 +335,7 @@ inline void tile_pixels(PixelRun& run, unsigned dot) {
         // Byte by byte: where a sprite is opaque it shows, unless it is behind an opaque background; there
         // sprite 0 hits, except at the last pixel of the line.
         const uint64_t sprite_opaque = opaque_bytes(any_sprite);
-        if (run.can_hit) {
-            uint64_t hits = any_sprite >> std::countr_zero(kLineSprite0) & opaque & sprite_opaque;
-            if (dot + kTileSize == kScreenWidth) hits &= ~(uint64_t(1) << 8 * (kTileSize - 1));
-            if (hits != 0) {
-                run.hit = first + unsigned(std::countr_zero(hits)) / 8;
-                run.can_hit = false;
-                ppu.can_s0hit = 0;
-            }
-        }
+        if (run.can_hit) find_hit(run, dot, any_sprite, opaque);
         const uint64_t behind = any_sprite >> std::countr_zero(kLineBehind) & opaque;
         const uint64_t sprite_shown = (sprite_opaque & ~behind) * 0xFF;
         const uint64_t sprite_indices =
@@ -358,6 +373,8 @@ void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
     const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
     const unsigned first_out = run.first_x - kColourDelayDots;
     uint16_t* const indices = hw_frame_index + pixel_number(first_out);
+    // Nothing sees the colours of a frame that is not drawn, but a light gun.
+    if (ppu_picture_skipped && hw_zapper.port == 0) return;
     uint16_t skipped[kMaxTileDots];
     uint16_t* const out = ppu_picture_skipped ? skipped : indices;
     for (unsigned i = 0; i < dots; ++i)
@@ -712,9 +729,7 @@ unsigned run_tiles(unsigned most) {
     bool direct = plain && memory.load();
     const bool a12_heard = board_hears_a12();
     const uint64_t first_clock = ppu.nat.nat_clock;
-    for (unsigned tile = 0; tile < tiles; ++tile) {
-        const unsigned dot = start + tile * kTileSize;
-        tile_pixels(run, dot);
+    const auto fetch = [&](unsigned dot) {
         if (direct)
             tile_fetches_from(memory);
         else if (plain)
@@ -733,8 +748,21 @@ unsigned run_tiles(unsigned most) {
             // What the board did on hearing it may have moved its banks.
             direct = direct && memory.reload();
         }
+    };
+    // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
+    const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
+    const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
+    for (unsigned tile = 0; tile < first_composed; ++tile) {
+        tile_hit(run, start + tile * kTileSize);
+        fetch(start + tile * kTileSize);
+    }
+    for (unsigned tile = first_composed; tile < tiles; ++tile) {
+        tile_pixels(run, start + tile * kTileSize);
+        fetch(start + tile * kTileSize);
     }
     if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]
+        colours[kColoursAhead + dots - 1] ^= 1;
+    if (pn_tiles_planted_fault == PnTilesFault::kUnseen && colours_unseen) [[unlikely]]
         colours[kColoursAhead + dots - 1] ^= 1;
     for (unsigned stage = 0; stage <= kColourDelayDots; ++stage)
         ppu.color[stage] = colours[kColoursAhead + dots - 1 - stage];

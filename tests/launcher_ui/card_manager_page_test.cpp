@@ -15,6 +15,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/cards/card_manager_draw.h"
 #include "launcher/pages/launcher_pick.h"
+#include "tests/support/fake_file_dialogs.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 
@@ -233,12 +234,12 @@ TEST_F(CardManagerPage, ThePromptsTakeTurnsAndComeBackAfterTheBrowser) {
     // The browser takes the top level for a while.
     g_picker.open = true;
     auto with_browser = [this] {
-        if (g_picker.open) {
-            if (!ImGui::IsPopupOpen("##builtin_picker_modal")) ImGui::OpenPopup("##builtin_picker_modal");
-            if (ImGui::BeginPopupModal("##builtin_picker_modal")) {
-                ImGui::TextUnformatted("browsing");
-                ImGui::EndPopup();
-            }
+        if (g_picker.open && !ImGui::IsPopupOpen("##builtin_picker_modal"))
+            ImGui::OpenPopup("##builtin_picker_modal");
+        if (ImGui::BeginPopupModal("##builtin_picker_modal")) {
+            ImGui::TextUnformatted("browsing");
+            if (!g_picker.open) ImGui::CloseCurrentPopup(); // the request ended
+            ImGui::EndPopup();
         }
         cm::draw(model.get());
     };
@@ -251,6 +252,124 @@ TEST_F(CardManagerPage, ThePromptsTakeTurnsAndComeBackAfterTheBrowser) {
     EXPECT_TRUE(has("Memory Card 2 has unsaved changes.")) << ui.texts();
     press_in("Unsaved card changes", "Discard Changes");
     EXPECT_TRUE(cm::exit_ready);
+}
+
+// Each button of a pane with what it starts: a file request of its kind and start, or a request to the
+// service.
+TEST_F(CardManagerPage, ThePanesButtonsAskForTheirFilesOrRunTheirRequests) {
+    struct Row {
+        const char* name;
+        int slot;
+        const char* label;
+        bool footer;
+        int selection;       // set before the press; -1 none
+        int kind;            // of the file request; -1: none
+        const char* start;   // of the file request
+        const char* request; // the service's last request after the press; nullptr: none
+    };
+    const Row rows[] = {
+        {.name = "Open Card",
+         .slot = 0,
+         .label = "Open Card",
+         .footer = false,
+         .selection = -1,
+         .kind = cardpicker::OpenCard,
+         .start = "a.mcd",
+         .request = nullptr},
+        {.name = "Save Card As",
+         .slot = 1,
+         .label = "Save Card As",
+         .footer = false,
+         .selection = -1,
+         .kind = cardpicker::SaveCardAs,
+         .start = "b.mcd",
+         .request = nullptr},
+        {.name = "Import",
+         .slot = 0,
+         .label = "Import",
+         .footer = true,
+         .selection = -1,
+         .kind = cardpicker::ImportSave,
+         .start = "",
+         .request = nullptr},
+        {.name = "Export",
+         .slot = 0,
+         .label = "Export",
+         .footer = true,
+         .selection = 2,
+         .kind = cardpicker::ExportSave,
+         .start = "BASLUS-00003.mcs",
+         .request = nullptr},
+        {.name = "Export without a selection",
+         .slot = 0,
+         .label = "Export",
+         .footer = true,
+         .selection = -1,
+         .kind = -1,
+         .start = "",
+         .request = nullptr},
+        {.name = "Refresh",
+         .slot = 1,
+         .label = "   Refresh",
+         .footer = false,
+         .selection = -1,
+         .kind = -1,
+         .start = "",
+         .request = "0|1|0|0|0|1|b.mcd"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cm::shutdown();
+        ASSERT_TRUE(fake.script("two-cards"));
+        open();
+        fake.log.clear();
+        cm::cards[row.slot].selection = row.selection;
+        frames(1);
+        press(row.slot, row.label, row.footer);
+        EXPECT_EQ(cm::picker.pending, row.kind >= 0);
+        if (row.kind >= 0) {
+            EXPECT_EQ(cm::picker.kind, row.kind);
+            EXPECT_EQ(cm::picker.start, row.start);
+        }
+        std::string last;
+        for (const test::FakeCall& call : fake.log.calls())
+            if (call.slot == "run") last = call.arguments;
+        EXPECT_EQ(last, row.request ? row.request : "");
+    }
+}
+
+// The backup folders as the service names them, and a chosen folder set through it.
+TEST_F(CardManagerPage, BackupFoldersShowTheServicesAnswerAndTakeAChosenFolder) {
+    fake.backup[0] = "/backups/primary";
+    open();
+    EXPECT_FALSE(has("Primary:")) << "the header starts closed";
+    const test::UiItem header =
+        ui.item("Memory Card Manager/Backup locations (required before Save)", drawer());
+    ASSERT_TRUE(header.found);
+    click_at(header);
+    EXPECT_TRUE(has("Primary: /backups/primary")) << ui.texts();
+    EXPECT_TRUE(has("Secondary: Not configured"));
+
+    test::FakeFileDialogs dialogs;
+    dialogs.answer("/backups/second");
+    ImGuiWindow* manager = ImGui::FindWindowByName("Memory Card Manager");
+    ASSERT_NE(manager, nullptr);
+    const int place = 1;
+    const ImGuiID id = ImHashStr("Choose backup folder", 0, ImHashData(&place, sizeof place, manager->ID));
+    click_at(ui.item_in(manager, id, drawer()));
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, "Memory card backup folder");
+    std::string last;
+    for (const test::FakeCall& call : fake.log.calls())
+        if (call.slot == "run") last = call.arguments;
+    EXPECT_EQ(last, "9|0|0|0|0|1|/backups/second");
+
+    dialogs.cancel();
+    click_at(ui.item_in(manager, id, drawer()));
+    std::string after;
+    for (const test::FakeCall& call : fake.log.calls())
+        if (call.slot == "run") after = call.arguments;
+    EXPECT_EQ(after, last) << "a cancelled folder dialog changes nothing";
 }
 
 TEST_F(CardManagerPage, AShutDownManagerLeavesNoModalBehind) {

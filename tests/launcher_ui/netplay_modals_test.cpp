@@ -317,6 +317,22 @@ TEST_F(NetplayDialogs, AutomatchJoinsAQueueAndMatchFoundAnswersTheOffer) {
     for (const char* text : {"Bo", "@bo", "Estimated latency: unknown", "Auto-declines in 12s",
                              "Declining or letting this lapse puts you on a short queue cooldown."})
         EXPECT_TRUE(shows(text)) << text << "\n" << ui.texts();
+    // The countdown turns to the warning colour at 5 s.
+    auto warn_pixels = [&] {
+        const test::UiCapture shot = ui.frame_and_capture(drawer());
+        const uint32_t warn = uint32_t(theme.warn.x * 255 + 0.5f) << 16 |
+                              uint32_t(theme.warn.y * 255 + 0.5f) << 8 | uint32_t(theme.warn.z * 255 + 0.5f);
+        int count = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                count += shot.region_is(x, y, 1, 1, warn, 6);
+        return count;
+    };
+    EXPECT_EQ(warn_pixels(), 0);
+    netplay.offer->seconds_left = 5;
+    frames(1);
+    EXPECT_TRUE(shows("Auto-declines in 5s"));
+    EXPECT_GT(warn_pixels(), 20);
     click("Accept");
     EXPECT_EQ(calls_of(netplay, "answer_offer"), std::vector<std::string>{"1"});
     netplay.answers["automatch_state"] = 3;
@@ -395,7 +411,10 @@ TEST_F(NetplayCommands, WaitsAnswerNotYetUntilTheRoomHasWhatTheyWaitFor) {
     EXPECT_EQ(run("wait-start"), 0);
     EXPECT_EQ(run("wait-players=4"), 1);
     EXPECT_EQ(run("wait-players=2"), 0);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run("wait-rtt=120"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[dbg] netplay-room peers=3 rtt_ms=120 auto=1 delay=6 backend_delay=3\n");
     EXPECT_EQ(run("wait-rtt=121"), 0);
     EXPECT_EQ(run("wait-chat=1"), 0);
     NetplayChatLine line{};
@@ -420,10 +439,16 @@ TEST_F(NetplayCommands, PlayStartsOnlyWhenEveryoneIsReadyAndOnlyForTheHost) {
     snprintf(model->rom_size_text, sizeof model->rom_size_text, "40 KB");
     EXPECT_EQ(run("play"), 0); // Cy is not ready
     netplay.members[2].ready = 1;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run("play"), 1);
+    // The largest peer round trip is Cy's 120 ms: with rollback the start chose 8 frames.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[dbg] netplay-start rtt_ms=120 auto=1 delay=8 backend_delay=3 rollback=1\n");
     EXPECT_EQ(calls_of(netplay, "start_match").size(), 1u);
     netplay.answers["start_match"] = 1;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run("play"), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[dbg] netplay-start "), std::string::npos);
     netplay.answers["is_host"] = 0;
     EXPECT_EQ(run("play"), -1);
 }

@@ -198,6 +198,27 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     }
 }
 
+// In a frame that nobody looks at the tiles compose only what the stages of the colour pipeline and sprite 0
+// see: checked against the dots where they run, and a fault planted in what they keep is caught.
+TEST(UnobservedPicture, TilesLeaveWhatTheDotsLeave) {
+    constexpr uint32_t kReason = 4;
+    const Bytes image = read_bytes(program_path("lantern"));
+    for (const PnTilesFault fault : {PnTilesFault::kNone, PnTilesFault::kUnseen}) {
+        pn_tiles_planted_fault = fault;
+        boot_in_mode(image, PpuTestMode::kTileCheck, {});
+        const uint64_t failures0 = pn_tile_check_failures, undrawn0 = pn_hr_frames_undrawn;
+        cyc_picture_unobserved(kReason, true);
+        run_frames(30, kPads);
+        cyc_picture_unobserved(kReason, false);
+        pn_tiles_planted_fault = PnTilesFault::kNone;
+        EXPECT_GE(pn_hr_frames_undrawn - undrawn0, 29u);
+        if (fault == PnTilesFault::kNone)
+            EXPECT_EQ(pn_tile_check_failures - failures0, 0u);
+        else
+            EXPECT_GT(pn_tile_check_failures - failures0, 0u);
+    }
+}
+
 // Nobody looks: the renderer leaves the picture as it was, and everything else goes as in a drawn frame.
 TEST(UnobservedPicture, IsNotDrawnAndChangesNothingElse) {
     constexpr uint32_t kReason = 4;

@@ -44,18 +44,6 @@ void note_open_failure(int slot, const std::filesystem::path& path, const std::s
     }
 }
 
-// Runs a card operation whose failure belongs in `notice`; true when it succeeded.
-template <typename Operation>
-bool noting(Operation&& operation) {
-    try {
-        operation();
-        return true;
-    } catch (const std::exception& e) {
-        notice = e.what();
-        return false;
-    }
-}
-
 } // namespace
 
 void command(ZorvatCardOp op, int slot, uint64_t index, int target_slot, const std::filesystem::path& path,
@@ -130,7 +118,7 @@ void copy_entry(const cardview::Drag& drag, int target_slot) {
 void copy_selected(int slot) {
     if (!valid_slot(slot)) return;
     const cardview::View& view = cards[slot];
-    if (view.selection < 0 || static_cast<size_t>(view.selection) >= view.card.saves.size()) return;
+    if (!names_save(view)) return;
     const int other = slot ^ 1;
     const cardview::Drag drag{slot, static_cast<uint64_t>(view.selection), view.revision};
     if (cards[other].loaded) {
@@ -286,7 +274,7 @@ void request_save(int slot) {
 void request_export(int slot) {
     if (!valid_slot(slot)) return;
     const cardview::View& view = cards[slot];
-    if (view.selection < 0 || static_cast<size_t>(view.selection) >= view.card.saves.size()) return;
+    if (!names_save(view)) return;
     const uint64_t index = static_cast<uint64_t>(view.selection);
     const uint64_t revision = view.revision;
     pick(cardpicker::ExportSave, cardpicker::export_proposal(view.path, view.card.saves[index].file),

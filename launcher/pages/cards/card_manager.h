@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -80,6 +81,24 @@ extern Guard guard;
 extern SavePrompt save_prompt;
 extern DeletePrompt delete_prompt;
 extern Picker picker;
+
+// Runs an action whose failure (a refused request, a pending file request) belongs in `notice`, replacing
+// what was there; true when it succeeded.
+template <typename Action>
+bool noting(Action&& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        notice = e.what();
+        return false;
+    }
+}
+
+// Whether the view's selection names one of its saves.
+inline bool names_save(const cardview::View& view) {
+    return view.selection >= 0 && static_cast<size_t>(view.selection) < view.card.saves.size();
+}
 
 // One request to the service, then both slots read back. Throws Failure with the service's text, or "No
 // card service" without a handle.

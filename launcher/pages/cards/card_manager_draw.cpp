@@ -38,20 +38,6 @@ const ImVec4 kValidColour(0.35f, 0.85f, 0.55f, 1.0f);
 const ImVec4 kDamagedColour(1.0f, 0.4f, 0.35f, 1.0f);
 constexpr ImU32 kUsedBlockColour = 0xFF82A03C; // red 60, green 160, blue 130
 
-// Runs an action whose refusal (a pending file request, a failed operation) belongs in the status line.
-template <typename Action>
-void noting(Action&& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        notice = e.what();
-    }
-}
-
-bool names_save(const cardview::View& view) {
-    return view.selection >= 0 && static_cast<size_t>(view.selection) < view.card.saves.size();
-}
-
 bool editable(const cardview::View& view) {
     return view.loaded && view.card.structure_ok;
 }
@@ -530,10 +516,10 @@ void draw(LauncherModel* model) {
         close_popup(kManagerPopup, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
         return;
     }
-    // The built-in browser answers a file request in a modal of its own at the top level; opening the
-    // manager's over it would close it, and it the manager's. The manager waits, and its dialogs open again
-    // after.
-    if (g_picker.open && !g_picker.inline_view) return;
+    // Another modal at the top level (the built-in browser answering a file request, a launcher dialog):
+    // opening the manager's over it would close it, and it the manager's, every frame. The manager waits
+    // until it is gone, and its own dialogs open again after.
+    if (!ImGui::IsPopupOpen(kManagerPopup) && !level_free()) return;
     const float s = ImGui::GetFontSize() / 16;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImVec2 d(display.x - 24, display.y - 24);

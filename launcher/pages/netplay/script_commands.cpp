@@ -102,11 +102,11 @@ int play(LauncherModel* m, const ZorvatLauncherCNetplayCallbacks* t) {
     if (!s.host) return -1;
     if (s.seated < 2 || s.local_not_ready || s.not_ready > 0 || s.need_files > 0 || s.local_missing > 0)
         return 0;
-    if (!np_lobby_start(m, t)) return -1;
+    const bool started = np_lobby_start(m, t);
     fprintf(stderr, "[dbg] netplay-start rtt_ms=%d auto=%d delay=%d backend_delay=%d rollback=%d\n",
             np_lobby_max_peer_rtt_ms(t), m->lobby.manual_delay ? 0 : 1, m->lobby.input_delay,
             backend_delay(t), m->lobby.rollback ? 1 : 0);
-    return 1;
+    return started ? 1 : -1;
 }
 
 } // namespace
