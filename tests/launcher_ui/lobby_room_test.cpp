@@ -172,6 +172,7 @@ struct LobbyPage : LobbyModel {
     // A stand-in drag source of the seat payload with another size, for the size rule.
     int64_t odd_payload = 1;
     bool odd_source = false;
+    float width = 1200; // of the launcher's window
 
     void SetUp() override {
         ASSERT_TRUE(ui.ok()) << ui.error();
@@ -183,7 +184,7 @@ struct LobbyPage : LobbyModel {
     }
     void draw() {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(1200, 800));
+        ImGui::SetNextWindowSize(ImVec2(width, 800));
         ImGui::Begin("Launcher", nullptr, ImGuiWindowFlags_NoTitleBar);
         if (odd_source) {
             ImGui::Button("odd source", ImVec2(120, 30));
@@ -408,6 +409,44 @@ TEST_F(LobbyPage, OwnSwapAnswersAndTheRoomLeft) {
     frames(2);
     EXPECT_TRUE(shows("Leaving lobby\xE2\x80\xA6"));
     EXPECT_FALSE(shows("PLAYERS"));
+}
+
+TEST_F(LobbyPage, TheSidePanelStandsBesideTheSeatsFrom920PixelsAndBelowThemUnder) {
+    auto side = [&] {
+        ImGuiWindow* launcher = ImGui::FindWindowByName("Launcher");
+        char name[256];
+        ImFormatString(name, sizeof name, "Launcher/lobby_side_%08X",
+                       ImHashStr("lobby_side", 0, launcher->ID));
+        ImGuiWindow* w = ImGui::FindWindowByName(name);
+        return w ? ImRect(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y)) : ImRect();
+    };
+    frames(3);
+    ImRect r = side();
+    EXPECT_EQ(r.GetWidth(), 380);
+    EXPECT_NEAR(r.Max.x, 1200 - ImGui::GetStyle().WindowPadding.x, 1);
+    EXPECT_LT(r.Min.y, 100);
+    width = 900; // less than 920 available
+    frames(3);
+    r = side();
+    EXPECT_EQ(r.GetHeight(), 320); // the chat alone
+    EXPECT_GT(r.Min.y, 300);
+    EXPECT_GT(r.GetWidth(), 800);
+}
+
+TEST_F(LobbyPage, TheSpectatorTableSaysWhoHostsFromIt) {
+    netplay.members[0].seat = 9;
+    netplay.members[0].spectator = 1;
+    frames(3);
+    EXPECT_TRUE(shows("You are hosting from the spectator table: you keep save states and the host controls; "
+                      "your controller is not in the game."))
+        << ui.texts();
+    netplay.members[0].local = 0;
+    frames(2);
+    EXPECT_TRUE(shows("The host is spectating and still runs the match."));
+    // Without its slots the side panel says the build has no lobby chat.
+    netplay.clear_slot("lobby_chat_send");
+    frames(2);
+    EXPECT_TRUE(shows("This build does not have lobby chat."));
 }
 
 TEST_F(LobbyPage, ALinkLobbySplitsItsSeatsOverTwoConsoles) {

@@ -190,33 +190,28 @@ void UiHarness::move(float x, float y) {
     push(e);
 }
 
-void UiHarness::click(float x, float y, int button) {
-    move(x, y);
+// A press or release of `button` at (x, y) in `window`.
+static SDL_Event button_event(SDL_Window* window, float x, float y, int button, bool down) {
     SDL_Event e{};
-    e.button.windowID = SDL_GetWindowID(window_);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window);
     e.button.button = uint8_t(button);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = int(x);
     e.button.y = int(y);
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.state = SDL_PRESSED;
-    push(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.state = SDL_RELEASED;
-    push(e);
+    return e;
+}
+
+void UiHarness::click(float x, float y, int button) {
+    move(x, y);
+    push(button_event(window_, x, y, button, true));
+    push(button_event(window_, x, y, button, false));
 }
 
 void UiHarness::press(float x, float y, bool down, int button) {
     move(x, y);
-    SDL_Event e{};
-    e.button.windowID = SDL_GetWindowID(window_);
-    e.button.button = uint8_t(button);
-    e.button.clicks = 1;
-    e.button.x = int(x);
-    e.button.y = int(y);
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    push(e);
+    push(button_event(window_, x, y, button, down));
 }
 
 void UiHarness::key(SDL_Scancode scancode) {
