@@ -137,11 +137,16 @@ void sprite_unit_dots(unsigned first, unsigned last) {
         }
         latch_sprite_flags(); // the odd dot changes nothing that the even one would see here
         if (dot < unsigned(kLastOamClearDot)) {
-            ppu.oam_latch = ppu.oam_buffer;
-            clear_step_read(false);
-            ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
-            clear_step_write(false);
-            ppu.oam_buffer = ppu.oam_buffer_in;
+            // Each pair up to the rewind reads $FF and writes it to the next cell of secondary OAM.
+            constexpr uint8_t kCleared = 0xFF;
+            const uint8_t written = pn_tiles_planted_fault == PnTilesFault::kClear ? kCleared - 1 : kCleared;
+            const unsigned pairs = (std::min(last, unsigned(kRewindForEvaluationDot)) - dot + 1) / 2;
+            for (unsigned pair = 0; pair < pairs; ++pair) {
+                oam2_cell() = written;
+                advance_oam2_addr();
+            }
+            ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = kCleared;
+            dot += 2 * (pairs - 1);
             continue;
         }
         if (!ppu.eval_wrapped && !ppu.oam2_full && ppu.eval_tick == kSpriteY && !ppu.eval_odd_corrupt) {
