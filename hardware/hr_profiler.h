@@ -90,17 +90,31 @@ int hr_ppu_reason();
 // The PPU's four report lines (hardware/hw_ppu/profile_lines.cpp).
 void hr_ppu_print();
 
-inline uint64_t hr_full_joint[kHrSites][kHrNativeReasonCount][kHrPpuColumns];
-// Site 0's counter of the reason and column in force; a site's is `kHrSiteStride` entries on per site.
+// By the interrupt context the cycle ran in, its site, the reason in force and the PPU's column.
+inline uint64_t hr_full_joint[kHrContexts][kHrSites][kHrNativeReasonCount][kHrPpuColumns];
+// Site 0's counter of the context, reason and column in force; a site's is `kHrSiteStride` entries on per
+// site.
 constexpr size_t kHrSiteStride = size_t{kHrNativeReasonCount} * kHrPpuColumns;
-inline uint64_t* hr_full_row = &hr_full_joint[0][0][0];
+inline uint64_t* hr_full_row = &hr_full_joint[kHrMain][0][0][0];
+
+// Points `hr_full_row` at the context, reason and column in force.
+inline void hr_full_row_update() {
+    hr_full_row = &hr_full_joint[hr_ctx][0][hr_native_reason][hr_native_ppu_column];
+}
 
 // Records the reason and returns a budget of 0.
 inline uint32_t hr_native_refuse(HrNativeReason reason) {
     hr_native_reason = reason;
     hr_native_ppu_column = uint8_t(hr_ppu_reason());
-    hr_full_row = &hr_full_joint[0][reason][hr_native_ppu_column];
+    hr_full_row_update();
     return 0;
+}
+
+// Native cycles are off until the next dispatch: the clocked cycles up to it count as "disabled", under the
+// PPU's last answer.
+inline void hr_native_disabled() {
+    hr_native_reason = kHrNativeDisabled;
+    hr_full_row_update();
 }
 
 inline uint64_t hr_full_site[kHrSites]; // sites 0 and 8-9 counted here; 1-5 and 6-7 summed by the report

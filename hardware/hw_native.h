@@ -3,7 +3,7 @@
 // and PRG directly and only count cycles; the machine runs the counted cycles in one batch when it closes.
 //
 // A native cycle, as every executor makes it (cpu_native_cycle below):
-//   not enabled -> full cycle; the stop byte fell to 0 -> hw_native_end, full cycle;
+//   not enabled -> full cycle; the stop byte fell to 0 -> hw_native_flush, full cycle;
 //   no budget -> hw_native_prepare, full cycle when it refuses;
 //   else count it, do the access on memory and remember it as the last access.
 // A full cycle (hw_cycle_start) closes the interval first.

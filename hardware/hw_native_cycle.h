@@ -8,8 +8,10 @@
 [[gnu::always_inline]] inline bool hw_native_take(bool fetch) {
     HwNativeInterval& interval = hw_native_interval;
     if (!interval.enabled) return false;
+    // The CPU unmasked an IRQ that holds the line: the interval closes, and the next one opens only when
+    // hw_native_prepare finds the line low or the interrupt taken.
     if (interval.stop && *interval.stop == 0) [[unlikely]] {
-        hw_native_end();
+        hw_native_flush();
         return false;
     }
     if (interval.budget == 0 && !hw_native_prepare()) return false;

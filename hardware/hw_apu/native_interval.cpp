@@ -46,9 +46,14 @@ bool apu_native_interval_ready() {
     return apu_native_transfer_ready() && !apu.oam_dma;
 }
 
+// The IRQ output stays high whatever the interval does: the frame counter holds it, or the DMC's finished
+// sample does while the frame counter's output holds still. Only the CPU's accesses clear either flag.
 bool apu_native_masked_irq_ready() {
     apu_operation_sync_if_due();
-    return frame_irq_stays_high() && apu.dmc_bytes == 0 && !dmc_needs_cpu() && !apu.oam_dma;
+    const bool held =
+        frame_irq_stays_high() || (apu.dmc_irq && (frame_irq_stays_low() || frame_irq_stays_high()));
+    const bool dmc_quiet = apu.dmc_bytes == 0 && !apu.dmc_dma && !dmc_switching();
+    return held && dmc_quiet && !apu.oam_dma;
 }
 
 bool apu_native_transfer_ready() {

@@ -167,6 +167,7 @@ void hw_native_flush() {
 void hw_native_end() {
     close_interval(kHrEndOther);
     hw_native_interval.enabled = 0;
+    hr_native_disabled();
 }
 
 void hw_native_set_masked_irq(uint8_t flag) {

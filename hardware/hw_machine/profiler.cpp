@@ -38,6 +38,7 @@ uint64_t hr_output_size, hr_output_used;
 // Sums that each report makes again.
 uint64_t hr_iv_hist[kHrIntervalBuckets], hr_iv_end[kHrEnds], hr_full_reason[kHrNativeReasonCount];
 uint64_t hr_ppu_x[kHrNativeReasonCount][kHrPpuColumns], hr_full_ctx[kHrContexts];
+uint64_t hr_ctx_reason[kHrContexts][kHrNativeReasonCount];
 uint64_t hr_full_cycles, hr_iv_cycles;
 uint64_t hr_site_sum[kHrSites];
 
@@ -67,14 +68,19 @@ void report_sums() {
     std::fill_n(hr_full_reason, kHrNativeReasonCount, 0);
     for (auto& row : hr_ppu_x)
         std::fill_n(row, kHrPpuColumns, 0);
+    for (auto& row : hr_ctx_reason)
+        std::fill_n(row, kHrNativeReasonCount, 0);
     for (int site = 1; site <= 5; ++site) {
         hr_site_sum[site] = 0;
-        for (int reason = 0; reason < kHrNativeReasonCount; ++reason) {
-            for (int column = 0; column < kHrPpuColumns; ++column) {
-                const uint64_t cycles = hr_full_joint[site][reason][column];
-                hr_site_sum[site] += cycles;
-                hr_full_reason[reason] += cycles;
-                hr_ppu_x[reason][column] += cycles;
+        for (uint32_t context = 0; context < kHrContexts; ++context) {
+            for (int reason = 0; reason < kHrNativeReasonCount; ++reason) {
+                for (int column = 0; column < kHrPpuColumns; ++column) {
+                    const uint64_t cycles = hr_full_joint[context][site][reason][column];
+                    hr_site_sum[site] += cycles;
+                    hr_full_reason[reason] += cycles;
+                    hr_ppu_x[reason][column] += cycles;
+                    hr_ctx_reason[context][reason] += cycles;
+                }
             }
         }
     }
@@ -101,6 +107,8 @@ void report_sums() {
 }
 
 using Ull = unsigned long long;
+
+constexpr const char* kContextNames[kHrContexts] = {"main", "nmi", "irq"};
 
 void print_machine_lines() {
     hr_print("HR_frames frames=%llu nmi=%llu irq=%llu\n", Ull(hr_frames), Ull(hr_nmi_count),
@@ -172,6 +180,21 @@ void print_cycle_lines() {
             hr_print(" %llu", Ull(hr_ppu_x[reason][column]));
         hr_print("\n");
     }
+
+    // Why the cycles of each context ran clocked: the refusals in force (nonzero ones only), and the cycles
+    // whose access has no native form at all (device registers, watched RAM, the interpreter's fetches).
+    for (uint32_t context = 0; context < kHrContexts; ++context) {
+        hr_print("HR_full_why ctx=%s", kContextNames[context]);
+        uint64_t refused = 0;
+        for (int reason = 0; reason < kHrNativeReasonCount; ++reason) {
+            if (const uint64_t cycles = hr_ctx_reason[context][reason]) {
+                hr_print(" %s=%llu", hr_r_names[reason], Ull(cycles));
+                refused += cycles;
+            }
+        }
+        const uint64_t full = hr_full_ctx[context];
+        hr_print(" no_native_access=%llu\n", Ull(full > refused ? full - refused : 0));
+    }
 }
 
 void write_histogram(const char* path) {
@@ -225,6 +248,7 @@ void hr_start() {
     }
     hr_sp = 0;
     hr_ctx = kHrMain;
+    hr_full_row_update();
     hr_last_valid = 0;
     hr_ins = hr_instructions();
     take_baselines();
@@ -242,11 +266,13 @@ void hr_int_enter(int16_t vector) {
     }
     if (hr_sp < kHrStackDepth) hr_stack[hr_sp++] = hr_ctx;
     hr_ctx = context;
+    hr_full_row_update();
 }
 
 int hr_int_leave() {
     hr_context_sync();
     hr_ctx = hr_sp > 0 ? hr_stack[--hr_sp] : kHrMain;
+    hr_full_row_update();
     return int(hr_ctx);
 }
 
@@ -311,9 +337,11 @@ size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_
     HrClockReason all[kHrClockCategories];
     for (int reason = 0; reason < kHrNativeReasonCount; ++reason) {
         uint64_t cycles = 0;
-        for (int site = 1; site <= 5; ++site) {
-            for (const uint64_t count : hr_full_joint[site][reason])
-                cycles += count;
+        for (const auto& context : hr_full_joint) {
+            for (int site = 1; site <= 5; ++site) {
+                for (const uint64_t count : context[site][reason])
+                    cycles += count;
+            }
         }
         all[reason] = {hr_r_names[reason], cycles};
     }

@@ -66,8 +66,13 @@ std::vector<Matcher<std::string>> machine_lines() {
     };
 }
 
+// Why each context's cycles ran clocked, then the PPU's and the APU's lines.
 std::vector<Matcher<std::string>> device_lines() {
+    const std::string causes = "( [a-z0-9_]+=[0-9]+)* no_native_access=[0-9]+";
     return {
+        MatchesRegex("HR_full_why ctx=main" + causes),
+        MatchesRegex("HR_full_why ctx=nmi" + causes),
+        MatchesRegex("HR_full_why ctx=irq" + causes),
         MatchesRegex(keyed("HR_ppu_frame", {"calls", "dots", "rows"})),
         MatchesRegex(keyed("HR_ppu_fullclock_dots", {"unknown", "blank", "general", "render", "idle",
                                                      "render_ge253", "tail_calls", "tail_dots"})),
@@ -166,6 +171,12 @@ TEST_F(ProfilerReport, FollowsTheRunInItsOrderAndAddsUp) {
     EXPECT_EQ(field(full, "ctx_main") + field(full, "ctx_nmi") + field(full, "ctx_irq"),
               field(full, "cycles"));
     EXPECT_EQ(field(full, "cycles") + field(interval, "cycles") + field(full, "dma"), cycles);
+    // Lantern's NMI handler starts the OAM DMA, which refuses intervals there and nowhere else.
+    const std::string why_main = line_starting(report, "HR_full_why ctx=main"),
+                      why_nmi = line_starting(report, "HR_full_why ctx=nmi");
+    EXPECT_GT(field(why_nmi, "apu_oamdma"), 0u);
+    EXPECT_EQ(field(why_main, "apu_oamdma"), UINT64_MAX) << why_main;
+    EXPECT_GT(field(why_main, "no_native_access"), 0u);
     EXPECT_GT(field(interval, "cycles"), cycles / 2);
 
     const uint64_t spans = field(line_starting(lines, "native_intervals:"), "spans");

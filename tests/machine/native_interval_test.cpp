@@ -138,26 +138,37 @@ TEST(NativeInterval, OpensOnlyWhereNothingCouldObserveIt) {
     EXPECT_FALSE(hw_native_prepare());
 }
 
+// The line held high by the frame counter, or by the DMC's finished sample. When I clears, the interval
+// closes; no other opens while the line stays high, and the dispatch keeps its native cycles for later.
 TEST(NativeInterval, AMaskedIrqEndsTheIntervalWhenIClears) {
-    boot_lantern();
-    to_vertical_blank();
-    apu.frame_irq = apu.frame_irq_out = 1;
-    apu.irq_inhibit = apu.five_step = apu.frame_irq_clear = 0;
-    apu.reset_delay = -1;
-    hw.irq_line = 1;
-    cpu.i = 1;
-    hw_native_begin();
-    ASSERT_TRUE(hw_native_prepare());
-    EXPECT_EQ(hw_native_interval.stop, &cpu.i);
-    cpu_read(0x0300);
-    EXPECT_EQ(hw_native_interval.consumed, 1);
+    for (const bool dmc : {false, true}) {
+        boot_lantern();
+        to_vertical_blank();
+        apu.frame_irq = apu.frame_irq_out = !dmc;
+        apu.irq_inhibit = dmc;
+        apu.five_step = apu.frame_irq_clear = 0;
+        apu.reset_delay = -1;
+        apu.dmc_irq = dmc;
+        apu.dmc_bytes = 0;
+        hw.irq_line = 1;
+        cpu.i = 1;
+        hw_native_begin();
+        ASSERT_TRUE(hw_native_prepare()) << dmc;
+        EXPECT_EQ(hw_native_interval.stop, &cpu.i);
+        cpu_read(0x0300);
+        EXPECT_EQ(hw_native_interval.consumed, 1);
 
-    cpu.i = 0;
-    const uint64_t before = cyc_cycle_count();
-    cpu_read(0x0300);
-    EXPECT_EQ(hw_native_interval.enabled, 0) << "ended";
-    EXPECT_EQ(cyc_cycle_count(), before + 1);
-    EXPECT_EQ(hw_native_interval.consumed, 0);
+        cpu.i = 0;
+        const uint64_t before = cyc_cycle_count();
+        cpu_read(0x0300);
+        EXPECT_EQ(cyc_cycle_count(), before + 1) << dmc;
+        EXPECT_EQ(hw_native_interval.consumed, 0);
+        EXPECT_EQ(hw_native_interval.enabled, 1) << "closed, not ended";
+        cpu_read(0x0300);
+        EXPECT_EQ(hw_native_interval.consumed, 0) << "the line is high and unmasked";
+        EXPECT_EQ(hr_native_reason, kHrNativeIrqLine);
+        EXPECT_TRUE(hw_irq_line());
+    }
 }
 
 TEST(PrgGuard, TheEpochStopsAtItsEnd) {

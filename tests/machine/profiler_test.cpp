@@ -132,16 +132,16 @@ struct SavedCounters {
         std::memcpy(hr_io_r, reads, sizeof reads);
         std::memcpy(hr_io_w, writes, sizeof writes);
     }
-    uint64_t joint[kHrSites][kHrNativeReasonCount][kHrPpuColumns];
+    uint64_t joint[kHrContexts][kHrSites][kHrNativeReasonCount][kHrPpuColumns];
     uint64_t site[kHrSites], reads[kHrReadGroups], writes[kHrWriteGroups];
 };
 
 TEST(Profiler, ClockReasonsComeLargestFirstAndTiesInListOrder) {
     const SavedCounters saved;
-    hr_full_joint[1][kHrNativeIrqLine][0] = 5;
-    hr_full_joint[4][kHrNativeIrqLine][6] = 15; // 20 in all
-    hr_full_joint[5][kHrNativePpu + 5][5] = 20; // ppu_line_249, listed later: after irq_line
-    hr_full_joint[2][kHrNativeTickNot1][1] = 7;
+    hr_full_joint[kHrMain][1][kHrNativeIrqLine][0] = 5;
+    hr_full_joint[kHrIrq][4][kHrNativeIrqLine][6] = 15; // 20 in all
+    hr_full_joint[kHrNmi][5][kHrNativePpu + 5][5] = 20; // ppu_line_249, listed later: after irq_line
+    hr_full_joint[kHrMain][2][kHrNativeTickNot1][1] = 7;
     hr_io_r[hr_io_read_group(0x2002)] = 3;
     hr_io_w[hr_io_write_group(0xE001)] = 4; // device_io 7, after tick_not_1
     hr_full_site[9] = 30;                   // interpreter_fetch
