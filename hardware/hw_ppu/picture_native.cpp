@@ -162,6 +162,16 @@ void pn_sync(uint64_t bound) {
                     continue;
                 }
             }
+            if (whole != 0) {
+                // Nothing comes between the two phases of a dot that lies wholly before the bound.
+                if (pn_tiles_planted_fault == PnTilesFault::kWholeDot) [[unlikely]]
+                    reference_ppu_half_dot();
+                reference_ppu_dot();
+                if (pn_tiles_planted_fault != PnTilesFault::kWholeDot) [[likely]]
+                    reference_ppu_half_dot();
+                pn_next += dot;
+                continue;
+            }
             reference_ppu_dot();
             ++pn_next;
         } else if (position == kHalfDotTicks) {

@@ -45,6 +45,7 @@ enum class PnTilesFault : uint8_t {
     kFetch,       // the fetches straight from memory read the pattern row below the one `v` names
     kSpriteFetch, // the end of a line puts sprites 1-7 one pixel right of their X
     kUnseen,      // in a frame that is not drawn, the last pixel of every run of tiles takes another colour
+    kWholeDot,    // the catch-up runs the second phase of a whole dot before its first
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -198,6 +198,18 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     }
 }
 
+// The catch-up runs the two phases of a dot that lies wholly behind the clock together; with a fault planted
+// in that, the renderer's frames differ from the clocked PPU's.
+TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
+    const Bytes image = read_bytes(program_path("lantern"));
+    const Played clocked = play(image, PpuTestMode::kDotExact, {}, 30);
+    pn_tiles_planted_fault = PnTilesFault::kWholeDot;
+    const Played caught_up = play(image, PpuTestMode::kPictureNative, {}, 30);
+    pn_tiles_planted_fault = PnTilesFault::kNone;
+    EXPECT_LT(equal_frames(clocked, caught_up, true), 30);
+    EXPECT_EQ(equal_frames(clocked, play(image, PpuTestMode::kPictureNative, {}, 30)), 30);
+}
+
 // In a frame that nobody looks at the tiles compose only what the stages of the colour pipeline and sprite 0
 // see: checked against the dots where they run, and a fault planted in what they keep is caught.
 TEST(UnobservedPicture, TilesLeaveWhatTheDotsLeave) {
