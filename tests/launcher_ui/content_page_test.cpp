@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> calls_of(const test::FakePort& port, const std::string& slot) {
-    std::vector<std::string> found;
-    for (const test::FakeCall& c : port.log.calls())
-        if (c.slot == slot) found.push_back(c.arguments);
-    return found;
-}
-
 void run_job(LauncherModel* m) {
     for (int frame = 0; frame < 5000 && m->prep_running; ++frame) {
         launcher_model_poll_prepare_disc(m);
@@ -127,7 +120,7 @@ TEST(ContentPick, PatternsNamesAndTooLongPaths) {
     EXPECT_TRUE(m->modals.custom_content);
     EXPECT_STREQ(m->modals.custom_content_name, "theme");
     EXPECT_STREQ(m->content_message, "");
-    EXPECT_TRUE(calls_of(port, "content_import").empty()); // waits in the naming prompt
+    EXPECT_TRUE(port.log.arguments_of("content_import").empty()); // waits in the naming prompt
 }
 
 TEST(ContentPick, AMusicPackImportsAtOnceAndOthersAskForAName) {
@@ -142,7 +135,7 @@ TEST(ContentPick, AMusicPackImportsAtOnceAndOthersAskForAName) {
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].kind, PickFolder);
     EXPECT_EQ(dialogs.calls()[0].title, "Import music folder");
-    EXPECT_EQ(calls_of(port, "content_import"),
+    EXPECT_EQ(port.log.arguments_of("content_import"),
               (std::vector<std::string>{"dir|/music/Night Songs||Night Songs"}));
     EXPECT_EQ(m->view, 10);
     EXPECT_FALSE(m->modals.custom_content);
@@ -159,7 +152,7 @@ TEST(ContentPick, AMusicPackImportsAtOnceAndOthersAskForAName) {
     EXPECT_EQ(dialogs.calls()[1].patterns, (std::vector<std::string>{"*.zip", "*.7z"}));
     EXPECT_EQ(dialogs.calls()[1].label, "Texture pack");
     EXPECT_TRUE(m->modals.custom_content);
-    EXPECT_EQ(calls_of(port, "content_import").size(), 1u);
+    EXPECT_EQ(port.log.arguments_of("content_import").size(), 1u);
 }
 
 TEST(DlcPicker, AFolderGivesItsMatchingFilesSortedWithoutDuplicates) {
@@ -193,7 +186,7 @@ TEST(DlcPicker, AFolderGivesItsMatchingFilesSortedWithoutDuplicates) {
     EXPECT_NE(g_picker.description.find("Game pack"), std::string::npos) << g_picker.description;
     builtin_picker_finish_many({packs.string(), (packs / "b.pkg").string()});
     run_job(m);
-    EXPECT_EQ(calls_of(port, "dlc_import"),
+    EXPECT_EQ(port.log.arguments_of("dlc_import"),
               (std::vector<std::string>{(packs / "A.PKG").string(), (packs / "b.pkg").string(),
                                         (packs / "c.pkg").string()}));
     EXPECT_STREQ(m->dlc_summary_shown, "3 installed");
@@ -224,13 +217,13 @@ TEST(CustomContentView, ButtonsStatusAndTheInstalledList) {
     EXPECT_TRUE(page.shows("The archive was damaged."));
 
     page.click("Open folder");
-    EXPECT_EQ(calls_of(page.port, "content_open_folder").front(), "");
+    EXPECT_EQ(page.port.log.arguments_of("content_open_folder").front(), "");
     page.click(page.entry_item(0, "Remove..."));
     EXPECT_TRUE(page.shows("Remove Moss pack?")) << page.ui.texts();
     EXPECT_TRUE(page.shows("The installed copy will be deleted."));
     page.port.content.answers["remove"] = "fail:";
     page.click("Remove");
-    EXPECT_EQ(calls_of(page.port, "content_remove"), (std::vector<std::string>{"moss"}));
+    EXPECT_EQ(page.port.log.arguments_of("content_remove"), (std::vector<std::string>{"moss"}));
     EXPECT_STREQ(page.m->content_message, "Could not remove this pack.");
     EXPECT_FALSE(page.shows("Remove Moss pack?"));
     EXPECT_TRUE(page.shows("Could not remove this pack."));
@@ -300,7 +293,7 @@ content_status = 4 | -1 | Check your pack
     EXPECT_TRUE(page.shows("America"));
 
     page.click("Import");
-    EXPECT_EQ(calls_of(page.port, "content_submit"),
+    EXPECT_EQ(page.port.log.arguments_of("content_submit"),
               (std::vector<std::string>{"3|name=Moss:|region=us:|cover=:/art/b.png"}));
 }
 
@@ -320,12 +313,12 @@ TEST(CustomContentView, TheNamingPromptImportsWithTheTypedName) {
     page.frames(6);
     EXPECT_STREQ(page.m->modals.custom_content_name, "");
     page.click("Import"); // an empty name cannot be imported
-    EXPECT_TRUE(calls_of(page.port, "content_import").empty());
+    EXPECT_TRUE(page.port.log.arguments_of("content_import").empty());
     page.click("##content_name");
     page.ui.text("My theme");
     page.frames(3);
     page.click("Import");
-    EXPECT_EQ(calls_of(page.port, "content_import"),
+    EXPECT_EQ(page.port.log.arguments_of("content_import"),
               (std::vector<std::string>{"tex|/packs/theme.pak||My theme"}));
     EXPECT_FALSE(page.m->modals.custom_content);
 }

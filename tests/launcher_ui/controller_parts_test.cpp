@@ -331,14 +331,6 @@ const char* const kBuiltIn = "system = nds\nplayers = 1\n"
                              "peripheral = Slot-2 | Empty, Rumble, Memory* | 0 | 1 | 1\n"
                              "peripheral = Storage | Empty, SD card* | 0 | 1 | 0\n";
 
-// The call log's lines of one slot, as "slot(arguments)".
-std::vector<std::string> calls_of(const FakePort& port, const std::string& slot) {
-    std::vector<std::string> out;
-    for (const test::FakeCall& call : port.log.calls())
-        if (call.slot == slot) out.push_back(call.arguments);
-    return out;
-}
-
 const char* file_name_of(const std::string& path) {
     const size_t slash = path.rfind('/');
     return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
@@ -415,7 +407,8 @@ TEST(FixedController, TheMicrophoneButtonFollowsThePortsAnswer) {
         draw_fixed_controller(model, launcher_model_fixed_controller(model, 0), th, 500);
     });
     page.frames(2);
-    EXPECT_EQ(calls_of(port, "mic_test"), (std::vector<std::string>{"0|1", "0|1"})) << "asked every frame";
+    EXPECT_EQ(port.log.arguments_of("mic_test"), (std::vector<std::string>{"0|1", "0|1"}))
+        << "asked every frame";
     EXPECT_TRUE(page.shows("Test microphone"));
     EXPECT_FALSE(page.shows("Stop microphone test"));
     EXPECT_TRUE(page.shows("Say something."));
@@ -423,7 +416,7 @@ TEST(FixedController, TheMicrophoneButtonFollowsThePortsAnswer) {
 
     port.log.clear();
     ASSERT_TRUE(page.click("Test microphone"));
-    std::vector<std::string> calls = calls_of(port, "mic_test");
+    std::vector<std::string> calls = port.log.arguments_of("mic_test");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "1|1"), calls.end());
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "2|1"), 0);
     EXPECT_TRUE(page.shows("Stop microphone test"));
@@ -431,7 +424,7 @@ TEST(FixedController, TheMicrophoneButtonFollowsThePortsAnswer) {
 
     port.log.clear();
     ASSERT_TRUE(page.click("Stop microphone test"));
-    calls = calls_of(port, "mic_test");
+    calls = port.log.arguments_of("mic_test");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "2|1"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "1|1"), 0);
     EXPECT_TRUE(page.shows("Test microphone"));
@@ -539,13 +532,13 @@ TEST(PeripheralSlot, AStorageDeviceWithoutAnImageAsksForOneFirst) {
     ASSERT_TRUE(page.click_entry(2, "Memory"));
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, "Mount storage image");
-    EXPECT_TRUE(calls_of(port, "peripheral_attach").empty());
+    EXPECT_TRUE(port.log.arguments_of("peripheral_attach").empty());
     EXPECT_EQ(port.peripherals[0].current.device, 0);
 
     dialogs.answer(card);
     page.click(page.item("Body", {"##kind"}, 0));
     page.click_entry(2, "Memory");
-    EXPECT_EQ(calls_of(port, "peripheral_attach"), (std::vector<std::string>{"0|2|1|" + card}))
+    EXPECT_EQ(port.log.arguments_of("peripheral_attach"), (std::vector<std::string>{"0|2|1|" + card}))
         << "a new image is mounted read-only";
     EXPECT_EQ(port.peripherals[0].current.device, 2);
     page.frames();
@@ -555,14 +548,14 @@ TEST(PeripheralSlot, AStorageDeviceWithoutAnImageAsksForOneFirst) {
     // Read only off; Change image... starts at the image; Eject empties the slot.
     port.log.clear();
     ASSERT_TRUE(page.click(page.item("Body", {"Read only"}, 0)));
-    EXPECT_EQ(calls_of(port, "peripheral_attach"), (std::vector<std::string>{"0|2|0|" + card}));
+    EXPECT_EQ(port.log.arguments_of("peripheral_attach"), (std::vector<std::string>{"0|2|0|" + card}));
     dialogs.cancel();
     ASSERT_TRUE(page.click(page.item("Body", {"Change image..."}, 0)));
     EXPECT_EQ(dialogs.calls().back().title, "Mount storage image");
     EXPECT_EQ(port.peripherals[0].current.device, 2);
     port.log.clear();
     ASSERT_TRUE(page.click(page.item("Body", {"Eject"}, 0)));
-    EXPECT_EQ(calls_of(port, "peripheral_attach"), (std::vector<std::string>{"0|0|0|"}));
+    EXPECT_EQ(port.log.arguments_of("peripheral_attach"), (std::vector<std::string>{"0|0|0|"}));
     EXPECT_EQ(port.peripherals[0].current.device, 0);
     EXPECT_STREQ(port.peripherals[0].current.image, "");
 }
@@ -605,7 +598,7 @@ TEST(PeripheralSlot, ADeviceChoiceKeepsOrClearsTheImageByTheSlot) {
         ASSERT_TRUE(page.click(page.item("Body", {"##kind"}, 0)));
         ASSERT_TRUE(page.click_entry(c.to, port.peripherals[0].devices[c.to].label));
         EXPECT_TRUE(dialogs.calls().empty());
-        EXPECT_EQ(calls_of(port, "peripheral_attach"), (std::vector<std::string>{c.attached}));
+        EXPECT_EQ(port.log.arguments_of("peripheral_attach"), (std::vector<std::string>{c.attached}));
         EXPECT_EQ(port.peripherals[0].current.device, c.to);
     }
 }
@@ -717,7 +710,7 @@ TEST(ReaderRom, TheRomIsChosenShownAndRemovedWithTheDeviceKept) {
     EXPECT_EQ(dialogs.calls()[0].title, "Choose e-Reader ROM");
     EXPECT_EQ(dialogs.calls()[0].label, "U.S. e-Reader cartridge (.gba or .zip)");
     EXPECT_EQ(dialogs.calls()[0].patterns, (std::vector<std::string>{"*.gba", "*.zip"}));
-    EXPECT_EQ(calls_of(port, "peripheral_attach"), (std::vector<std::string>{"0|1|0|" + rom}));
+    EXPECT_EQ(port.log.arguments_of("peripheral_attach"), (std::vector<std::string>{"0|1|0|" + rom}));
     page.frames();
     EXPECT_TRUE(page.shows("reader.gba"));
     EXPECT_EQ(port.peripherals[0].ready, 0) << "the port says when a reader is ready";
@@ -755,7 +748,7 @@ TEST(ReaderRom, TheRomIsChosenShownAndRemovedWithTheDeviceKept) {
 
     port.log.clear();
     ASSERT_TRUE(page.click(page.item("Body", {"rom", "\xc3\x97##clear"}, 0)));
-    EXPECT_EQ(calls_of(port, "peripheral_attach"), (std::vector<std::string>{"0|1|0|"}));
+    EXPECT_EQ(port.log.arguments_of("peripheral_attach"), (std::vector<std::string>{"0|1|0|"}));
     EXPECT_EQ(port.peripherals[0].current.device, 1);
     EXPECT_STREQ(port.peripherals[0].current.image, "");
 }

@@ -17,17 +17,11 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/window/launcher_theme.h"
+#include "tests/launcher_ui/netplay_model.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
-
-std::vector<std::string> calls_of(const test::FakeNetplay& netplay, const std::string& slot) {
-    std::vector<std::string> out;
-    for (const test::FakeCall& call : netplay.log.calls())
-        if (call.slot == slot) out.push_back(call.arguments);
-    return out;
-}
 
 NetplayMemberRow member(int seat, const char* name, int spectator = 0) {
     NetplayMemberRow row{};
@@ -38,35 +32,17 @@ NetplayMemberRow member(int seat, const char* name, int spectator = 0) {
     return row;
 }
 
-struct LobbyModel : testing::Test {
-    test::FakeNetplay netplay;
-    ZorvatLauncherCSettings settings{};
-    ZorvatLauncherCGameInfo game{};
-    std::unique_ptr<LauncherModel> model;
-
+struct LobbyModel : testing::Test, NetplayModelParts {
     void SetUp() override {
-        game.title = "Netplay Game";
-        game.system_id = "nes";
-        game.players = 2;
-        game.netplay_offered = 1;
-        game.netplay = &netplay.table;
-        snprintf(settings.netplay_name, sizeof settings.netplay_name, "Ana");
         ASSERT_TRUE(netplay.script("room"));
         make();
     }
-    void make() {
-        if (model) launcher_model_release(model.get());
-        model = std::make_unique<LauncherModel>();
-        memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
-        launcher_model_init(model.get(), &settings, &game, "");
-        netplay.log.clear();
-    }
+    void TearDown() override { release(); }
     LobbySnapshot snapshot() {
         LobbySnapshot s;
         np_lobby_snapshot(model.get(), model->netplay, &s);
         return s;
     }
-    void TearDown() override { launcher_model_release(model.get()); }
 };
 
 TEST_F(LobbyModel, TheSnapshotClampsTheSeatsAndKeepsOnlySpectatorsInTheirPlaces) {
@@ -250,20 +226,20 @@ TEST_F(LobbyPage, TheHostSeesTheRoomMovesOthersByDragAndKicksOnlyOthers) {
           "Drag a row to move a player; drag between the tables to move somebody in or out "
           "of play."})
         EXPECT_TRUE(shows(text)) << text << "\n" << ui.texts();
-    EXPECT_GT(calls_of(netplay, "poll").size(), 0u);
-    EXPECT_EQ(calls_of(netplay, "set_local_ready").back(), "0"); // no image chosen
+    EXPECT_GT(netplay.log.arguments_of("poll").size(), 0u);
+    EXPECT_EQ(netplay.log.arguments_of("set_local_ready").back(), "0"); // no image chosen
 
     // Bo from P2 to the open P5.
     drag_seat("lobby_players", 1, "lobby_players", 4);
-    EXPECT_EQ(calls_of(netplay, "host_move_member"), std::vector<std::string>{"1|4"});
+    EXPECT_EQ(netplay.log.arguments_of("host_move_member"), std::vector<std::string>{"1|4"});
     // Into the spectator table too.
     drag_seat("lobby_players", 2, "lobby_spectators", 9);
-    EXPECT_EQ(calls_of(netplay, "host_move_member"), std::vector<std::string>{"2|9"});
+    EXPECT_EQ(netplay.log.arguments_of("host_move_member"), std::vector<std::string>{"2|9"});
     // The host's own row dropped on its own seat does nothing.
     drag_seat("lobby_players", 0, "lobby_players", 0);
-    EXPECT_TRUE(calls_of(netplay, "host_move_member").empty());
-    EXPECT_TRUE(calls_of(netplay, "move_self").empty());
-    EXPECT_TRUE(calls_of(netplay, "request_swap").empty());
+    EXPECT_TRUE(netplay.log.arguments_of("host_move_member").empty());
+    EXPECT_TRUE(netplay.log.arguments_of("move_self").empty());
+    EXPECT_TRUE(netplay.log.arguments_of("request_swap").empty());
     // A refused move says so.
     netplay.answers["host_move_member"] = 1;
     drag_seat("lobby_players", 1, "lobby_players", 5);
@@ -278,7 +254,7 @@ TEST_F(LobbyPage, TheHostSeesTheRoomMovesOthersByDragAndKicksOnlyOthers) {
     netplay.log.clear();
     ui.click(kick.rect.GetCenter().x, kick.rect.GetCenter().y);
     frames(3);
-    EXPECT_EQ(calls_of(netplay, "kick_member"), std::vector<std::string>{"2"});
+    EXPECT_EQ(netplay.log.arguments_of("kick_member"), std::vector<std::string>{"2"});
     EXPECT_TRUE(seat_item("lobby_spectators", 8, "##kick").found);
 
     // A guest kicks nobody.
@@ -294,10 +270,10 @@ TEST_F(LobbyPage, AGuestMovesToAFreeSeatAsksToSwapATakenOneAndIsToldWhy) {
     netplay.members[1].host = 1;
     frames(3);
     drag_seat("lobby_players", 0, "lobby_players", 4);
-    EXPECT_EQ(calls_of(netplay, "move_self"), std::vector<std::string>{"4"});
-    EXPECT_TRUE(calls_of(netplay, "host_move_member").empty());
+    EXPECT_EQ(netplay.log.arguments_of("move_self"), std::vector<std::string>{"4"});
+    EXPECT_TRUE(netplay.log.arguments_of("host_move_member").empty());
     drag_seat("lobby_players", 0, "lobby_players", 2);
-    EXPECT_EQ(calls_of(netplay, "request_swap"), std::vector<std::string>{"2"});
+    EXPECT_EQ(netplay.log.arguments_of("request_swap"), std::vector<std::string>{"2"});
     EXPECT_STREQ(model->lobby.np_status, "");
 
     struct Case {
@@ -335,7 +311,7 @@ TEST_F(LobbyPage, AGuestMovesToAFreeSeatAsksToSwapATakenOneAndIsToldWhy) {
     EXPECT_STREQ(model->lobby.np_status, "");
     // Another player's row is the host's to move.
     drag_seat("lobby_players", 2, "lobby_players", 5);
-    EXPECT_TRUE(calls_of(netplay, "host_move_member").empty());
+    EXPECT_TRUE(netplay.log.arguments_of("host_move_member").empty());
 }
 
 TEST_F(LobbyPage, ADroppedPayloadCountsOnlyWhenItIsOneSeatNumber) {
@@ -347,7 +323,7 @@ TEST_F(LobbyPage, ADroppedPayloadCountsOnlyWhenItIsOneSeatNumber) {
     netplay.log.clear();
     drag(source.rect.GetCenter(), ImVec2(target.rect.Max.x + 120, target.rect.GetCenter().y));
     // Eight bytes whose first four read as seat 1: not a seat number, so nobody moves.
-    EXPECT_TRUE(calls_of(netplay, "host_move_member").empty());
+    EXPECT_TRUE(netplay.log.arguments_of("host_move_member").empty());
     EXPECT_STREQ(model->lobby.np_status, "");
 }
 
@@ -363,7 +339,7 @@ TEST_F(LobbyPage, KeepMySeatDeclinesRequestsForThirtySecondsWithACountdown) {
     ui.click(keep.rect.GetCenter().x, keep.rect.GetCenter().y);
     netplay.answers["incoming_swap"] = 0;
     frames(3);
-    EXPECT_EQ(calls_of(netplay, "answer_swap"), std::vector<std::string>{"0"});
+    EXPECT_EQ(netplay.log.arguments_of("answer_swap"), std::vector<std::string>{"0"});
     EXPECT_TRUE(shows("Declining seat requests for another 30 s.")) << ui.texts();
     now += 10;
     frames(1);
@@ -375,8 +351,8 @@ TEST_F(LobbyPage, KeepMySeatDeclinesRequestsForThirtySecondsWithACountdown) {
     netplay.answers["incoming_swap_seat"] = 9;
     frames(2);
     EXPECT_FALSE(shows("wants to swap seats with you"));
-    EXPECT_FALSE(calls_of(netplay, "answer_swap").empty());
-    for (const std::string& answer : calls_of(netplay, "answer_swap"))
+    EXPECT_FALSE(netplay.log.arguments_of("answer_swap").empty());
+    for (const std::string& answer : netplay.log.arguments_of("answer_swap"))
         EXPECT_EQ(answer, "0");
 
     // Afterwards the prompt asks again, here for a spectator's place.
@@ -391,7 +367,7 @@ TEST_F(LobbyPage, KeepMySeatDeclinesRequestsForThirtySecondsWithACountdown) {
     ui.click(swap.rect.GetCenter().x, swap.rect.GetCenter().y);
     netplay.answers["incoming_swap"] = 0;
     frames(3);
-    EXPECT_EQ(calls_of(netplay, "answer_swap"), std::vector<std::string>{"1"});
+    EXPECT_EQ(netplay.log.arguments_of("answer_swap"), std::vector<std::string>{"1"});
 }
 
 TEST_F(LobbyPage, OwnSwapAnswersAndTheRoomLeft) {
@@ -404,7 +380,7 @@ TEST_F(LobbyPage, OwnSwapAnswersAndTheRoomLeft) {
     netplay.answers["swap_state"] = 2;
     netplay.log.clear();
     frames(1);
-    EXPECT_EQ(calls_of(netplay, "swap_state_seen").size(), 1u);
+    EXPECT_EQ(netplay.log.arguments_of("swap_state_seen").size(), 1u);
     netplay.answers["in_lobby"] = 0;
     frames(2);
     EXPECT_TRUE(shows("Leaving lobby\xE2\x80\xA6"));
@@ -492,10 +468,10 @@ TEST_F(DiscLobbyPage, TheBiosNoteFollowsTheHostAndEverySeatedPlayer) {
     frames(2);
     EXPECT_TRUE(shows("Host has selected OpenBIOS for this session."));
     // The slot-1 card goes to the service every frame, its offer kept.
-    EXPECT_EQ(calls_of(netplay, "offer_memory_card").back(), "1|-1");
+    EXPECT_EQ(netplay.log.arguments_of("offer_memory_card").back(), "1|-1");
     settings_card(0);
     frames(1);
-    EXPECT_EQ(calls_of(netplay, "offer_memory_card").back(), "0|-1");
+    EXPECT_EQ(netplay.log.arguments_of("offer_memory_card").back(), "0|-1");
 }
 
 TEST_F(DiscLobbyPage, PlayerTwosCardBadgeTurnsTheGuestCardOnForTheHost) {
@@ -516,7 +492,7 @@ TEST_F(DiscLobbyPage, PlayerTwosCardBadgeTurnsTheGuestCardOnForTheHost) {
     netplay.log.clear();
     ui.click(badge.rect.GetCenter().x, badge.rect.GetCenter().y);
     frames(2);
-    EXPECT_EQ(calls_of(netplay, "set_guest_cards_allowed"), std::vector<std::string>{"0"});
+    EXPECT_EQ(netplay.log.arguments_of("set_guest_cards_allowed"), std::vector<std::string>{"0"});
     netplay.answers["guest_cards_allowed"] = 0;
     frames(2);
     EXPECT_FALSE(shows("P2 (Bo) brings their memory card"));
@@ -583,10 +559,10 @@ TEST_F(LobbySide, ATableWithoutItsGetSelectedAndSelectSlotsShowsNoRowsAndNoChoic
     model->rom_selected = 1;
     snprintf(model->rom_size_text, sizeof model->rom_size_text, "40 KB");
     frames(1);
-    EXPECT_EQ(calls_of(netplay, "set_local_ready").back(), "1");
+    EXPECT_EQ(netplay.log.arguments_of("set_local_ready").back(), "1");
     carts.ready = 0;
     frames(1);
-    EXPECT_EQ(calls_of(netplay, "set_local_ready").back(), "0");
+    EXPECT_EQ(netplay.log.arguments_of("set_local_ready").back(), "0");
 }
 
 TEST_F(LobbySide, TheChatTabIsMarkedWhileOthersLinesAreUnseenAlsoAfterTheChatStartsOver) {
@@ -644,7 +620,7 @@ TEST_F(LobbySide, LobbySettingsSplitsTheRoomsEndpointAndAsksForThePublicAddressO
     for (const char* text : {"ROOM", "LAN IP Address", "Port", "Public IP Address", "MATCH SETTINGS"})
         EXPECT_TRUE(shows(text)) << text << "\n" << ui.texts();
     EXPECT_STREQ(model->lobby.public_address, "203.0.113.9");
-    EXPECT_EQ(calls_of(netplay, "public_address").size(), 1u);
+    EXPECT_EQ(netplay.log.arguments_of("public_address").size(), 1u);
     const test::UiItem close = ui.item_labelled("Close", drawer());
     ASSERT_TRUE(close.found);
     ui.click(close.rect.GetCenter().x, close.rect.GetCenter().y);

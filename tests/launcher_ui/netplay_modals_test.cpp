@@ -16,67 +16,33 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/window/launcher_theme.h"
+#include "tests/launcher_ui/netplay_model.h"
 #include "tests/support/files.h"
 #include "tests/support/held_ports.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
 
-std::vector<std::string> calls_of(const test::FakeNetplay& netplay, const std::string& slot) {
-    std::vector<std::string> out;
-    for (const test::FakeCall& call : netplay.log.calls())
-        if (call.slot == slot) out.push_back(call.arguments);
-    return out;
-}
-
-// Runs the scope in another working folder: the network settings file is relative to it.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-
-private:
-    std::filesystem::path old_;
-};
-
-struct NetplayDialogs : testing::Test {
-    test::FakeNetplay netplay;
-    ZorvatLauncherCSettings settings{};
-    ZorvatLauncherCGameInfo game{};
-    std::unique_ptr<LauncherModel> model;
+struct NetplayDialogs : testing::Test, NetplayModelParts {
     test::UiHarness ui{test::UiMode::Offscreen, 1000, 700};
     LauncherTheme theme{};
     test::TempDir folder;
-    std::unique_ptr<InFolder> in;
+    std::unique_ptr<test::ScopedWorkingFolder> in;
     double now = 50;
 
     void SetUp() override {
         ASSERT_TRUE(ui.ok()) << ui.error();
-        in = std::make_unique<InFolder>(folder.path());
-        game.title = "Netplay Game";
-        game.system_id = "nes";
-        game.players = 2;
-        game.netplay_offered = 1;
-        game.netplay = &netplay.table;
-        snprintf(settings.netplay_name, sizeof settings.netplay_name, "Ana");
+        in = std::make_unique<test::ScopedWorkingFolder>(folder.path());
         netplay.host_addresses.push_back(address("192.168.1.5", "Wi-Fi"));
         make();
         launcher_theme_for_game(&theme, "nes");
     }
-    void make() {
-        if (model) launcher_model_release(model.get());
-        model = std::make_unique<LauncherModel>();
-        memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
-        launcher_model_init(model.get(), &settings, &game, "");
-        netplay.log.clear();
-    }
     void TearDown() override {
-        launcher_model_release(model.get());
+        release();
         in.reset();
     }
     static NetplayHostAddress address(const char* text, const char* label) {
@@ -115,7 +81,7 @@ struct NetplayDialogs : testing::Test {
     bool create_enabled() {
         netplay.log.clear();
         click("Create Lobby");
-        return !calls_of(netplay, "create_lobby").empty() || host_create_status[0];
+        return !netplay.log.arguments_of("create_lobby").empty() || host_create_status[0];
     }
     void open_host(bool lan_only) {
         model->lobby.np_mode = lan_only ? 1 : 2;
@@ -185,7 +151,7 @@ TEST_F(NetplayDialogs, MaxPlayersOffersTheRoomsSeatsAndSaysWhyWhenItCannot) {
     click("##host_max_players");
     click("4");
     EXPECT_EQ(model->lobby.host_players, 4);
-    EXPECT_EQ(calls_of(netplay, "set_room_players"), std::vector<std::string>{"4"});
+    EXPECT_EQ(netplay.log.arguments_of("set_room_players"), std::vector<std::string>{"4"});
     EXPECT_EQ(model->lobby.rollback, 0); // the service says rollback does not stay on
     model->lobby.host_modal_open = 0;
     frames(2);
@@ -214,14 +180,14 @@ TEST_F(NetplayDialogs, APortInUseGivesTheMessageOfTheRoomKind) {
     click("Create Lobby");
     EXPECT_STREQ(host_create_status,
                  "Port 47321 is already in use. Choose a different port for this LAN lobby.");
-    EXPECT_TRUE(calls_of(netplay, "create_lobby").empty());
+    EXPECT_TRUE(netplay.log.arguments_of("create_lobby").empty());
     // The service's own "port in use" answers alike.
     held.release();
     netplay.answers["create_lobby"] = -4;
     click("Create Lobby");
     EXPECT_STREQ(host_create_status,
                  "Port 47321 is already in use. Choose a different port for this LAN lobby.");
-    ASSERT_EQ(calls_of(netplay, "create_lobby").size(), 1u);
+    ASSERT_EQ(netplay.log.arguments_of("create_lobby").size(), 1u);
 
     // Online the search moves on to the next free port; a refusal names the port asked for.
     model->lobby.host_modal_open = 0;
@@ -234,7 +200,7 @@ TEST_F(NetplayDialogs, APortInUseGivesTheMessageOfTheRoomKind) {
     netplay.log.clear();
     click("Create Lobby");
     EXPECT_STREQ(host_create_status, "No free UDP port near 47321. Try again.");
-    const std::vector<std::string> created = calls_of(netplay, "create_lobby");
+    const std::vector<std::string> created = netplay.log.arguments_of("create_lobby");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0], "Ana's Lobby|192.168.1.5:47322||0|2");
 }
@@ -245,7 +211,7 @@ TEST_F(NetplayDialogs, ACreatedRoomKeepsItsEndpointSavesTheFileAndNeverShowsTheP
     snprintf(model->lobby.host_password, sizeof model->lobby.host_password, "hunter2");
     frames(1);
     click("Create Lobby");
-    const std::vector<std::string> created = calls_of(netplay, "create_lobby");
+    const std::vector<std::string> created = netplay.log.arguments_of("create_lobby");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0], "Ana's Lobby|192.168.1.5:47331|set|1|2");
     EXPECT_FALSE(shows("hunter2"));
@@ -260,7 +226,7 @@ TEST_F(NetplayDialogs, ACreatedRoomKeepsItsEndpointSavesTheFileAndNeverShowsTheP
     frames(2);
     EXPECT_FALSE(shows("Lobby name"));
     for (const char* slot : {"set_rollback", "set_prediction", "set_input_delay"})
-        EXPECT_EQ(calls_of(netplay, slot).size(), 1u) << slot;
+        EXPECT_EQ(netplay.log.arguments_of(slot).size(), 1u) << slot;
 
     // A lobby name the service refuses stays in the dialog with its error.
     netplay.refused_names = {"Bad Name"};
@@ -270,7 +236,7 @@ TEST_F(NetplayDialogs, ACreatedRoomKeepsItsEndpointSavesTheFileAndNeverShowsTheP
     netplay.log.clear();
     click("Create Lobby");
     EXPECT_STREQ(model->lobby.host_name_error, "That lobby name can't be used. Please rename the lobby.");
-    EXPECT_TRUE(calls_of(netplay, "create_lobby").empty());
+    EXPECT_TRUE(netplay.log.arguments_of("create_lobby").empty());
 }
 
 TEST_F(NetplayDialogs, AutomatchJoinsAQueueAndMatchFoundAnswersTheOffer) {
@@ -290,7 +256,7 @@ TEST_F(NetplayDialogs, AutomatchJoinsAQueueAndMatchFoundAnswersTheOffer) {
     ASSERT_TRUE(queue.found);
     ui.click(queue.rect.GetCenter().x, queue.rect.GetCenter().y);
     frames(3);
-    EXPECT_EQ(calls_of(netplay, "join_queue"), std::vector<std::string>{"ranked-1"});
+    EXPECT_EQ(netplay.log.arguments_of("join_queue"), std::vector<std::string>{"ranked-1"});
     EXPECT_EQ(model->lobby.automatch_open, 0);
     EXPECT_STREQ(model->lobby.np_status, "");
     // A refusal shows the service's words, or its own.
@@ -334,7 +300,7 @@ TEST_F(NetplayDialogs, AutomatchJoinsAQueueAndMatchFoundAnswersTheOffer) {
     EXPECT_TRUE(shows("Auto-declines in 5s"));
     EXPECT_GT(warn_pixels(), 20);
     click("Accept");
-    EXPECT_EQ(calls_of(netplay, "answer_offer"), std::vector<std::string>{"1"});
+    EXPECT_EQ(netplay.log.arguments_of("answer_offer"), std::vector<std::string>{"1"});
     netplay.answers["automatch_state"] = 3;
     frames(2);
     EXPECT_TRUE(shows("Waiting for Bo to accept..."));
@@ -350,7 +316,7 @@ TEST_F(NetplayDialogs, AutomatchJoinsAQueueAndMatchFoundAnswersTheOffer) {
     EXPECT_TRUE(shows("An opponent is ready."));
     netplay.log.clear();
     click("Decline");
-    EXPECT_EQ(calls_of(netplay, "answer_offer"), std::vector<std::string>{"0"});
+    EXPECT_EQ(netplay.log.arguments_of("answer_offer"), std::vector<std::string>{"0"});
 }
 
 TEST_F(NetplayDialogs, AReportSendsItsReasonKeyAndNoteAndSaysWhenItCannot) {
@@ -373,7 +339,7 @@ TEST_F(NetplayDialogs, AReportSendsItsReasonKeyAndNoteAndSaysWhenItCannot) {
     l.report_reason = 4;
     netplay.log.clear();
     click("Send Report");
-    EXPECT_EQ(calls_of(netplay, "report_message"),
+    EXPECT_EQ(netplay.log.arguments_of("report_message"),
               std::vector<std::string>{"msg-7,|spam|" + std::string(511, 'n')});
     EXPECT_EQ(l.report_open, 0);
     EXPECT_STREQ(l.np_status, "Report sent to the moderation queue.");
@@ -397,7 +363,7 @@ TEST_F(NetplayCommands, MalformedNumbersAndUnknownCommandsFail) {
           "wait-players=5", "wait-players=", "wait-rtt=60001", "wait-rtt=1a", "wait-rtt=", "bogus",
           "panel=", "panel=chat", "play now", "host=", "join=", "join=,0.0.0.0:7778"}) {
         EXPECT_EQ(run(command), -1) << command;
-        EXPECT_EQ(calls_of(netplay, "poll").size(), 1u) << command;
+        EXPECT_EQ(netplay.log.arguments_of("poll").size(), 1u) << command;
     }
     EXPECT_EQ(np_debug_lan_command(nullptr, "leave"), -1);
     EXPECT_EQ(np_debug_lan_command(model.get(), nullptr), -1);
@@ -430,7 +396,7 @@ TEST_F(NetplayCommands, WaitsAnswerNotYetUntilTheRoomHasWhatTheyWaitFor) {
     EXPECT_EQ(run("chat=hi"), -1);
     model->lobby.np_lan_session = 1;
     EXPECT_EQ(run("chat=hi %s"), 1);
-    EXPECT_EQ(calls_of(netplay, "lobby_chat_send"), std::vector<std::string>{"hi %s"});
+    EXPECT_EQ(netplay.log.arguments_of("lobby_chat_send"), std::vector<std::string>{"hi %s"});
 }
 
 TEST_F(NetplayCommands, PlayStartsOnlyWhenEveryoneIsReadyAndOnlyForTheHost) {
@@ -444,7 +410,7 @@ TEST_F(NetplayCommands, PlayStartsOnlyWhenEveryoneIsReadyAndOnlyForTheHost) {
     // The largest peer round trip is Cy's 120 ms: with rollback the start chose 8 frames.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[dbg] netplay-start rtt_ms=120 auto=1 delay=8 backend_delay=3 rollback=1\n");
-    EXPECT_EQ(calls_of(netplay, "start_match").size(), 1u);
+    EXPECT_EQ(netplay.log.arguments_of("start_match").size(), 1u);
     netplay.answers["start_match"] = 1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(run("play"), -1);
@@ -460,7 +426,7 @@ TEST_F(NetplayCommands, HostAndJoinTakeALanRoomAndLeaveClearsIt) {
     held.release();
     EXPECT_EQ(run("host=127.0.0.1:47341"), 1);
     netplay.answers["in_lobby"] = 1; // the service now has the room
-    EXPECT_EQ(calls_of(netplay, "create_lobby"),
+    EXPECT_EQ(netplay.log.arguments_of("create_lobby"),
               std::vector<std::string>{"Native LAN check|127.0.0.1:47341||1|2"});
     const LauncherLobbyState& l = model->lobby;
     EXPECT_EQ(l.np_lan_session, 1);
@@ -468,10 +434,11 @@ TEST_F(NetplayCommands, HostAndJoinTakeALanRoomAndLeaveClearsIt) {
     EXPECT_EQ(model->view, 3);
     EXPECT_STREQ(l.np_lan_endpoint, "127.0.0.1:47341");
     EXPECT_EQ(run("leave"), 1);
-    EXPECT_EQ(calls_of(netplay, "leave_lobby"), std::vector<std::string>{"0"});
+    EXPECT_EQ(netplay.log.arguments_of("leave_lobby"), std::vector<std::string>{"0"});
     EXPECT_EQ(l.np_lan_session, 0);
     EXPECT_EQ(run("join=10.0.0.2:7777,0.0.0.0:7790"), 1);
-    EXPECT_EQ(calls_of(netplay, "join_lobby"), std::vector<std::string>{"lan:10.0.0.2:7777||0.0.0.0:7790"});
+    EXPECT_EQ(netplay.log.arguments_of("join_lobby"),
+              std::vector<std::string>{"lan:10.0.0.2:7777||0.0.0.0:7790"});
     EXPECT_STREQ(l.np_lan_endpoint, "10.0.0.2:7777");
     netplay.answers["join_lobby"] = -3;
     EXPECT_EQ(run("join=10.0.0.2:7777,0.0.0.0:7790"), -1);

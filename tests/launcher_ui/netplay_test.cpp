@@ -19,29 +19,14 @@
 #include "launcher/services/launcher_netplay_handoff.h"
 #include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/launcher_theme.h"
+#include "tests/launcher_ui/netplay_model.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 
 namespace {
-
-int count_of(const test::FakeNetplay& netplay, const std::string& slot) {
-    const std::vector<std::string> slots = netplay.log.slots();
-    return int(std::count(slots.begin(), slots.end(), slot));
-}
-
-// Runs the scope in another working folder: the network settings file is relative to it.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(old_); }
-
-private:
-    std::filesystem::path old_;
-};
 
 NetplayHostAddress host_address(const char* address, const char* label) {
     NetplayHostAddress a{};
@@ -60,29 +45,9 @@ NetplayLobbyRow lobby_row(const char* id, const char* name, int players, int max
 }
 
 // A model over the fake table, without a window.
-struct NetplayModel : testing::Test {
-    test::FakeNetplay netplay;
-    ZorvatLauncherCSettings settings{};
-    ZorvatLauncherCGameInfo game{};
-    std::unique_ptr<LauncherModel> model;
-
-    void SetUp() override {
-        game.title = "Netplay Game";
-        game.system_id = "nes";
-        game.players = 2;
-        game.netplay_offered = 1;
-        game.netplay = &netplay.table;
-        snprintf(settings.netplay_name, sizeof settings.netplay_name, "Ana");
-        make();
-    }
-    void make() {
-        if (model) launcher_model_release(model.get());
-        model = std::make_unique<LauncherModel>();
-        memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
-        launcher_model_init(model.get(), &settings, &game, "");
-        netplay.log.clear();
-    }
-    void TearDown() override { launcher_model_release(model.get()); }
+struct NetplayModel : testing::Test, NetplayModelParts {
+    void SetUp() override { make(); }
+    void TearDown() override { release(); }
 };
 
 TEST_F(NetplayModel, EachErrorCodeGivesItsMessageInItsFieldAndIsClearedOnce) {
@@ -129,7 +94,7 @@ TEST_F(NetplayModel, EachErrorCodeGivesItsMessageInItsFieldAndIsClearedOnce) {
         EXPECT_EQ(std::string(l.np_status), field == "status" ? expected : "");
         EXPECT_EQ(std::string(l.name_error), field == "name" ? c.message : "");
         EXPECT_EQ(std::string(l.host_name_error), field == "host" ? c.message : "");
-        EXPECT_EQ(count_of(netplay, "clear_last_error"), 1);
+        EXPECT_EQ(netplay.log.count("clear_last_error"), 1);
         EXPECT_EQ(netplay.text("last_error"), nullptr);
     }
     // The name refused: the name is cleared and asked for again.
@@ -255,7 +220,7 @@ TEST_F(NetplayModel, TheStartChoosesDelayAndPredictionFromTheLargestPeerRoundTri
     model->lobby.rollback = 0;
     ASSERT_TRUE(np_lobby_start(model.get(), model->netplay));
     EXPECT_EQ(model->lobby.input_delay, 11);
-    EXPECT_EQ(count_of(netplay, "set_prediction"), 0);
+    EXPECT_EQ(netplay.log.count("set_prediction"), 0);
     // A lone host: 4 either way; a missing mod: set_mods_present(0).
     netplay.members = {member("Ana", 10, true)};
     netplay.answers["mod_plan_missing"] = 2;
@@ -274,7 +239,7 @@ TEST_F(NetplayModel, TheStartChoosesDelayAndPredictionFromTheLargestPeerRoundTri
     netplay.answers["start_match"] = 1;
     EXPECT_FALSE(np_lobby_start(model.get(), model->netplay));
     EXPECT_EQ(model->lobby.input_delay, 15);
-    EXPECT_EQ(count_of(netplay, "set_input_delay"), 0);
+    EXPECT_EQ(netplay.log.count("set_input_delay"), 0);
     EXPECT_STREQ(model->lobby.np_status,
                  "Could not start lobby (need at least two players, or server rejected start).");
 }
@@ -298,7 +263,7 @@ TEST_F(NetplayModel, ATakenMatchIsCopiedAcknowledgedOnceAndStartsTheGame) {
     model->rom_verdict = 0; // the gate refuses: no verified image
     np_try_launch(model.get());
     EXPECT_STREQ(model->lobby.np_status, "Cannot start: select your ROM first.");
-    EXPECT_EQ(count_of(netplay, "match_taken"), 1);
+    EXPECT_EQ(netplay.log.count("match_taken"), 1);
     EXPECT_EQ(model->exit_request, 0);
     EXPECT_EQ(netplay.dirty_records, 0);
 
@@ -313,7 +278,7 @@ TEST_F(NetplayModel, ATakenMatchIsCopiedAcknowledgedOnceAndStartsTheGame) {
     netplay.log.clear();
     np_try_launch(model.get());
     EXPECT_STREQ(model->lobby.np_status, "Cannot start: needs %s the host's mod");
-    EXPECT_EQ(count_of(netplay, "match_taken"), 0);
+    EXPECT_EQ(netplay.log.count("match_taken"), 0);
     EXPECT_EQ(model->exit_request, 0);
     EXPECT_EQ(model->settings.netplay_match[0], 0);
 
@@ -322,7 +287,7 @@ TEST_F(NetplayModel, ATakenMatchIsCopiedAcknowledgedOnceAndStartsTheGame) {
     netplay.log.clear();
     np_try_launch(model.get());
     EXPECT_EQ(memcmp(model->settings.netplay_match, netplay.match, 248), 0);
-    EXPECT_EQ(count_of(netplay, "match_taken"), 1);
+    EXPECT_EQ(netplay.log.count("match_taken"), 1);
     EXPECT_EQ(model->exit_request, 1);
 
     // No match waiting (first word 0): nothing.
@@ -330,7 +295,7 @@ TEST_F(NetplayModel, ATakenMatchIsCopiedAcknowledgedOnceAndStartsTheGame) {
     memset(netplay.match, 0, 4);
     netplay.log.clear();
     np_try_launch(model.get());
-    EXPECT_EQ(count_of(netplay, "match_taken"), 0);
+    EXPECT_EQ(netplay.log.count("match_taken"), 0);
     EXPECT_EQ(model->exit_request, 0);
 }
 
@@ -471,7 +436,7 @@ TEST_F(NetplayPages, TheOnlineCardFollowsTheSignInState) {
     EXPECT_EQ(model->view, 3);
     EXPECT_EQ(model->lobby.np_mode, 2);
     EXPECT_STREQ(model->lobby.np_status, "Connecting to lobby server\xE2\x80\xA6");
-    EXPECT_GT(count_of(netplay, "poll"), 0);
+    EXPECT_GT(netplay.log.count("poll"), 0);
 }
 
 TEST_F(NetplayPages, TheSignInPageOffersARetryAfterTenSecondsAndMovesOnWhenSignedIn) {
@@ -482,7 +447,7 @@ TEST_F(NetplayPages, TheSignInPageOffersARetryAfterTenSecondsAndMovesOnWhenSigne
     at(400);
     EXPECT_TRUE(shows("expired %n")) << ui.texts();
     click("Launcher/Sign in with Discord");
-    EXPECT_EQ(count_of(netplay, "begin_signin"), 1);
+    EXPECT_EQ(netplay.log.count("begin_signin"), 1);
     netplay.answers["signin_state"] = 1;
     at(500);
     EXPECT_TRUE(shows("Waiting for Discord"));
@@ -490,7 +455,7 @@ TEST_F(NetplayPages, TheSignInPageOffersARetryAfterTenSecondsAndMovesOnWhenSigne
     at(510.5);
     EXPECT_TRUE(shows("Retry Discord Sign In")) << ui.texts();
     click("Launcher/Retry Discord Sign In");
-    EXPECT_EQ(count_of(netplay, "begin_signin"), 2);
+    EXPECT_EQ(netplay.log.count("begin_signin"), 2);
     at(511);
     EXPECT_FALSE(shows("Retry Discord Sign In")) << "the clock starts again";
     netplay.answers["signin_state"] = 2;
@@ -592,7 +557,7 @@ NetplayChatLine chat_line(const char* sender, const char* account, const char* t
 
 TEST_F(NetplayPages, TheBrowserListsTheRowsThatComeLoadsItsFileOnceAndChatsTrimmed) {
     test::TempDir folder;
-    InFolder in(folder.path());
+    test::ScopedWorkingFolder in(folder.path());
     std::filesystem::create_directories(folder / "saves/netplay");
     test::write_text(folder / "saves/netplay/network settings", "lobby_url=file.example:1\n");
     g_np_network_settings_loaded = false;
@@ -614,8 +579,8 @@ TEST_F(NetplayPages, TheBrowserListsTheRowsThatComeLoadsItsFileOnceAndChatsTrimm
     auto first = [&](const char* slot) {
         return std::find(slots.begin(), slots.end(), slot) - slots.begin();
     };
-    EXPECT_EQ(count_of(netplay, "browser_open_a"), 1);
-    EXPECT_EQ(count_of(netplay, "browser_open_b"), 1);
+    EXPECT_EQ(netplay.log.count("browser_open_a"), 1);
+    EXPECT_EQ(netplay.log.count("browser_open_b"), 1);
     EXPECT_LT(first("browser_open_a"), first("browser_open_b"));
     EXPECT_EQ(netplay.texts["get_lobby_url"], "file.example:1");
     EXPECT_STREQ(model->lobby.lobby_url, "file.example:1");
@@ -628,11 +593,11 @@ TEST_F(NetplayPages, TheBrowserListsTheRowsThatComeLoadsItsFileOnceAndChatsTrimm
     EXPECT_TRUE(shows("SERVER CHAT"));
     EXPECT_TRUE(shows("hello %s"));
     EXPECT_EQ(netplay.dirty_records, 0);
-    EXPECT_GT(count_of(netplay, "poll"), 0);
+    EXPECT_GT(netplay.log.count("poll"), 0);
 
     // Blanks alone are not sent; a line is sent trimmed and the field empties.
     type_chat("   ");
-    EXPECT_EQ(count_of(netplay, "server_chat_send"), 0);
+    EXPECT_EQ(netplay.log.count("server_chat_send"), 0);
     EXPECT_STREQ(model->lobby.server_chat_input, "   ");
     type_chat("hi there  ");
     auto calls = netplay.log.calls();
@@ -651,7 +616,7 @@ TEST_F(NetplayPages, TheBrowserListsTheRowsThatComeLoadsItsFileOnceAndChatsTrimm
     netplay.lobbies.clear();
     netplay.log.clear();
     at(now + 5);
-    EXPECT_EQ(count_of(netplay, "browser_open_a"), 0);
+    EXPECT_EQ(netplay.log.count("browser_open_a"), 0);
     EXPECT_TRUE(shows("No lobbies yet - host one.")) << ui.texts();
 }
 
@@ -664,7 +629,7 @@ TEST_F(NetplayPages, TheBrowserAsksForANameOnceAndOnlineNeedsTheSignIn) {
     at(now);
     EXPECT_EQ(model->lobby.name_modal_open, 1);
     EXPECT_EQ(model->lobby.name_prompted, 1);
-    EXPECT_EQ(count_of(netplay, "set_list_scope") > 0, true);
+    EXPECT_EQ(netplay.log.count("set_list_scope") > 0, true);
     model->lobby.name_modal_open = 0;
     ImGui::CloseCurrentPopup();
     at(now + 1);
@@ -760,7 +725,7 @@ TEST_F(NetplayPages, LobbyModsShowsTheHostsPlanToAGuestWithItsDownloads) {
     model->modals.lobby_mods = 1;
     at(now + 1, 3);
     click("Lobby Mods/Download");
-    EXPECT_EQ(count_of(netplay, "download_all_mods"), 1);
+    EXPECT_EQ(netplay.log.count("download_all_mods"), 1);
     EXPECT_TRUE(shows("The download did not start.")) << ui.texts();
 }
 
@@ -769,20 +734,20 @@ TEST_F(NetplayModel, TheBlockedListIsPushedOncePerConnectionAndAgainWhenItChange
     ASSERT_EQ(zorvat_moderation_load(folder.path().c_str()), 0);
     zorvat_moderation_set("acct-1", "Ann", 2);
     np_push_blocks(model.get()); // not connected: nothing
-    EXPECT_EQ(count_of(netplay, "push_blocked"), 0);
+    EXPECT_EQ(netplay.log.count("push_blocked"), 0);
     netplay.answers["is_connected"] = 1;
     np_push_blocks(model.get());
     np_push_blocks(model.get());
-    EXPECT_EQ(count_of(netplay, "push_blocked"), 1);
+    EXPECT_EQ(netplay.log.count("push_blocked"), 1);
     zorvat_moderation_set("acct-2", "Bo", 2);
     np_push_blocks(model.get());
-    EXPECT_EQ(count_of(netplay, "push_blocked"), 2);
+    EXPECT_EQ(netplay.log.count("push_blocked"), 2);
     // A new connection gets the list again.
     netplay.answers["is_connected"] = 0;
     np_push_blocks(model.get());
     netplay.answers["is_connected"] = 1;
     np_push_blocks(model.get());
-    EXPECT_EQ(count_of(netplay, "push_blocked"), 3);
+    EXPECT_EQ(netplay.log.count("push_blocked"), 3);
     const auto calls = netplay.log.calls();
     EXPECT_EQ(std::find_if(calls.rbegin(), calls.rend(), [](auto& c) { return c.slot == "push_blocked"; })
                   ->arguments,
@@ -871,7 +836,7 @@ TEST_F(NetplayModel, TheFileSkipsEmptyValuesCutsCarriageReturnsAndLaterLinesWin)
 
 TEST_F(NetplayModel, TheFileIsWrittenWholeInItsOrderAndAFailureSaysSo) {
     test::TempDir folder;
-    InFolder in(folder.path());
+    test::ScopedWorkingFolder in(folder.path());
     snprintf(model->lobby.lobby_url, sizeof model->lobby.lobby_url, "lobby.example:9000");
     snprintf(model->lobby.host_address, sizeof model->lobby.host_address, "10.0.0.5");
     snprintf(model->lobby.host_port, sizeof model->lobby.host_port, "7777");
@@ -927,15 +892,15 @@ TEST_F(NetplayModel, ConnectAndListSendsTheNameConnectsWhenNeededAndSaysSo) {
     model->lobby.np_status[0] = 0;
     netplay.answers["is_connected"] = 1;
     np_connect_and_list(model.get());
-    EXPECT_EQ(count_of(netplay, "connect"), 0);
+    EXPECT_EQ(netplay.log.count("connect"), 0);
     EXPECT_STREQ(model->lobby.np_status, "");
     // Connecting already: no second connect.
     netplay.log.clear();
     netplay.answers["is_connected"] = 0;
     netplay.answers["is_connecting"] = 1;
     np_connect_and_list(model.get());
-    EXPECT_EQ(count_of(netplay, "connect"), 0);
-    EXPECT_EQ(count_of(netplay, "request_lobby_list"), 1);
+    EXPECT_EQ(netplay.log.count("connect"), 0);
+    EXPECT_EQ(netplay.log.count("request_lobby_list"), 1);
     // Netplay off: nothing.
     netplay.log.clear();
     model->netplay_enabled = 0;
@@ -953,7 +918,7 @@ TEST_F(NetplayModel, HostAddressesAreEightAtMostWithoutTwinsAndThePickedOneWins)
     ASSERT_EQ(model->lobby.host_address_count, 7); // indices 0..7 asked, one twin left out
     EXPECT_STREQ(model->lobby.host_addresses[1].address, "10.0.0.2");
     EXPECT_STREQ(model->lobby.host_address, "10.0.0.4");
-    EXPECT_EQ(count_of(netplay, "host_address"), 8);
+    EXPECT_EQ(netplay.log.count("host_address"), 8);
     // None picked and the shown one not listed: the first.
     model->lobby.preferred_address[0] = 0;
     snprintf(model->lobby.host_address, sizeof model->lobby.host_address, "Detecting...");
@@ -1006,7 +971,7 @@ TEST_F(NetplayModel, JoiningTheSelectedLobbySaysWhyNotOrTakesTheRoom) {
     model->lobby.np_selected_lobby = 2;
     np_join_selected(model.get());
     EXPECT_EQ(model->modals.join_lobby, 1);
-    EXPECT_EQ(count_of(netplay, "join_lobby"), 0);
+    EXPECT_EQ(netplay.log.count("join_lobby"), 0);
 }
 
 } // namespace

@@ -150,6 +150,8 @@ std::vector<Case> cases() {
         {.name = "overflow_clear_toggle"},
         {.name = "sieve"},
         {.name = "native_fixture"},
+        // The mask register written every 18 cycles, at every dot of the frame in turn.
+        {.name = "busy_mask"},
     };
     const Program with_extra_lines_or_looks[] = {
         {.name = "late_lines", .extra_lines = 20, .observe_line = 240},

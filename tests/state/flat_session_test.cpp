@@ -30,18 +30,6 @@ struct Destroy {
 };
 using Handle = std::unique_ptr<ZorvatDiagSession, Destroy>;
 
-// Runs the test in another working folder.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~WorkingFolder() { fs::current_path(previous_); }
-
-private:
-    fs::path previous_;
-};
-
 // Failures print a line each; these tests look at the answers instead.
 class FlatSessionTest : public testing::Test {
 protected:
@@ -314,7 +302,7 @@ TEST_F(FlatSessionTest, GetenvDeliversOnlyAWholeValue) {
 }
 
 TEST_F(FlatSessionTest, PrepareFolderAnswersTheAbsoluteNormalPath) {
-    const WorkingFolder here(temp.path());
+    const test::ScopedWorkingFolder here(temp.path());
     write_text(temp / "file", "");
     const struct {
         std::string given;

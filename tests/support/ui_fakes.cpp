@@ -31,6 +31,17 @@ std::vector<std::string> FakeCallLog::slots() const {
     return names;
 }
 
+std::vector<std::string> FakeCallLog::arguments_of(const std::string& slot) const {
+    std::vector<std::string> found;
+    for (const FakeCall& call : calls())
+        if (call.slot == slot) found.push_back(call.arguments);
+    return found;
+}
+
+int FakeCallLog::count(const std::string& slot) const {
+    return int(arguments_of(slot).size());
+}
+
 void FakeCallLog::clear() {
     std::lock_guard hold(lock_);
     calls_.clear();

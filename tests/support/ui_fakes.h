@@ -26,7 +26,9 @@ class FakeCallLog {
 public:
     void add(const char* slot, std::string arguments);
     std::vector<FakeCall> calls() const;
-    std::vector<std::string> slots() const; // the slot names in call order
+    std::vector<std::string> slots() const;                               // the slot names in call order
+    std::vector<std::string> arguments_of(const std::string& slot) const; // that slot's calls in order
+    int count(const std::string& slot) const;
     void clear();
 
 private:
