@@ -141,10 +141,8 @@ TEST_F(LobbyModel, TheLocalSeatIsTheLocalRowElseTheNamedOneElseTheFirst) {
     EXPECT_EQ(np_local_memcard_has_card(model.get()), -1); // not the disc console
 }
 
-struct LobbyPage : LobbyModel {
-    test::UiHarness ui{test::UiMode::Offscreen, 1200, 800};
+struct LobbyPage : LobbyModel, NetplayPageFrames {
     LauncherTheme theme{};
-    double now = 100;
     // A stand-in drag source of the seat payload with another size, for the size rule.
     int64_t odd_payload = 1;
     bool odd_source = false;
@@ -158,7 +156,8 @@ struct LobbyPage : LobbyModel {
         s_lobby_rom_dismissed = true; // the game prompt is not the point here
         launcher_model_set_view(model.get(), 7);
     }
-    void draw() {
+    LobbyPage() : NetplayPageFrames(1200, 800, 100) {}
+    void draw() override {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(width, 800));
         ImGui::Begin("Launcher", nullptr, ImGuiWindowFlags_NoTitleBar);
@@ -172,16 +171,6 @@ struct LobbyPage : LobbyModel {
         draw_lobby(model.get(), &theme);
         ImGui::End();
     }
-    std::function<void()> drawer() {
-        return [this] { draw(); };
-    }
-    void frames(int count = 2) {
-        for (int i = 0; i < count; ++i) {
-            ui.set_time(now += 0.016);
-            ui.frame(drawer());
-        }
-    }
-    bool shows(const std::string& text) const { return ui.texts().find(text) != std::string::npos; }
     ImGuiWindow* seats_window() {
         ImGuiWindow* launcher = ImGui::FindWindowByName("Launcher");
         char name[256];

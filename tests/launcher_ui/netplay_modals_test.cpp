@@ -27,17 +27,17 @@
 
 namespace {
 
-struct NetplayDialogs : testing::Test, NetplayModelParts {
-    test::UiHarness ui{test::UiMode::Offscreen, 1000, 700};
+struct NetplayDialogs : testing::Test, NetplayModelParts, NetplayPageFrames {
     LauncherTheme theme{};
     test::TempDir folder;
     std::unique_ptr<test::ScopedWorkingFolder> in;
-    double now = 50;
+
+    NetplayDialogs() : NetplayPageFrames(1000, 700, 50) {}
 
     void SetUp() override {
         ASSERT_TRUE(ui.ok()) << ui.error();
         in = std::make_unique<test::ScopedWorkingFolder>(folder.path());
-        netplay.host_addresses.push_back(address("192.168.1.5", "Wi-Fi"));
+        netplay.host_addresses.push_back(host_address("192.168.1.5", "Wi-Fi"));
         make();
         launcher_theme_for_game(&theme, "nes");
     }
@@ -45,13 +45,7 @@ struct NetplayDialogs : testing::Test, NetplayModelParts {
         release();
         in.reset();
     }
-    static NetplayHostAddress address(const char* text, const char* label) {
-        NetplayHostAddress a{};
-        snprintf(a.address, sizeof a.address, "%s", text);
-        snprintf(a.label, sizeof a.label, "%s", label);
-        return a;
-    }
-    void draw() {
+    void draw() override {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(1000, 700));
         ImGui::Begin("Launcher", nullptr, ImGuiWindowFlags_NoTitleBar);
@@ -60,16 +54,6 @@ struct NetplayDialogs : testing::Test, NetplayModelParts {
         draw_netplay_report_modal(model.get(), &theme);
         ImGui::End();
     }
-    std::function<void()> drawer() {
-        return [this] { draw(); };
-    }
-    void frames(int count = 2) {
-        for (int i = 0; i < count; ++i) {
-            ui.set_time(now += 0.016);
-            ui.frame(drawer());
-        }
-    }
-    bool shows(const std::string& text) const { return ui.texts().find(text) != std::string::npos; }
     test::UiItem item(const char* label) { return ui.item_labelled(label, drawer()); }
     void click(const char* label) {
         const test::UiItem found = item(label);

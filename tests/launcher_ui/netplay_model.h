@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "launcher/model/launcher_model.h"
 #include "tests/support/ui_fakes.h"
+#include "tests/support/ui_harness.h"
 
 struct NetplayModelParts {
     test::FakeNetplay netplay;
@@ -37,4 +40,34 @@ struct NetplayModelParts {
         if (model) launcher_model_release(model.get());
         model.reset();
     }
+};
+
+inline NetplayHostAddress host_address(const char* address, const char* label) {
+    NetplayHostAddress a{};
+    snprintf(a.address, sizeof a.address, "%s", address);
+    snprintf(a.label, sizeof a.label, "%s", label);
+    return a;
+}
+
+// Frames of a netplay page, drawn by `draw`, on an offscreen harness whose clock runs on 16 ms a frame from
+// `start` seconds.
+struct NetplayPageFrames {
+    NetplayPageFrames(int width, int height, double start)
+        : ui(test::UiMode::Offscreen, width, height), now(start) {}
+    virtual ~NetplayPageFrames() = default;
+    virtual void draw() = 0;
+
+    test::UiHarness ui;
+    double now;
+
+    std::function<void()> drawer() {
+        return [this] { draw(); };
+    }
+    void frames(int count = 2) {
+        for (int i = 0; i < count; ++i) {
+            ui.set_time(now += 0.016);
+            ui.frame(drawer());
+        }
+    }
+    bool shows(const std::string& text) const { return ui.texts().find(text) != std::string::npos; }
 };

@@ -28,13 +28,6 @@
 
 namespace {
 
-NetplayHostAddress host_address(const char* address, const char* label) {
-    NetplayHostAddress a{};
-    snprintf(a.address, sizeof a.address, "%s", address);
-    snprintf(a.label, sizeof a.label, "%s", label);
-    return a;
-}
-
 NetplayLobbyRow lobby_row(const char* id, const char* name, int players, int max_players) {
     NetplayLobbyRow row{};
     snprintf(row.id, sizeof row.id, "%s", id);
