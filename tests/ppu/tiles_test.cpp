@@ -171,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // A fault planted in the tile path or the end of a line is caught where it runs and in the run as a whole: a
 // wrong pixel, a sprite search that misses the last row of sprites, tiles decoded in the wrong order, a line
 // end that forgets the horizontal scroll, fetches from memory that read the wrong row and sprite fetches that
-// misplace a sprite and a clear of secondary OAM to the wrong byte in lantern, and a late A12 rise on a board
-// that counts them (the MMC3 with its background in the upper pattern table).
+// misplace a sprite and a clear of secondary OAM to the wrong byte in lantern, a late A12 rise on a board
+// that counts them (the MMC3 with its background in the upper pattern table), and a run of blank dots that
+// leaves a wrong colour in the pipeline where a program switches rendering off within the picture.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -188,6 +189,7 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kSpriteFetch, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kClear, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kLateA12, read_bytes(program_path("mmc3_splits")), 60},
+        {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
