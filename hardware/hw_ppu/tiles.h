@@ -50,6 +50,9 @@ enum class PnTilesFault : uint8_t {
     kCopy,        // the search copies a sprite on the line without its X
     kIdle,        // the search, past sprite 63, moves the OAM address one sprite too few
     kBlankRun,    // a run of blank dots leaves the colour pipeline one colour off
+    kPreRender,   // the pre-render line's span leaves out the copies of the vertical scroll into `v`
+    kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set
+    kOamPath,     // after a store to OAM the next dot takes the blank path, whatever the PPU is doing
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.
