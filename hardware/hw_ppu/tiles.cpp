@@ -95,26 +95,68 @@ inline void sprite_unit_dot(int dot) {
     ppu.oam_buffer = ppu.oam_buffer_in;
 }
 
+constexpr unsigned kSprites = kOamSize / kSpriteBytes;
+
+// Which sprites of OAM have their Y on the line, a bit each, sprite 0 in the lowest. Nothing that a run of
+// tiles does writes OAM, so they are found once for the run, when the search first needs them.
+class SpritesOnLine {
+public:
+    SpritesOnLine() {
+        const unsigned line = ppu.scanline;
+        const unsigned height = sprite_height() - (pn_tiles_planted_fault == PnTilesFault::kSearch);
+        lowest_ = line + 1 >= height ? line + 1 - height : 0;
+        span_ = uint8_t(line - lowest_);
+    }
+
+    // The comparator's answer for a sprite whose Y is `y`: the line lies in its rows.
+    bool covers(uint8_t y) const { return uint8_t(y - lowest_) <= span_; }
+
+    // Bit i for sprite `first` + i.
+    uint64_t from(unsigned first) {
+        if (!found_) [[unlikely]] {
+            for (unsigned sprite = kSprites; sprite-- > 0;)
+                on_line_ = on_line_ << 1 | covers(ppu.oam[sprite * kSpriteBytes]);
+            found_ = true;
+        }
+        return on_line_ >> first;
+    }
+
+private:
+    unsigned lowest_;
+    uint8_t span_;
+    bool found_ = false;
+    uint64_t on_line_ = 0;
+};
+
 // Most sprites are not on the line. While the search neither has passed sprite 63 nor has filled secondary
 // OAM and is at the Y of a sprite, each such sprite takes a pair of dots: its Y is read, written to the same
 // cell of secondary OAM and compared, and the address moves to the next sprite. Runs up to `pairs` of them
 // and returns how many; they leave what the last of them leaves.
-unsigned skip_sprites_off_line(unsigned pairs) {
-    const unsigned line = ppu.scanline;
-    const unsigned height = sprite_height() - (pn_tiles_planted_fault == PnTilesFault::kSearch);
+unsigned skip_sprites_off_line(unsigned pairs, SpritesOnLine& sprites) {
     unsigned address = ppu.oam_addr, skipped = 0;
     uint8_t y = 0;
-    while (skipped < pairs) {
-        const uint8_t candidate = ppu.oam[address];
-        if (line - candidate < height) break;
-        y = candidate;
-        ++skipped;
+    bool wrapped = false;
+    if (address % kSpriteBytes != 0) [[unlikely]] {
+        // An address set in the middle of a sprite: it is realigned after this one.
+        y = ppu.oam[address];
+        if (sprites.covers(y)) return 0;
+        skipped = 1;
         address = sprite_start(address + kSpriteBytes);
-        if (address == 0) { // the address wrapped, which ends the search
-            ppu.eval_wrapped = 1;
-            break;
+        wrapped = address == 0;
+    }
+    if (!wrapped && skipped < pairs) {
+        const unsigned first = address / kSpriteBytes;
+        const uint64_t ahead = sprites.from(first);
+        const unsigned off_line = ahead != 0 ? unsigned(std::countr_zero(ahead)) : kSprites - first;
+        const unsigned run = std::min(off_line, pairs - skipped);
+        if (run != 0) {
+            skipped += run;
+            y = ppu.oam[(first + run - 1) * kSpriteBytes];
+            address = (first + run) * kSpriteBytes % kOamSize;
+            wrapped = address == 0; // the address wrapped, which ends the search
         }
     }
+    if (wrapped) ppu.eval_wrapped = 1;
     if (skipped != 0) {
         ppu.oam_latch = ppu.oam_buffer_in = ppu.oam_buffer = y;
         ppu.oam2[ppu.oam2_addr] = y;
@@ -124,9 +166,57 @@ unsigned skip_sprites_off_line(unsigned pairs) {
     return skipped;
 }
 
+// A sprite on the line, from its Y: four pairs of dots copy its bytes to the next four cells of secondary
+// OAM, and the address moves to the next sprite. For a sprite that begins where a sprite does, with room for
+// it in secondary OAM.
+void copy_sprite_on_line() {
+    const unsigned address = ppu.oam_addr;
+    const uint8_t* const sprite = ppu.oam + address;
+    const unsigned copied = kSpriteBytes - (pn_tiles_planted_fault == PnTilesFault::kCopy);
+    std::memcpy(ppu.oam2 + ppu.oam2_addr, sprite, copied);
+    ppu.sprite_row = row_in_sprite(sprite[kSpriteY]);
+    move_oam2_addr(ppu.oam2_addr + kSpriteBytes);
+    ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = sprite[kSpriteX];
+    const uint8_t next = uint8_t(address + kSpriteBytes);
+    if (next == 0) ppu.eval_wrapped = 1;
+    ppu.oam_addr = next;
+}
+
+// After sprite 63 each pair of dots reads OAM at the address, then secondary OAM, and moves the address to
+// the next sprite. Runs `pairs` of them.
+void idle_after_last_sprite(unsigned pairs) {
+    const uint8_t first = ppu.oam_addr;
+    const uint8_t second = sprite_start(first + kSpriteBytes);
+    const uint8_t last_read = pairs == 1 ? first : uint8_t(second + (pairs - 2) * kSpriteBytes);
+    ppu.oam_latch = ppu.oam[last_read];
+    ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
+    const unsigned moves = pairs - (pn_tiles_planted_fault == PnTilesFault::kIdle);
+    ppu.oam_addr = moves == 0 ? first : uint8_t(second + (moves - 1) * kSpriteBytes);
+}
+
+// Up to `pairs` pairs of dots of the search where they can go in bulk: returns how many ran, 0 where the
+// next pair is to be stepped.
+unsigned search_in_bulk(unsigned pairs, SpritesOnLine& sprites) {
+    if (ppu.eval_odd_corrupt) return 0;
+    if (ppu.eval_wrapped) {
+        idle_after_last_sprite(pairs);
+        return pairs;
+    }
+    if (ppu.oam2_full || ppu.eval_tick != kSpriteY) return 0;
+    const unsigned skipped = skip_sprites_off_line(pairs, sprites);
+    if (skipped != 0) return skipped;
+    // The sprite at the address is on the line.
+    constexpr unsigned kCopyPairs = kSpriteBytes;
+    const bool fits = ppu.oam2_addr + unsigned(kSpriteBytes) <= kSecondaryOamSize;
+    if (pairs < kCopyPairs || ppu.oam_addr % kSpriteBytes != 0 || !fits) return 0;
+    copy_sprite_on_line();
+    return kCopyPairs;
+}
+
 // Dots first-last, first odd and last even, a pair at a time: the odd dot reads, the even one writes. The
 // pairs around the rewinds of secondary OAM and the start of the search take the steps above.
 void sprite_unit_dots(unsigned first, unsigned last) {
+    SpritesOnLine sprites;
     for (unsigned dot = first; dot < last; dot += 2) {
         const bool special =
             dot == kRewindForEvaluationDot || dot == kFirstEvaluationDot || dot == kRewindForFetchesDot;
@@ -137,26 +227,28 @@ void sprite_unit_dots(unsigned first, unsigned last) {
         }
         latch_sprite_flags(); // the odd dot changes nothing that the even one would see here
         if (dot < unsigned(kLastOamClearDot)) {
-            // Each pair up to the rewind reads $FF and writes it to the next cell of secondary OAM.
+            // Each pair up to the rewind reads $FF and writes it to the next cell of secondary OAM, or to the
+            // same cell once that is full.
             constexpr uint8_t kCleared = 0xFF;
             const uint8_t written = pn_tiles_planted_fault == PnTilesFault::kClear ? kCleared - 1 : kCleared;
             const unsigned pairs = (std::min(last, unsigned(kRewindForEvaluationDot)) - dot + 1) / 2;
-            for (unsigned pair = 0; pair < pairs; ++pair) {
-                oam2_cell() = written;
-                advance_oam2_addr();
+            const unsigned cells =
+                ppu.oam2_full ? 0 : std::min<unsigned>(pairs, kSecondaryOamSize - ppu.oam2_addr);
+            if (cells != 0) {
+                std::memset(ppu.oam2 + ppu.oam2_addr, written, cells);
+                move_oam2_addr(ppu.oam2_addr + cells);
             }
+            if (cells < pairs) oam2_cell() = written;
             ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = kCleared;
             dot += 2 * (pairs - 1);
             continue;
         }
-        if (!ppu.eval_wrapped && !ppu.oam2_full && ppu.eval_tick == kSpriteY && !ppu.eval_odd_corrupt) {
-            // Up to the next rewind; nothing in these pairs changes the flags that the first one latched.
-            const unsigned pairs = (std::min(last + 1, unsigned(kRewindForFetchesDot)) - dot) / 2;
-            const unsigned skipped = skip_sprites_off_line(pairs);
-            if (skipped != 0) {
-                dot += 2 * (skipped - 1);
-                continue;
-            }
+        // Up to the next rewind; nothing in these pairs changes the flags that the first one latched.
+        const unsigned pairs = (std::min(last + 1, unsigned(kRewindForFetchesDot)) - dot) / 2;
+        const unsigned done = search_in_bulk(pairs, sprites);
+        if (done != 0) {
+            dot += 2 * (done - 1);
+            continue;
         }
         ppu.dot = uint16_t(dot + 1);
         ppu.oam_latch = ppu.oam_buffer;

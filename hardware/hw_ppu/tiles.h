@@ -47,6 +47,9 @@ enum class PnTilesFault : uint8_t {
     kUnseen,      // in a frame that is not drawn, the last pixel of every run of tiles takes another colour
     kWholeDot,    // the catch-up runs the second phase of a whole dot before its first
     kClear,       // the tiles clear secondary OAM to $FE
+    kCopy,        // the search copies a sprite on the line without its X
+    kIdle,        // the search, past sprite 63, moves the OAM address one sprite too few
+    kBlankRun,    // a run of blank dots leaves the colour pipeline one colour off
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

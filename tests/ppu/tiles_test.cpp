@@ -171,13 +171,18 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // A fault planted in the tile path or the end of a line is caught where it runs and in the run as a whole: a
 // wrong pixel, a sprite search that misses the last row of sprites, tiles decoded in the wrong order, a line
 // end that forgets the horizontal scroll, fetches from memory that read the wrong row and sprite fetches that
-// misplace a sprite and a clear of secondary OAM to the wrong byte in lantern, and a late A12 rise on a board
-// that counts them (the MMC3 with its background in the upper pattern table).
+// misplace a sprite, a clear of secondary OAM to the wrong byte, a search that copies a sprite without its X
+// and one that loses a sprite of the address past sprite 63 in lantern, a late A12 rise on a board that
+// counts them (the MMC3 with its background in the upper pattern table), and a run of blank dots that leaves
+// a wrong colour in the pipeline where a program switches rendering off within the picture.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
         Bytes image;
         int frames;
+        // What the search leaves past sprite 63 does not outlive the line (the fetches set the OAM address
+        // anew), so only the check where the tiles run sees that fault.
+        bool outlives_the_line = true;
     };
     const Case cases[] = {
         {PnTilesFault::kPixel, read_bytes(program_path("lantern")), 30},
@@ -187,7 +192,10 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kFetch, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kSpriteFetch, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kClear, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kCopy, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kIdle, read_bytes(program_path("lantern")), 30, false},
         {PnTilesFault::kLateA12, read_bytes(program_path("mmc3_splits")), 60},
+        {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
@@ -195,7 +203,9 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         const Played tiled = play(c.image, PpuTestMode::kTileCheck, {}, c.frames);
         pn_tiles_planted_fault = PnTilesFault::kNone;
         EXPECT_GT(tiled.check_failures, 0u) << int(c.fault);
-        EXPECT_LT(equal_frames(stepped, tiled, true), c.frames) << int(c.fault);
+        if (c.outlives_the_line) {
+            EXPECT_LT(equal_frames(stepped, tiled, true), c.frames) << int(c.fault);
+        }
     }
 }
 
