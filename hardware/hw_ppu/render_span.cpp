@@ -186,6 +186,8 @@ unsigned dot_exact::render_span_dots(unsigned most) {
 }
 
 unsigned dot_exact::pre_render_span_dots(unsigned most) {
+    constexpr unsigned kLastEarlyDot = 252;
+    const unsigned start = ppu.dot;
     unsigned done = 0;
     for (; done < most && ppu.dot != kLastDot; ++done) {
         const unsigned dot = ppu.dot + 1u;
@@ -197,6 +199,8 @@ unsigned dot_exact::pre_render_span_dots(unsigned most) {
             kPreRenderDots[dot]();
     }
     hr_dot_kind[kDotRenderSpan] += done;
+    const unsigned end = start + done;
+    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(start, kLastEarlyDot);
     return done;
 }
 
