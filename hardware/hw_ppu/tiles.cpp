@@ -397,17 +397,26 @@ inline uint64_t eight_pixels(uint16_t pixels) {
     return kFourPixels[pixels >> 8] | uint64_t(kFourPixels[pixels & 0xFF]) << 32;
 }
 
+// The background shifters as the pixels of a tile read them: before the tile's own fetches replace them.
+struct TileShifters {
+    uint32_t patterns;    // the pattern shifter
+    uint16_t palettes;    // `attr_lo`
+    uint8_t next_palette; // `attr_latch`
+
+    static TileShifters now() { return {load_shifter(kPatternShifter), ppu.attr_lo, ppu.attr_latch}; }
+};
+
 // The background of the next eight pixels: from the two tiles in the pattern shifter and the palette of the
 // drawn one, then of the next, which enters the attribute shifter on the way. A byte a pixel, the first in
 // the lowest; `opaque` has 1 in those that are not transparent.
-inline uint64_t tile_background(const PixelRun& run, uint64_t& opaque) {
+inline uint64_t tile_background(const PixelRun& run, const TileShifters& shifters, uint64_t& opaque) {
     if (!run.show_bg) {
         opaque = 0;
         return 0;
     }
-    const uint32_t patterns = load_shifter(kPatternShifter) << 2 * run.fine_x;
+    const uint32_t patterns = shifters.patterns << 2 * run.fine_x;
     // Sixteen palettes: the drawn tile's from the shifter, then the next one's.
-    const uint32_t palettes = uint32_t(ppu.attr_lo) << 16 | ppu.attr_latch * 0x5555u;
+    const uint32_t palettes = uint32_t(shifters.palettes) << 16 | shifters.next_palette * 0x5555u;
     uint64_t pixels = eight_pixels(uint16_t(patterns >> 16));
     if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
         pixels = pixels >> 32 | pixels << 32;
@@ -429,20 +438,20 @@ inline void find_hit(PixelRun& run, unsigned dot, uint64_t sprites, uint64_t opa
 
 // Of the tile that begins after `dot`, only whether sprite 0 hits: the colours of a tile that nothing sees,
 // neither the picture nor the stages of the colour pipeline at the run's end.
-inline void tile_hit(PixelRun& run, unsigned dot) {
+inline void tile_hit(PixelRun& run, unsigned dot, const TileShifters& shifters) {
     if (!run.can_hit || !run.show_spr) return;
     uint64_t sprites;
     std::memcpy(&sprites, run.sprites + (dot - run.first_x), sizeof sprites);
     if (sprites == 0) return;
     uint64_t opaque;
-    tile_background(run, opaque);
+    tile_background(run, shifters, opaque);
     find_hit(run, dot, sprites, opaque);
 }
 
 // The eight pixels composed by the tile that begins after `dot`, pixel x at dot x + 1.
-inline void tile_pixels(PixelRun& run, unsigned dot) {
+inline void tile_pixels(PixelRun& run, unsigned dot, const TileShifters& shifters) {
     uint64_t opaque;
-    const uint64_t background_bytes = tile_background(run, opaque);
+    const uint64_t background_bytes = tile_background(run, shifters, opaque);
     uint8_t background[kTileSize];
     std::memcpy(background, &background_bytes, sizeof background);
     const unsigned first = dot - run.first_x;
@@ -694,6 +703,59 @@ inline void tile_fetches_from(const VideoMemory& memory) {
     increment_coarse_x();
 }
 
+// The fetches of `tiles` tiles from `memory`: what as many calls of `tile_fetches_from` leave, with the
+// shifters as they stand before each tile's fetches in `before`. Works on copies of what the fetches change,
+// which the record takes at the end.
+void tile_fetches_run_from(const VideoMemory& memory, unsigned tiles, TileShifters* before) {
+    constexpr unsigned kAttributeTable = 0x03C0;
+    constexpr uint32_t kEightPixels = 0x5555;
+    unsigned v = ppu.v;
+    uint32_t patterns = load_shifter(kPatternShifter), palettes = load_shifter(kAttributeShifter);
+    uint8_t latch = ppu.attr_latch;
+    const unsigned table = ppu.bg_table << kPatternTableShift;
+    const bool row_fault = pn_tiles_planted_fault == PnTilesFault::kFetch;
+    const bool late_fault = pn_tiles_planted_fault == PnTilesFault::kFetchRun;
+    unsigned low_address = 0;
+    uint8_t low = 0, high = 0;
+    for (unsigned tile = 0; tile < tiles; ++tile) {
+        before[tile] = {patterns, uint16_t(palettes), latch};
+        const uint8_t* const nametable = memory.nametable(uint16_t(v));
+        const unsigned column = v & kCoarseX, row = (v & kCoarseY) >> kCoarseYShift;
+        const uint8_t number = nametable[v % kNametableSize];
+        const uint8_t attributes = nametable[kAttributeTable | row / 4 * 8 | column / 4];
+        const uint8_t quadrant = attributes >> ((row & 2) * 2 + (column & 2)) & 3;
+        unsigned fine = v >> kFineYShift;
+        if (row_fault) [[unlikely]]
+            fine = (fine + 1) % kTileSize;
+        low_address = table | number << kPatternTileShift | fine;
+        const uint8_t* const slot = memory.patterns(uint16_t(low_address));
+        low = slot[low_address % kChrSlotSize];
+        high = slot[(low_address | kPatternHighPlane) % kChrSlotSize];
+
+        // Eight shifts, then the new tile behind the one that is drawn next.
+        patterns = patterns << 16 | (ppu_hle_spread8[high] << 1 | ppu_hle_spread8[low]);
+        palettes = palettes << 16 | latch * kEightPixels;
+        latch = quadrant;
+        v = (v & kCoarseX) == kCoarseX ? (v & ~unsigned(kCoarseX)) ^ kNametableX : v + 1;
+        if (late_fault) [[unlikely]]
+            before[tile] = {patterns, uint16_t(palettes), latch};
+    }
+    if (tiles == 0) return;
+    // The bus, the latch and the pattern address as the last high plane's read leaves them.
+    ppu.par_chr = uint16_t(low_address | kPatternHighPlane);
+    ppu.octal_latch = uint8_t(ppu.par_chr);
+    ppu.vbus = (ppu.par_chr & kBusHighByte) | high;
+    ppu.fetch_data = high;
+    ppu.commit = 0;
+    ppu.lo_plane = low;
+    ppu.hi_plane = high;
+    ppu.attribute = latch;
+    store_shifter(kPatternShifter, patterns);
+    store_shifter(kAttributeShifter, palettes);
+    ppu.attr_latch = latch;
+    ppu.v = uint16_t(v);
+}
+
 // A pattern byte as a fetch reads it, straight from `memory` where that has its slot.
 inline uint8_t read_pattern_from(const VideoMemory* memory, uint16_t address) {
     const uint8_t* const slot = memory ? memory->patterns(address) : nullptr;
@@ -935,17 +997,23 @@ unsigned run_tiles(unsigned most) {
             }
         }
     };
+    // The fetches first: a tile's pixels read only the shifters as they stand before its fetches.
+    TileShifters before[kMaxTileDots / kTileSize];
+    if (direct && !a12_heard) {
+        tile_fetches_run_from(*memory, tiles, before);
+    } else {
+        for (unsigned tile = 0; tile < tiles; ++tile) {
+            before[tile] = TileShifters::now();
+            fetch(start + tile * kTileSize);
+        }
+    }
     // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
     const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
     const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
-    for (unsigned tile = 0; tile < first_composed; ++tile) {
-        tile_hit(run, start + tile * kTileSize);
-        fetch(start + tile * kTileSize);
-    }
-    for (unsigned tile = first_composed; tile < tiles; ++tile) {
-        tile_pixels(run, start + tile * kTileSize);
-        fetch(start + tile * kTileSize);
-    }
+    for (unsigned tile = 0; tile < first_composed; ++tile)
+        tile_hit(run, start + tile * kTileSize, before[tile]);
+    for (unsigned tile = first_composed; tile < tiles; ++tile)
+        tile_pixels(run, start + tile * kTileSize, before[tile]);
     if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]
         colours[kColoursAhead + dots - 1] ^= 1;
     if (pn_tiles_planted_fault == PnTilesFault::kUnseen && colours_unseen) [[unlikely]]

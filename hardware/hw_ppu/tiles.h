@@ -50,6 +50,7 @@ enum class PnTilesFault : uint8_t {
     kCopy,        // the search copies a sprite on the line without its X
     kIdle,        // the search, past sprite 63, moves the OAM address one sprite too few
     kStale,       // the fetches straight from memory miss the board's moves of a CHR bank
+    kFetchRun,    // fetched in one go, the tiles show the shifters as their own fetches leave them
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.
