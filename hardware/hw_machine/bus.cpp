@@ -142,7 +142,9 @@ bool is_plain_memory(uint16_t address) {
 
 } // namespace
 
-uint8_t hw_bus_read(uint16_t address) {
+namespace {
+
+[[gnu::noinline]] uint8_t read_in_full(uint16_t address) {
     hw.data_driven = 0;
     if (address >= kPrgStart) {
         hw.data_driven = hw_prg_is_mapped(address);
@@ -158,6 +160,27 @@ uint8_t hw_bus_read(uint16_t address) {
     if ((hw.cpu_addr & ~kRegisterSelectMask) == kApuRegistersStart) [[unlikely]]
         return read_register_window(address);
     return complete_read(address, hw.data_bus);
+}
+
+} // namespace
+
+// Reads of CPU RAM and of mapped PRG that nobody watches take a short path that makes no call.
+uint8_t hw_bus_read(uint16_t address) {
+    const bool watched = hw_board.read_snoop || cyc_mod_rom_read_overrides || cyc_trace_enabled ||
+                         (hw.cpu_addr & ~kRegisterSelectMask) == kApuRegistersStart;
+    const uint8_t* cell = nullptr;
+    if (address >= kPrgStart) {
+        const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] | address % kPrgSlotSize;
+        if (!(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam))) cell = &hw_cart_prg_data[offset];
+    } else if (hw_is_cpu_ram(address)) {
+        cell = &hw.ram[address & kCpuRamMask];
+    }
+    if (!cell || watched) [[unlikely]]
+        return read_in_full(address);
+    const uint8_t value = *cell;
+    hw.data_driven = 1;
+    hw.data_bus = hw.internal_bus = value;
+    return value;
 }
 
 uint8_t hw_read_rom(uint16_t address, uint8_t carried) {

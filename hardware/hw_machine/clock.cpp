@@ -127,19 +127,27 @@ void run_leading_ticks() {
     wrap_to_tick_0();
 }
 
-// Closes the cycle after its access and runs the next tick, which is tick 0 unless the access ran ahead.
-void end_cycle(bool last) {
+// Closes the cycle after its access.
+void close_cycle(bool last) {
     dma_end_of_cycle();
     if (cyc_trace_enabled) [[unlikely]]
         cyc_trace_cycle_end(last, hw.data_bus);
     ++hw.cycles;
+}
 
+// Runs the tick after a cycle's access, which is tick 0 unless the access ran ahead.
+void run_next_tick() {
     if (hw.tick != 0 || hw_region_timing.pal) [[unlikely]] {
         step_tick(hw.cycles);
         return;
     }
     run_tick<kNtsc>(0, hw.align, hw.cycles);
     hw.tick = 1;
+}
+
+void end_cycle(bool last) {
+    close_cycle(last);
+    run_next_tick();
 }
 
 // The CPU stays halted on its address while DMA uses the access slot of cycle after cycle.
@@ -153,32 +161,74 @@ void end_cycle(bool last) {
     } while (dma_wants_cycle());
 }
 
-} // namespace
-
-void hw_cycle_start(uint16_t address, HwAccessKind kind) {
-    hw_native_close_before_cycle(kind);
-    hw.cpu_addr = address;
-    hw.cpu_reading = kind & kAccessReads;
-    cpu_opcode_fetch = (kind & kAccessTypeMask) == kAccessTypeFetch;
-    hw_dma_stalls = 0;
-
-    if (hw_isolated) [[unlikely]] {
-        if (++hw_isolated_cycles > hw_isolated_budget) hw_frame_done = true;
-        return;
-    }
-    hr_count_full_cycle(address, kind);
-
+// The rest of a cycle's start, after its access is recorded and counted.
+[[gnu::noinline]] void start_cycle_in_full() {
     run_leading_ticks();
     // The PAL CPU can be halted only on an opcode fetch, which spares it the NTSC chip's repeated reads.
     if ((!hw_region_timing.pal || cpu_opcode_fetch) && dma_wants_cycle()) [[unlikely]]
         run_dma();
 }
 
+// Records the cycle's access; false while isolated, where the cycle runs no tick.
+bool record_access(uint16_t address, HwAccessKind kind) {
+    hw.cpu_addr = address;
+    hw.cpu_reading = kind & kAccessReads;
+    cpu_opcode_fetch = (kind & kAccessTypeMask) == kAccessTypeFetch;
+    hw_dma_stalls = 0;
+    if (hw_isolated) [[unlikely]] {
+        if (++hw_isolated_cycles > hw_isolated_budget) hw_frame_done = true;
+        return false;
+    }
+    return true;
+}
+
+[[gnu::noinline]] void start_cycle_after_interval(uint16_t address, HwAccessKind kind) {
+    hw_native_close_for_cycle(kind);
+    if (!record_access(address, kind)) return;
+    hr_count_full_cycle(address, kind);
+    start_cycle_in_full();
+}
+
+[[gnu::noinline]] void finish_cycle_in_full() {
+    run_next_tick();
+    service_native_ppu(hw.cycles * hw_region_clock().ticks_per_cycle + hw.tick);
+}
+
+} // namespace
+
+// The common NTSC cycle runs on two short paths that make no call while nothing is due: with the
+// picture-native renderer on and not due before tick 8, ticks 1-11 only sample the interrupt inputs (and
+// clock the board late); and with the renderer not due at tick 1 of the next cycle, its tick 0 only runs the
+// APU. Everything else takes the full schedule.
+void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+    if (hw_native_interval.consumed | hw_native_interval.budget) [[unlikely]]
+        return start_cycle_after_interval(address, kind);
+    if (!record_access(address, kind)) [[unlikely]]
+        return;
+    hr_count_full_cycle(address, kind);
+
+    const bool quiet = hw.tick == 1 && !hw_region_timing.pal && ppu_native_on &&
+                       ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick;
+    if (!quiet) [[unlikely]]
+        return start_cycle_in_full();
+    hw_sample_early_inputs();
+    apu_sample_irq();
+    clock_board_late();
+    hw.tick = 0;
+    if (dma_wants_cycle()) [[unlikely]]
+        run_dma();
+}
+
 void hw_cycle_finish(bool last) {
     if (hw_isolated) [[unlikely]]
         return;
-    end_cycle(last);
-    service_native_ppu(hw.cycles * hw_region_clock().ticks_per_cycle + hw.tick);
+    close_cycle(last);
+    const bool quiet = hw.tick == 0 && !hw_region_timing.pal && ppu_native_on && !hw_cart.cpu_clocked &&
+                       hw.cycles * kNtsc.ticks_per_cycle + 1 < ppu_native_deadline;
+    if (!quiet) [[unlikely]]
+        return finish_cycle_in_full();
+    step_apu();
+    hw.tick = 1;
 }
 
 void hw_clock_run_ticks(int count) {

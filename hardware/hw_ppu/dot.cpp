@@ -1,7 +1,12 @@
 // The order of things within a dot: the general path, which is the model; the shortcut for blank dots; and
 // the choice between the paths.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
+#include "hardware/hw_ppu/io_latch.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/pixels.h"
 #include "hardware/hw_ppu/tiles.h"
@@ -220,6 +225,154 @@ void blank_half_dot() {
     sprite0_second_phase();
 }
 
+// --- Runs of blank dots ---
+// In the middle of a line a blank dot only moves the counters, the picture and the sprite unit's reads of
+// OAM; every latch it sets takes the value it took on the dot before. So a run of them is a few assignments.
+
+constexpr int kLastRunDot = kLastDot - 1; // the line's end has its events
+
+// Nothing in flight that the dots would move on, and no board or watcher to tell of each one.
+bool blank_run_possible() {
+    const bool flags_settled = ppu.vset_latch1 && !(ppu.vset_latch2 | ppu.vset | ppu.vblank_pending |
+                                                    ppu.read2002 | ppu.s0hit_pending1 | ppu.s0hit_pending2);
+    const uint16_t bus = rendering_shown() ? ppu.vbus : ppu.v;
+    const bool board_hears_nothing =
+        !hw_board.ppu_read_ended &&
+        (!hw_cart.ppu_watch ||
+         (!hw_board.ppu_address && (!hw_board.a12_changed || (bus >> 12 & 1) == hw_cart.a12)));
+    return dot_kind == kDotBlank && flags_settled && board_hears_nothing && !rendering_now() &&
+           !oam_disable_seen() && !(ppu.palc_disabled | ppu.palc_v_left) && !ppu.skipped_dot &&
+           !cyc_background_enabled && hw_zapper.port == 0 && within(ppu.dot + 1, kFirstSpanDot, kLastRunDot);
+}
+
+// The colour pipeline and the picture over the dots `first` to `last` of the line.
+void blank_run_pixels(int first, int last) {
+    const bool visible = on_visible_line();
+    const uint8_t backdrop = ppu.palette[in_palette(ppu.v) ? palette_index(ppu.v) : 0] & kColourMask;
+    const unsigned emphasis = output_emphasis() << kIndexEmphasisShift;
+    const bool drawn = visible && !ppu_picture_skipped;
+    if (drawn && first <= kLastPixelDot) {
+        const int end = std::min(last, kLastPixelDot);
+        std::fill(hw_frame_bg + pixel_number(first - 1), hw_frame_bg + pixel_number(end), uint8_t(0));
+    }
+    constexpr uint32_t kEveryStage = 0x01010101;
+    uint32_t stages;
+    std::memcpy(&stages, ppu.color, sizeof stages);
+    int dot = first;
+    // Until every stage holds what the dots push from here on, the pipeline moves a dot at a time.
+    for (; dot <= last; ++dot) {
+        const bool composed = visible && is_pixel_dot(dot);
+        const uint8_t pushed = composed ? backdrop : uint8_t(stages);
+        if (stages == pushed * kEveryStage) break;
+        stages = stages << 8 | pushed;
+        if (drawn && is_output_dot(dot))
+            hw_frame_index[pixel_number(dot - kFirstOutputDot)] =
+                apply_greyscale(uint8_t(stages >> 24)) | emphasis;
+    }
+    if (pn_tiles_planted_fault == PnTilesFault::kBlankRun) [[unlikely]]
+        stages ^= 1;
+    std::memcpy(ppu.color, &stages, sizeof stages);
+    if (!drawn || dot > last) return;
+    const int from = std::max(dot, kFirstOutputDot), to = std::min(last, kLastOutputDot);
+    if (from > to) return;
+    const uint16_t index = apply_greyscale(uint8_t(stages >> 24)) | emphasis;
+    std::fill(hw_frame_index + pixel_number(from - kFirstOutputDot),
+              hw_frame_index + pixel_number(to - kFirstOutputDot) + 1, index);
+}
+
+// The sprite unit over the same dots: its X counters run on the pixel dots, and it reads OAM after them.
+void blank_run_sprites(int first, int last) {
+    if (!on_fetch_line()) return;
+    if (first <= kLastPixelDot) {
+        const unsigned pixels = unsigned(std::min(last, kLastPixelDot) - first + 1);
+        for (uint8_t& x : ppu.spr_x)
+            x = uint8_t(x - std::min<unsigned>(x, pixels));
+    }
+    if (last <= kLastPixelDot) return;
+    if (first <= kLastSpriteFetchDot) ppu.cur_has_s0 = ppu.next_has_s0;
+    ppu.oam_buffer_in = ppu.oam[ppu.oam_addr];
+    if (within(kRewindForClearDot, first, last)) std::memset(ppu.spr_x, 0, sizeof ppu.spr_x);
+}
+
+// Up to `most` blank dots, both phases each, within the line's middle; returns how many.
+unsigned run_blank_dots(unsigned most) {
+    const unsigned dots = std::min<unsigned>(most, unsigned(kLastRunDot - ppu.dot));
+    const int first = ppu.dot + 1, last = ppu.dot + int(dots);
+    hr_dot_kind[kDotBlank] += dots;
+    ppu.dot = uint16_t(last);
+    ppu.nat.nat_clock += dots;
+
+    latch_sprite_flags();
+    ppu.vset_latch1 = 1;
+    ppu.blnk_latch = 1;
+    ppu.ale = ppu.rd = 0;
+    ppu.oam_latch = ppu.oam_buffer;
+    // Each dot takes the palette strobe from the bus as the dot before left it.
+    if (rendering_shown()) {
+        ppu.pal_enable = in_palette(ppu.vbus);
+        ppu.render_count = uint8_t(std::min<unsigned>(kRenderCountLimit, ppu.render_count + dots));
+    } else {
+        ppu.pal_enable = in_palette(dots > 1 ? ppu.v : ppu.vbus);
+        ppu.vbus = ppu.v;
+        ppu.render_count = 0;
+    }
+    blank_run_sprites(first, last);
+    blank_run_pixels(first, last);
+    io_bus_decay_span(dots);
+    return dots;
+}
+
+// What a run of blank dots may change.
+struct BlankRunOutcome {
+    Ppu record;
+    HwCart cart;
+    uint16_t indices[kScreenWidth];
+    uint8_t flags[kScreenWidth];
+
+    void take() {
+        record = ppu;
+        cart = hw_cart;
+        if (!on_visible_line()) return;
+        std::memcpy(indices, hw_frame_index + pixel_number(0), sizeof indices);
+        std::memcpy(flags, hw_frame_bg + pixel_number(0), sizeof flags);
+    }
+    void put() const {
+        ppu = record;
+        hw_cart = cart;
+        if (!on_visible_line()) return;
+        std::memcpy(hw_frame_index + pixel_number(0), indices, sizeof indices);
+        std::memcpy(hw_frame_bg + pixel_number(0), flags, sizeof flags);
+    }
+    bool operator==(const BlankRunOutcome& other) const {
+        return std::memcmp(this, &other, sizeof *this) == 0;
+    }
+};
+
+// Runs the dots in one go, then the same dots one by one from the same state, and compares.
+[[gnu::noinline]] unsigned checked_blank_dots(unsigned most) {
+    static BlankRunOutcome before, by_dots, by_run; // zero-filled, so padding compares equal
+    const uint64_t counted = hr_dot_kind[kDotBlank];
+    before.take();
+    const unsigned dots = run_blank_dots(most);
+    by_run.take();
+    before.put();
+    // What the dot entry runs for each of them: no dot of the run is the line's last.
+    for (unsigned i = 0; i < dots; ++i) {
+        blank_dot();
+        blank_half_dot();
+    }
+    by_dots.take();
+    by_run.put();
+    hr_dot_kind[kDotBlank] = counted + dots;
+    if (!(by_dots == by_run)) {
+        constexpr uint64_t kFailuresTold = 10;
+        if (++pn_tile_check_failures <= kFailuresTold)
+            std::fprintf(stderr, "[ppu blank dots] line %u dots %u-%u differ from the dots one by one\n",
+                         unsigned(ppu.scanline), unsigned(before.record.dot) + 1, unsigned(ppu.dot));
+    }
+    return dots;
+}
+
 // --- Choosing the path ---
 
 // No register access is still taking effect, and no corruption is waiting to be noticed.
@@ -272,4 +425,9 @@ void reference_ppu_half_dot() {
         general_half_dot();
         dot_kind = choose_dot_kind();
     }
+}
+
+unsigned dot_exact::blank_dots_in_bulk(unsigned most) {
+    if (!pn_tiles_enabled || !blank_run_possible()) return 0;
+    return pn_tiles_checked ? checked_blank_dots(most) : run_blank_dots(most);
 }

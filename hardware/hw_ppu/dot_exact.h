@@ -76,6 +76,12 @@ inline const char* reference_cyc_ppu_implementation() {
 
 namespace dot_exact {
 
+// --- dot.cpp ---
+
+// Up to `most` whole dots of a run of blank dots at once, where nothing between them could tell; returns how
+// many, 0 where none can run so. Leaves every record and output exactly as the dots one by one do.
+unsigned blank_dots_in_bulk(unsigned most);
+
 // --- render_span.cpp ---
 
 // The dots before it carry the events of the line.

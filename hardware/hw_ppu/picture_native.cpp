@@ -162,6 +162,13 @@ void pn_sync(uint64_t bound) {
                     continue;
                 }
             }
+            if (whole > 1 && dot_kind == kDotBlank) {
+                const unsigned done = blank_dots_in_bulk(whole);
+                if (done != 0) {
+                    pn_next += uint64_t(done) * dot;
+                    continue;
+                }
+            }
             if (whole != 0) {
                 // Nothing comes between the two phases of a dot that lies wholly before the bound.
                 if (pn_tiles_planted_fault == PnTilesFault::kWholeDot) [[unlikely]]
