@@ -43,12 +43,14 @@ enum class PnTilesFault : uint8_t {
     kDecode,      // the background of a tile shows its right half on the left and its left half on the right
     kLineEnd,     // the end of a line leaves out the copy of the horizontal scroll into `v`
     kFetch,       // the fetches straight from memory read the pattern row below the one `v` names
-    kSpriteFetch, // the end of a line puts sprites 1-7 one pixel right of their X
+    kSpriteFetch, // the end of a line puts sprites one pixel right of their X
     kUnseen,      // in a frame that is not drawn, the last pixel of every run of tiles takes another colour
     kWholeDot,    // the catch-up runs the second phase of a whole dot before its first
     kClear,       // the tiles clear secondary OAM to $FE
     kCopy,        // the search copies a sprite on the line without its X
     kIdle,        // the search, past sprite 63, moves the OAM address one sprite too few
+    kStale,       // the fetches straight from memory miss the board's moves of a CHR bank
+    kFetchRun,    // fetched in one go, the tiles show the shifters as their own fetches leave them
     kBlankRun,    // a run of blank dots leaves the colour pipeline one colour off
     kPreRender,   // the pre-render line's span leaves out the copies of the vertical scroll into `v`
     kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set

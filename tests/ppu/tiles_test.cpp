@@ -172,10 +172,12 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // wrong pixel, a sprite search that misses the last row of sprites, tiles decoded in the wrong order, a line
 // end that forgets the horizontal scroll, fetches from memory that read the wrong row and sprite fetches that
 // misplace a sprite, a clear of secondary OAM to the wrong byte, a search that copies a sprite without its X
-// and one that loses a sprite of the address past sprite 63 in lantern, a late A12 rise on a board that
-// counts them (the MMC3 with its background in the upper pattern table), a run of blank dots that leaves a
-// wrong colour in the pipeline where a program switches rendering off within the picture, and a pre-render
-// line that leaves out the copies of the vertical scroll.
+// and one that loses a sprite of the address past sprite 63, and tiles fetched in one go that show the
+// shifters after their own fetches in lantern, a late A12 rise on a board that counts them and fetches that
+// miss its moves of a CHR bank (the MMC3 with its background in the upper pattern table, splitting the screen
+// with bank switches), a run of blank dots that leaves a wrong colour in the pipeline where a program
+// switches rendering off within the picture, and a pre-render line that leaves out the copies of the
+// vertical scroll.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -195,6 +197,8 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kClear, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kCopy, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kIdle, read_bytes(program_path("lantern")), 30, false},
+        {PnTilesFault::kFetchRun, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kStale, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kLateA12, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
         {PnTilesFault::kPreRender, read_bytes(program_path("lantern")), 30},
