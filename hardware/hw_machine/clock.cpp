@@ -99,18 +99,9 @@ constexpr void (*kNtscTails[])() = {run_tail<kNtsc, 0>, run_tail<kNtsc, 1>, run_
 constexpr void (*kPalTails[])() = {run_tail<kPal, 0>, run_tail<kPal, 1>, run_tail<kPal, 2>, run_tail<kPal, 3>,
                                    run_tail<kPal, 4>};
 
-// Runs the ticks that lie before this cycle's access.
-void run_leading_ticks() {
-    if (hw.tick != 1) [[unlikely]] { // the previous access ran ahead
-        do
-            step_tick(hw.cycles);
-        while (hw.tick != 0);
-        return;
-    }
-
-    if (hw_region_timing.pal) {
-        kPalTails[hw_region_timing.phase]();
-    } else if (ppu_native_on) {
+// Ticks 1-11 of an NTSC cycle.
+void run_ntsc_tail() {
+    if (ppu_native_on) {
         // With the picture-native renderer not due before tick 8, the PPU has nothing to do in ticks 1-11.
         if (ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick) {
             hw_sample_early_inputs();
@@ -124,6 +115,21 @@ void run_leading_ticks() {
     } else {
         kNtscTails[hw.align]();
     }
+}
+
+// Runs the ticks that lie before this cycle's access.
+void run_leading_ticks() {
+    if (hw.tick != 1) [[unlikely]] { // the previous access ran ahead
+        do
+            step_tick(hw.cycles);
+        while (hw.tick != 0);
+        return;
+    }
+
+    if (hw_region_timing.pal)
+        kPalTails[hw_region_timing.phase]();
+    else
+        run_ntsc_tail();
     wrap_to_tick_0();
 }
 
@@ -194,12 +200,36 @@ bool record_access(uint16_t address, HwAccessKind kind) {
     service_native_ppu(hw.cycles * hw_region_clock().ticks_per_cycle + hw.tick);
 }
 
+// Ticks 1-11 and DMA of an NTSC cycle on the clocked PPU.
+[[gnu::noinline]] void start_on_clocked_ppu() {
+    if (ppu_clock_cpu_tail(hw.align))
+        clock_board_late();
+    else
+        kNtscTails[hw.align]();
+    hw.tick = 0;
+    if (dma_wants_cycle()) [[unlikely]]
+        run_dma();
+}
+
+// Tick 0 of an NTSC cycle on the clocked PPU, without a CPU-clocked board: a dot on alignment 0, a half dot
+// on alignment 2, then the APU.
+[[gnu::noinline]] void finish_on_clocked_ppu() {
+    if (hw.align == 0)
+        ppu_dot();
+    else if (hw.align == kHalfDotTicks)
+        ppu_half_dot();
+    step_apu();
+    hw.tick = 1;
+    // The dot may have handed the PPU over to the picture-native renderer.
+    service_native_ppu(hw.cycles * kNtsc.ticks_per_cycle + hw.tick);
+}
+
 } // namespace
 
-// The common NTSC cycle runs on two short paths that make no call while nothing is due: with the
-// picture-native renderer on and not due before tick 8, ticks 1-11 only sample the interrupt inputs (and
-// clock the board late); and with the renderer not due at tick 1 of the next cycle, its tick 0 only runs the
-// APU. Everything else takes the full schedule.
+// The common NTSC cycle, at tick 1 before its access and at tick 0 after it, runs on short paths: with the
+// picture-native renderer on and not due, ticks 1-11 only sample the interrupt inputs (and clock the board
+// late) and tick 0 only runs the APU, without a call; with the clocked PPU, the PPU runs ticks 1-11 in one
+// call and tick 0's dot or half dot. Everything else takes the full schedule.
 void hw_cycle_start(uint16_t address, HwAccessKind kind) {
     if (hw_native_interval.consumed | hw_native_interval.budget) [[unlikely]]
         return start_cycle_after_interval(address, kind);
@@ -207,9 +237,10 @@ void hw_cycle_start(uint16_t address, HwAccessKind kind) {
         return;
     hr_count_full_cycle(address, kind);
 
-    const bool quiet = hw.tick == 1 && !hw_region_timing.pal && ppu_native_on &&
-                       ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick;
-    if (!quiet) [[unlikely]]
+    if (hw.tick != 1 || hw_region_timing.pal) [[unlikely]]
+        return start_cycle_in_full();
+    if (!ppu_native_on) return start_on_clocked_ppu();
+    if (ppu_native_deadline <= hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick) [[unlikely]]
         return start_cycle_in_full();
     hw_sample_early_inputs();
     apu_sample_irq();
@@ -223,9 +254,10 @@ void hw_cycle_finish(bool last) {
     if (hw_isolated) [[unlikely]]
         return;
     close_cycle(last);
-    const bool quiet = hw.tick == 0 && !hw_region_timing.pal && ppu_native_on && !hw_cart.cpu_clocked &&
-                       hw.cycles * kNtsc.ticks_per_cycle + 1 < ppu_native_deadline;
-    if (!quiet) [[unlikely]]
+    if (hw.tick != 0 || hw_region_timing.pal || hw_cart.cpu_clocked) [[unlikely]]
+        return finish_cycle_in_full();
+    if (!ppu_native_on) return finish_on_clocked_ppu();
+    if (hw.cycles * kNtsc.ticks_per_cycle + 1 >= ppu_native_deadline) [[unlikely]]
         return finish_cycle_in_full();
     step_apu();
     hw.tick = 1;
