@@ -1,10 +1,12 @@
 // The master clock: cuts every CPU cycle into ticks and runs the PPU, the APU, the board, the interrupt
 // inputs and DMA at theirs.
+#include "hardware/cpu6502/cycles.h"
 #include "hardware/cyc_machine.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_machine/early_inputs.h"
+#include "hardware/hw_machine/plain_read.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
 #include "hardware/hw_ppu.h"
@@ -224,13 +226,11 @@ bool record_access(uint16_t address, HwAccessKind kind) {
     service_native_ppu(hw.cycles * kNtsc.ticks_per_cycle + hw.tick);
 }
 
-} // namespace
-
 // The common NTSC cycle, at tick 1 before its access and at tick 0 after it, runs on short paths: with the
 // picture-native renderer on and not due, ticks 1-11 only sample the interrupt inputs (and clock the board
 // late) and tick 0 only runs the APU, without a call; with the clocked PPU, the PPU runs ticks 1-11 in one
 // call and tick 0's dot or half dot. Everything else takes the full schedule.
-void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+[[gnu::always_inline]] inline void start_cycle(uint16_t address, HwAccessKind kind) {
     if (hw_native_interval.consumed | hw_native_interval.budget) [[unlikely]]
         return start_cycle_after_interval(address, kind);
     if (!record_access(address, kind)) [[unlikely]]
@@ -250,7 +250,7 @@ void hw_cycle_start(uint16_t address, HwAccessKind kind) {
         run_dma();
 }
 
-void hw_cycle_finish(bool last) {
+[[gnu::always_inline]] inline void finish_cycle(bool last) {
     if (hw_isolated) [[unlikely]]
         return;
     close_cycle(last);
@@ -261,6 +261,26 @@ void hw_cycle_finish(bool last) {
         return finish_cycle_in_full();
     step_apu();
     hw.tick = 1;
+}
+
+} // namespace
+
+void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+    start_cycle(address, kind);
+}
+
+void hw_cycle_finish(bool last) {
+    finish_cycle(last);
+}
+
+uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode) {
+    start_cycle(address, kind);
+    cpu_poll(mode);
+    uint8_t value;
+    if (!hw_plain_read(address, &value)) [[unlikely]]
+        value = hw_bus_read(address);
+    finish_cycle(mode & kCycleLast);
+    return value;
 }
 
 void hw_clock_run_ticks(int count) {
