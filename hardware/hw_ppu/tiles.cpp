@@ -823,6 +823,39 @@ void sprite_slot_fetches(unsigned slot, unsigned dot, bool a12_heard, uint64_t f
     ppu.dot = uint16_t(dot + kTileSize - 1);
 }
 
+// Dots 257-320 where secondary OAM is read from its first cell on and the board does not hear A12: what the
+// eight calls of `sprite_slot_fetches` leave, with the slots' bytes read in a row and the nametable byte,
+// which is the same for every slot, read once.
+void sprite_fetches_in_a_row(const VideoMemory* memory) {
+    const uint8_t shifted = pn_tiles_planted_fault == PnTilesFault::kSpriteFetch;
+    const unsigned height = sprite_height();
+    uint16_t high_address = 0;
+    uint8_t high = 0;
+    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
+        const uint8_t* const cells = ppu.oam2 + slot * kSpriteBytes;
+        ppu.sprite_row = row_in_sprite(cells[kSpriteY]);
+        ppu.load_tile = cells[kSpriteTile];
+        const uint8_t attribute = ppu.spr_attr[slot] = ppu.load_attr = cells[kSpriteAttributes];
+        ppu.spr_x[slot] = uint8_t(cells[kSpriteX] + shifted);
+        copy_bits(ppu.par_chr, ppu.load_tile << kPatternTileShift, kPatternTile);
+        const uint16_t low_address = sprite_pattern_address(0);
+        const uint8_t low = read_pattern_from(memory, low_address);
+        high_address = sprite_pattern_address(kPatternHighPlane);
+        high = read_pattern_from(memory, high_address);
+        const bool on_line = ppu.sprite_row < height;
+        const bool flipped = attribute & kSpriteFlipX;
+        ppu.spr_lo[slot] = !on_line ? 0 : flipped ? reverse_bits(low) : low;
+        ppu.spr_hi[slot] = !on_line ? 0 : flipped ? reverse_bits(high) : high;
+    }
+    ppu.fetch_data = nametable_cell(nametable_address());
+    ppu.vbus = (high_address & kBusHighByte) | high;
+    ppu.octal_latch = uint8_t(high_address);
+    ppu.commit = 0;
+    ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = ppu.oam2[kSecondaryOamSize - 1];
+    move_oam2_addr(kSecondaryOamSize); // the last of the 32 steps from the first cell fills it
+    ppu.dot = uint16_t(kLastSpriteFetchDot);
+}
+
 // Tells the board of A12 as dot `dot` leaves the bus, `first_clock` being the clock of dot 256.
 inline void a12_after(unsigned dot, uint64_t first_clock) {
     tell_a12(ppu.vbus >> kPatternTableShift & 1, first_clock + (dot - kLastPixelDot));
@@ -849,7 +882,8 @@ void run_line_end() {
     const bool direct = ppu.rd && !ppu.wr;
     // What the board hears of A12 may move its banks.
     const VideoMemory* const memory = a12_heard ? nullptr : VideoMemory::now();
-    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
+    const bool in_a_row = direct && !a12_heard && ppu.oam2_addr == 0 && !ppu.oam2_full;
+    for (unsigned slot = in_a_row ? kSpriteSlots : 0; slot < kSpriteSlots; ++slot) {
         const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
         if (slot == 0) increment_y();
         if (direct) {
@@ -880,6 +914,14 @@ void run_line_end() {
         sprite_fetch_dot<5>(dot + 5);
         sprite_fetch_dot<6>(dot + 6);
         sprite_fetch_dot<7>(dot + 7);
+    }
+    if (in_a_row) {
+        // The first slot's dots also move `v` and shift the background, as above.
+        increment_y();
+        shift_background();
+        if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
+            copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+        sprite_fetches_in_a_row(memory);
     }
 
     // Dots 321-336, which shift the background as the tiles do.
