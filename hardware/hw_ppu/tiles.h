@@ -53,6 +53,9 @@ enum class PnTilesFault : uint8_t {
     kFetchRun,    // fetched in one go, the tiles show the shifters as their own fetches leave them
     kRowA12,      // the sprite fetches in a row tell the board of the background's pattern table for A12
     kBlankRun,    // a run of blank dots leaves the colour pipeline one colour off
+    kPreRender,   // the pre-render line's span leaves out the copies of the vertical scroll into `v`
+    kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set
+    kOamPath,     // after a store to OAM the next dot takes the blank path, whatever the PPU is doing
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.
