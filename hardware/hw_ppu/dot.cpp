@@ -322,16 +322,20 @@ unsigned run_blank_dots(unsigned most) {
     return dots;
 }
 
-// What a run of blank dots may change.
-struct BlankRunOutcome {
+// What a run of dots within a line may change.
+struct RunOutcome {
     Ppu record;
     HwCart cart;
+    HwZapper zapper;
+    uint8_t background[sizeof cyc_background_pipe];
     uint16_t indices[kScreenWidth];
     uint8_t flags[kScreenWidth];
 
     void take() {
         record = ppu;
         cart = hw_cart;
+        zapper = hw_zapper;
+        std::memcpy(background, cyc_background_pipe, sizeof background);
         if (!on_visible_line()) return;
         std::memcpy(indices, hw_frame_index + pixel_number(0), sizeof indices);
         std::memcpy(flags, hw_frame_bg + pixel_number(0), sizeof flags);
@@ -339,35 +343,36 @@ struct BlankRunOutcome {
     void put() const {
         ppu = record;
         hw_cart = cart;
+        hw_zapper = zapper;
+        std::memcpy(cyc_background_pipe, background, sizeof background);
         if (!on_visible_line()) return;
         std::memcpy(hw_frame_index + pixel_number(0), indices, sizeof indices);
         std::memcpy(hw_frame_bg + pixel_number(0), flags, sizeof flags);
     }
-    bool operator==(const BlankRunOutcome& other) const {
-        return std::memcmp(this, &other, sizeof *this) == 0;
-    }
+    bool operator==(const RunOutcome& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
 
-// Runs the dots in one go, then the same dots one by one from the same state, and compares.
-[[gnu::noinline]] unsigned checked_blank_dots(unsigned most) {
-    static BlankRunOutcome before, by_dots, by_run; // zero-filled, so padding compares equal
-    const uint64_t counted = hr_dot_kind[kDotBlank];
+// Runs the dots in one go, then the same dots one by one from the same state with `step`, and compares.
+template <typename Run, typename Step>
+[[gnu::noinline]] unsigned checked_run(Run run, Step step, unsigned most, DotKind counted_as,
+                                       const char* what) {
+    static RunOutcome before, by_dots, by_run; // zero-filled, so padding compares equal
+    const uint64_t counted = hr_dot_kind[counted_as];
+    const uint64_t general = hr_dot_kind[kDotGeneral];
     before.take();
-    const unsigned dots = run_blank_dots(most);
+    const unsigned dots = run(most);
     by_run.take();
     before.put();
-    // What the dot entry runs for each of them: no dot of the run is the line's last.
-    for (unsigned i = 0; i < dots; ++i) {
-        blank_dot();
-        blank_half_dot();
-    }
+    for (unsigned i = 0; i < dots; ++i)
+        step();
     by_dots.take();
     by_run.put();
-    hr_dot_kind[kDotBlank] = counted + dots;
+    hr_dot_kind[counted_as] = counted + dots;
+    hr_dot_kind[kDotGeneral] = general;
     if (!(by_dots == by_run)) {
         constexpr uint64_t kFailuresTold = 10;
         if (++pn_tile_check_failures <= kFailuresTold)
-            std::fprintf(stderr, "[ppu blank dots] line %u dots %u-%u differ from the dots one by one\n",
+            std::fprintf(stderr, "[ppu %s] line %u dots %u-%u differ from the dots one by one\n", what,
                          unsigned(ppu.scanline), unsigned(before.record.dot) + 1, unsigned(ppu.dot));
     }
     return dots;
@@ -394,6 +399,17 @@ bool render_span_ready() {
         ppu.vset_latch1 && !(ppu.vset_latch2 | ppu.vset | ppu.vblank_pending | ppu.read2002);
     return on_visible_line() && rendering_shown() && ppu.render_count == kRenderCountLimit && flags_settled &&
            ppu.dot >= kFirstSpanDot - 1 && !ppu.oamc_pending;
+}
+
+// The pre-render line, rendering, and nothing under way: its dots after the line's events may run as a
+// span's.
+bool pre_render_span_ready() {
+    const bool flags_settled =
+        ppu.vset_latch1 && !(ppu.vset_latch2 | ppu.vset | ppu.vblank_pending | ppu.read2002);
+    return ppu_shortcuts_enabled && dot_kind == kDotGeneral && on_pre_render_line() && rendering_shown() &&
+           ppu.render_count == kRenderCountLimit && flags_settled &&
+           within(ppu.dot, kFirstSpanDot - 1, kLastDot - 1) &&
+           !(ppu.oamc_pending | ppu.oam2_reset | ppu.skipped_dot) && undisturbed();
 }
 
 // Between two dots, when the second phase has left nothing half done.
@@ -429,5 +445,29 @@ void reference_ppu_half_dot() {
 
 unsigned dot_exact::blank_dots_in_bulk(unsigned most) {
     if (!pn_tiles_enabled || !blank_run_possible()) return 0;
-    return pn_tiles_checked ? checked_blank_dots(most) : run_blank_dots(most);
+    if (!pn_tiles_checked) [[likely]]
+        return run_blank_dots(most);
+    // What the dot entry runs for each of them: no dot of the run is the line's last.
+    const auto step = [] {
+        blank_dot();
+        blank_half_dot();
+    };
+    return checked_run(run_blank_dots, step, most, kDotBlank, "blank dots");
+}
+
+unsigned dot_exact::pre_render_dots_in_bulk(unsigned most) {
+    if (!pn_tiles_enabled || !pre_render_span_ready()) return 0;
+    if (!pn_tiles_checked) [[likely]]
+        return pre_render_span_dots(most);
+    // What the dot entry runs for each of them: the general path, which the dots of the line keep.
+    const auto step = [] {
+        general_dot();
+        general_half_dot();
+        dot_kind = choose_dot_kind();
+    };
+    return checked_run(pre_render_span_dots, step, most, kDotRenderSpan, "pre-render dots");
+}
+
+void dot_exact::choose_dot_path() {
+    dot_kind = pn_tiles_planted_fault == PnTilesFault::kOamPath ? kDotBlank : choose_dot_kind();
 }

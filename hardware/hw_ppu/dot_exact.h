@@ -81,6 +81,11 @@ namespace dot_exact {
 // Up to `most` whole dots of a run of blank dots at once, where nothing between them could tell; returns how
 // many, 0 where none can run so. Leaves every record and output exactly as the dots one by one do.
 unsigned blank_dots_in_bulk(unsigned most);
+// Up to `most` whole dots of the pre-render line through its span, where it is undisturbed; returns how many,
+// 0 where it cannot. Leaves every record and output exactly as the general dots do.
+unsigned pre_render_dots_in_bulk(unsigned most);
+// Between two dots: decides the path of the next as the general second phase does.
+void choose_dot_path();
 
 // --- render_span.cpp ---
 
@@ -91,6 +96,9 @@ void render_clock_dot();
 void render_span_half_dot();
 // Up to `most` whole dots, a first phase and its second each, while the span lasts; returns how many.
 unsigned render_span_dots(unsigned most);
+// Up to `most` whole dots of the pre-render line, as undisturbed as a render span, up to its last dot;
+// returns how many. Only the catch-up runs them so; the general path would leave the same.
+unsigned pre_render_span_dots(unsigned most);
 
 // --- registers.cpp ---
 

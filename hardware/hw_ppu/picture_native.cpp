@@ -35,6 +35,7 @@
 #include "hardware/hw_ppu/native_time.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/raster.h"
+#include "hardware/hw_ppu/register_bits.h"
 #include "hardware/hw_ppu/tiles.h"
 
 using namespace dot_exact;
@@ -162,8 +163,9 @@ void pn_sync(uint64_t bound) {
                     continue;
                 }
             }
-            if (whole > 1 && dot_kind == kDotBlank) {
-                const unsigned done = blank_dots_in_bulk(whole);
+            if (whole > 1) {
+                const unsigned done =
+                    dot_kind == kDotBlank ? blank_dots_in_bulk(whole) : pre_render_dots_in_bulk(whole);
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;
                     continue;
@@ -233,10 +235,20 @@ uint64_t dots_to_watched() {
     const int pre = pre_render_line();
     const int last = kLastDot;
     uint64_t nearest = kPpuNever;
-    // The post-render line, its extra copies and the setting of the vertical-blank flag.
-    watch({kPostRenderLine - 1, last - kWatchLead, kVblankLine, kWatchTail}, nearest);
-    // The clearing of the flags, the odd frame's skipped dot and the first line.
-    watch({pre - 1, last - kWatchLead, 0, kWatchTail}, nearest);
+    // The setting of the vertical-blank flag; where extra lines may run, from the post-render line on, whose
+    // copies start and stop the APU.
+    const bool extra_lines = hw_extra_timing.scanlines != 0 || hw_extra_timing.active;
+    if (pn_tiles_planted_fault == PnTilesFault::kLateWatch) [[unlikely]]
+        watch({kVblankLine, 4, kVblankLine, kWatchTail}, nearest);
+    else
+        watch(
+            {extra_lines ? kPostRenderLine - 1 : kPostRenderLine, last - kWatchLead, kVblankLine, kWatchTail},
+            nearest);
+    // The clearing of the flags.
+    watch({pre - 1, last - kWatchLead, pre, kWatchTail}, nearest);
+    // The odd frame's skipped dot and the first line. Since the frame's length is known only from here on, no
+    // distance above is ever taken across the end of a frame.
+    watch({pre, last - kWatchLead, 0, kWatchTail}, nearest);
     if (hw_observe_line > 0 && hw_observe_line <= pre) {
         const int line = hw_observe_line;
         watch({line - 1, last - kWatchLead, line, kWatchTail}, nearest);
@@ -464,6 +476,12 @@ uint64_t pn_access_bound() {
     return hw_isolated ? present_between_cycles() : hw_access_time();
 }
 
+// The phase run last before `tick` was a second phase.
+bool between_dots(uint64_t tick) {
+    const unsigned position = unsigned((tick + pn_grid) % ticks_per_dot());
+    return position == 0 || position > kHalfDotTicks;
+}
+
 uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value) {
     in_clocked_access = true;
     if (write)
@@ -490,10 +508,14 @@ uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
         return pn_clocked_access(reg, write, value);
     }
     ppu_native_on = false;
-    if (write)
+    if (write) {
         reference_ppu_write(reg, value);
-    else
+        // A store to OAM or its address leaves nothing on its way in: between two dots the path of the next
+        // may be chosen at once, where the clocked PPU runs one general dot first (the paths leave the same).
+        if ((reg == kOamAddr || reg == kOamData) && between_dots(pn_access_bound())) choose_dot_path();
+    } else {
         value = reference_ppu_read(reg);
+    }
     ppu_native_on = true;
     pn_next = pn_access_bound();
     ppu_native_deadline = 0;

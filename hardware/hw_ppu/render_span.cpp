@@ -12,6 +12,7 @@
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
 #include "hardware/hw_ppu/pixels.h"
+#include "hardware/hw_ppu/tiles.h"
 
 using namespace dot_exact;
 
@@ -20,7 +21,6 @@ uint64_t hr_tail_calls, hr_tail_dots;
 namespace {
 
 // What a span never meets.
-constexpr bool kPreRender = false;
 constexpr bool kSkippedDot = false;
 
 // The first dot of the line that does the same as `dot`. Within these stretches only the fetch step differs.
@@ -38,7 +38,15 @@ constexpr int first_dot_like(int dot) {
 
 // In the next three `dot` stands for every dot like it; `ppu.dot` is the real one.
 
-template <int dot>
+// On the pre-render line the vertical scroll is copied into `v` at each of these dots' ends.
+constexpr int kFirstVerticalCopyDot = 280;
+constexpr int kLastVerticalCopyDot = 304;
+
+constexpr int first_pre_render_dot_like(int dot) {
+    return within(dot - 1, kFirstVerticalCopyDot, kLastVerticalCopyDot) ? dot : first_dot_like(dot);
+}
+
+template <int dot, bool kPreRender>
 void sprite_step() {
     constexpr bool kOddDot = dot % 2 == 1;
     if (is_rewind_dot(dot - 1)) oam2_rewind_first_phase();
@@ -63,7 +71,7 @@ void sprite_step() {
     if (is_rewind_dot(dot)) ppu.oam2_reset = kRewindPhases;
 }
 
-template <int dot>
+template <int dot, bool kPreRender = false>
 [[gnu::flatten]] void first_phase() {
     step_scroll_position(dot - 1, kPreRender);
     count_dot();
@@ -72,15 +80,17 @@ template <int dot>
     hw_cart_ppu_rd(ppu.rd);
     ppu.oam_latch = ppu.oam_buffer;
 
-    sprite_step<dot>();
+    sprite_step<dot, kPreRender>();
     fetch_background(dot);
-    if (is_pixel_dot(dot)) {
+    // The pre-render line composes nothing, but its sprite slots shift.
+    if (is_pixel_dot(dot) && !kPreRender) {
         push_pixel(rendered_pixel(ppu.dot - 1, dot <= kTileSize, kSkippedDot));
         shift_sprites(kSkippedDot);
     } else {
         repeat_last_pixel();
+        if (is_pixel_dot(dot)) shift_sprites(kSkippedDot);
     }
-    if (is_output_dot(dot)) output_pixel();
+    if (is_output_dot(dot) && !kPreRender) output_pixel();
     finish_first_phase();
 }
 
@@ -96,9 +106,9 @@ template <int dot>
     sprite0_second_phase();
 }
 
-template <int dot>
+template <int dot, bool kPreRender = false>
 [[gnu::flatten]] void both_phases() {
-    first_phase<dot>();
+    first_phase<dot, kPreRender>();
     second_phase<dot>();
 }
 
@@ -117,6 +127,14 @@ constexpr std::array<DotCode, sizeof...(dots)> code_table(std::integer_sequence<
 }
 
 constexpr auto kDotCode = code_table(std::make_integer_sequence<int, kDotsPerLine>());
+
+// The pre-render line's dots, both phases each.
+template <int... dots>
+constexpr std::array<void (*)(), sizeof...(dots)> pre_render_table(std::integer_sequence<int, dots...>) {
+    return {both_phases<first_pre_render_dot_like(dots), true>...};
+}
+
+constexpr auto kPreRenderDots = pre_render_table(std::make_integer_sequence<int, kDotsPerLine>());
 
 // Ticks 1-11. A second phase that follows its first within them is run together with it: the interrupt inputs
 // that are sampled in between do not depend on it.
@@ -161,6 +179,25 @@ unsigned dot_exact::render_span_dots(unsigned most) {
     unsigned done = 0;
     for (; done < most && dot_kind == kDotRenderSpan && ppu.dot != kLastDot; ++done)
         kDotCode[ppu.dot + 1].both_phases();
+    hr_dot_kind[kDotRenderSpan] += done;
+    const unsigned end = start + done;
+    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(start, kLastEarlyDot);
+    return done;
+}
+
+unsigned dot_exact::pre_render_span_dots(unsigned most) {
+    constexpr unsigned kLastEarlyDot = 252;
+    const unsigned start = ppu.dot;
+    unsigned done = 0;
+    for (; done < most && ppu.dot != kLastDot; ++done) {
+        const unsigned dot = ppu.dot + 1u;
+        const bool copy_left_out = pn_tiles_planted_fault == PnTilesFault::kPreRender &&
+                                   within(int(dot) - 1, kFirstVerticalCopyDot, kLastVerticalCopyDot);
+        if (copy_left_out) [[unlikely]]
+            kDotCode[dot].both_phases();
+        else
+            kPreRenderDots[dot]();
+    }
     hr_dot_kind[kDotRenderSpan] += done;
     const unsigned end = start + done;
     if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(start, kLastEarlyDot);

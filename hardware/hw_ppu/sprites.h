@@ -28,7 +28,7 @@ constexpr uint8_t reverse_bits(uint8_t byte) {
     return (byte & 0xAA) >> 1 | (byte & 0x55) << 1;
 }
 
-inline uint16_t sprite_pattern_address(uint16_t plane) {
+[[gnu::always_inline]] inline uint16_t sprite_pattern_address(uint16_t plane) {
     const unsigned row = ppu.load_attr & kSpriteFlipY ? ~ppu.sprite_row : ppu.sprite_row;
     if (!ppu.sprite16) return par_context(ppu.sprite_table, plane, row & kPatternRow);
 

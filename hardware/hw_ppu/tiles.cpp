@@ -97,14 +97,43 @@ inline void sprite_unit_dot(int dot) {
 
 constexpr unsigned kSprites = kOamSize / kSpriteBytes;
 
-// Which sprites of OAM have their Y on the line, a bit each, sprite 0 in the lowest. Nothing that a run of
-// tiles does writes OAM, so they are found once for the run, when the search first needs them.
+// For every visible line, which sprites of OAM have their Y on it, a bit each, sprite 0 in the lowest. Made
+// anew wherever OAM or the sprites' height differ from what they were made from, which in most programs is
+// once a frame.
+class SpriteLines {
+public:
+    uint64_t of(unsigned line, unsigned height) {
+        if (height != height_ || std::memcmp(oam_, ppu.oam, kOamSize) != 0) [[unlikely]]
+            make(height);
+        return on_line_[line];
+    }
+
+private:
+    void make(unsigned height) {
+        std::memcpy(oam_, ppu.oam, kOamSize);
+        height_ = height;
+        std::memset(on_line_, 0, sizeof on_line_);
+        for (unsigned sprite = 0; sprite < kSprites; ++sprite) {
+            const unsigned y = oam_[sprite * kSpriteBytes];
+            for (unsigned line = y; line < std::min(y + height, unsigned(kScreenHeight)); ++line)
+                on_line_[line] |= uint64_t(1) << sprite;
+        }
+    }
+
+    uint8_t oam_[kOamSize];
+    unsigned height_ = 0; // none made
+    uint64_t on_line_[kScreenHeight];
+};
+
+SpriteLines sprite_lines;
+
+// The sprites on the line of a run of tiles: nothing that the run does writes OAM.
 class SpritesOnLine {
 public:
     SpritesOnLine() {
         const unsigned line = ppu.scanline;
-        const unsigned height = sprite_height() - (pn_tiles_planted_fault == PnTilesFault::kSearch);
-        lowest_ = line + 1 >= height ? line + 1 - height : 0;
+        height_ = sprite_height() - (pn_tiles_planted_fault == PnTilesFault::kSearch);
+        lowest_ = line + 1 >= height_ ? line + 1 - height_ : 0;
         span_ = uint8_t(line - lowest_);
     }
 
@@ -114,15 +143,14 @@ public:
     // Bit i for sprite `first` + i.
     uint64_t from(unsigned first) {
         if (!found_) [[unlikely]] {
-            for (unsigned sprite = kSprites; sprite-- > 0;)
-                on_line_ = on_line_ << 1 | covers(ppu.oam[sprite * kSpriteBytes]);
+            on_line_ = sprite_lines.of(ppu.scanline, height_);
             found_ = true;
         }
         return on_line_ >> first;
     }
 
 private:
-    unsigned lowest_;
+    unsigned height_, lowest_;
     uint8_t span_;
     bool found_ = false;
     uint64_t on_line_ = 0;
@@ -369,17 +397,26 @@ inline uint64_t eight_pixels(uint16_t pixels) {
     return kFourPixels[pixels >> 8] | uint64_t(kFourPixels[pixels & 0xFF]) << 32;
 }
 
+// The background shifters as the pixels of a tile read them: before the tile's own fetches replace them.
+struct TileShifters {
+    uint32_t patterns;    // the pattern shifter
+    uint16_t palettes;    // `attr_lo`
+    uint8_t next_palette; // `attr_latch`
+
+    static TileShifters now() { return {load_shifter(kPatternShifter), ppu.attr_lo, ppu.attr_latch}; }
+};
+
 // The background of the next eight pixels: from the two tiles in the pattern shifter and the palette of the
 // drawn one, then of the next, which enters the attribute shifter on the way. A byte a pixel, the first in
 // the lowest; `opaque` has 1 in those that are not transparent.
-inline uint64_t tile_background(const PixelRun& run, uint64_t& opaque) {
+inline uint64_t tile_background(const PixelRun& run, const TileShifters& shifters, uint64_t& opaque) {
     if (!run.show_bg) {
         opaque = 0;
         return 0;
     }
-    const uint32_t patterns = load_shifter(kPatternShifter) << 2 * run.fine_x;
+    const uint32_t patterns = shifters.patterns << 2 * run.fine_x;
     // Sixteen palettes: the drawn tile's from the shifter, then the next one's.
-    const uint32_t palettes = uint32_t(ppu.attr_lo) << 16 | ppu.attr_latch * 0x5555u;
+    const uint32_t palettes = uint32_t(shifters.palettes) << 16 | shifters.next_palette * 0x5555u;
     uint64_t pixels = eight_pixels(uint16_t(patterns >> 16));
     if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
         pixels = pixels >> 32 | pixels << 32;
@@ -401,20 +438,20 @@ inline void find_hit(PixelRun& run, unsigned dot, uint64_t sprites, uint64_t opa
 
 // Of the tile that begins after `dot`, only whether sprite 0 hits: the colours of a tile that nothing sees,
 // neither the picture nor the stages of the colour pipeline at the run's end.
-inline void tile_hit(PixelRun& run, unsigned dot) {
+inline void tile_hit(PixelRun& run, unsigned dot, const TileShifters& shifters) {
     if (!run.can_hit || !run.show_spr) return;
     uint64_t sprites;
     std::memcpy(&sprites, run.sprites + (dot - run.first_x), sizeof sprites);
     if (sprites == 0) return;
     uint64_t opaque;
-    tile_background(run, opaque);
+    tile_background(run, shifters, opaque);
     find_hit(run, dot, sprites, opaque);
 }
 
 // The eight pixels composed by the tile that begins after `dot`, pixel x at dot x + 1.
-inline void tile_pixels(PixelRun& run, unsigned dot) {
+inline void tile_pixels(PixelRun& run, unsigned dot, const TileShifters& shifters) {
     uint64_t opaque;
-    const uint64_t background_bytes = tile_background(run, opaque);
+    const uint64_t background_bytes = tile_background(run, shifters, opaque);
     uint8_t background[kTileSize];
     std::memcpy(background, &background_bytes, sizeof background);
     const unsigned first = dot - run.first_x;
@@ -560,45 +597,83 @@ void tile_fetches(unsigned dot) {
     increment_coarse_x();
 }
 
-// Where the background's bytes lie for a board of plain video memory: the four nametables and the four slots
-// of the pattern table that the background reads, as the fetches would find them one by one.
-struct TileMemory {
-    static constexpr unsigned kTableSlots = 4;
-    const uint8_t* nametables[4];
-    const uint8_t* patterns[kTableSlots];
-    // The board's choices that the cells above follow.
-    uint32_t slots[kTableSlots];
-    uint8_t mirroring;
+// Where the bytes of video memory lie for a board of plain video memory: the four nametables, and each of the
+// eight pattern slots whose cells lie in one piece (null for one that does not: CHR RAM that wraps inside
+// it), as the fetches would find them one by one. They follow from the board's choices alone, so they are
+// made anew only where those differ from what they were made from.
+class VideoMemory {
+public:
+    // Null where a board picks the nametable by address.
+    static const VideoMemory* now() {
+        static VideoMemory memory;
+        if (hw_cart_drives_nt_a10()) return nullptr;
+        const Choices choices = Choices::now();
+        if (!memory.made_ || !(choices == memory.choices_)) [[unlikely]]
+            memory.make(choices);
+        return &memory;
+    }
 
-    // False where a cell is not where its slot's first cell says: a board that picks the nametable by
-    // address, or CHR RAM that wraps inside a slot.
-    bool load() {
-        if (hw_cart_drives_nt_a10()) return false;
-        mirroring = hw_cart.mirroring;
-        std::memcpy(slots, hw_cart.chr_off + ppu.bg_table * kTableSlots, sizeof slots);
-        for (unsigned select = 0; select < std::size(nametables); ++select)
-            nametables[select] = &nametable_cell(uint16_t(kNametableStart | select * kNametableSize));
-        for (unsigned slot = 0; slot < kTableSlots; ++slot) {
-            const uint16_t first = uint16_t(ppu.bg_table << kPatternTableShift | slot * kChrSlotSize);
-            const uint32_t index = hw_cart_chr_index(first);
-            if (hw_cart_chr_index(uint16_t(first + kChrSlotSize - 1)) != index + kChrSlotSize - 1)
-                return false;
-            patterns[slot] = hw_cart_chr_data + index;
+    // All four slots of the pattern table at `table` (0 or 1) lie in one piece each.
+    bool table_whole(unsigned table) const { return whole_[table]; }
+    const uint8_t* nametable(uint16_t address) const {
+        return nametables_[(address & kNametableSelect) >> 10];
+    }
+    // Null where the slot does not lie in one piece.
+    const uint8_t* patterns(uint16_t address) const { return patterns_[address / kChrSlotSize]; }
+
+private:
+    struct Choices {
+        const uint8_t* chr;
+        uint32_t chr_off[kSlotCount];
+        uint32_t chr_size;
+        uint8_t mirroring, four_screen, chr_is_ram;
+
+        static Choices now() {
+            Choices choices{.chr = hw_cart_chr_data,
+                            .chr_size = hw_cart.chr_size,
+                            .mirroring = hw_cart.mirroring,
+                            .four_screen = hw_cart.header.four_screen,
+                            .chr_is_ram = hw_cart.chr_is_ram};
+            std::memcpy(choices.chr_off, hw_cart.chr_off, sizeof choices.chr_off);
+            return choices;
         }
-        return true;
+        bool operator==(const Choices& other) const {
+            const bool banks_seen = pn_tiles_planted_fault != PnTilesFault::kStale;
+            return chr == other.chr &&
+                   (std::memcmp(chr_off, other.chr_off, sizeof chr_off) == 0 || !banks_seen) &&
+                   chr_size == other.chr_size && mirroring == other.mirroring &&
+                   four_screen == other.four_screen && chr_is_ram == other.chr_is_ram;
+        }
+    };
+
+    void make(const Choices& choices) {
+        choices_ = choices;
+        made_ = true;
+        for (unsigned select = 0; select < std::size(nametables_); ++select)
+            nametables_[select] = &nametable_cell(uint16_t(kNametableStart | select * kNametableSize));
+        whole_[0] = whole_[1] = true;
+        for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+            const uint16_t first = uint16_t(slot * kChrSlotSize);
+            const uint32_t index = hw_cart_chr_index(first);
+            const bool whole =
+                hw_cart_chr_index(uint16_t(first + kChrSlotSize - 1)) == index + kChrSlotSize - 1;
+            patterns_[slot] = whole ? hw_cart_chr_data + index : nullptr;
+            whole_[slot / kTableSlots] &= whole;
+        }
     }
-    // Loads anew where the board has moved a bank since.
-    bool reload() {
-        if (mirroring == hw_cart.mirroring &&
-            std::memcmp(slots, hw_cart.chr_off + ppu.bg_table * kTableSlots, sizeof slots) == 0) [[likely]]
-            return true;
-        return load();
-    }
+
+    static constexpr unsigned kTableSlots = kSlotCount / 2;
+    Choices choices_;
+    bool made_ = false;
+    const uint8_t* nametables_[4];
+    const uint8_t* patterns_[kSlotCount];
+    bool whole_[2];
 };
 
-// The four fetches of a tile from `memory`: what `tile_fetches<true>` leaves, from the bytes straight.
-inline void tile_fetches_from(const TileMemory& memory) {
-    const uint8_t* const nametable = memory.nametables[(ppu.v & kNametableSelect) >> 10];
+// The four fetches of a tile from `memory`: what `tile_fetches<true>` leaves, from the bytes straight. For a
+// pattern table that lies in one piece.
+inline void tile_fetches_from(const VideoMemory& memory) {
+    const uint8_t* const nametable = memory.nametable(ppu.v);
     const uint8_t tile = nametable[nametable_address() % kNametableSize];
     const uint8_t quadrant = attribute_quadrant(nametable[attribute_address() % kNametableSize]);
     unsigned row = ppu.v >> kFineYShift;
@@ -606,7 +681,7 @@ inline void tile_fetches_from(const TileMemory& memory) {
         row = (row + 1) % kTileSize;
     const uint16_t low_address =
         uint16_t(ppu.bg_table << kPatternTableShift | tile << kPatternTileShift | row);
-    const uint8_t* const slot = memory.patterns[low_address / kChrSlotSize % TileMemory::kTableSlots];
+    const uint8_t* const slot = memory.patterns(low_address);
     const uint8_t low = slot[low_address % kChrSlotSize];
     const uint8_t high = slot[(low_address | kPatternHighPlane) % kChrSlotSize];
 
@@ -628,6 +703,65 @@ inline void tile_fetches_from(const TileMemory& memory) {
     increment_coarse_x();
 }
 
+// The fetches of `tiles` tiles from `memory`: what as many calls of `tile_fetches_from` leave, with the
+// shifters as they stand before each tile's fetches in `before`. Works on copies of what the fetches change,
+// which the record takes at the end.
+void tile_fetches_run_from(const VideoMemory& memory, unsigned tiles, TileShifters* before) {
+    constexpr unsigned kAttributeTable = 0x03C0;
+    constexpr uint32_t kEightPixels = 0x5555;
+    unsigned v = ppu.v;
+    uint32_t patterns = load_shifter(kPatternShifter), palettes = load_shifter(kAttributeShifter);
+    uint8_t latch = ppu.attr_latch;
+    const unsigned table = ppu.bg_table << kPatternTableShift;
+    const bool row_fault = pn_tiles_planted_fault == PnTilesFault::kFetch;
+    const bool late_fault = pn_tiles_planted_fault == PnTilesFault::kFetchRun;
+    unsigned low_address = 0;
+    uint8_t low = 0, high = 0;
+    for (unsigned tile = 0; tile < tiles; ++tile) {
+        before[tile] = {patterns, uint16_t(palettes), latch};
+        const uint8_t* const nametable = memory.nametable(uint16_t(v));
+        const unsigned column = v & kCoarseX, row = (v & kCoarseY) >> kCoarseYShift;
+        const uint8_t number = nametable[v % kNametableSize];
+        const uint8_t attributes = nametable[kAttributeTable | row / 4 * 8 | column / 4];
+        const uint8_t quadrant = attributes >> ((row & 2) * 2 + (column & 2)) & 3;
+        unsigned fine = v >> kFineYShift;
+        if (row_fault) [[unlikely]]
+            fine = (fine + 1) % kTileSize;
+        low_address = table | number << kPatternTileShift | fine;
+        const uint8_t* const slot = memory.patterns(uint16_t(low_address));
+        low = slot[low_address % kChrSlotSize];
+        high = slot[(low_address | kPatternHighPlane) % kChrSlotSize];
+
+        // Eight shifts, then the new tile behind the one that is drawn next.
+        patterns = patterns << 16 | (ppu_hle_spread8[high] << 1 | ppu_hle_spread8[low]);
+        palettes = palettes << 16 | latch * kEightPixels;
+        latch = quadrant;
+        v = (v & kCoarseX) == kCoarseX ? (v & ~unsigned(kCoarseX)) ^ kNametableX : v + 1;
+        if (late_fault) [[unlikely]]
+            before[tile] = {patterns, uint16_t(palettes), latch};
+    }
+    if (tiles == 0) return;
+    // The bus, the latch and the pattern address as the last high plane's read leaves them.
+    ppu.par_chr = uint16_t(low_address | kPatternHighPlane);
+    ppu.octal_latch = uint8_t(ppu.par_chr);
+    ppu.vbus = (ppu.par_chr & kBusHighByte) | high;
+    ppu.fetch_data = high;
+    ppu.commit = 0;
+    ppu.lo_plane = low;
+    ppu.hi_plane = high;
+    ppu.attribute = latch;
+    store_shifter(kPatternShifter, patterns);
+    store_shifter(kAttributeShifter, palettes);
+    ppu.attr_latch = latch;
+    ppu.v = uint16_t(v);
+}
+
+// A pattern byte as a fetch reads it, straight from `memory` where that has its slot.
+inline uint8_t read_pattern_from(const VideoMemory* memory, uint16_t address) {
+    const uint8_t* const slot = memory ? memory->patterns(address) : nullptr;
+    return slot ? slot[address % kChrSlotSize] : read_pattern(address);
+}
+
 // --- The end of a line ---
 
 constexpr unsigned kLineEndDots = kLastDot - kLastPixelDot;
@@ -646,11 +780,13 @@ inline void sprite_fetch_dot(unsigned dot) {
     ppu.oam_buffer = ppu.oam_buffer_in;
 }
 
-// The eight dots of the fetches of slot `slot` from dot `dot` on, for every slot but the first, whose dots
-// also move `v`: four bytes of secondary OAM into the slot, the line's nametable byte read twice, then the
-// two planes of the sprite's row. Leaves what the eight dots leave, their bus and latch as the last dot does,
-// and tells the board of A12 as they do, `first_clock` being the clock of dot 256.
-void sprite_slot_fetches(unsigned slot, unsigned dot, bool a12_heard, uint64_t first_clock) {
+// The eight dots of the fetches of slot `slot` from dot `dot` on, but for what the first slot's dots do to
+// `v` and the shifters: four bytes of secondary OAM into the slot, the line's nametable byte read twice, then
+// the two planes of the sprite's row (from `memory` where it has their slot). Leaves what the eight dots
+// leave, their bus and latch as the last dot does, and tells the board of A12 as they do, `first_clock` being
+// the clock of dot 256.
+void sprite_slot_fetches(unsigned slot, unsigned dot, bool a12_heard, uint64_t first_clock,
+                         const VideoMemory* memory) {
     const uint8_t y = oam2_cell();
     advance_oam2_addr();
     const uint8_t tile = oam2_cell();
@@ -672,9 +808,9 @@ void sprite_slot_fetches(unsigned slot, unsigned dot, bool a12_heard, uint64_t f
     const uint16_t low_address = sprite_pattern_address(0);
     if (a12_heard) [[unlikely]]
         tell_a12(low_address >> kPatternTableShift & 1, first_clock + (dot + 4 - kLastPixelDot));
-    const uint8_t low = read_pattern(low_address);
+    const uint8_t low = read_pattern_from(memory, low_address);
     const uint16_t high_address = sprite_pattern_address(kPatternHighPlane);
-    const uint8_t high = read_pattern(high_address);
+    const uint8_t high = read_pattern_from(memory, high_address);
     const bool on_line = ppu.sprite_row < sprite_height();
     const bool flipped = ppu.spr_attr[slot] & kSpriteFlipX;
     ppu.spr_lo[slot] = !on_line ? 0 : flipped ? reverse_bits(low) : low;
@@ -687,9 +823,88 @@ void sprite_slot_fetches(unsigned slot, unsigned dot, bool a12_heard, uint64_t f
     ppu.dot = uint16_t(dot + kTileSize - 1);
 }
 
+// Dots 257-320 where secondary OAM is read from its first cell on: what the eight calls of
+// `sprite_slot_fetches` leave, with the slots' bytes read in a row and, where the board does not hear A12,
+// the nametable byte, which is then the same for every slot, read once.
+void sprite_fetches_in_a_row(bool a12_heard, uint64_t first_clock, const VideoMemory* memory) {
+    const uint8_t shifted = pn_tiles_planted_fault == PnTilesFault::kSpriteFetch;
+    const unsigned height = sprite_height();
+    uint16_t high_address = 0;
+    uint8_t high = 0;
+    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
+        const uint8_t* const cells = ppu.oam2 + slot * kSpriteBytes;
+        ppu.sprite_row = row_in_sprite(cells[kSpriteY]);
+        ppu.load_tile = cells[kSpriteTile];
+        const uint8_t attribute = ppu.spr_attr[slot] = ppu.load_attr = cells[kSpriteAttributes];
+        ppu.spr_x[slot] = uint8_t(cells[kSpriteX] + shifted);
+        const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
+        if (a12_heard) [[unlikely]] {
+            tell_a12(0, first_clock + (dot - kLastPixelDot));
+            ppu.fetch_data = nametable_cell(nametable_address());
+        }
+        copy_bits(ppu.par_chr, ppu.load_tile << kPatternTileShift, kPatternTile);
+        const uint16_t low_address = sprite_pattern_address(0);
+        if (a12_heard) [[unlikely]] {
+            const bool wrong_table = pn_tiles_planted_fault == PnTilesFault::kRowA12;
+            const unsigned table = wrong_table ? ppu.bg_table : low_address >> kPatternTableShift & 1;
+            tell_a12(table, first_clock + (dot + 4 - kLastPixelDot));
+        }
+        const uint8_t low = read_pattern_from(memory, low_address);
+        high_address = sprite_pattern_address(kPatternHighPlane);
+        high = read_pattern_from(memory, high_address);
+        const bool on_line = ppu.sprite_row < height;
+        const bool flipped = attribute & kSpriteFlipX;
+        ppu.spr_lo[slot] = !on_line ? 0 : flipped ? reverse_bits(low) : low;
+        ppu.spr_hi[slot] = !on_line ? 0 : flipped ? reverse_bits(high) : high;
+    }
+    if (!a12_heard) ppu.fetch_data = nametable_cell(nametable_address());
+    ppu.vbus = (high_address & kBusHighByte) | high;
+    ppu.octal_latch = uint8_t(high_address);
+    ppu.commit = 0;
+    ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = ppu.oam2[kSecondaryOamSize - 1];
+    move_oam2_addr(kSecondaryOamSize); // the last of the 32 steps from the first cell fills it
+    ppu.dot = uint16_t(kLastSpriteFetchDot);
+}
+
 // Tells the board of A12 as dot `dot` leaves the bus, `first_clock` being the clock of dot 256.
 inline void a12_after(unsigned dot, uint64_t first_clock) {
     tell_a12(ppu.vbus >> kPatternTableShift & 1, first_clock + (dot - kLastPixelDot));
+}
+
+// Dots 257-320 slot by slot: each in one step where reads drive the bus, else dot by dot.
+void sprite_fetches_by_slot(bool direct, bool a12_heard, uint64_t first_clock, const VideoMemory* memory) {
+    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
+        const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
+        if (slot == 0) increment_y();
+        if (direct) {
+            // The first slot's dots also shift the background and take the horizontal scroll, before the
+            // first read of the nametable; neither changes what the fetches read or leave.
+            if (slot == 0) {
+                shift_background();
+                if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
+                    copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+            }
+            sprite_slot_fetches(slot, dot, a12_heard, first_clock, memory);
+            continue;
+        }
+        sprite_fetch_dot<0>(dot);
+        if (a12_heard) [[unlikely]]
+            a12_after(dot, first_clock);
+        if (slot == 0) {
+            shift_background();
+            if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
+                copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+        }
+        sprite_fetch_dot<1>(dot + 1);
+        sprite_fetch_dot<2>(dot + 2);
+        sprite_fetch_dot<3>(dot + 3);
+        sprite_fetch_dot<4>(dot + 4);
+        if (a12_heard) [[unlikely]]
+            a12_after(dot + 4, first_clock);
+        sprite_fetch_dot<5>(dot + 5);
+        sprite_fetch_dot<6>(dot + 6);
+        sprite_fetch_dot<7>(dot + 7);
+    }
 }
 
 // Dots 257-340 of a render span, from dot 256: the sprite fetches for the next line, the fetches of its
@@ -711,37 +926,27 @@ void run_line_end() {
     ppu.oam_addr = 0;
     // Reads drive the bus on every even dot, and nothing writes.
     const bool direct = ppu.rd && !ppu.wr;
-    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
-        const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
-        if (slot != 0 && direct) {
-            sprite_slot_fetches(slot, dot, a12_heard, first_clock);
-            continue;
-        }
-        if (slot == 0) increment_y();
-        sprite_fetch_dot<0>(dot);
-        if (a12_heard) [[unlikely]]
-            a12_after(dot, first_clock);
-        if (slot == 0) {
-            shift_background();
-            if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
-                copy_bits(ppu.v, ppu.t, kHorizontalScroll);
-        }
-        sprite_fetch_dot<1>(dot + 1);
-        sprite_fetch_dot<2>(dot + 2);
-        sprite_fetch_dot<3>(dot + 3);
-        sprite_fetch_dot<4>(dot + 4);
-        if (a12_heard) [[unlikely]]
-            a12_after(dot + 4, first_clock);
-        sprite_fetch_dot<5>(dot + 5);
-        sprite_fetch_dot<6>(dot + 6);
-        sprite_fetch_dot<7>(dot + 7);
+    // What the board hears of A12 may move its banks.
+    const VideoMemory* const memory = a12_heard ? nullptr : VideoMemory::now();
+    if (direct && ppu.oam2_addr == 0 && !ppu.oam2_full) {
+        // The first slot's dots also move `v` and shift the background, as `sprite_fetches_by_slot` says.
+        increment_y();
+        shift_background();
+        if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
+            copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+        sprite_fetches_in_a_row(a12_heard, first_clock, memory);
+    } else {
+        sprite_fetches_by_slot(direct, a12_heard, first_clock, memory);
     }
 
     // Dots 321-336, which shift the background as the tiles do.
     for (unsigned dot = kLastSpriteFetchDot; dot < unsigned(kLastPrefetchDot); dot += kTileSize) {
         ppu.oam_latch = ppu.oam_buffer;
         ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
-        tile_fetches<true>(dot);
+        if (memory && memory->table_whole(ppu.bg_table))
+            tile_fetches_from(*memory);
+        else
+            tile_fetches<true>(dot);
         if (a12_heard) [[unlikely]] {
             tell_a12(0, first_clock + (dot - kLastPixelDot) + 1);
             tell_a12(ppu.bg_table, first_clock + (dot - kLastPixelDot) + 5);
@@ -822,13 +1027,13 @@ unsigned run_tiles(unsigned most) {
     ppu.ale = 0;
     ppu.rd = 1;
     const bool plain = plain_video_memory();
-    TileMemory memory;
-    bool direct = plain && memory.load();
+    const VideoMemory* memory = plain ? VideoMemory::now() : nullptr;
+    bool direct = memory && memory->table_whole(ppu.bg_table);
     const bool a12_heard = board_hears_a12();
     const uint64_t first_clock = ppu.nat.nat_clock;
     const auto fetch = [&](unsigned dot) {
         if (direct)
-            tile_fetches_from(memory);
+            tile_fetches_from(*memory);
         else if (plain)
             tile_fetches<true>(dot);
         else
@@ -843,20 +1048,29 @@ unsigned run_tiles(unsigned most) {
             else
                 tell_a12(ppu.bg_table, clock + 5 + 3 * kTileSize);
             // What the board did on hearing it may have moved its banks.
-            direct = direct && memory.reload();
+            if (direct) {
+                memory = VideoMemory::now();
+                direct = memory && memory->table_whole(ppu.bg_table);
+            }
         }
     };
+    // The fetches first: a tile's pixels read only the shifters as they stand before its fetches.
+    TileShifters before[kMaxTileDots / kTileSize];
+    if (direct && !a12_heard) {
+        tile_fetches_run_from(*memory, tiles, before);
+    } else {
+        for (unsigned tile = 0; tile < tiles; ++tile) {
+            before[tile] = TileShifters::now();
+            fetch(start + tile * kTileSize);
+        }
+    }
     // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
     const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
     const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
-    for (unsigned tile = 0; tile < first_composed; ++tile) {
-        tile_hit(run, start + tile * kTileSize);
-        fetch(start + tile * kTileSize);
-    }
-    for (unsigned tile = first_composed; tile < tiles; ++tile) {
-        tile_pixels(run, start + tile * kTileSize);
-        fetch(start + tile * kTileSize);
-    }
+    for (unsigned tile = 0; tile < first_composed; ++tile)
+        tile_hit(run, start + tile * kTileSize, before[tile]);
+    for (unsigned tile = first_composed; tile < tiles; ++tile)
+        tile_pixels(run, start + tile * kTileSize, before[tile]);
     if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]
         colours[kColoursAhead + dots - 1] ^= 1;
     if (pn_tiles_planted_fault == PnTilesFault::kUnseen && colours_unseen) [[unlikely]]

@@ -43,13 +43,19 @@ enum class PnTilesFault : uint8_t {
     kDecode,      // the background of a tile shows its right half on the left and its left half on the right
     kLineEnd,     // the end of a line leaves out the copy of the horizontal scroll into `v`
     kFetch,       // the fetches straight from memory read the pattern row below the one `v` names
-    kSpriteFetch, // the end of a line puts sprites 1-7 one pixel right of their X
+    kSpriteFetch, // the end of a line puts sprites one pixel right of their X
     kUnseen,      // in a frame that is not drawn, the last pixel of every run of tiles takes another colour
     kWholeDot,    // the catch-up runs the second phase of a whole dot before its first
     kClear,       // the tiles clear secondary OAM to $FE
     kCopy,        // the search copies a sprite on the line without its X
     kIdle,        // the search, past sprite 63, moves the OAM address one sprite too few
+    kStale,       // the fetches straight from memory miss the board's moves of a CHR bank
+    kFetchRun,    // fetched in one go, the tiles show the shifters as their own fetches leave them
+    kRowA12,      // the sprite fetches in a row tell the board of the background's pattern table for A12
     kBlankRun,    // a run of blank dots leaves the colour pipeline one colour off
+    kPreRender,   // the pre-render line's span leaves out the copies of the vertical scroll into `v`
+    kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set
+    kOamPath,     // after a store to OAM the next dot takes the blank path, whatever the PPU is doing
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -172,9 +172,12 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // wrong pixel, a sprite search that misses the last row of sprites, tiles decoded in the wrong order, a line
 // end that forgets the horizontal scroll, fetches from memory that read the wrong row and sprite fetches that
 // misplace a sprite, a clear of secondary OAM to the wrong byte, a search that copies a sprite without its X
-// and one that loses a sprite of the address past sprite 63 in lantern, a late A12 rise on a board that
-// counts them (the MMC3 with its background in the upper pattern table), and a run of blank dots that leaves
-// a wrong colour in the pipeline where a program switches rendering off within the picture.
+// and one that loses a sprite of the address past sprite 63, and tiles fetched in one go that show the
+// shifters after their own fetches in lantern, a late A12 rise on a board that counts them and fetches that
+// miss its moves of a CHR bank (the MMC3 with its background in the upper pattern table, splitting the screen
+// with bank switches, and sprite fetches that tell it of the wrong pattern table), a run of blank dots that
+// leaves a wrong colour in the pipeline where a program switches rendering off within the picture, and a
+// pre-render line that leaves out the copies of the vertical scroll.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -194,8 +197,12 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kClear, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kCopy, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kIdle, read_bytes(program_path("lantern")), 30, false},
+        {PnTilesFault::kFetchRun, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kStale, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kLateA12, read_bytes(program_path("mmc3_splits")), 60},
+        {PnTilesFault::kRowA12, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
+        {PnTilesFault::kPreRender, read_bytes(program_path("lantern")), 30},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
@@ -209,16 +216,25 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     }
 }
 
-// The catch-up runs the two phases of a dot that lies wholly behind the clock together; with a fault planted
-// in that, the renderer's frames differ from the clocked PPU's.
+// Faults planted in the catch-up make the renderer's frames differ from the clocked PPU's: the two phases of
+// a dot that lies wholly behind the clock run in the wrong order; the deadline lets the vertical-blank flag
+// be set behind the NMI input's back; the path chosen at once after a store to OAM ignores that rendering is
+// on (raster_splits stores to OAM within the picture).
 TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
-    const Bytes image = read_bytes(program_path("lantern"));
-    const Played clocked = play(image, PpuTestMode::kDotExact, {}, 30);
-    pn_tiles_planted_fault = PnTilesFault::kWholeDot;
-    const Played caught_up = play(image, PpuTestMode::kPictureNative, {}, 30);
-    pn_tiles_planted_fault = PnTilesFault::kNone;
-    EXPECT_LT(equal_frames(clocked, caught_up, true), 30);
-    EXPECT_EQ(equal_frames(clocked, play(image, PpuTestMode::kPictureNative, {}, 30)), 30);
+    struct Case {
+        PnTilesFault fault;
+        const char* program;
+    };
+    for (const Case& c : {Case{PnTilesFault::kWholeDot, "lantern"}, Case{PnTilesFault::kLateWatch, "lantern"},
+                          Case{PnTilesFault::kOamPath, "raster_splits"}}) {
+        const Bytes image = read_bytes(program_path(c.program));
+        const Played clocked = play(image, PpuTestMode::kDotExact, {}, 30);
+        pn_tiles_planted_fault = c.fault;
+        const Played caught_up = play(image, PpuTestMode::kPictureNative, {}, 30);
+        pn_tiles_planted_fault = PnTilesFault::kNone;
+        EXPECT_LT(equal_frames(clocked, caught_up, true), 30) << int(c.fault);
+        EXPECT_EQ(equal_frames(clocked, play(image, PpuTestMode::kPictureNative, {}, 30)), 30) << c.program;
+    }
 }
 
 // In a frame that nobody looks at the tiles compose only what the stages of the colour pipeline and sprite 0
