@@ -823,32 +823,56 @@ void sprite_slot_fetches(unsigned slot, unsigned dot, bool a12_heard, uint64_t f
     ppu.dot = uint16_t(dot + kTileSize - 1);
 }
 
+// Dots 257-320 where secondary OAM is read from its first cell on: what the eight calls of
+// `sprite_slot_fetches` leave, with the slots' bytes read in a row and, where the board does not hear A12,
+// the nametable byte, which is then the same for every slot, read once.
+void sprite_fetches_in_a_row(bool a12_heard, uint64_t first_clock, const VideoMemory* memory) {
+    const uint8_t shifted = pn_tiles_planted_fault == PnTilesFault::kSpriteFetch;
+    const unsigned height = sprite_height();
+    uint16_t high_address = 0;
+    uint8_t high = 0;
+    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
+        const uint8_t* const cells = ppu.oam2 + slot * kSpriteBytes;
+        ppu.sprite_row = row_in_sprite(cells[kSpriteY]);
+        ppu.load_tile = cells[kSpriteTile];
+        const uint8_t attribute = ppu.spr_attr[slot] = ppu.load_attr = cells[kSpriteAttributes];
+        ppu.spr_x[slot] = uint8_t(cells[kSpriteX] + shifted);
+        const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
+        if (a12_heard) [[unlikely]] {
+            tell_a12(0, first_clock + (dot - kLastPixelDot));
+            ppu.fetch_data = nametable_cell(nametable_address());
+        }
+        copy_bits(ppu.par_chr, ppu.load_tile << kPatternTileShift, kPatternTile);
+        const uint16_t low_address = sprite_pattern_address(0);
+        if (a12_heard) [[unlikely]] {
+            const bool wrong_table = pn_tiles_planted_fault == PnTilesFault::kRowA12;
+            const unsigned table = wrong_table ? ppu.bg_table : low_address >> kPatternTableShift & 1;
+            tell_a12(table, first_clock + (dot + 4 - kLastPixelDot));
+        }
+        const uint8_t low = read_pattern_from(memory, low_address);
+        high_address = sprite_pattern_address(kPatternHighPlane);
+        high = read_pattern_from(memory, high_address);
+        const bool on_line = ppu.sprite_row < height;
+        const bool flipped = attribute & kSpriteFlipX;
+        ppu.spr_lo[slot] = !on_line ? 0 : flipped ? reverse_bits(low) : low;
+        ppu.spr_hi[slot] = !on_line ? 0 : flipped ? reverse_bits(high) : high;
+    }
+    if (!a12_heard) ppu.fetch_data = nametable_cell(nametable_address());
+    ppu.vbus = (high_address & kBusHighByte) | high;
+    ppu.octal_latch = uint8_t(high_address);
+    ppu.commit = 0;
+    ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = ppu.oam2[kSecondaryOamSize - 1];
+    move_oam2_addr(kSecondaryOamSize); // the last of the 32 steps from the first cell fills it
+    ppu.dot = uint16_t(kLastSpriteFetchDot);
+}
+
 // Tells the board of A12 as dot `dot` leaves the bus, `first_clock` being the clock of dot 256.
 inline void a12_after(unsigned dot, uint64_t first_clock) {
     tell_a12(ppu.vbus >> kPatternTableShift & 1, first_clock + (dot - kLastPixelDot));
 }
 
-// Dots 257-340 of a render span, from dot 256: the sprite fetches for the next line, the fetches of its
-// first two tiles and the two nametable fetches that end the line. Leaves every record and output exactly as
-// the span's own dots do.
-void run_line_end() {
-    const uint64_t first_clock = ppu.nat.nat_clock;
-    const bool a12_heard = board_hears_a12();
-    // The three pixels still on their way out; the stages then fill with the last.
-    if (!ppu_picture_skipped) {
-        const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
-        for (unsigned stage = kColourDelayDots, x = kScreenWidth - kColourDelayDots; stage > 0; --stage, ++x)
-            hw_frame_index[pixel_number(x)] = apply_greyscale(ppu.color[stage - 1]) | emphasis;
-    }
-    std::memset(ppu.color, ppu.color[0], sizeof ppu.color);
-
-    // Dots 257-320. `v` takes its next row as dot 257 begins and its horizontal scroll as dot 258 does.
-    ppu.cur_has_s0 = ppu.next_has_s0;
-    ppu.oam_addr = 0;
-    // Reads drive the bus on every even dot, and nothing writes.
-    const bool direct = ppu.rd && !ppu.wr;
-    // What the board hears of A12 may move its banks.
-    const VideoMemory* const memory = a12_heard ? nullptr : VideoMemory::now();
+// Dots 257-320 slot by slot: each in one step where reads drive the bus, else dot by dot.
+void sprite_fetches_by_slot(bool direct, bool a12_heard, uint64_t first_clock, const VideoMemory* memory) {
     for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
         const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
         if (slot == 0) increment_y();
@@ -880,6 +904,39 @@ void run_line_end() {
         sprite_fetch_dot<5>(dot + 5);
         sprite_fetch_dot<6>(dot + 6);
         sprite_fetch_dot<7>(dot + 7);
+    }
+}
+
+// Dots 257-340 of a render span, from dot 256: the sprite fetches for the next line, the fetches of its
+// first two tiles and the two nametable fetches that end the line. Leaves every record and output exactly as
+// the span's own dots do.
+void run_line_end() {
+    const uint64_t first_clock = ppu.nat.nat_clock;
+    const bool a12_heard = board_hears_a12();
+    // The three pixels still on their way out; the stages then fill with the last.
+    if (!ppu_picture_skipped) {
+        const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
+        for (unsigned stage = kColourDelayDots, x = kScreenWidth - kColourDelayDots; stage > 0; --stage, ++x)
+            hw_frame_index[pixel_number(x)] = apply_greyscale(ppu.color[stage - 1]) | emphasis;
+    }
+    std::memset(ppu.color, ppu.color[0], sizeof ppu.color);
+
+    // Dots 257-320. `v` takes its next row as dot 257 begins and its horizontal scroll as dot 258 does.
+    ppu.cur_has_s0 = ppu.next_has_s0;
+    ppu.oam_addr = 0;
+    // Reads drive the bus on every even dot, and nothing writes.
+    const bool direct = ppu.rd && !ppu.wr;
+    // What the board hears of A12 may move its banks.
+    const VideoMemory* const memory = a12_heard ? nullptr : VideoMemory::now();
+    if (direct && ppu.oam2_addr == 0 && !ppu.oam2_full) {
+        // The first slot's dots also move `v` and shift the background, as `sprite_fetches_by_slot` says.
+        increment_y();
+        shift_background();
+        if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
+            copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+        sprite_fetches_in_a_row(a12_heard, first_clock, memory);
+    } else {
+        sprite_fetches_by_slot(direct, a12_heard, first_clock, memory);
     }
 
     // Dots 321-336, which shift the background as the tiles do.

@@ -51,6 +51,7 @@ enum class PnTilesFault : uint8_t {
     kIdle,        // the search, past sprite 63, moves the OAM address one sprite too few
     kStale,       // the fetches straight from memory miss the board's moves of a CHR bank
     kFetchRun,    // fetched in one go, the tiles show the shifters as their own fetches leave them
+    kRowA12,      // the sprite fetches in a row tell the board of the background's pattern table for A12
     kBlankRun,    // a run of blank dots leaves the colour pipeline one colour off
     kPreRender,   // the pre-render line's span leaves out the copies of the vertical scroll into `v`
     kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set

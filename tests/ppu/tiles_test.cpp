@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // and one that loses a sprite of the address past sprite 63, and tiles fetched in one go that show the
 // shifters after their own fetches in lantern, a late A12 rise on a board that counts them and fetches that
 // miss its moves of a CHR bank (the MMC3 with its background in the upper pattern table, splitting the screen
-// with bank switches), a run of blank dots that leaves a wrong colour in the pipeline where a program
-// switches rendering off within the picture, and a pre-render line that leaves out the copies of the
-// vertical scroll.
+// with bank switches, and sprite fetches that tell it of the wrong pattern table), a run of blank dots that
+// leaves a wrong colour in the pipeline where a program switches rendering off within the picture, and a
+// pre-render line that leaves out the copies of the vertical scroll.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -200,6 +200,7 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kFetchRun, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kStale, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kLateA12, read_bytes(program_path("mmc3_splits")), 60},
+        {PnTilesFault::kRowA12, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
         {PnTilesFault::kPreRender, read_bytes(program_path("lantern")), 30},
     };
