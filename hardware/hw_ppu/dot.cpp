@@ -9,6 +9,7 @@
 #include "hardware/hw_ppu/io_latch.h"
 #include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/pixels.h"
+#include "hardware/hw_ppu/run_check.h"
 #include "hardware/hw_ppu/tiles.h"
 
 using namespace dot_exact;
@@ -322,62 +323,6 @@ unsigned run_blank_dots(unsigned most) {
     return dots;
 }
 
-// What a run of dots within a line may change.
-struct RunOutcome {
-    Ppu record;
-    HwCart cart;
-    HwZapper zapper;
-    uint8_t background[sizeof cyc_background_pipe];
-    uint16_t indices[kScreenWidth];
-    uint8_t flags[kScreenWidth];
-
-    void take() {
-        record = ppu;
-        cart = hw_cart;
-        zapper = hw_zapper;
-        std::memcpy(background, cyc_background_pipe, sizeof background);
-        if (!on_visible_line()) return;
-        std::memcpy(indices, hw_frame_index + pixel_number(0), sizeof indices);
-        std::memcpy(flags, hw_frame_bg + pixel_number(0), sizeof flags);
-    }
-    void put() const {
-        ppu = record;
-        hw_cart = cart;
-        hw_zapper = zapper;
-        std::memcpy(cyc_background_pipe, background, sizeof background);
-        if (!on_visible_line()) return;
-        std::memcpy(hw_frame_index + pixel_number(0), indices, sizeof indices);
-        std::memcpy(hw_frame_bg + pixel_number(0), flags, sizeof flags);
-    }
-    bool operator==(const RunOutcome& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
-};
-
-// Runs the dots in one go, then the same dots one by one from the same state with `step`, and compares.
-template <typename Run, typename Step>
-[[gnu::noinline]] unsigned checked_run(Run run, Step step, unsigned most, DotKind counted_as,
-                                       const char* what) {
-    static RunOutcome before, by_dots, by_run; // zero-filled, so padding compares equal
-    const uint64_t counted = hr_dot_kind[counted_as];
-    const uint64_t general = hr_dot_kind[kDotGeneral];
-    before.take();
-    const unsigned dots = run(most);
-    by_run.take();
-    before.put();
-    for (unsigned i = 0; i < dots; ++i)
-        step();
-    by_dots.take();
-    by_run.put();
-    hr_dot_kind[counted_as] = counted + dots;
-    hr_dot_kind[kDotGeneral] = general;
-    if (!(by_dots == by_run)) {
-        constexpr uint64_t kFailuresTold = 10;
-        if (++pn_tile_check_failures <= kFailuresTold)
-            std::fprintf(stderr, "[ppu %s] line %u dots %u-%u differ from the dots one by one\n", what,
-                         unsigned(ppu.scanline), unsigned(before.record.dot) + 1, unsigned(ppu.dot));
-    }
-    return dots;
-}
-
 // --- Choosing the path ---
 
 // No register access is still taking effect, and no corruption is waiting to be noticed.
@@ -448,11 +393,14 @@ unsigned dot_exact::blank_dots_in_bulk(unsigned most) {
     if (!pn_tiles_checked) [[likely]]
         return run_blank_dots(most);
     // What the dot entry runs for each of them: no dot of the run is the line's last.
-    const auto step = [] {
-        blank_dot();
-        blank_half_dot();
+    const auto step = [](unsigned dots) {
+        for (unsigned i = 0; i < dots; ++i) {
+            blank_dot();
+            blank_half_dot();
+        }
+        return dots;
     };
-    return checked_run(run_blank_dots, step, most, kDotBlank, "blank dots");
+    return checked_run(run_blank_dots, step, most, "blank dots");
 }
 
 unsigned dot_exact::pre_render_dots_in_bulk(unsigned most) {
@@ -460,12 +408,15 @@ unsigned dot_exact::pre_render_dots_in_bulk(unsigned most) {
     if (!pn_tiles_checked) [[likely]]
         return pre_render_span_dots(most);
     // What the dot entry runs for each of them: the general path, which the dots of the line keep.
-    const auto step = [] {
-        general_dot();
-        general_half_dot();
-        dot_kind = choose_dot_kind();
+    const auto step = [](unsigned dots) {
+        for (unsigned i = 0; i < dots; ++i) {
+            general_dot();
+            general_half_dot();
+            dot_kind = choose_dot_kind();
+        }
+        return dots;
     };
-    return checked_run(pre_render_span_dots, step, most, kDotRenderSpan, "pre-render dots");
+    return checked_run(pre_render_span_dots, step, most, "pre-render dots");
 }
 
 void dot_exact::choose_dot_path() {

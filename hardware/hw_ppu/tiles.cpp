@@ -21,6 +21,7 @@
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
 #include "hardware/hw_ppu/pixels.h"
+#include "hardware/hw_ppu/run_check.h"
 #include "hardware/hw_ppu/sprites.h"
 
 bool pn_tiles_enabled = true;
@@ -1092,52 +1093,6 @@ unsigned run_tiles(unsigned most) {
     return dots;
 }
 
-// What the tiles of a line may change.
-struct LineOutcome {
-    Ppu record;
-    HwCart cart;
-    HwZapper zapper;
-    uint16_t indices[kScreenWidth];
-    uint8_t flags[kScreenWidth];
-
-    void take() {
-        record = ppu;
-        cart = hw_cart;
-        zapper = hw_zapper;
-        std::memcpy(indices, hw_frame_index + pixel_number(0), sizeof indices);
-        std::memcpy(flags, hw_frame_bg + pixel_number(0), sizeof flags);
-    }
-    void put() const {
-        ppu = record;
-        hw_cart = cart;
-        hw_zapper = zapper;
-        std::memcpy(hw_frame_index + pixel_number(0), indices, sizeof indices);
-        std::memcpy(hw_frame_bg + pixel_number(0), flags, sizeof flags);
-    }
-    bool operator==(const LineOutcome& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
-};
-
-// Runs `run`, then the same dots one by one from the same state, and compares.
-template <typename Run>
-[[gnu::noinline]] unsigned checked(Run run, unsigned most, const char* what) {
-    static LineOutcome before, by_dots, by_run; // zero-filled, so padding compares equal
-    before.take();
-    const unsigned dots = run(most);
-    if (dots == 0) return 0;
-    by_run.take();
-    before.put();
-    const unsigned stepped = render_span_dots(dots);
-    by_dots.take();
-    by_run.put();
-    if (stepped != dots || !(by_dots == by_run)) {
-        constexpr uint64_t kFailuresTold = 10;
-        if (++pn_tile_check_failures <= kFailuresTold)
-            std::fprintf(stderr, "[ppu %s] line %u dots %u-%u differ from the dots one by one\n", what,
-                         unsigned(ppu.scanline), unsigned(before.record.dot) + 1, unsigned(ppu.dot));
-    }
-    return dots;
-}
-
 // The end of a line can run in one go: nothing between its dots could see the bus or the picture.
 bool line_end_can_run(unsigned most) {
     return pn_tiles_enabled && dot_kind == kDotRenderSpan && ppu.dot == kLastPixelDot &&
@@ -1156,13 +1111,13 @@ unsigned line_end(unsigned most) {
 // The checks are made only where the path runs: a catch-up asks at every dot.
 unsigned render_tiles(unsigned most) {
     if (pn_tiles_checked && !cyc_background_enabled) [[unlikely]]
-        return tiles_can_start(most) ? checked(run_tiles, most, "tiles") : 0;
+        return tiles_can_start(most) ? checked_run(run_tiles, render_span_dots, most, "tiles") : 0;
     return run_tiles(most);
 }
 
 unsigned render_line_end(unsigned most) {
     if (pn_tiles_checked) [[unlikely]]
-        return line_end_can_run(most) ? checked(line_end, most, "line end") : 0;
+        return line_end_can_run(most) ? checked_run(line_end, render_span_dots, most, "line end") : 0;
     return line_end(most);
 }
 
