@@ -18,21 +18,26 @@ enum CpuCycleMode : unsigned {
 
 // The poll comes after the cycle's ticks and before its access, hence before the instruction's own effect
 // on I: that is why CLI, SEI and PLP act one instruction late.
-inline void cpu_begin_cycle(uint16_t address, HwAccessKind kind, CpuCycleMode mode) {
-    hw_cycle_start(address, kind);
+inline void cpu_poll(CpuCycleMode mode) {
     if (!(mode & (kCyclePoll | kCyclePollKeep))) return;
     const bool keep_irq = (mode & kCyclePollKeep) && cpu.irq_pending;
     cpu.nmi_pending |= cpu.nmi_edge;
     cpu.irq_pending = keep_irq || (hw_irq_line() && !cpu.i);
 }
 
+inline void cpu_begin_cycle(uint16_t address, HwAccessKind kind, CpuCycleMode mode) {
+    hw_cycle_start(address, kind);
+    cpu_poll(mode);
+}
+
+// A whole clocked read cycle: hw_cycle_start, the poll of `mode`, hw_read and hw_cycle_finish, in one call.
+// It lives with the clock (hw_machine/clock.cpp), whose short paths it runs inline.
+uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode);
+
 // RAM and the work-RAM window take native cycles while an interval allows them: no ticks and no poll.
 inline uint8_t cpu_read(uint16_t address, CpuCycleMode mode = kCyclePlain) {
     if (uint8_t value; hw_native_read(address, &value)) return value;
-    cpu_begin_cycle(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
-    const uint8_t value = hw_read(address);
-    hw_cycle_finish(mode & kCycleLast);
-    return value;
+    return cpu_clocked_read(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
 }
 
 inline void cpu_write(uint16_t address, uint8_t value, CpuCycleMode mode) {

@@ -352,11 +352,15 @@ constexpr std::array<uint8_t, 256> cpu6502_op_length = [] {
 void cpu_interp_step() {
     if (hr_pc_active) [[unlikely]]
         hr_fetch_pc(cpu.pc);
-    hw_cycle_start(cpu.pc, kAccessFetchInterp);
-    if (cyc_trace_enabled) [[unlikely]]
+    uint8_t opcode;
+    if (cyc_trace_enabled) [[unlikely]] {
+        hw_cycle_start(cpu.pc, kAccessFetchInterp);
         cyc_trace_instruction(cpu.pc, cpu.a, cpu.x, cpu.y, cpu.s, cpu_status());
-    const uint8_t opcode = hw_read(cpu.pc);
-    hw_cycle_finish(false);
+        opcode = hw_read(cpu.pc);
+        hw_cycle_finish(false);
+    } else {
+        opcode = cpu_clocked_read(cpu.pc, kAccessFetchInterp, kCyclePlain);
+    }
 
     // A pending interrupt discards the opcode: the fetch was the first cycle of its sequence.
     if (cpu_interrupt_pending()) [[unlikely]]

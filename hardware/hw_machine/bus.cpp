@@ -3,6 +3,7 @@
 #include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
+#include "hardware/hw_machine/plain_read.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
 #include "hardware/hw_ppu.h"
@@ -164,23 +165,10 @@ namespace {
 
 } // namespace
 
-// Reads of CPU RAM and of mapped PRG that nobody watches take a short path that makes no call.
 uint8_t hw_bus_read(uint16_t address) {
-    const bool watched = hw_board.read_snoop || cyc_mod_rom_read_overrides || cyc_trace_enabled ||
-                         (hw.cpu_addr & ~kRegisterSelectMask) == kApuRegistersStart;
-    const uint8_t* cell = nullptr;
-    if (address >= kPrgStart) {
-        const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] | address % kPrgSlotSize;
-        if (!(offset & (kPrgSlotUnmapped | kPrgSlotWorkRam))) cell = &hw_cart_prg_data[offset];
-    } else if (hw_is_cpu_ram(address)) {
-        cell = &hw.ram[address & kCpuRamMask];
-    }
-    if (!cell || watched) [[unlikely]]
-        return read_in_full(address);
-    const uint8_t value = *cell;
-    hw.data_driven = 1;
-    hw.data_bus = hw.internal_bus = value;
-    return value;
+    if (uint8_t value; hw_plain_read(address, &value)) [[likely]]
+        return value;
+    return read_in_full(address);
 }
 
 uint8_t hw_read_rom(uint16_t address, uint8_t carried) {

@@ -1,10 +1,12 @@
 // The master clock: cuts every CPU cycle into ticks and runs the PPU, the APU, the board, the interrupt
 // inputs and DMA at theirs.
+#include "hardware/cpu6502/cycles.h"
 #include "hardware/cyc_machine.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_machine/early_inputs.h"
+#include "hardware/hw_machine/plain_read.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
 #include "hardware/hw_ppu.h"
@@ -99,18 +101,9 @@ constexpr void (*kNtscTails[])() = {run_tail<kNtsc, 0>, run_tail<kNtsc, 1>, run_
 constexpr void (*kPalTails[])() = {run_tail<kPal, 0>, run_tail<kPal, 1>, run_tail<kPal, 2>, run_tail<kPal, 3>,
                                    run_tail<kPal, 4>};
 
-// Runs the ticks that lie before this cycle's access.
-void run_leading_ticks() {
-    if (hw.tick != 1) [[unlikely]] { // the previous access ran ahead
-        do
-            step_tick(hw.cycles);
-        while (hw.tick != 0);
-        return;
-    }
-
-    if (hw_region_timing.pal) {
-        kPalTails[hw_region_timing.phase]();
-    } else if (ppu_native_on) {
+// Ticks 1-11 of an NTSC cycle.
+void run_ntsc_tail() {
+    if (ppu_native_on) {
         // With the picture-native renderer not due before tick 8, the PPU has nothing to do in ticks 1-11.
         if (ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick) {
             hw_sample_early_inputs();
@@ -124,6 +117,21 @@ void run_leading_ticks() {
     } else {
         kNtscTails[hw.align]();
     }
+}
+
+// Runs the ticks that lie before this cycle's access.
+void run_leading_ticks() {
+    if (hw.tick != 1) [[unlikely]] { // the previous access ran ahead
+        do
+            step_tick(hw.cycles);
+        while (hw.tick != 0);
+        return;
+    }
+
+    if (hw_region_timing.pal)
+        kPalTails[hw_region_timing.phase]();
+    else
+        run_ntsc_tail();
     wrap_to_tick_0();
 }
 
@@ -194,22 +202,45 @@ bool record_access(uint16_t address, HwAccessKind kind) {
     service_native_ppu(hw.cycles * hw_region_clock().ticks_per_cycle + hw.tick);
 }
 
-} // namespace
+// Ticks 1-11 and DMA of an NTSC cycle on the clocked PPU.
+[[gnu::noinline]] void start_on_clocked_ppu() {
+    if (ppu_clock_cpu_tail(hw.align))
+        clock_board_late();
+    else
+        kNtscTails[hw.align]();
+    hw.tick = 0;
+    if (dma_wants_cycle()) [[unlikely]]
+        run_dma();
+}
 
-// The common NTSC cycle runs on two short paths that make no call while nothing is due: with the
-// picture-native renderer on and not due before tick 8, ticks 1-11 only sample the interrupt inputs (and
-// clock the board late); and with the renderer not due at tick 1 of the next cycle, its tick 0 only runs the
-// APU. Everything else takes the full schedule.
-void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+// Tick 0 of an NTSC cycle on the clocked PPU, without a CPU-clocked board: a dot on alignment 0, a half dot
+// on alignment 2, then the APU.
+[[gnu::noinline]] void finish_on_clocked_ppu() {
+    if (hw.align == 0)
+        ppu_dot();
+    else if (hw.align == kHalfDotTicks)
+        ppu_half_dot();
+    step_apu();
+    hw.tick = 1;
+    // The dot may have handed the PPU over to the picture-native renderer.
+    service_native_ppu(hw.cycles * kNtsc.ticks_per_cycle + hw.tick);
+}
+
+// The common NTSC cycle, at tick 1 before its access and at tick 0 after it, runs on short paths: with the
+// picture-native renderer on and not due, ticks 1-11 only sample the interrupt inputs (and clock the board
+// late) and tick 0 only runs the APU, without a call; with the clocked PPU, the PPU runs ticks 1-11 in one
+// call and tick 0's dot or half dot. Everything else takes the full schedule.
+[[gnu::always_inline]] inline void start_cycle(uint16_t address, HwAccessKind kind) {
     if (hw_native_interval.consumed | hw_native_interval.budget) [[unlikely]]
         return start_cycle_after_interval(address, kind);
     if (!record_access(address, kind)) [[unlikely]]
         return;
     hr_count_full_cycle(address, kind);
 
-    const bool quiet = hw.tick == 1 && !hw_region_timing.pal && ppu_native_on &&
-                       ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick;
-    if (!quiet) [[unlikely]]
+    if (hw.tick != 1 || hw_region_timing.pal) [[unlikely]]
+        return start_cycle_in_full();
+    if (!ppu_native_on) return start_on_clocked_ppu();
+    if (ppu_native_deadline <= hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick) [[unlikely]]
         return start_cycle_in_full();
     hw_sample_early_inputs();
     apu_sample_irq();
@@ -219,16 +250,37 @@ void hw_cycle_start(uint16_t address, HwAccessKind kind) {
         run_dma();
 }
 
-void hw_cycle_finish(bool last) {
+[[gnu::always_inline]] inline void finish_cycle(bool last) {
     if (hw_isolated) [[unlikely]]
         return;
     close_cycle(last);
-    const bool quiet = hw.tick == 0 && !hw_region_timing.pal && ppu_native_on && !hw_cart.cpu_clocked &&
-                       hw.cycles * kNtsc.ticks_per_cycle + 1 < ppu_native_deadline;
-    if (!quiet) [[unlikely]]
+    if (hw.tick != 0 || hw_region_timing.pal || hw_cart.cpu_clocked) [[unlikely]]
+        return finish_cycle_in_full();
+    if (!ppu_native_on) return finish_on_clocked_ppu();
+    if (hw.cycles * kNtsc.ticks_per_cycle + 1 >= ppu_native_deadline) [[unlikely]]
         return finish_cycle_in_full();
     step_apu();
     hw.tick = 1;
+}
+
+} // namespace
+
+void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+    start_cycle(address, kind);
+}
+
+void hw_cycle_finish(bool last) {
+    finish_cycle(last);
+}
+
+uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode) {
+    start_cycle(address, kind);
+    cpu_poll(mode);
+    uint8_t value;
+    if (!hw_plain_read(address, &value)) [[unlikely]]
+        value = hw_bus_read(address);
+    finish_cycle(mode & kCycleLast);
+    return value;
 }
 
 void hw_clock_run_ticks(int count) {

@@ -7,7 +7,7 @@
 
 // Takes the two interrupt inputs that follow the PPU: its NMI output and the board's IRQ. Must precede every
 // apu_sample_irq, which passes the board's sample on to the CPU.
-inline void hw_sample_early_inputs() {
+[[gnu::always_inline]] inline void hw_sample_early_inputs() {
     cpu_nmi_input(ppu_nmi_output());
     hw_cart_sample_irq();
 }

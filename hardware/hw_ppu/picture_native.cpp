@@ -204,54 +204,69 @@ struct Stretch {
 constexpr int kWatchLead = 2;  // dots before the line's first events
 constexpr int kWatchTail = 12; // dots after the line's first events
 
-bool inside(const Stretch& stretch, int line, int dot) {
-    const auto at = [](int l, int d) { return l * kDotsPerLine + d; };
-    const int here = at(line, dot);
-    const int first = at(stretch.first_line, stretch.first_dot);
-    const int last = at(stretch.last_line, stretch.last_dot);
+// A position in the frame, in dots from line 0's dot 0 of the counter.
+constexpr int frame_position(int line, int dot) {
+    return line * kDotsPerLine + dot;
+}
+
+bool inside(const Stretch& stretch, int here) {
+    const int first = frame_position(stretch.first_line, stretch.first_dot);
+    const int last = frame_position(stretch.last_line, stretch.last_dot);
     // A stretch may run over the end of the frame into the next.
     return first <= last ? here >= first && here <= last : here >= first || here <= last;
 }
 
-// Dots from the present position (the dot that began last) to the beginning of (line, dot).
-uint64_t dots_until(int line, int dot) {
-    const int frame_lines = pre_render_line() + 1;
-    const int frame_dots = frame_lines * kDotsPerLine;
-    int distance = (line - ppu.scanline) * kDotsPerLine + dot - ppu.dot;
-    distance = ((distance % frame_dots) + frame_dots) % frame_dots;
-    return distance == 0 ? frame_dots : distance;
+// Dots from `here` to the beginning of (line, dot) at or after the next dot, both within a frame.
+uint64_t dots_until(int here, int line, int dot) {
+    const int distance = frame_position(line, dot) - here;
+    return distance > 0 ? distance : distance + (pre_render_line() + 1) * kDotsPerLine;
 }
 
-void watch(const Stretch& stretch, uint64_t& nearest) {
-    if (inside(stretch, ppu.scanline, ppu.dot)) {
-        nearest = 0;
-        return;
-    }
-    nearest = std::min(nearest, dots_until(stretch.first_line, stretch.first_dot));
-}
-
-// The dots from the present position into the nearest watched stretch, 0 inside one.
-uint64_t dots_to_watched() {
+// The stretches in force; returns how many.
+int watched_stretches(Stretch (&stretches)[4]) {
     const int pre = pre_render_line();
     const int last = kLastDot;
-    uint64_t nearest = kPpuNever;
+    int count = 0;
     // The setting of the vertical-blank flag; where extra lines may run, from the post-render line on, whose
     // copies start and stop the APU.
     const bool extra_lines = hw_extra_timing.scanlines != 0 || hw_extra_timing.active;
     if (pn_tiles_planted_fault == PnTilesFault::kLateWatch) [[unlikely]]
-        watch({kVblankLine, 4, kVblankLine, kWatchTail}, nearest);
+        stretches[count++] = {kVblankLine, 4, kVblankLine, kWatchTail};
     else
-        watch(
-            {extra_lines ? kPostRenderLine - 1 : kPostRenderLine, last - kWatchLead, kVblankLine, kWatchTail},
-            nearest);
+        stretches[count++] = {extra_lines ? kPostRenderLine - 1 : kPostRenderLine, last - kWatchLead,
+                              kVblankLine, kWatchTail};
     // The clearing of the flags.
-    watch({pre - 1, last - kWatchLead, pre, kWatchTail}, nearest);
+    stretches[count++] = {pre - 1, last - kWatchLead, pre, kWatchTail};
     // The odd frame's skipped dot and the first line. Since the frame's length is known only from here on, no
-    // distance above is ever taken across the end of a frame.
-    watch({pre, last - kWatchLead, 0, kWatchTail}, nearest);
+    // distance below is ever taken across the end of a frame.
+    stretches[count++] = {pre, last - kWatchLead, 0, kWatchTail};
     if (hw_observe_line > 0 && hw_observe_line <= pre) {
         const int line = hw_observe_line;
-        watch({line - 1, last - kWatchLead, line, kWatchTail}, nearest);
+        stretches[count++] = {line - 1, last - kWatchLead, line, kWatchTail};
+    }
+    return count;
+}
+
+// The present position (the dot that began last) lies in a watched stretch.
+bool inside_watched() {
+    Stretch stretches[4];
+    const int count = watched_stretches(stretches);
+    const int here = frame_position(ppu.scanline, ppu.dot);
+    for (int i = 0; i < count; ++i)
+        if (inside(stretches[i], here)) return true;
+    return false;
+}
+
+// The dots from the present position into the nearest watched stretch, 0 inside one.
+uint64_t dots_to_watched() {
+    Stretch stretches[4];
+    const int count = watched_stretches(stretches);
+    const int here = frame_position(ppu.scanline, ppu.dot);
+    uint64_t nearest = kPpuNever;
+    for (int i = 0; i < count; ++i) {
+        const Stretch& stretch = stretches[i];
+        if (inside(stretch, here)) return 0;
+        nearest = std::min(nearest, dots_until(here, stretch.first_line, stretch.first_dot));
     }
     return nearest;
 }
@@ -283,8 +298,30 @@ bool bus_settled() {
     return sm_rest && !write_under_way && enables_agree && !starting;
 }
 
-// Dots from the present one until the board's IRQ output could change, 0 when it could in the present line,
-// kPpuNever when nothing the PPU does can change it.
+// The `nat_clock` value at the last register write.
+uint64_t last_write_clock;
+
+// Within a fetch line A12 rises after a long low only around the line's start (its first tile, after the
+// nametable fetches that end the line before) and from the sprite fetches on: between them the tiles keep it
+// low four dots at a time, which no board counts, as long as no register write changes the fetches. So in
+// a line that may hold the rises the deadline may wait for the sprite fetches, given back a little for the
+// dot grid, where no write came in this line.
+constexpr int kLastLineStartRiseDot = 8;
+constexpr int kSpriteRisesLead = 2;
+
+uint64_t dots_to_rises_in_line() {
+    const uint64_t line_start = ppu.nat.nat_clock - ppu.dot;
+    int first = kFirstSpriteFetchDot - kSpriteRisesLead;
+    if (pn_tiles_planted_fault == PnTilesFault::kIrqWindow) [[unlikely]]
+        first += kTileSize;
+    if (!on_fetch_line() || ppu.dot <= kLastLineStartRiseDot || ppu.dot >= first ||
+        last_write_clock >= line_start)
+        return 0;
+    return uint64_t(first - ppu.dot);
+}
+
+// Dots from the present one until the board's IRQ output could change, 0 when it could now, kPpuNever when
+// nothing the PPU does can change it.
 uint64_t dots_to_board_irq() {
     if (!hw_cart_irq_follows_a12()) return kPpuNever;
     const unsigned rises = hw_cart_a12_rises_to_irq();
@@ -295,8 +332,9 @@ uint64_t dots_to_board_irq() {
     if (irq_prediction.rises == rises && irq_prediction.sprite16 == sprite16 && now < irq_prediction.clock)
         return irq_prediction.clock - now;
     ++pn_hr_predictions;
-    const uint64_t dots =
+    uint64_t dots =
         a12_rises_dots_ahead(rises, ppu.scanline, ppu.dot, sprite16, pre_render_line(), prediction_horizon());
+    if (dots == 0) dots = dots_to_rises_in_line();
     irq_prediction = {now + dots, rises, sprite16};
     return dots;
 }
@@ -318,7 +356,15 @@ void pn_refresh_deadline() {
         ppu_native_deadline = kPpuNever;
         return;
     }
-    const uint64_t watched = dots_to_watched(), board_irq = dots_to_board_irq();
+    // Through the lines that may hold the board's IRQ the deadline follows every dot: there only whether a
+    // watched stretch is followed as well is of interest.
+    const uint64_t board_irq = dots_to_board_irq();
+    if (board_irq == 0) {
+        deadline_for_board_irq = !inside_watched();
+        ppu_native_deadline = pn_next;
+        return;
+    }
+    const uint64_t watched = dots_to_watched();
     deadline_for_board_irq = board_irq < watched;
     const uint64_t dots = std::min(watched, board_irq);
     if (dots == 0) {
@@ -383,6 +429,7 @@ void pick_next_handover() {
 
 void go_native() {
     irq_prediction = {};
+    last_write_clock = ppu.nat.nat_clock; // what the record holds may have been written in this line
     pn_mode = kModeNative;
     ppu_native_on = true;
     pn_picture_owner_changed();
@@ -509,6 +556,9 @@ uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     }
     ppu_native_on = false;
     if (write) {
+        // What was predicted of the board's IRQ held for the fetches as they were.
+        last_write_clock = ppu.nat.nat_clock;
+        irq_prediction = {};
         reference_ppu_write(reg, value);
         // A store to OAM or its address leaves nothing on its way in: between two dots the path of the next
         // may be chosen at once, where the clocked PPU runs one general dot first (the paths leave the same).

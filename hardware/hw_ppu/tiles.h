@@ -56,6 +56,7 @@ enum class PnTilesFault : uint8_t {
     kPreRender,   // the pre-render line's span leaves out the copies of the vertical scroll into `v`
     kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set
     kOamPath,     // after a store to OAM the next dot takes the blank path, whatever the PPU is doing
+    kIrqWindow,   // the deadline waits for the sprite fetches of a line a tile too long
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.
