@@ -671,6 +671,19 @@ private:
     bool whole_[2];
 };
 
+// What the four fetches of a tile leave but for the shifters, `v` and the attribute latch: the bus, the latch
+// and the pattern address as the high plane's read leaves them, and the bytes read.
+inline void leave_fetched_tile(uint16_t low_address, uint8_t low, uint8_t high, uint8_t quadrant) {
+    ppu.par_chr = low_address | kPatternHighPlane;
+    ppu.octal_latch = uint8_t(ppu.par_chr);
+    ppu.vbus = (ppu.par_chr & kBusHighByte) | high;
+    ppu.fetch_data = high;
+    ppu.commit = 0;
+    ppu.lo_plane = low;
+    ppu.hi_plane = high;
+    ppu.attribute = quadrant;
+}
+
 // The four fetches of a tile from `memory`: what `tile_fetches<true>` leaves, from the bytes straight. For a
 // pattern table that lies in one piece.
 inline void tile_fetches_from(const VideoMemory& memory) {
@@ -686,15 +699,7 @@ inline void tile_fetches_from(const VideoMemory& memory) {
     const uint8_t low = slot[low_address % kChrSlotSize];
     const uint8_t high = slot[(low_address | kPatternHighPlane) % kChrSlotSize];
 
-    // The bus, the latch and the pattern address as the high plane's read leaves them.
-    ppu.par_chr = low_address | kPatternHighPlane;
-    ppu.octal_latch = uint8_t(ppu.par_chr);
-    ppu.vbus = (ppu.par_chr & kBusHighByte) | high;
-    ppu.fetch_data = high;
-    ppu.commit = 0;
-    ppu.lo_plane = low;
-    ppu.hi_plane = high;
-    ppu.attribute = quadrant;
+    leave_fetched_tile(low_address, low, high, quadrant);
 
     const uint32_t next_tile = ppu_hle_spread8[high] << 1 | ppu_hle_spread8[low];
     store_shifter(kPatternShifter, load_shifter(kPatternShifter) << 16 | next_tile);
@@ -742,15 +747,7 @@ void tile_fetches_run_from(const VideoMemory& memory, unsigned tiles, TileShifte
             before[tile] = {patterns, uint16_t(palettes), latch};
     }
     if (tiles == 0) return;
-    // The bus, the latch and the pattern address as the last high plane's read leaves them.
-    ppu.par_chr = uint16_t(low_address | kPatternHighPlane);
-    ppu.octal_latch = uint8_t(ppu.par_chr);
-    ppu.vbus = (ppu.par_chr & kBusHighByte) | high;
-    ppu.fetch_data = high;
-    ppu.commit = 0;
-    ppu.lo_plane = low;
-    ppu.hi_plane = high;
-    ppu.attribute = latch;
+    leave_fetched_tile(uint16_t(low_address), low, high, latch);
     store_shifter(kPatternShifter, patterns);
     store_shifter(kAttributeShifter, palettes);
     ppu.attr_latch = latch;
