@@ -171,6 +171,8 @@ inline uint64_t hw_access_time() {
 
 // The memory map, for the CPU and for DMA alike.
 uint8_t hw_bus_read(uint16_t address);
+// hw_bus_read without its short path (hw_machine/plain_read.h), for a caller that tried that path already.
+uint8_t hw_bus_read_in_full(uint16_t address);
 void hw_bus_write(uint16_t address, uint8_t value);
 
 // The CPU's own accesses.

@@ -143,9 +143,7 @@ bool is_plain_memory(uint16_t address) {
 
 } // namespace
 
-namespace {
-
-[[gnu::noinline]] uint8_t read_in_full(uint16_t address) {
+[[gnu::noinline]] uint8_t hw_bus_read_in_full(uint16_t address) {
     hw.data_driven = 0;
     if (address >= kPrgStart) {
         hw.data_driven = hw_prg_is_mapped(address);
@@ -163,12 +161,10 @@ namespace {
     return complete_read(address, hw.data_bus);
 }
 
-} // namespace
-
 uint8_t hw_bus_read(uint16_t address) {
     if (uint8_t value; hw_plain_read(address, &value)) [[likely]]
         return value;
-    return read_in_full(address);
+    return hw_bus_read_in_full(address);
 }
 
 uint8_t hw_read_rom(uint16_t address, uint8_t carried) {

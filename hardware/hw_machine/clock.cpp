@@ -101,22 +101,34 @@ constexpr void (*kNtscTails[])() = {run_tail<kNtsc, 0>, run_tail<kNtsc, 1>, run_
 constexpr void (*kPalTails[])() = {run_tail<kPal, 0>, run_tail<kPal, 1>, run_tail<kPal, 2>, run_tail<kPal, 3>,
                                    run_tail<kPal, 4>};
 
+// With the picture-native renderer not due before tick 8, the PPU has nothing to do in ticks 1-11.
+[[gnu::always_inline]] inline bool native_ppu_quiet_in_tail() {
+    return ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick;
+}
+
+// Ticks 1-11 of an NTSC cycle where the PPU has nothing to do in them: the interrupt inputs and the board.
+[[gnu::always_inline]] inline void run_quiet_tail() {
+    hw_sample_early_inputs();
+    apu_sample_irq();
+    clock_board_late();
+}
+
+// Ticks 1-11 of an NTSC cycle on the clocked PPU.
+void run_clocked_tail() {
+    if (ppu_clock_cpu_tail(hw.align))
+        clock_board_late();
+    else
+        kNtscTails[hw.align]();
+}
+
 // Ticks 1-11 of an NTSC cycle.
 void run_ntsc_tail() {
-    if (ppu_native_on) {
-        // With the picture-native renderer not due before tick 8, the PPU has nothing to do in ticks 1-11.
-        if (ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick) {
-            hw_sample_early_inputs();
-            apu_sample_irq();
-            clock_board_late();
-        } else {
-            kNtscTails[hw.align]();
-        }
-    } else if (ppu_clock_cpu_tail(hw.align)) {
-        clock_board_late();
-    } else {
+    if (!ppu_native_on)
+        run_clocked_tail();
+    else if (native_ppu_quiet_in_tail())
+        run_quiet_tail();
+    else
         kNtscTails[hw.align]();
-    }
 }
 
 // Runs the ticks that lie before this cycle's access.
@@ -204,10 +216,7 @@ bool record_access(uint16_t address, HwAccessKind kind) {
 
 // Ticks 1-11 and DMA of an NTSC cycle on the clocked PPU.
 [[gnu::noinline]] void start_on_clocked_ppu() {
-    if (ppu_clock_cpu_tail(hw.align))
-        clock_board_late();
-    else
-        kNtscTails[hw.align]();
+    run_clocked_tail();
     hw.tick = 0;
     if (dma_wants_cycle()) [[unlikely]]
         run_dma();
@@ -240,11 +249,9 @@ bool record_access(uint16_t address, HwAccessKind kind) {
     if (hw.tick != 1 || hw_region_timing.pal) [[unlikely]]
         return start_cycle_in_full();
     if (!ppu_native_on) return start_on_clocked_ppu();
-    if (ppu_native_deadline <= hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick) [[unlikely]]
+    if (!native_ppu_quiet_in_tail()) [[unlikely]]
         return start_cycle_in_full();
-    hw_sample_early_inputs();
-    apu_sample_irq();
-    clock_board_late();
+    run_quiet_tail();
     hw.tick = 0;
     if (dma_wants_cycle()) [[unlikely]]
         run_dma();
@@ -278,7 +285,7 @@ uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode)
     cpu_poll(mode);
     uint8_t value;
     if (!hw_plain_read(address, &value)) [[unlikely]]
-        value = hw_bus_read(address);
+        value = hw_bus_read_in_full(address);
     finish_cycle(mode & kCycleLast);
     return value;
 }
