@@ -14,7 +14,7 @@ template <class Operation>
 auto call_frame(ZmodContext* context, Operation&& operation) -> decltype(operation()) {
     if (!context) return 0;
     struct Restore {
-        Runtime* caller;
+        ZmodRuntime* caller;
         ~Restore() { active_runtime = caller; }
     } const restore{active_runtime};
     active_runtime = context;

@@ -29,13 +29,13 @@ bool list_folders(const fs::path& folder, const char* link_message, std::vector<
     return true;
 }
 
-bool read_version(Runtime& runtime, const fs::path& package_folder, const fs::path& version_folder,
+bool read_version(ZmodRuntime& runtime, const fs::path& package_folder, const fs::path& version_folder,
                   std::string* error) {
     const fs::path manifest = version_folder / "manifest.toml";
     const fs::file_status status = fs::symlink_status(manifest);
     if (fs::is_symlink(status)) return refuse_with("manifest cannot be a link", error);
     if (!fs::is_regular_file(status)) return true; // not a version folder
-    Package package;
+    ZmodPackage package;
     if (!read_manifest(manifest, package, error)) return false;
     if (package.id != package_folder.filename().string() ||
         package.version != version_folder.filename().string())
@@ -47,7 +47,7 @@ bool read_version(Runtime& runtime, const fs::path& package_folder, const fs::pa
 }
 
 // Nothing in the file can make this fail once it is open.
-bool read_state_file(Runtime& runtime) {
+bool read_state_file(ZmodRuntime& runtime) {
     const fs::path path = runtime.root / kStateFile;
     const fs::file_status status = fs::status(path);
     if (!fs::exists(status)) return true;
@@ -70,7 +70,7 @@ bool inside(const fs::path& folder, const fs::path& path) {
     return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
-bool scan(Runtime& runtime, std::string* error) {
+bool scan(ZmodRuntime& runtime, std::string* error) {
     runtime.catalog.clear();
     const fs::path packages = runtime.root / kPackagesFolder;
     std::error_code code;
@@ -96,13 +96,13 @@ bool scan(Runtime& runtime, std::string* error) {
 
 bool mod_runtime_initialize(const fs::path& root, std::string_view game_id, std::string_view rom_sha256,
                             std::string* error) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     // Activation walks the plan that a reset would free.
     if (refuse_while_activating(runtime)) return refuse_with(runtime.last_error, error);
     internal_mod_runtime_deactivate();
     auto plugins = std::move(runtime.registered_plugins);
     auto resets = std::move(runtime.reset_callbacks);
-    runtime = Runtime{};
+    runtime = ZmodRuntime{};
     runtime.registered_plugins = std::move(plugins);
     runtime.reset_callbacks = std::move(resets);
     runtime.root = root;

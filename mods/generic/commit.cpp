@@ -46,34 +46,34 @@ bool folder_files(const fs::path& folder, std::map<std::string, fs::path>& files
 
 // The package versions that enter the identity, once every feature of every version in use has its enabled
 // state fixed in the selection.
-std::vector<const Package*> materialise(Runtime& runtime) {
-    std::vector<const Package*> active;
+std::vector<const ZmodPackage*> materialise(ZmodRuntime& runtime) {
+    std::vector<const ZmodPackage*> active;
     for (const auto& [id, versions] : runtime.catalog) {
-        const Package* package = selected_package(runtime, id);
+        const ZmodPackage* package = selected_package(runtime, id);
         if (!package || package->features.empty()) continue;
         bool any = false;
-        for (const Feature& feature : package->features)
+        for (const ZmodFeature& feature : package->features)
             any |= feature_enabled(take_selection(runtime, *package, feature.id), feature);
         if (any) active.push_back(package);
     }
     return active;
 }
 
-bool identity_bytes(Runtime& runtime, std::vector<uint8_t>& bytes, std::string* error) {
+bool identity_bytes(ZmodRuntime& runtime, std::vector<uint8_t>& bytes, std::string* error) {
     identity_text(bytes, "vb-active-mods-v1");
     identity_text(bytes, runtime.game_id);
     identity_text(bytes, runtime.rom_sha256);
-    for (const Package* package : materialise(runtime)) {
+    for (const ZmodPackage* package : materialise(runtime)) {
         identity_text(bytes, "package");
         identity_text(bytes, package->id);
         identity_text(bytes, package->version);
         if (!identity_content(package->directory, bytes, error)) return false;
-        for (const Feature& feature : package->features) {
-            FeatureSelection& chosen = take_selection(runtime, *package, feature.id);
+        for (const ZmodFeature& feature : package->features) {
+            ZmodFeatureSelection& chosen = take_selection(runtime, *package, feature.id);
             if (!chosen.enabled) continue;
             identity_text(bytes, "feature");
             identity_text(bytes, feature.id);
-            for (const Option& option : package->options) {
+            for (const ZmodOption& option : package->options) {
                 if (option.feature != feature.id) continue;
                 const auto value = chosen.values.find(option.id);
                 identity_text(bytes, "option");
@@ -98,7 +98,7 @@ bool identity_bytes(Runtime& runtime, std::vector<uint8_t>& bytes, std::string* 
 
 // Replaces "state.toml" through "state.toml.tmp": written, forced to the disk, moved over in one rename, and
 // the folder's new name forced to the disk too.
-bool write_state(const Runtime& runtime, std::string* error) {
+bool write_state(const ZmodRuntime& runtime, std::string* error) {
     std::error_code code;
     fs::create_directories(runtime.root, code); // when this fails, so does the write
     const fs::path temporary = runtime.root / kStateTemporary;
@@ -153,7 +153,7 @@ bool identity_content(const fs::path& path, std::vector<uint8_t>& bytes, std::st
 }
 
 bool mod_runtime_commit(const fs::path& rom_path, std::string* error) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     std::string message;
     const auto refuse = [&](std::string reason) {
         runtime.last_error = reason;

@@ -12,14 +12,14 @@
 
 namespace ZorvatMod {
 
-thread_local Runtime* active_runtime = nullptr;
+thread_local ZmodRuntime* active_runtime = nullptr;
 
-Runtime& state() {
+ZmodRuntime& state() {
     if (!active_runtime) throw std::logic_error("no active mod context");
     return *active_runtime;
 }
 
-bool refuse_while_activating(Runtime& runtime) {
+bool refuse_while_activating(ZmodRuntime& runtime) {
     if (!runtime.activating) return false;
     runtime.last_error = "Mod context is activating";
     return true;
@@ -81,7 +81,7 @@ uint64_t zmod_diagnostic_count(ZmodContext* context) {
 
 int32_t zmod_diagnostic_at(ZmodContext* context, uint64_t index, ZmodDiagnosticInfo* out) {
     if (!context || !out || index >= context->current_result.diagnostics.size()) return 0;
-    const Diagnostic& diagnostic = context->current_result.diagnostics[index];
+    const ZmodDiagnostic& diagnostic = context->current_result.diagnostics[index];
     *out = {.package_id = diagnostic.package_id.c_str(),
             .feature_id = diagnostic.feature_id.c_str(),
             .related_package_id = diagnostic.related_package_id.c_str(),
@@ -96,7 +96,7 @@ void zmod_identity(ZmodContext* context, uint8_t out[32]) {
 }
 
 void internal_mod_runtime_identity_c(uint8_t out[32]) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     if (out) std::memcpy(out, runtime.identity.data(), runtime.identity.size());
 }
 

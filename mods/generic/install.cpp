@@ -86,7 +86,7 @@ public:
         if (!zorvat::mods::extract_zip(bytes, entries, staging_, &message))
             return refuse_with(message, error);
         bytes = {};
-        Package package;
+        ZmodPackage package;
         if (!read_manifest(staging_ / "manifest.toml", package, error)) return false;
 
         const fs::path packages = root_ / kPackagesFolder;
@@ -126,7 +126,7 @@ void remove_killed_stagings(const fs::path& root) {
         if (const FileDescriptor lock = lock_folder(staging)) remove_staging(root, staging);
 }
 
-bool install_archive(Runtime& runtime, const fs::path& archive, std::string& id, std::string& version,
+bool install_archive(ZmodRuntime& runtime, const fs::path& archive, std::string& id, std::string& version,
                      std::string* error) {
     return Install(runtime.root).run(archive, id, version, error);
 }
@@ -138,7 +138,7 @@ using namespace ZorvatMod;
 extern "C" {
 
 int32_t internal_mod_install_archive(const char* archive_path) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     if (!runtime.initialized || !archive_path) return 0;
     const std::filesystem::path archive = path_from_utf8(archive_path);
     std::string id, version;

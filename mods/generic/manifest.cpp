@@ -45,7 +45,7 @@ enum class Section { kPackage, kTarget, kFeature, kOption, kChoice, kPlugin, kRe
 
 class ManifestReader {
 public:
-    explicit ManifestReader(Package& package) : package_(package) {}
+    explicit ManifestReader(ZmodPackage& package) : package_(package) {}
 
     bool read(std::string_view text, std::string& error) {
         size_t line_number = 0;
@@ -109,7 +109,7 @@ private:
     // Only features declared above the entry count, so that a plug-in never waits for one further down.
     bool close_plugin(std::string& error) {
         if (plugin_feature_.empty() && plugin_id_.empty()) return true;
-        auto feature = std::ranges::find(package_.features, plugin_feature_, &Feature::id);
+        auto feature = std::ranges::find(package_.features, plugin_feature_, &ZmodFeature::id);
         if (feature == package_.features.end() || !valid_id(plugin_id_)) {
             error = "plugin has an invalid feature or id";
             return false;
@@ -162,13 +162,13 @@ private:
         return false;
     }
 
-    static bool target_key(Target& target, const std::string& key, const std::string& value) {
+    static bool target_key(ZmodTarget& target, const std::string& key, const std::string& value) {
         const std::pair<const char*, std::string*> fields[] = {{"game_id", &target.game_id},
                                                                {"rom_sha256", &target.rom_sha256}};
         return string_field(fields, key, value);
     }
 
-    static bool feature_key(Feature& feature, const std::string& key, const std::string& value) {
+    static bool feature_key(ZmodFeature& feature, const std::string& key, const std::string& value) {
         if (key == "requires") return parse_requirements(value, feature.requirements);
         if (key == "default_enabled") return parse_bool(value, feature.default_enabled);
         if (key == "channel") {
@@ -188,16 +188,16 @@ private:
         return string_field(fields, key, value);
     }
 
-    static bool option_key(Option& option, const std::string& key, const std::string& value) {
+    static bool option_key(ZmodOption& option, const std::string& key, const std::string& value) {
         if (key == "type") {
             std::string type;
             if (!parse_string(value, type)) return false;
             if (type == "boolean")
-                option.kind = kOptionBoolean;
+                option.kind = kZmodOptionBoolean;
             else if (type == "choice")
-                option.kind = kOptionChoice;
+                option.kind = kZmodOptionChoice;
             else if (type == "integer")
-                option.kind = kOptionInteger;
+                option.kind = kZmodOptionInteger;
             else
                 return false;
             return true;
@@ -244,23 +244,23 @@ private:
         if (package_.format_version != 1 || !valid_id(package_.id) || !valid_id(package_.version) ||
             package_.name.empty() || package_.targets.empty() || package_.features.empty())
             return fail("manifest is missing required package fields");
-        for (const Target& target : package_.targets)
+        for (const ZmodTarget& target : package_.targets)
             if (target.game_id.empty() || !is_lower_hex(target.rom_sha256, 64))
                 return fail("manifest has an invalid target");
 
         std::set<std::string_view> features;
-        for (const Feature& feature : package_.features)
+        for (const ZmodFeature& feature : package_.features)
             if (!valid_id(feature.id) || feature.name.empty() || !features.insert(feature.id).second)
                 return fail("manifest has an invalid or duplicate feature");
 
         std::set<std::pair<std::string_view, std::string_view>> options;
-        for (const Option& option : package_.options) {
+        for (const ZmodOption& option : package_.options) {
             std::string message;
             if (!find_feature(package_, option.feature) || !valid_id(option.id) || option.label.empty() ||
                 !options.emplace(option.feature, option.id).second ||
                 !validate_option_value(option, option.default_value, &message))
                 return fail(message.empty() ? "manifest has an invalid option" : message);
-            if (option.kind == kOptionChoice &&
+            if (option.kind == kZmodOptionChoice &&
                 (option.choices.empty() || std::ranges::any_of(option.choices, [](const Choice& choice) {
                      return choice.value.empty() || choice.label.empty();
                  })))
@@ -285,21 +285,21 @@ private:
         return true;
     }
 
-    Package& package_;
+    ZmodPackage& package_;
     Section section_ = Section::kPackage;
     std::string plugin_feature_, plugin_id_; // of the [[plugin]] entry being read
 };
 
 } // namespace
 
-bool read_manifest_text(std::string_view text, Package& package, std::string* error) {
+bool read_manifest_text(std::string_view text, ZmodPackage& package, std::string* error) {
     std::string message;
     if (ManifestReader(package).read(text, message)) return true;
     if (error) *error = std::move(message);
     return false;
 }
 
-bool read_manifest(const std::filesystem::path& path, Package& package, std::string* error) {
+bool read_manifest(const std::filesystem::path& path, ZmodPackage& package, std::string* error) {
     const auto bytes = file_read_all(path);
     if (!bytes) {
         if (error) *error = "cannot open manifest: " + path.string();
@@ -321,8 +321,8 @@ bool valid_id(std::string_view text) {
              stem[3] <= '9');
 }
 
-const Feature* find_feature(const Package& package, std::string_view feature_id) {
-    const auto found = std::ranges::find(package.features, feature_id, &Feature::id);
+const ZmodFeature* find_feature(const ZmodPackage& package, std::string_view feature_id) {
+    const auto found = std::ranges::find(package.features, feature_id, &ZmodFeature::id);
     return found == package.features.end() ? nullptr : &*found;
 }
 
@@ -330,18 +330,18 @@ bool resource_is_directory(const Resource& resource) {
     return resource.format == "directory" || resource.format == "folder";
 }
 
-bool validate_option_value(const Option& option, std::string_view value, std::string* error) {
+bool validate_option_value(const ZmodOption& option, std::string_view value, std::string* error) {
     const auto fail = [&](const char* problem) {
         if (error) *error = option.label + problem;
         return false;
     };
     switch (option.kind) {
-    case kOptionBoolean: return value == "true" || value == "false" || fail(" must be true or false");
-    case kOptionChoice:
+    case kZmodOptionBoolean: return value == "true" || value == "false" || fail(" must be true or false");
+    case kZmodOptionChoice:
         return std::ranges::any_of(option.choices,
                                    [&](const Choice& choice) { return choice.value == value; }) ||
                fail(" has an unknown choice");
-    case kOptionInteger: {
+    case kZmodOptionInteger: {
         int64_t number = 0;
         if (!parse_int(value, number) || option.step <= 0 || number < option.min || number > option.max)
             return fail(" is outside its allowed range");

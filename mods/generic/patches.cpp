@@ -24,7 +24,7 @@ struct Patch {
     std::vector<uint8_t> saved; // the guest's bytes, read by the guard
 };
 
-bool transaction_fits(const Runtime& runtime, const ZmodPatchRequest* patches, uint64_t patch_count,
+bool transaction_fits(const ZmodRuntime& runtime, const ZmodPatchRequest* patches, uint64_t patch_count,
                       const char* const* hook_ids, uint64_t hook_count, const ZmodEngineTransaction* engine) {
     return runtime.committed && engine && engine->game_id && engine->rom_sha256 &&
            runtime.game_id == engine->game_id && runtime.rom_sha256 == engine->rom_sha256 && engine->begin &&
@@ -86,7 +86,7 @@ void digest_field(ZmodSha256Context& context, std::string_view text) {
     digest_field(context, text.data(), text.size());
 }
 
-std::array<uint8_t, 32> transaction_digest(const Runtime& runtime, const std::vector<Patch>& patches,
+std::array<uint8_t, 32> transaction_digest(const ZmodRuntime& runtime, const std::vector<Patch>& patches,
                                            const std::vector<std::string>& hooks) {
     ZmodSha256Context context;
     zmod_sha256_init(&context);
@@ -118,7 +118,7 @@ bool roll_back(const ZmodEngineTransaction& engine, const std::vector<Patch>& pa
     return restored;
 }
 
-int32_t apply(Runtime& runtime, const ZmodPatchRequest* requests, uint64_t patch_count,
+int32_t apply(ZmodRuntime& runtime, const ZmodPatchRequest* requests, uint64_t patch_count,
               const char* const* hook_ids, uint64_t hook_count, const ZmodEngineTransaction* transaction,
               uint8_t* digest_out) {
     const auto refuse = [&](const char* message) {

@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 
 // The feature at `index` in the order a host lists them: packages by id, each with its version in use, its
 // features in manifest order.
-std::pair<const Package*, const Feature*> feature_at(const Runtime& runtime, uint64_t index) {
+std::pair<const ZmodPackage*, const ZmodFeature*> feature_at(const ZmodRuntime& runtime, uint64_t index) {
     for (const auto& [id, versions] : runtime.catalog) {
-        const Package* package = selected_package(runtime, id);
+        const ZmodPackage* package = selected_package(runtime, id);
         if (!package) continue;
         if (index < package->features.size()) return {package, &package->features[index]};
         index -= package->features.size();
@@ -32,9 +32,9 @@ bool copy_out(const std::string& text, char* buffer, uint32_t capacity) {
 }
 
 // A value of the activating plug-in's map; an empty one only where `empty_counts`.
-int32_t plugin_value(const std::map<std::string, std::string> ResolvedPlugin::*values, const char* id,
+int32_t plugin_value(const std::map<std::string, std::string> ZmodResolvedPlugin::*values, const char* id,
                      char* buffer, uint32_t capacity, bool empty_counts) {
-    const Runtime& runtime = state();
+    const ZmodRuntime& runtime = state();
     if (!runtime.current_plugin || !id || !buffer || capacity == 0) return 0;
     const auto& map = runtime.current_plugin->*values;
     const auto found = map.find(id);
@@ -42,8 +42,9 @@ int32_t plugin_value(const std::map<std::string, std::string> ResolvedPlugin::*v
     return copy_out(found->second, buffer, capacity);
 }
 
-const Option* find_option(const Package& package, std::string_view feature_id, std::string_view option_id) {
-    const auto found = std::ranges::find_if(package.options, [&](const Option& option) {
+const ZmodOption* find_option(const ZmodPackage& package, std::string_view feature_id,
+                              std::string_view option_id) {
+    const auto found = std::ranges::find_if(package.options, [&](const ZmodOption& option) {
         return option.feature == feature_id && option.id == option_id;
     });
     return found == package.options.end() ? nullptr : &*found;
@@ -51,7 +52,7 @@ const Option* find_option(const Package& package, std::string_view feature_id, s
 
 } // namespace
 
-const Package* selected_package(const Runtime& runtime, std::string_view package_id) {
+const ZmodPackage* selected_package(const ZmodRuntime& runtime, std::string_view package_id) {
     const auto versions = runtime.catalog.find(std::string(package_id));
     if (versions == runtime.catalog.end() || versions->second.empty()) return nullptr;
     if (const auto chosen = runtime.selection.find(versions->first); chosen != runtime.selection.end()) {
@@ -61,20 +62,21 @@ const Package* selected_package(const Runtime& runtime, std::string_view package
     return &versions->second.rbegin()->second;
 }
 
-FeatureSelection& take_selection(Runtime& runtime, const Package& package, const std::string& feature_id) {
-    PackageSelection& chosen = runtime.selection[package.id];
+ZmodFeatureSelection& take_selection(ZmodRuntime& runtime, const ZmodPackage& package,
+                                     const std::string& feature_id) {
+    ZmodPackageSelection& chosen = runtime.selection[package.id];
     if (chosen.version.empty()) chosen.version = package.version;
     return chosen.features[feature_id];
 }
 
-bool feature_enabled(FeatureSelection& chosen, const Feature& feature) {
+bool feature_enabled(ZmodFeatureSelection& chosen, const ZmodFeature& feature) {
     if (!chosen.enabled_explicit) chosen.enabled = feature.default_enabled;
     return chosen.enabled;
 }
 
-std::string resource_path(Runtime& runtime, const Package& package, const Feature& feature,
+std::string resource_path(ZmodRuntime& runtime, const ZmodPackage& package, const ZmodFeature& feature,
                           const Resource& resource) {
-    const FeatureSelection& chosen = take_selection(runtime, package, feature.id);
+    const ZmodFeatureSelection& chosen = take_selection(runtime, package, feature.id);
     const auto found = chosen.resources.find(resource.id);
     return found == chosen.resources.end() ? std::string() : found->second;
 }
@@ -89,7 +91,8 @@ uint64_t zmod_feature_count(ZmodContext* context) {
     return call_frame(context, [&] {
         uint64_t count = 0;
         for (const auto& [id, versions] : context->catalog)
-            if (const Package* package = selected_package(*context, id)) count += package->features.size();
+            if (const ZmodPackage* package = selected_package(*context, id))
+                count += package->features.size();
         return count;
     });
 }
@@ -109,14 +112,14 @@ int32_t zmod_feature_at(ZmodContext* context, uint64_t index, ZmodFeatureInfo* o
 }
 
 int32_t internal_mod_enable(const char* package_id, const char* feature_id, int32_t enabled) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     if (!package_id || !feature_id) return 0;
-    const Package* package = selected_package(runtime, package_id);
+    const ZmodPackage* package = selected_package(runtime, package_id);
     if (!package || !find_feature(*package, feature_id)) {
         runtime.last_error = "Unknown package feature.";
         return 0;
     }
-    FeatureSelection& chosen = take_selection(runtime, *package, feature_id);
+    ZmodFeatureSelection& chosen = take_selection(runtime, *package, feature_id);
     chosen.enabled_explicit = true;
     chosen.enabled = enabled != 0;
     runtime.current_result = validate(runtime);
@@ -130,10 +133,10 @@ int32_t zmod_enable(ZmodContext* context, const char* package_id, const char* fe
 
 int32_t internal_mod_set_option(const char* package_id, const char* feature_id, const char* option_id,
                                 const char* value) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     if (!package_id || !feature_id || !option_id || !value) return 0;
-    const Package* package = selected_package(runtime, package_id);
-    const Option* option = package ? find_option(*package, feature_id, option_id) : nullptr;
+    const ZmodPackage* package = selected_package(runtime, package_id);
+    const ZmodOption* option = package ? find_option(*package, feature_id, option_id) : nullptr;
     if (!option) {
         runtime.last_error = "Unknown feature option.";
         return 0;
@@ -156,7 +159,7 @@ int32_t zmod_resource_set(ZmodContext* context, const char* package_id, const ch
                           const char* resource_id, const char* path) {
     return call_frame(context, [&] {
         if (!package_id || !feature_id || !resource_id || !path) return 0;
-        const Package* package = selected_package(*context, package_id);
+        const ZmodPackage* package = selected_package(*context, package_id);
         if (!package) return 0;
         const bool known = std::ranges::any_of(package->resources, [&](const Resource& resource) {
             return resource.feature == feature_id && resource.id == resource_id;
@@ -172,17 +175,17 @@ int32_t zmod_resource_set(ZmodContext* context, const char* package_id, const ch
 }
 
 int32_t internal_mod_option(const char* option_id, char* buffer, uint32_t capacity) {
-    return plugin_value(&ResolvedPlugin::options, option_id, buffer, capacity, true);
+    return plugin_value(&ZmodResolvedPlugin::options, option_id, buffer, capacity, true);
 }
 
 int32_t internal_mod_resource(const char* resource_id, char* buffer, uint32_t capacity) {
-    return plugin_value(&ResolvedPlugin::resources, resource_id, buffer, capacity, false);
+    return plugin_value(&ZmodResolvedPlugin::resources, resource_id, buffer, capacity, false);
 }
 
 // A file of the plug-in's own package: the name must be a safe member name and, links resolved, still lead to
 // a regular file inside the package's folder.
 int32_t internal_mod_asset(const char* name, char* buffer, uint32_t capacity) {
-    const Runtime& runtime = state();
+    const ZmodRuntime& runtime = state();
     if (!runtime.current_plugin || !name || !buffer || capacity == 0) return 0;
     if (!safe_archive_name(name)) return 0;
     const fs::path relative_name = path_from_utf8(name);

@@ -34,11 +34,11 @@ bool lower_hex(const char* text) {
 } // namespace
 
 void mod_runtime_activate_plugins() {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     if (!runtime.initialized || !runtime.committed) return;
     // A callback may nest an activation; the walk ends as the one outside it began.
     struct Walk {
-        Runtime& runtime;
+        ZmodRuntime& runtime;
         bool was_activating;
         ~Walk() {
             runtime.current_plugin = nullptr;
@@ -48,7 +48,7 @@ void mod_runtime_activate_plugins() {
     runtime.activating = true;
     runtime.frame_callbacks.clear();
     run_callbacks(runtime.reset_callbacks);
-    for (const ResolvedPlugin& plugin : runtime.committed_result.plugins) {
+    for (const ZmodResolvedPlugin& plugin : runtime.committed_result.plugins) {
         runtime.current_plugin = &plugin;
         plugin.activate();
     }
@@ -61,7 +61,7 @@ using namespace ZorvatMod;
 extern "C" {
 
 int32_t internal_mod_register_activation_plugin(const char* plugin_id, ZmodCallback activate) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     if (!plugin_id || !activate || !valid_id(plugin_id)) return 0;
     const auto [entry, added] =
         runtime.registered_plugins.try_emplace(plugin_id, RegisteredPlugin{activate, {}});
@@ -70,7 +70,7 @@ int32_t internal_mod_register_activation_plugin(const char* plugin_id, ZmodCallb
 
 int32_t internal_mod_register_exclusive_plugin(const char* plugin_id, const char* group,
                                                ZmodCallback activate) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     if (!group || !valid_id(group) || !internal_mod_register_activation_plugin(plugin_id, activate)) return 0;
     std::string& held = runtime.registered_plugins.at(plugin_id).exclusive_group;
     if (!held.empty() && held != group) return 0;
@@ -112,7 +112,7 @@ void internal_mod_runtime_frame_tick_c(void) {
 }
 
 void internal_mod_runtime_deactivate(void) {
-    Runtime& runtime = state();
+    ZmodRuntime& runtime = state();
     runtime.frame_callbacks.clear();
     run_callbacks(runtime.reset_callbacks);
     runtime.current_plugin = nullptr;

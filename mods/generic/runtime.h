@@ -22,14 +22,14 @@ namespace ZorvatMod {
 
 // --- Records of one "manifest.toml" (manifest.cpp)
 
-struct Target {
+struct ZmodTarget {
     std::string game_id;
     std::string rom_sha256; // 64 lower-case hex digits
 
-    bool operator==(const Target&) const = default;
+    bool operator==(const ZmodTarget&) const = default;
 };
 
-struct Feature {
+struct ZmodFeature {
     std::string id;
     std::string name; // never empty in a package that was read
     std::string description;
@@ -40,13 +40,13 @@ struct Feature {
     // The manifest's "requires" ("requires" is a keyword): "package/feature" each; validation resolves them.
     std::vector<std::string> requirements;
 
-    bool operator==(const Feature&) const = default;
+    bool operator==(const ZmodFeature&) const = default;
 };
 
-enum OptionKind : uint32_t {
-    kOptionBoolean = 0,
-    kOptionChoice = 1,
-    kOptionInteger = 2,
+enum ZmodOptionKind : uint32_t {
+    kZmodOptionBoolean = 0,
+    kZmodOptionChoice = 1,
+    kZmodOptionInteger = 2,
 };
 
 struct Choice {
@@ -57,20 +57,20 @@ struct Choice {
 };
 
 // Values are always text: "true"/"false", a choice's value, or a decimal integer.
-struct Option {
+struct ZmodOption {
     std::string feature; // a feature of the same package
     std::string id;
     std::string label; // also the subject of the value messages
     std::string description;
     std::string group;
-    uint32_t kind = kOptionBoolean;
+    uint32_t kind = kZmodOptionBoolean;
     std::string default_value = "false";
     int64_t min = 0;
     int64_t max = 1;
     int64_t step = 1;
     std::vector<Choice> choices;
 
-    bool operator==(const Option&) const = default;
+    bool operator==(const ZmodOption&) const = default;
 };
 
 // A file or folder that a feature needs from the player ([[resource]] and [[external_rom]] alike).
@@ -90,7 +90,7 @@ struct Resource {
 };
 
 // One installed package version.
-struct Package {
+struct ZmodPackage {
     uint32_t format_version = 0; // 1 once read
     std::string id;
     std::string version;
@@ -99,16 +99,16 @@ struct Package {
     std::string description;
     std::string license;
     std::filesystem::path directory; // the version's folder; set by the scan, not read
-    std::vector<Target> targets;
-    std::vector<Feature> features;
-    std::vector<Option> options;
+    std::vector<ZmodTarget> targets;
+    std::vector<ZmodFeature> features;
+    std::vector<ZmodOption> options;
     std::vector<Resource> resources;
 
-    bool operator==(const Package&) const = default;
+    bool operator==(const ZmodPackage&) const = default;
 };
 
 // One finding of validation. related_* name the other side of a claim conflict.
-struct Diagnostic {
+struct ZmodDiagnostic {
     std::string package_id;
     std::string feature_id;
     std::string related_package_id;
@@ -118,7 +118,7 @@ struct Diagnostic {
     std::string message;
 };
 
-struct FeatureSelection {
+struct ZmodFeatureSelection {
     bool enabled = false;
     // Clear: `enabled` follows the feature's default_enabled whenever the selection is materialised.
     bool enabled_explicit = false;
@@ -126,9 +126,9 @@ struct FeatureSelection {
     std::map<std::string, std::string> resources; // resource id → chosen path; empty: none
 };
 
-struct PackageSelection {
+struct ZmodPackageSelection {
     std::string version; // empty: the default version
-    std::map<std::string, FeatureSelection> features;
+    std::map<std::string, ZmodFeatureSelection> features;
 };
 
 // --- Plug-ins (registry.cpp)
@@ -139,7 +139,7 @@ struct RegisteredPlugin {
 };
 
 // A plug-in that an enabled feature turns on, with everything its activation callback may read.
-struct ResolvedPlugin {
+struct ZmodResolvedPlugin {
     std::string plugin_id;
     std::string package_id;
     std::string feature_id;
@@ -153,28 +153,28 @@ struct ResolvedPlugin {
 // ok exactly when there is no diagnostic. The plug-ins stand in activation order.
 struct ValidationResult {
     bool ok = true;
-    std::vector<Diagnostic> diagnostics;
-    std::vector<ResolvedPlugin> plugins;
+    std::vector<ZmodDiagnostic> diagnostics;
+    std::vector<ZmodResolvedPlugin> plugins;
 };
 
 // --- The context (context.cpp)
 
-struct Runtime {
+struct ZmodRuntime {
     std::map<std::string, RegisteredPlugin> registered_plugins;
     std::vector<ZmodCallback> reset_callbacks; // before every activation, at deactivation and at initialise
     std::vector<ZmodCallback> frame_callbacks; // emptied by activation, deactivation and initialise
     std::filesystem::path root;
     std::string game_id;
     std::string rom_sha256;
-    std::map<std::string, std::map<std::string, Package>> catalog; // package id → version → package
-    std::map<std::string, PackageSelection> selection;
+    std::map<std::string, std::map<std::string, ZmodPackage>> catalog; // package id → version → package
+    std::map<std::string, ZmodPackageSelection> selection;
     ValidationResult current_result;
     ValidationResult committed_result; // the last successful commit's copy of current_result
     std::string last_error;
     bool initialized = false;
     bool committed = false;
-    std::array<uint8_t, 32> identity{};             // of the active mod set, or the one a bound plan gave
-    const ResolvedPlugin* current_plugin = nullptr; // into committed_result, while its callback runs
+    std::array<uint8_t, 32> identity{};                 // of the active mod set, or the one a bound plan gave
+    const ZmodResolvedPlugin* current_plugin = nullptr; // into committed_result, while its callback runs
     // While activation walks committed_result's plug-ins, which a commit or an initialise would replace.
     bool activating = false;
 };
@@ -182,18 +182,18 @@ struct Runtime {
 } // namespace ZorvatMod
 
 // What the flat interface's handle is.
-struct ZmodContext : ZorvatMod::Runtime {};
+struct ZmodContext : ZorvatMod::ZmodRuntime {};
 
 namespace ZorvatMod {
 
 // The thread's active context: the one the `zmod_` call in progress works on, nothing outside every call.
-extern thread_local Runtime* active_runtime;
+extern thread_local ZmodRuntime* active_runtime;
 
 // The active context; throws std::logic_error("no active mod context") when there is none.
-Runtime& state();
+ZmodRuntime& state();
 
 // The refusal of initialise and commit while `runtime` activates its plug-ins, as last_error says it.
-bool refuse_while_activating(Runtime& runtime);
+bool refuse_while_activating(ZmodRuntime& runtime);
 
 // False, with the message in `*error` unless it is null.
 bool refuse_with(std::string message, std::string* error);
@@ -207,9 +207,9 @@ bool sha256_file(const std::filesystem::path& path, std::string& hex, std::strin
 // --- The manifest dialect (manifest.cpp)
 
 // On failure the package is partly filled and must be discarded; `*error` (unless null) holds the reason.
-bool read_manifest(const std::filesystem::path& path, Package& package, std::string* error);
+bool read_manifest(const std::filesystem::path& path, ZmodPackage& package, std::string* error);
 // The same over text that is already in memory.
-bool read_manifest_text(std::string_view text, Package& package, std::string* error);
+bool read_manifest_text(std::string_view text, ZmodPackage& package, std::string* error);
 
 // The value parsers shared with "state.toml" and its writer: trim, parse_string, parse_int, parse_bool and
 // quote_toml (util/toml_values.h).
@@ -223,29 +223,30 @@ using zorvat::toml::trim;
 // device name of Windows before the first ".".
 bool valid_id(std::string_view text);
 
-const Feature* find_feature(const Package& package, std::string_view feature_id);
+const ZmodFeature* find_feature(const ZmodPackage& package, std::string_view feature_id);
 bool resource_is_directory(const Resource& resource);
 // The value rule of an option; on failure `*error` (unless null) is the option's label and what is wrong.
-bool validate_option_value(const Option& option, std::string_view value, std::string* error);
+bool validate_option_value(const ZmodOption& option, std::string_view value, std::string* error);
 
 // --- Queries and selection edits (queries.cpp)
 
 // The version in use: the one chosen, while it is installed, else the greatest version text byte-wise (so
 // "9.0" wins over "10.0"). Null when the id has no installed version. Creates no selection entry.
-const Package* selected_package(const Runtime& runtime, std::string_view package_id);
+const ZmodPackage* selected_package(const ZmodRuntime& runtime, std::string_view package_id);
 // The selection of a feature, created empty when missing; an empty version becomes the package's.
-FeatureSelection& take_selection(Runtime& runtime, const Package& package, const std::string& feature_id);
+ZmodFeatureSelection& take_selection(ZmodRuntime& runtime, const ZmodPackage& package,
+                                     const std::string& feature_id);
 // Whether the feature is on: the explicit choice, else its default, which is then stored.
-bool feature_enabled(FeatureSelection& chosen, const Feature& feature);
+bool feature_enabled(ZmodFeatureSelection& chosen, const ZmodFeature& feature);
 // The chosen path of a resource, empty when none; creates the selection entries.
-std::string resource_path(Runtime& runtime, const Package& package, const Feature& feature,
+std::string resource_path(ZmodRuntime& runtime, const ZmodPackage& package, const ZmodFeature& feature,
                           const Resource& resource);
 
 // --- Validation (validate.cpp)
 
 // Fills in the selection of every feature it visits; throws only on exhausted memory or a path that is not
 // UTF-8.
-ValidationResult validate(Runtime& runtime);
+ValidationResult validate(ZmodRuntime& runtime);
 
 // --- The catalog on disk (catalog.cpp, state_file.cpp)
 
@@ -260,7 +261,7 @@ inline constexpr std::string_view kStagingPrefix = ".staging-";
 // inside itself.
 bool inside(const std::filesystem::path& folder, const std::filesystem::path& path);
 // Rebuilds the catalog from root/"packages"; the first problem ends it, with the packages read so far kept.
-bool scan(Runtime& runtime, std::string* error);
+bool scan(ZmodRuntime& runtime, std::string* error);
 // On the active context: deactivates, resets all but the registrations, scans, reads "state.toml" and
 // validates. On failure last_error holds the reason too.
 bool mod_runtime_initialize(const std::filesystem::path& root, std::string_view game_id,
@@ -268,9 +269,9 @@ bool mod_runtime_initialize(const std::filesystem::path& root, std::string_view 
 
 // Takes what it understands of a "state.toml" into the selection and passes over the rest; the catalog
 // supplies the feature of a [[resource]] that names none.
-void read_state_text(std::string_view text, Runtime& runtime);
+void read_state_text(std::string_view text, ZmodRuntime& runtime);
 // The "state.toml" that the selection reads back from.
-std::string state_text(const std::map<std::string, PackageSelection>& selection);
+std::string state_text(const std::map<std::string, ZmodPackageSelection>& selection);
 
 // --- Installs (install.cpp)
 
@@ -278,7 +279,7 @@ inline constexpr uint64_t kMaxArchiveSize = 256u << 20;
 
 // Unpacks a ".zmod" archive into a staging folder under the root and publishes it as packages/ID/VERSION in
 // one rename; never replaces an installed version.
-bool install_archive(Runtime& runtime, const std::filesystem::path& archive, std::string& id,
+bool install_archive(ZmodRuntime& runtime, const std::filesystem::path& archive, std::string& id,
                      std::string& version, std::string* error);
 // Removes the staging folders that killed installs left in the root. An install that runs, in this process
 // or another, holds its folder and keeps it. Called by the scan and by every install.

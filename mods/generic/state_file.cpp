@@ -14,7 +14,7 @@ enum class Section { kNone, kPackage, kFeature, kValues, kResource };
 
 class StateReader {
 public:
-    explicit StateReader(Runtime& runtime) : runtime_(runtime), selection_(runtime.selection) {}
+    explicit StateReader(ZmodRuntime& runtime) : runtime_(runtime), selection_(runtime.selection) {}
 
     void line(std::string_view raw) {
         const std::string text = trim(cut_comment(raw));
@@ -57,7 +57,7 @@ private:
             } else if (name == "id" && parse_string(value, text)) {
                 take_feature(text);
             } else if (name == "enabled" && package_ && feature_ && parse_bool(value, flag)) {
-                FeatureSelection& chosen = selection_[*package_].features[*feature_];
+                ZmodFeatureSelection& chosen = selection_[*package_].features[*feature_];
                 chosen.enabled = flag;
                 chosen.enabled_explicit = true;
             }
@@ -95,7 +95,7 @@ private:
 
     // The first feature of the version in use that owns a resource of that id.
     void infer_feature() {
-        const Package* package = selected_package(runtime_, *package_);
+        const ZmodPackage* package = selected_package(runtime_, *package_);
         if (!package) return;
         for (const Resource& resource : package->resources)
             if (resource.id == *resource_) {
@@ -104,15 +104,15 @@ private:
             }
     }
 
-    Runtime& runtime_;
-    std::map<std::string, PackageSelection>& selection_;
+    ZmodRuntime& runtime_;
+    std::map<std::string, ZmodPackageSelection>& selection_;
     Section section_ = Section::kNone;
     std::optional<std::string> package_, feature_, resource_;
 };
 
 } // namespace
 
-void read_state_text(std::string_view text, Runtime& runtime) {
+void read_state_text(std::string_view text, ZmodRuntime& runtime) {
     StateReader reader(runtime);
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
@@ -121,7 +121,7 @@ void read_state_text(std::string_view text, Runtime& runtime) {
     }
 }
 
-std::string state_text(const std::map<std::string, PackageSelection>& selection) {
+std::string state_text(const std::map<std::string, ZmodPackageSelection>& selection) {
     std::string text = "format_version = 1\n";
     for (const auto& [id, chosen] : selection)
         text += "\n[[package]]\nid = " + quote_toml(id) + "\nversion = " + quote_toml(chosen.version) + "\n";

@@ -34,12 +34,12 @@ const char* resource_problem(const Resource& resource, const std::string& chosen
 
 class Validation {
 public:
-    explicit Validation(Runtime& runtime) : runtime_(runtime) {}
+    explicit Validation(ZmodRuntime& runtime) : runtime_(runtime) {}
 
     ValidationResult run() {
         for (const auto& [id, versions] : runtime_.catalog)
-            if (const Package* package = selected_package(runtime_, id))
-                for (const Feature& feature : package->features)
+            if (const ZmodPackage* package = selected_package(runtime_, id))
+                for (const ZmodFeature& feature : package->features)
                     check_feature(*package, feature);
         // Claim keys order the activation: every "exclusive:" before every "plugin:".
         for (auto& [key, plugin] : claims_)
@@ -49,8 +49,8 @@ public:
     }
 
 private:
-    void check_feature(const Package& package, const Feature& feature) {
-        FeatureSelection& chosen = take_selection(runtime_, package, feature.id);
+    void check_feature(const ZmodPackage& package, const ZmodFeature& feature) {
+        ZmodFeatureSelection& chosen = take_selection(runtime_, package, feature.id);
         if (!feature_enabled(chosen, feature)) return;
         const auto report = [&](std::string code, std::string message) {
             result_.diagnostics.push_back({.package_id = package.id,
@@ -59,7 +59,7 @@ private:
                                            .message = std::move(message)});
         };
 
-        const bool targeted = std::ranges::any_of(package.targets, [&](const Target& target) {
+        const bool targeted = std::ranges::any_of(package.targets, [&](const ZmodTarget& target) {
             return target.game_id == runtime_.game_id && target.rom_sha256 == runtime_.rom_sha256;
         });
         if (!targeted) {
@@ -79,7 +79,7 @@ private:
 
         // Values come from "state.toml" too, which nobody checked; a plug-in must never see one its option
         // refuses.
-        for (const Option& option : package.options) {
+        for (const ZmodOption& option : package.options) {
             if (option.feature != feature.id) continue;
             const auto value = chosen.values.find(option.id);
             std::string message;
@@ -94,12 +94,13 @@ private:
     // "package/feature", cut at its first "/"; met when that feature of the version in use is on.
     bool requirement_met(const std::string& requirement) {
         const size_t slash = requirement.find('/');
-        const Package* other = selected_package(runtime_, std::string_view(requirement).substr(0, slash));
-        const Feature* feature = other ? find_feature(*other, requirement.substr(slash + 1)) : nullptr;
+        const ZmodPackage* other = selected_package(runtime_, std::string_view(requirement).substr(0, slash));
+        const ZmodFeature* feature = other ? find_feature(*other, requirement.substr(slash + 1)) : nullptr;
         return feature && feature_enabled(take_selection(runtime_, *other, feature->id), *feature);
     }
 
-    void resolve_plugin(const Package& package, const Feature& feature, const std::string& plugin_id) {
+    void resolve_plugin(const ZmodPackage& package, const ZmodFeature& feature,
+                        const std::string& plugin_id) {
         const auto registered = runtime_.registered_plugins.find(plugin_id);
         if (registered == runtime_.registered_plugins.end() || !registered->second.activate) {
             result_.diagnostics.push_back(
@@ -109,13 +110,13 @@ private:
                  .message = "The executable does not provide this trusted plugin."});
             return;
         }
-        ResolvedPlugin plugin{.plugin_id = plugin_id,
-                              .package_id = package.id,
-                              .feature_id = feature.id,
-                              .activate = registered->second.activate,
-                              .directory = package.directory};
-        const FeatureSelection& chosen = take_selection(runtime_, package, feature.id);
-        for (const Option& option : package.options) {
+        ZmodResolvedPlugin plugin{.plugin_id = plugin_id,
+                                  .package_id = package.id,
+                                  .feature_id = feature.id,
+                                  .activate = registered->second.activate,
+                                  .directory = package.directory};
+        const ZmodFeatureSelection& chosen = take_selection(runtime_, package, feature.id);
+        for (const ZmodOption& option : package.options) {
             if (option.feature != feature.id) continue;
             const auto value = chosen.values.find(option.id);
             plugin.options[option.id] = value == chosen.values.end() ? option.default_value : value->second;
@@ -128,7 +129,7 @@ private:
         const std::string key = group.empty() ? "plugin:" + plugin_id : "exclusive:" + group;
         const auto [claim, claimed] = claims_.try_emplace(key, std::move(plugin));
         if (claimed) return;
-        const ResolvedPlugin& holder = claim->second;
+        const ZmodResolvedPlugin& holder = claim->second;
         const char* message = "Two enabled features claim the same plugin or exclusive resource.";
         result_.diagnostics.push_back(
             {package.id, feature.id, holder.package_id, holder.feature_id, key, message});
@@ -136,14 +137,14 @@ private:
             {holder.package_id, holder.feature_id, package.id, feature.id, key, message});
     }
 
-    Runtime& runtime_;
+    ZmodRuntime& runtime_;
     ValidationResult result_;
-    std::map<std::string, ResolvedPlugin> claims_; // claim key → the first plug-in that claimed it
+    std::map<std::string, ZmodResolvedPlugin> claims_; // claim key → the first plug-in that claimed it
 };
 
 } // namespace
 
-ValidationResult validate(Runtime& runtime) {
+ValidationResult validate(ZmodRuntime& runtime) {
     return Validation(runtime).run();
 }
 

@@ -23,12 +23,12 @@ bool lower_hex(const std::string& text) {
 }
 
 // What every accepted manifest guarantees to the rest of the runtime.
-void require_sound(const Package& package) {
+void require_sound(const ZmodPackage& package) {
     require(package.format_version == 1 && valid_id(package.id) && valid_id(package.version), "package ids");
     require(!package.targets.empty() && !package.features.empty(), "a target and a feature");
-    for (const Target& target : package.targets)
+    for (const ZmodTarget& target : package.targets)
         require(!target.game_id.empty() && lower_hex(target.rom_sha256), "targets");
-    for (const Feature& feature : package.features) {
+    for (const ZmodFeature& feature : package.features) {
         require(valid_id(feature.id) && !feature.name.empty(), "feature ids");
         require(std::ranges::all_of(feature.plugins, [](const std::string& id) { return valid_id(id); }),
                 "plug-in ids");
@@ -37,7 +37,7 @@ void require_sound(const Package& package) {
                         requirement.back() != '/',
                     "requirement shape");
     }
-    for (const Option& option : package.options)
+    for (const ZmodOption& option : package.options)
         require(find_feature(package, option.feature) && valid_id(option.id) &&
                     validate_option_value(option, option.default_value, nullptr),
                 "options");
@@ -51,7 +51,7 @@ void require_sound(const Package& package) {
 
 bool fuzz_zmod_manifest(ByteSpan input) {
     const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
-    Package package;
+    ZmodPackage package;
     std::string error;
     if (!read_manifest_text(text, package, &error)) {
         require(!error.empty(), "a refusal says why");
@@ -59,7 +59,7 @@ bool fuzz_zmod_manifest(ByteSpan input) {
     }
     require(error.empty(), "an accepted manifest has no message");
     require_sound(package);
-    Package again;
+    ZmodPackage again;
     require(read_manifest_text(text, again, nullptr), "a manifest reads twice");
     require(again == package, "a manifest reads the same twice");
     return true;
@@ -67,8 +67,8 @@ bool fuzz_zmod_manifest(ByteSpan input) {
 
 bool fuzz_zmod_state(ByteSpan input) {
     // A catalog for the reader's inference of a resource's feature.
-    static const Package package = [] {
-        Package read;
+    static const ZmodPackage package = [] {
+        ZmodPackage read;
         read_manifest_text("format_version = 1\nid = \"moss\"\nversion = \"1\"\nname = \"Moss\"\n[[target]]\n"
                            "game_id = \"g\"\nrom_sha256 = \"" +
                                std::string(64, 'a') +
@@ -77,11 +77,11 @@ bool fuzz_zmod_state(ByteSpan input) {
                            read, nullptr);
         return read;
     }();
-    Runtime first;
+    ZmodRuntime first;
     first.catalog["moss"]["1"] = package;
     read_state_text({reinterpret_cast<const char*>(input.data()), input.size()}, first);
     const std::string written = state_text(first.selection);
-    Runtime second;
+    ZmodRuntime second;
     second.catalog = first.catalog;
     read_state_text(written, second);
     require(state_text(second.selection) == written, "writing what was read is a fixed point");

@@ -28,8 +28,8 @@ Catalog::~Catalog() {
     zmod_destroy(context_);
 }
 
-const ZorvatMod::Package& Catalog::add(const std::string& manifest_text) {
-    ZorvatMod::Package package;
+const ZorvatMod::ZmodPackage& Catalog::add(const std::string& manifest_text) {
+    ZorvatMod::ZmodPackage package;
     std::string error;
     if (!ZorvatMod::read_manifest_text(manifest_text, package, &error))
         throw std::runtime_error("fixture manifest refused: " + error);

@@ -29,11 +29,11 @@ public:
     Catalog& operator=(const Catalog&) = delete;
 
     ZmodContext* context() const { return context_; }
-    ZorvatMod::Runtime& runtime() const { return *context_; }
+    ZorvatMod::ZmodRuntime& runtime() const { return *context_; }
     const std::filesystem::path& root() const { return folder_.path(); }
 
     // Writes root/packages/ID/VERSION/manifest.toml and reads it into the catalog; throws when it is refused.
-    const ZorvatMod::Package& add(const std::string& manifest_text);
+    const ZorvatMod::ZmodPackage& add(const std::string& manifest_text);
     // Validates as initialise ends.
     void validate();
     // Validates and commits the plan as a commit with the right image would, without writing anything.
@@ -47,7 +47,7 @@ private:
 // Makes a context the thread's active one for a scope, as a host between calls would.
 class ScopedActive {
 public:
-    explicit ScopedActive(ZorvatMod::Runtime& runtime) : previous_(ZorvatMod::active_runtime) {
+    explicit ScopedActive(ZorvatMod::ZmodRuntime& runtime) : previous_(ZorvatMod::active_runtime) {
         ZorvatMod::active_runtime = &runtime;
     }
     ~ScopedActive() { ZorvatMod::active_runtime = previous_; }
@@ -55,7 +55,7 @@ public:
     ScopedActive& operator=(const ScopedActive&) = delete;
 
 private:
-    ZorvatMod::Runtime* previous_;
+    ZorvatMod::ZmodRuntime* previous_;
 };
 
 } // namespace test::generic

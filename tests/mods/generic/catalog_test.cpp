@@ -154,9 +154,9 @@ TEST(GenericCatalog, SkipsWhatIsNoVersionAndKeepsRegistrations) {
 }
 
 // A selection with everything the file can hold, texts that need escapes included.
-std::map<std::string, PackageSelection> golden_selection() {
-    std::map<std::string, PackageSelection> selection;
-    PackageSelection& moss = selection["moss"];
+std::map<std::string, ZmodPackageSelection> golden_selection() {
+    std::map<std::string, ZmodPackageSelection> selection;
+    ZmodPackageSelection& moss = selection["moss"];
     moss.version = "1.0";
     moss.features["palette"] = {.enabled = true,
                                 .enabled_explicit = true,
@@ -172,10 +172,10 @@ TEST(GenericStateFile, WritesTheGoldenFileAndReadsItBack) {
         test::read_text(test::source_path("tests/mods/generic/fixtures/state/golden.toml"));
     EXPECT_EQ(state_text(golden_selection()), golden);
 
-    Runtime runtime;
+    ZmodRuntime runtime;
     read_state_text(golden, runtime);
     EXPECT_EQ(state_text(runtime.selection), golden);
-    const FeatureSelection& palette = runtime.selection.at("moss").features.at("palette");
+    const ZmodFeatureSelection& palette = runtime.selection.at("moss").features.at("palette");
     EXPECT_EQ(palette.values.at("title"), "say \"hi\"\t#1\\n");
     EXPECT_EQ(palette.resources.at("table"), "/roms/pal\\table.bin");
     EXPECT_TRUE(runtime.selection.at("moss").features.at("hud").enabled_explicit);
@@ -190,9 +190,9 @@ TEST(GenericStateFile, LenientReading) {
     const std::string plain = "format_version = 1\n\n[[package]]\nid = \"moss\"\nversion = \"9\"\n"
                               "\n[[feature]]\npackage_id = \"moss\"\nid = \"a\"\n"
                               "\n[[resource]]\npackage_id = \"moss\"\nid = \"disk\"\npath = \"/d.bin\"\n";
-    Runtime& runtime = catalog.runtime();
+    ZmodRuntime& runtime = catalog.runtime();
     read_state_text(plain, runtime);
-    const PackageSelection& moss = runtime.selection.at("moss");
+    const ZmodPackageSelection& moss = runtime.selection.at("moss");
     EXPECT_EQ(moss.version, "9") << "kept though not installed";
     EXPECT_FALSE(moss.features.at("a").enabled_explicit);
     EXPECT_EQ(moss.features.at("b").resources.at("disk"), "/d.bin")

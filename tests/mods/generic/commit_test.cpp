@@ -30,7 +30,7 @@ protected:
     fs::path mods() const { return catalog_.root() / "mods"; }
 
     void install(const std::string& manifest_text, const std::map<std::string, std::string>& files = {}) {
-        Package package;
+        ZmodPackage package;
         std::string error;
         ASSERT_TRUE(read_manifest_text(manifest_text, package, &error)) << error;
         const fs::path folder = mods() / "packages" / package.id / package.version;

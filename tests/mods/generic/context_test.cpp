@@ -84,7 +84,7 @@ TEST(GenericContext, InternalFunctionsNeedAnActiveContext) {
 struct Nesting {
     ZmodContext* outer = nullptr;
     ZmodContext* inner = nullptr;
-    std::vector<Runtime*> seen;
+    std::vector<ZmodRuntime*> seen;
     std::string inner_error;
     char option[16] = {};
 };
@@ -116,14 +116,14 @@ TEST(GenericContext, CallsNestAndTheFrameRestoresTheActiveContext) {
         catalog->commit_plan();
     }
 
-    Runtime bystander;
+    ZmodRuntime bystander;
     {
         const test::generic::ScopedActive active(bystander);
         EXPECT_EQ(zmod_activate(outer.context()), 0);
         EXPECT_EQ(active_runtime, &bystander);
     }
     EXPECT_EQ(active_runtime, nullptr);
-    EXPECT_EQ(nesting.seen, (std::vector<Runtime*>{outer.context(), inner.context(), outer.context()}));
+    EXPECT_EQ(nesting.seen, (std::vector<ZmodRuntime*>{outer.context(), inner.context(), outer.context()}));
     EXPECT_STREQ(nesting.option, "true");
     EXPECT_EQ(nesting.inner_error, "inner failure");
     EXPECT_STREQ(zmod_error(outer.context()), "Mod core operation failed");

@@ -186,7 +186,7 @@ TEST(GenericManifest, RefusesWithItsWordsAndTheProbeAgrees) {
     const test::TempDir folder;
     for (const ManifestCase& row : manifest_cases()) {
         SCOPED_TRACE(row.name);
-        Package read;
+        ZmodPackage read;
         std::string error;
         EXPECT_EQ(read_manifest_text(row.text, read, &error), row.error.empty());
         EXPECT_EQ(error, row.error);
@@ -219,7 +219,7 @@ TEST(GenericManifest, PythonReadsTheAcceptedOnesAlike) {
 }
 
 TEST(GenericManifest, HoldsWhatTheFileSays) {
-    Package package;
+    ZmodPackage package;
     std::string error;
     ASSERT_TRUE(read_manifest(test::source_path("tests/mods/generic/fixtures/tricky.toml"), package, &error))
         << error;
@@ -340,27 +340,28 @@ TEST(GenericManifest, IdentifierRuleAndTheProbeAgrees) {
 }
 
 TEST(GenericManifest, OptionValueRule) {
-    const Option flag{.label = "Flag"};
+    const ZmodOption flag{.label = "Flag"};
     std::string error;
     EXPECT_TRUE(validate_option_value(flag, "true", &error));
     EXPECT_FALSE(validate_option_value(flag, "yes", &error));
     EXPECT_EQ(error, "Flag must be true or false");
 
-    const Option style{.label = "Style", .kind = kOptionChoice, .choices = {{.value = "a", .label = "A"}}};
+    const ZmodOption style{
+        .label = "Style", .kind = kZmodOptionChoice, .choices = {{.value = "a", .label = "A"}}};
     EXPECT_TRUE(validate_option_value(style, "a", nullptr));
     EXPECT_FALSE(validate_option_value(style, "b", &error));
     EXPECT_EQ(error, "Style has an unknown choice");
 
     // A range wider than 2^63: the distance from min only fits unsigned. 2^64 - 1 is a multiple of 3.
-    const Option wide{.label = "Wide",
-                      .kind = kOptionInteger,
-                      .min = std::numeric_limits<int64_t>::min(),
-                      .max = std::numeric_limits<int64_t>::max(),
-                      .step = 3};
+    const ZmodOption wide{.label = "Wide",
+                          .kind = kZmodOptionInteger,
+                          .min = std::numeric_limits<int64_t>::min(),
+                          .max = std::numeric_limits<int64_t>::max(),
+                          .step = 3};
     EXPECT_TRUE(validate_option_value(wide, "9223372036854775807", nullptr));
     EXPECT_FALSE(validate_option_value(wide, "9223372036854775806", &error));
     EXPECT_EQ(error, "Wide is outside its allowed range");
-    const Option upside_down{.label = "U", .kind = kOptionInteger, .min = 5, .max = 1};
+    const ZmodOption upside_down{.label = "U", .kind = kZmodOptionInteger, .min = 5, .max = 1};
     EXPECT_FALSE(validate_option_value(upside_down, "3", nullptr));
 }
 

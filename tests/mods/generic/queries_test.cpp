@@ -26,7 +26,7 @@ TEST(GenericQueries, VersionInUse) {
     Catalog catalog;
     catalog.add(manifest("p", "10.0", feature("f")));
     catalog.add(manifest("p", "9.0", feature("f")));
-    const Runtime& runtime = catalog.runtime();
+    const ZmodRuntime& runtime = catalog.runtime();
     EXPECT_EQ(selected_package(runtime, "p")->version, "9.0");
     catalog.runtime().selection["p"].version = "10.0";
     EXPECT_EQ(selected_package(runtime, "p")->version, "10.0");
@@ -56,7 +56,7 @@ TEST(GenericQueries, FeatureOrderAndDefaults) {
     ASSERT_EQ(zmod_feature_at(context, 1, &info), 1);
     EXPECT_STREQ(info.feature_id, "a2");
     EXPECT_EQ(info.enabled, 1);
-    const FeatureSelection& stored = catalog.runtime().selection.at("alpha").features.at("a2");
+    const ZmodFeatureSelection& stored = catalog.runtime().selection.at("alpha").features.at("a2");
     EXPECT_TRUE(stored.enabled);
     EXPECT_FALSE(stored.enabled_explicit);
     EXPECT_EQ(catalog.runtime().selection.at("alpha").version, "1");
@@ -101,7 +101,7 @@ TEST(GenericQueries, EnableAndOptionSet) {
     }
     EXPECT_EQ(zmod_option_set(context, "p", "g", "level", "5"), 0) << "the option belongs to f";
     EXPECT_EQ(zmod_option_set(context, "p", "f", "level", nullptr), 0);
-    const FeatureSelection& chosen = catalog.runtime().selection.at("p").features.at("f");
+    const ZmodFeatureSelection& chosen = catalog.runtime().selection.at("p").features.at("f");
     EXPECT_EQ(chosen.values, (std::map<std::string, std::string>{{"flag", "true"}, {"level", "5"}}));
     EXPECT_FALSE(chosen.enabled_explicit);
 }
@@ -164,7 +164,7 @@ void reading_plugin() {
 TEST(GenericQueries, PluginsReadTheirOwnFeature) {
     Catalog catalog;
     ZmodContext* context = catalog.context();
-    const Package& package = catalog.add(manifest(
+    const ZmodPackage& package = catalog.add(manifest(
         "p", "1",
         feature("f", "default_enabled = true\n") +
             "\n[[option]]\nfeature = \"f\"\nid = \"blank\"\nlabel = \"Blank\"\ntype = \"choice\"\n"

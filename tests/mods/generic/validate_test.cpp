@@ -17,7 +17,7 @@ constexpr std::string_view kAbcSha = "ba7816bf8f01cfea414140de5dae2223b00361a396
 // "package/feature code: message", related sides after " <-> ".
 std::vector<std::string> findings(const ValidationResult& result) {
     std::vector<std::string> lines;
-    for (const Diagnostic& d : result.diagnostics) {
+    for (const ZmodDiagnostic& d : result.diagnostics) {
         std::string line = d.package_id + "/" + d.feature_id + " " + d.code + ": " + d.message;
         if (!d.related_package_id.empty())
             line += " <-> " + d.related_package_id + "/" + d.related_feature_id;
@@ -28,7 +28,7 @@ std::vector<std::string> findings(const ValidationResult& result) {
 
 std::vector<std::string> resolved(const ValidationResult& result) {
     std::vector<std::string> ids;
-    for (const ResolvedPlugin& plugin : result.plugins)
+    for (const ZmodResolvedPlugin& plugin : result.plugins)
         ids.push_back(plugin.plugin_id + "@" + plugin.package_id + "/" + plugin.feature_id);
     return ids;
 }
@@ -71,8 +71,8 @@ TEST(GenericValidation, FindingsInTheirOrder) {
             plugin("f", "missing.plugin") + plugin("f", "present")));
     catalog.add(manifest("q", "1", feature("h", kOn) + feature("elsewhere", kOn), "another-game"));
     ASSERT_EQ(zmod_register_plugin(catalog.context(), "present", nullptr, no_op), 1);
-    Runtime& runtime = catalog.runtime();
-    FeatureSelection& chosen = runtime.selection["p"].features["f"];
+    ZmodRuntime& runtime = catalog.runtime();
+    ZmodFeatureSelection& chosen = runtime.selection["p"].features["f"];
     chosen.resources = {{"optional", file + ".missing"},
                         {"sized", file},
                         {"hashed", file},
@@ -103,7 +103,7 @@ TEST(GenericValidation, FindingsInTheirOrder) {
               }));
     // "q/h" was met through its own target check, not the requirement: q is another game's.
     EXPECT_EQ(resolved(result), std::vector<std::string>{"present@p/f"});
-    const ResolvedPlugin& present = result.plugins.front();
+    const ZmodResolvedPlugin& present = result.plugins.front();
     EXPECT_EQ(present.options, (std::map<std::string, std::string>{{"level", "11"}}));
     EXPECT_EQ(present.resources.at("good"), file);
     EXPECT_EQ(present.resources.at("need-file"), "");

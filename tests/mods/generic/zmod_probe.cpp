@@ -33,7 +33,7 @@ std::string joined(const std::vector<std::string>& list) {
 }
 
 int print_manifest(const char* path) {
-    Package package;
+    ZmodPackage package;
     std::string error;
     if (!read_manifest(path, package, &error)) {
         std::printf("error: %s\n", error.c_str());
@@ -43,11 +43,11 @@ int print_manifest(const char* path) {
                 package.id.c_str(), package.version.c_str(), package.name.c_str(),
                 int(package.targets.size()), int(package.features.size()), int(package.options.size()),
                 int(package.resources.size()));
-    for (const Feature& feature : package.features)
+    for (const ZmodFeature& feature : package.features)
         std::printf("feature %s group=%s default=%d channel=%s plugins=%s requires=%s\n", feature.id.c_str(),
                     feature.group.c_str(), feature.default_enabled, feature.channel.c_str(),
                     joined(feature.plugins).c_str(), joined(feature.requirements).c_str());
-    for (const Option& option : package.options)
+    for (const ZmodOption& option : package.options)
         std::printf("option %s/%s kind=%u default=%s min=%lld max=%lld step=%lld choices=%d\n",
                     option.feature.c_str(), option.id.c_str(), option.kind, option.default_value.c_str(),
                     (long long)option.min, (long long)option.max, (long long)option.step,
