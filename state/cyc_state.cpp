@@ -697,14 +697,19 @@ bool cyc_state_load(const uint8_t* data, size_t length, char* error, size_t erro
     return true;
 }
 
+bool cyc_state_store_file(const char* path, const uint8_t* block, size_t length, char* error,
+                          size_t error_size) {
+    if (!zorvat_atomic_file_store(path, block, length))
+        return fail(error, error_size, "cannot write the save state file");
+    return true;
+}
+
 bool cyc_state_save_file(const char* path, char* error, size_t error_size) {
     uint8_t* block = nullptr;
     size_t length = 0;
     if (!cyc_state_save(&block, &length, error, error_size)) return false;
     const MallocPtr<uint8_t> owned(block);
-    if (!zorvat_atomic_file_store(path, block, length))
-        return fail(error, error_size, "cannot write the save state file");
-    return true;
+    return cyc_state_store_file(path, block, length, error, error_size);
 }
 
 bool cyc_state_load_file(const char* path, char* error, size_t error_size) {

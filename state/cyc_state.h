@@ -29,7 +29,10 @@ bool cyc_state_save(uint8_t** block, size_t* length, char* error, size_t error_s
 // the mods as they were. Keeps no pointer into `block`.
 bool cyc_state_load(const uint8_t* block, size_t length, char* error, size_t error_size);
 
-// The previous file, or the running machine, stays as it was on failure.
+// The previous file, or the running machine, stays as it was on failure. Every state file is written by
+// `cyc_state_store_file`, through a temporary file.
+bool cyc_state_store_file(const char* path, const uint8_t* block, size_t length, char* error,
+                          size_t error_size);
 bool cyc_state_save_file(const char* path, char* error, size_t error_size);
 bool cyc_state_load_file(const char* path, char* error, size_t error_size);
 
