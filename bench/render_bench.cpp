@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "host/picture/cyc_render.h"
+#include "host/picture/cyc_video.h"
 #include "host/window/cyc_interpolation.h"
-#include "host/window/cyc_render.h"
-#include "host/window/cyc_video.h"
 
 namespace {
 

@@ -22,7 +22,37 @@ BACKWARD = {("hardware", "native/cyc_trace_probe.h")}
 FACADE = re.compile(r"hardware/(cyc_[a-z0-9_]+\.h|hw_timing\.h|hw_mapper/mapper_numbers\.h|hr_profiler\.h)$")
 FACADE_USERS = {"host", "launcher", "ui"}
 
+# The order of the folders inside a layer, keyed by the layer: each folder includes only itself and the
+# folders before it, and a folder missing from the order is an error, so a new one takes its place there.
+INNER = {
+    # The host: the shared leaves (exit codes, stop signals, script text) and the session log at the bottom,
+    # the presented picture, the game's session, input and settings, then the sound, the files a run writes,
+    # the window run, and the start-up that chooses between a window and a headless run.
+    "host": ["base", "diagnostics", "picture", "game", "stand_ins", "input", "settings", "sound", "output",
+             "window", "run"],
+}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
+def inner_problem(layer, source, target):
+    """Why an include between two folders of one layer runs the wrong way, or None."""
+    order = INNER.get(layer)
+    if order is None:
+        return None
+    source_parts = source.parts
+    target_parts = target.split("/")
+    if len(source_parts) < 3 or len(target_parts) < 3:
+        return None
+    here, there = source_parts[1], target_parts[1]
+    for folder in (here, there):
+        if folder not in order:
+            return f"{layer}/{folder}/ has no place in the order of {layer}/ (tools/check_layers.py, INNER)"
+    if here == there:
+        return None
+    if order.index(there) > order.index(here):
+        return f"{layer}/{here}/ stands below {layer}/{there}/ and may not include {target}"
+    return None
 
 
 def problems(root):
@@ -48,6 +78,8 @@ def problems(root):
                     yield f"{where}: {layer}/ uses only {' and '.join(f'{used}/' for used in sorted(ONLY[layer] - {layer}))}, not {target}"
                 elif layer in FACADE_USERS and other == "hardware" and not FACADE.search(target):
                     yield f"{where}: {layer}/ sees the console through its cyc_ headers, not {target}"
+                elif other == layer and (why := inner_problem(layer, source.relative_to(root), target)):
+                    yield f"{where}: {why}"
 
 
 def main():

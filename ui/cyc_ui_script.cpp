@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run/output/png_writer.h"
+#include "host/output/png_writer.h"
 #include "host/window/cyc_sdl.h"
 #include "host/window/cyc_ui.h"
 #include "ui/cyc_ui_menu.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hardware/cyc_machine.h"
-#include "host/run/script_text.h"
+#include "host/base/script_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hardware/cyc_machine.h"
-#include "host/run/output/numbered_path.h"
+#include "host/output/numbered_path.h"
 #include "host/sound/cyc_sdl_audio.h"
 #include "tests/console/console.h"
 #include "tests/support/files.h"

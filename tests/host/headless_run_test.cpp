@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "hardware/hw_timing.h"
-#include "host/run/output/png_writer.h"
+#include "host/output/png_writer.h"
 #include "tests/console/console.h"
 #include "tests/host/program_fixture.h"
 #include "util/byte_order.h"

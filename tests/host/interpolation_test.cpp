@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/game/cyc_host_extras.h"
+#include "host/picture/cyc_render.h"
 #include "host/window/cyc_interpolation.h"
-#include "host/window/cyc_render.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"
 

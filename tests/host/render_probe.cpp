@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run/output/png_writer.h"
+#include "host/output/png_writer.h"
 #include "host/window/cyc_overlay.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run/output/png_writer.h"
+#include "host/output/png_writer.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/files.h"
 #include "tests/support/png_image.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/run/output/png_writer.h"
+#include "host/output/png_writer.h"
 #include "ui/zorvat_runtime_ui/software.h"
 #include "ui/zorvat_state_browser.h"
 

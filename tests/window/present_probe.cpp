@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/game/cyc_host_extras.h"
-#include "host/run/output/png_writer.h"
+#include "host/output/png_writer.h"
 #include "host/window/cyc_present.h"
 #include "tests/support/png_image.h"
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "host/base/cyc_exit_code.h"
 #include "host/diagnostics/cyc_diagnostics/internal.h"
 #include "host/diagnostics/cyc_diagnostics/signal_safe_writer.h"
-#include "host/run/cyc_exit_code.h"
 
 namespace session_log {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/base/script_text.h"
 #include "host/game/cyc_host_disk.h"
 #include "host/game/cyc_host_disk/drive.h"
-#include "host/run/script_text.h"
 #include "util/text.h"
 
 namespace {

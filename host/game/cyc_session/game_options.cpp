@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/game/cyc_session/game_hooks.h"
-#include "host/window/cyc_render.h"
+#include "host/picture/cyc_render.h"
 #include "mods/cyc_hooks.h"
 #include "util/text.h"
 

@@ -5,7 +5,7 @@
 #include "hardware/cyc_machine.h"
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/game/cyc_session/game_hooks.h"
-#include "host/window/cyc_render.h"
+#include "host/picture/cyc_render.h"
 #include "mods/cyc_mod.h"
 #include "native/cyc_run.h"
 

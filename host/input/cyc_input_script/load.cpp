@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "hardware/cyc_machine.h"
+#include "host/base/script_text.h"
 #include "host/game/cyc_host_disk.h"
 #include "host/input/cyc_input_script.h"
-#include "host/run/script_text.h"
 #include "mods/cyc_cheat.h"
 #include "util/text.h"
 

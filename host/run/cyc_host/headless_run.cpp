@@ -1,5 +1,6 @@
 // The headless frame loop: what happens before the first frame, around every frame and after the last.
 #include "host/run/cyc_host/headless_run.h"
+#include "host/base/cyc_stop_signals.h"
 
 #include <algorithm>
 #include <chrono>

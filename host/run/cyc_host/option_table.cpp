@@ -196,7 +196,7 @@ std::vector<Option> option_table(RunOptions& run) {
         refused("--ring-out", "this is a player build without the event ring; use a development build"),
         headless(text("--frame-log", outputs.frame_log)),
         choice("--frame-log-at", outputs.frame_log_at,
-               {{"vblank", FrameLogMoment::kVblankStart}, {"mesen", FrameLogMoment::kPostRenderLine}}),
+               {{"vblank", FrameLogMoment::kVblankStart}, {"mesen", FrameLogMoment::kPostRender}}),
         checked("--ring-frames", is_frame_range, "expected FIRST:LAST"),
         parsed("--frame-log-frames", outputs.frame_log_frames, parse_frame_range, "expected FIRST:LAST"),
 

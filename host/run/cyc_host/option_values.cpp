@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "hardware/hw_timing.h"
+#include "host/base/script_text.h"
 #include "host/game/cyc_host_disk.h"
-#include "host/run/script_text.h"
 
 namespace {
 

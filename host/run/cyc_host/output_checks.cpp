@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run/output/numbered_path.h"
+#include "host/output/numbered_path.h"
 #include "util/file.h"
 
 namespace fs = std::filesystem;

@@ -68,8 +68,8 @@ struct SpamOptions {
 
 // Where in the frame the log takes its record.
 enum class FrameLogMoment {
-    kVblankStart,    // line 241, where this program ends a frame
-    kPostRenderLine, // a line earlier, at the start of line 240
+    kVblankStart, // line 241, where this program ends a frame
+    kPostRender,  // a line earlier, at the start of line 240
 };
 
 // The files of a headless run.

@@ -1,4 +1,4 @@
-// Opens, feeds and closes the output files of a headless run. Their formats are in host/run/output/.
+// Opens, feeds and closes the output files of a headless run. Their formats are in host/output/.
 #include "host/run/cyc_host/run_outputs.h"
 
 #include <cinttypes>
@@ -7,11 +7,11 @@
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hw_timing.h"
-#include "host/run/output/frame_log.h"
-#include "host/run/output/hash_line.h"
-#include "host/run/output/numbered_path.h"
-#include "host/run/output/png_writer.h"
-#include "host/run/output/wav_writer.h"
+#include "host/output/frame_log.h"
+#include "host/output/hash_line.h"
+#include "host/output/numbered_path.h"
+#include "host/output/png_writer.h"
+#include "host/output/wav_writer.h"
 #include "native/cyc_ramview.h"
 #include "native/cyc_run.h"
 #include "native/cyc_trace.h"
@@ -127,7 +127,7 @@ void RunOutputs::close_streams() {
 bool RunOutputs::open_frame_log() {
     if (!open_stream(frame_log_, options_.frame_log)) return false;
     write_frame_log_header(frame_log_.get());
-    if (options_.frame_log_at == FrameLogMoment::kPostRenderLine) {
+    if (options_.frame_log_at == FrameLogMoment::kPostRender) {
         cyc_set_observe_line(kPostRenderLine);
         cyc_run_observer = observe_frame_log;
     }

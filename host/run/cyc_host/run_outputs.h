@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/game/cyc_session.h"
+#include "host/output/miss_log.h"
 #include "host/run/cyc_host/run_options.h"
-#include "host/run/output/miss_log.h"
 #include "util/atomic_file.h"
 
 // A file that grows during the run under a temporary name, and takes its own name when it is complete.

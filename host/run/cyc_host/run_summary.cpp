@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "hardware/cyc_machine.h"
-#include "host/window/cyc_render.h"
-#include "host/window/cyc_video.h"
+#include "host/picture/cyc_render.h"
+#include "host/picture/cyc_video.h"
 #include "mods/cyc_hooks.h"
 #include "mods/cyc_mod.h"
 #include "native/cyc_ramview.h"

@@ -1,10 +1,12 @@
 // The start-up sequence, from the command line to the hand-over to the headless run or the window.
 #include <vector>
 
+#include "host/base/cyc_stop_signals.h"
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/diagnostics/cyc_path_report.h"
 #include "host/game/cyc_session.h"
 #include "host/input/cyc_input_script.h"
+#include "host/picture/cyc_video.h"
 #include "host/run/cyc_host.h"
 #include "host/run/cyc_host/battery_saves.h"
 #include "host/run/cyc_host/command_line.h"
@@ -14,7 +16,6 @@
 #include "host/run/cyc_host/output_checks.h"
 #include "host/window/cyc_sdl.h"
 #include "host/window/cyc_ui.h"
-#include "host/window/cyc_video.h"
 #include "native/cyc_run.h"
 #include "native/game_cyc.h"
 

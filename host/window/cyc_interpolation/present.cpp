@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "hardware/hw_timing.h"
+#include "host/picture/cyc_render.h"
 #include "host/window/cyc_interpolation/state.h"
-#include "host/window/cyc_render.h"
 
 using namespace interpolation;
 

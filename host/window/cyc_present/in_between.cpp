@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "host/game/cyc_session.h"
+#include "host/picture/cyc_widescreen.h"
 #include "host/window/cyc_present.h"
-#include "host/window/cyc_widescreen.h"
 #include "native/cyc_run.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "host/game/cyc_session.h"
+#include "host/picture/cyc_render.h"
 #include "host/window/cyc_chat.h"
 #include "host/window/cyc_present.h"
-#include "host/window/cyc_render.h"
 #include "host/window/cyc_ui.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "host/game/cyc_session.h"
-#include "host/run/output/numbered_path.h"
-#include "host/run/output/png_writer.h"
+#include "host/output/numbered_path.h"
+#include "host/output/png_writer.h"
+#include "host/picture/cyc_video.h"
 #include "host/window/cyc_interpolation.h"
 #include "host/window/cyc_present.h"
-#include "host/window/cyc_video.h"
 
 namespace {
 

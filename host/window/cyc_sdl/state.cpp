@@ -7,7 +7,7 @@
 
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/game/cyc_session.h"
-#include "host/window/cyc_render.h"
+#include "host/picture/cyc_render.h"
 #include "host/window/cyc_sdl.h"
 
 CycWindow s_window;

@@ -2,7 +2,7 @@
 // press, read back through the same devices and bindings as a real one.
 #include <cstdio>
 
-#include "host/run/script_text.h"
+#include "host/base/script_text.h"
 #include "host/window/cyc_sdl.h"
 #include "host/window/cyc_sdl/state.h"
 

@@ -1,5 +1,5 @@
 // Splits script files into lines and reads their numbers.
-#include "host/run/script_text.h"
+#include "host/base/script_text.h"
 
 #include <algorithm>
 #include <cstdlib>

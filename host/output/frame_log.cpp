@@ -1,12 +1,12 @@
 // The frame log's header and records. Every number is little-endian and nothing is aligned.
-#include "host/run/output/frame_log.h"
+#include "host/output/frame_log.h"
 
 #include <vector>
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hw_timing.h"
 #include "host/game/cyc_fds.h"
-#include "host/run/output/byte_writer.h"
+#include "host/output/byte_writer.h"
 
 namespace {
 

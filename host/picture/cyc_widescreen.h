@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/window/cyc_video.h"
+#include "host/picture/cyc_video.h"
 
 // "16-9", "21-9", "32-9"; any other name, or none, fits the window.
 CycVideoMode cyc_widescreen_mode(const char* name);

@@ -3,8 +3,8 @@
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hw_timing.h"
-#include "host/window/cyc_render.h"
-#include "host/window/cyc_video.h"
+#include "host/picture/cyc_render.h"
+#include "host/picture/cyc_video.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What the replay capture reads of the host.
-#include "host/diagnostics/cyc_replay_host.h"
+#include "host/window/cyc_replay_host.h"
 
 #include <SDL.h>
 
@@ -9,8 +9,8 @@
 #include "host/game/cyc_fds.h"
 #include "host/game/cyc_host_disk.h"
 #include "host/game/cyc_session.h"
+#include "host/picture/cyc_video.h"
 #include "host/settings/cyc_settings.h"
-#include "host/window/cyc_video.h"
 #include "state/cyc_replay.h"
 
 uint32_t cyc_host_settings_revision;

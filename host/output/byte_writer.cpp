@@ -1,5 +1,5 @@
 // The operations of ByteWriter that do not depend on a field's width.
-#include "host/run/output/byte_writer.h"
+#include "host/output/byte_writer.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The canonical 44-byte WAV header and the samples after it.
-#include "host/run/output/wav_writer.h"
+#include "host/output/wav_writer.h"
 
-#include "host/run/output/byte_writer.h"
+#include "host/output/byte_writer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "hardware/cyc_machine.h"
 #include "hardware/cyc_picture.h"
 #include "hardware/hw_timing.h"
-#include "host/window/cyc_render.h"
+#include "host/picture/cyc_render.h"
 
 namespace {
 

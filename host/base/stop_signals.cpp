@@ -5,7 +5,7 @@
 #include <atomic>
 #include <initializer_list>
 
-#include "host/run/cyc_host.h"
+#include "host/base/cyc_stop_signals.h"
 
 namespace {
 

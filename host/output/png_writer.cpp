@@ -1,9 +1,9 @@
 // A PNG writer that needs no compression library: its zlib stream holds only stored blocks.
-#include "host/run/output/png_writer.h"
+#include "host/output/png_writer.h"
 
 #include <algorithm>
 
-#include "host/run/output/byte_writer.h"
+#include "host/output/byte_writer.h"
 #include "util/crc32.h"
 #include "util/file.h"
 

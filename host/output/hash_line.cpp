@@ -1,5 +1,5 @@
 // The lines of --hash-out.
-#include "host/run/output/hash_line.h"
+#include "host/output/hash_line.h"
 
 #include <cinttypes>
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "host/window/cyc_widescreen.h"
+#include "host/picture/cyc_widescreen.h"
 
 CycVideoMode cyc_widescreen_mode(const char* name) {
     if (name && std::strcmp(name, "16-9") == 0) return kVideo16By9;

@@ -1,5 +1,5 @@
 // Reads the three generations of miss-log lines and writes the newest.
-#include "host/run/output/miss_log.h"
+#include "host/output/miss_log.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "host/run/script_text.h"
+#include "host/base/script_text.h"
 #include "native/cyc_run.h"
 #include "native/game_cyc.h"
 #include "util/atomic_file.h"

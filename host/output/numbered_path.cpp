@@ -1,4 +1,4 @@
-#include "host/run/output/numbered_path.h"
+#include "host/output/numbered_path.h"
 
 #include <set>
 #include <utility>

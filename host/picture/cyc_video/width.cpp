@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/window/cyc_video.h"
+#include "host/picture/cyc_video.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tiles and sprites drawn from the finished frame's pattern memory and palette into a canvas.
 #include "hardware/hw_timing.h"
-#include "host/window/cyc_render.h"
+#include "host/picture/cyc_render.h"
 
 namespace {
 
