@@ -232,9 +232,10 @@ void cyc_ui_launcher_copy_back(const ZorvatLauncherCSettings& from, CycSettings*
     to->audio_enabled = from.audio_enabled != 0;
     to->hd_pack_enabled = from.hdpack_enabled != 0;
     to->rewind_enabled = from.rewind_enabled != 0;
-    // Sharp wins over linear, as the host draws them.
+    // Stored as the host draws them.
     to->sharp_filter = from.sharp_fractional != 0;
-    to->linear_filter = !to->sharp_filter && from.linear_filtering != 0;
+    to->linear_filter = from.linear_filtering != 0;
+    to->linear_filter = cyc_settings_linear(*to);
     to->vsync = from.vsync == 1 || from.vsync == 3; // on and adaptive; off and VRR are off
     cyc_settings_set_number(to, &to->volume, from.volume);
     cyc_settings_set_number(to, &to->rewind_depth, from.rewind_depth);

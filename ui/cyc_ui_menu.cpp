@@ -409,7 +409,7 @@ int get_value(void*, const ZorvatRuntimeUiItem* item, int32_t* value) {
     } else if (key_is(item, "graphics.integer_scale")) {
         *value = set->integer_scale;
     } else if (key_is(item, "cyc.scaling_filter")) {
-        *value = set->sharp_filter ? 2 : set->linear_filter ? 1 : 0;
+        *value = static_cast<int>(cyc_settings_filter(*set));
     } else if (key_is(item, "cyc.vsync")) {
         *value = set->vsync;
     } else if (key_is(item, "audio.enabled")) {

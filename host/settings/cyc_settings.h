@@ -39,9 +39,16 @@ struct CycSettings {
     int32_t synthesis;               // 0 legacy, 1 band-limited
 };
 
-// The picture is filtered linearly when LinearFilter is on, unless SharpFilter, which wins, is on too.
+// How the picture is scaled; the numbers are those of the menu's row and the session log.
+enum class CycFilter : int32_t { kNearest = 0, kLinear = 1, kSharp = 2 };
+
+// SharpFilter wins over LinearFilter when both are on: every reader of the two flags asks here.
+inline CycFilter cyc_settings_filter(const CycSettings& settings) {
+    if (settings.sharp_filter) return CycFilter::kSharp;
+    return settings.linear_filter ? CycFilter::kLinear : CycFilter::kNearest;
+}
 inline bool cyc_settings_linear(const CycSettings& settings) {
-    return settings.linear_filter && !settings.sharp_filter;
+    return cyc_settings_filter(settings) == CycFilter::kLinear;
 }
 
 // The game's share of the file: its "[Game]" keys and lines. Either hook may be null.

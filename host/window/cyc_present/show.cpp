@@ -36,7 +36,8 @@ bool texture_ready(CycPresentation* p, int width, int height, const CycSettings&
 }
 
 int prescale(const CycPresentation* p, const CycSettings& settings) {
-    if (!settings.sharp_filter || SDL_RenderGetIntegerScale(p->renderer)) return 0;
+    if (cyc_settings_filter(settings) != CycFilter::kSharp || SDL_RenderGetIntegerScale(p->renderer))
+        return 0;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(p->renderer, &sx, &sy);
     const int k = static_cast<int>(std::min(sx, sy));
@@ -106,7 +107,7 @@ void show(CycPresentation* p) {
     }
     SDL_Texture* texture = zp_sdl2_texture(p->texture);
     const bool drawn = p->shader && cyc_shader_draw(p->shader, p->window, p->renderer, texture, &destination,
-                                                    settings.linear_filter);
+                                                    cyc_settings_linear(settings));
     p->shader_drawn = drawn;
     if (!drawn)
         zp_sdl2_copy(p->texture, texture, nullptr, &destination, width, height, prescale(p, settings));

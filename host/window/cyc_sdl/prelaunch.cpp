@@ -121,7 +121,7 @@ CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_b
     cyc_diagnostics_note("settings scale=%d fullscreen=%d integer=%d linear=%d audio=%d volume=%d "
                          "skip_launcher=%d view=%d SDL=%u.%u.%u platform=%s",
                          w->settings.window_scale, w->settings.fullscreen, w->settings.integer_scale,
-                         w->settings.sharp_filter ? 2 : w->settings.linear_filter, w->settings.audio_enabled,
+                         static_cast<int>(cyc_settings_filter(w->settings)), w->settings.audio_enabled,
                          w->settings.volume, w->settings.skip_launcher, w->settings.view_mode, linked.major,
                          linked.minor, linked.patch, SDL_GetPlatform());
     if (w->extras && w->extras->set_view_mode && w->settings.view_mode != 0)
