@@ -17,10 +17,10 @@
 
 #include "host/window/cyc_ui.h"
 #include "launcher/window/imgui_compat.h"
+#include "state/cyc_state.h"
+#include "state/cyc_state_thumb.h"
 #include "ui/cyc_ui_menu.h"
-#include "util/atomic_file.h"
 #include "util/file.h"
-#include "util/sha1.h"
 #include "util/zbe_snap_ring.h"
 
 namespace {
@@ -49,35 +49,41 @@ struct Entry {
 
 enum Mode { kClosed, kSlots, kRewind };
 
-CycUiHost host;
-bool have_host;
-char slot_base[1200];
-SDL_Renderer* renderer;
-ImFont* font;
-Mode mode;
-int selected;
-int columns = 4;
-bool scroll_selection;
-std::string message;
-Thumb live;
-Slot slots[kCycStateSlots];
+// Everything the panel keeps between frames.
+struct StatePanel {
+    CycUiHost host{};
+    bool have_host = false;
+    char slot_base[1200] = "";
+    SDL_Renderer* renderer = nullptr;
+    ImFont* font = nullptr;
+    Mode mode = kClosed;
+    int selected = 0;
+    int columns = 4;
+    bool scroll_selection = false;
+    std::string message;
+    Thumb live{};
+    Slot slots[kCycStateSlots]{};
 
-// Rewind.
-bool enabled = true;
-int depth = 100;
-int interval = 4;
-ZbeSnapRing* ring;
-std::deque<Entry> history;
-int32_t last_capture = -1;
-int cursor;
+    // Rewind.
+    bool enabled = true;
+    int depth = 100;
+    int interval = 4;
+    ZbeSnapRing* ring = nullptr;
+    std::deque<Entry> history;
+    int32_t last_capture = -1;
+    int cursor = 0;
+};
 
-long frames_done() {
-    return host.frames_done ? static_cast<long>(host.frames_done()) : 0;
+// The one panel: the slots of host/window/cyc_ui.h that drive it carry no user pointer.
+StatePanel s_panel;
+
+long frames_done(StatePanel& panel) {
+    return panel.host.frames_done ? static_cast<long>(panel.host.frames_done()) : 0;
 }
 
-void say(const std::string& text) {
-    message = text;
-    std::printf("[cyc states] f=%ld %s\n", frames_done(), text.c_str());
+void say(StatePanel& panel, const std::string& text) {
+    panel.message = text;
+    std::printf("[cyc states] f=%ld %s\n", frames_done(panel), text.c_str());
     std::fflush(stdout);
 }
 
@@ -86,46 +92,43 @@ void forget_texture(Thumb& thumb) {
     thumb.texture = nullptr;
 }
 
-bool usable() {
-    if (!have_host || !host.save_state_to_memory || !host.restore_state_from_memory) return false;
-    return !host.states_available || host.states_available();
+bool usable(StatePanel& panel) {
+    if (!panel.have_host || !panel.host.save_state_to_memory || !panel.host.restore_state_from_memory)
+        return false;
+    return !panel.host.states_available || panel.host.states_available();
 }
 
-void drop_history() {
-    for (Entry& entry : history)
+void drop_history(StatePanel& panel) {
+    for (Entry& entry : panel.history)
         forget_texture(entry.thumb);
-    history.clear();
-    zbe_snap_ring_clear(ring);
-    last_capture = -1;
-    cursor = 0;
+    panel.history.clear();
+    zbe_snap_ring_clear(panel.ring);
+    panel.last_capture = -1;
+    panel.cursor = 0;
 }
 
-void drop_oldest() {
-    Entry& oldest = history.front();
-    zbe_snap_ring_drop_tick(ring, static_cast<uint32_t>(oldest.tick));
+void drop_oldest(StatePanel& panel) {
+    Entry& oldest = panel.history.front();
+    zbe_snap_ring_drop_tick(panel.ring, static_cast<uint32_t>(oldest.tick));
     forget_texture(oldest.thumb);
-    history.pop_front();
+    panel.history.pop_front();
 }
 
-uint64_t history_bytes() {
+uint64_t history_bytes(const StatePanel& panel) {
     uint64_t sum = 0;
-    for (const Entry& entry : history)
+    for (const Entry& entry : panel.history)
         sum += entry.size;
     return sum;
 }
 
-std::string thumb_path(const char* slot) {
-    return std::string(slot) + ".thumb";
-}
-
-void scan_slot(int i) {
-    Slot& slot = slots[i];
+void scan_slot(StatePanel& panel, int i) {
+    Slot& slot = panel.slots[i];
     forget_texture(slot.thumb);
     slot.exists = false;
     slot.time[0] = 0;
     slot.thumb.valid = false;
     char path[1200];
-    if (!cyc_state_slot_path(slot_base, i + 1, path, sizeof path)) return;
+    if (!cyc_state_slot_path(panel.slot_base, i + 1, path, sizeof path)) return;
     if (file_kind(path) != FileKind::kRegular) return;
     slot.exists = true;
     struct stat info {};
@@ -135,18 +138,16 @@ void scan_slot(int i) {
         if (localtime_r(&when, &local)) std::strftime(slot.time, sizeof slot.time, "%Y-%m-%d %H:%M", &local);
     }
     const auto state = file_read_all(path, kCycStateMaxBytes);
-    const auto thumb = file_read_all(thumb_path(path), kCycThumbFileSize);
-    if (!state || !thumb || thumb->size() != kCycThumbFileSize) return;
-    uint8_t digest[kSha1Size];
-    znet_sha1(state->data(), state->size(), digest);
-    if (std::memcmp(digest, thumb->data(), kSha1Size) != 0) return; // a picture of an older state
-    const uint8_t* bytes = thumb->data() + kSha1Size;
-    for (int p = 0; p < kThumbPixels; ++p)
-        slot.thumb.pixels[p] =
-            (static_cast<uint32_t>(bytes[4 * p]) | static_cast<uint32_t>(bytes[4 * p + 1]) << 8 |
-             static_cast<uint32_t>(bytes[4 * p + 2]) << 16 | static_cast<uint32_t>(bytes[4 * p + 3]) << 24) |
-            0xFF000000u;
-    slot.thumb.valid = true;
+    if (!state) return;
+    slot.thumb.valid = cyc_state_thumb_read(path, state->data(), state->size(), slot.thumb.pixels);
+}
+
+// The running machine's state, through the host; a refusal goes to the message line.
+bool take_state(StatePanel& panel, uint8_t** block, size_t* size, const char* failed) {
+    char why[256] = "";
+    if (panel.host.save_state_to_memory(block, size, why, sizeof why)) return true;
+    say(panel, why[0] ? why : failed);
+    return false;
 }
 
 bool make_folder_for(const char* path) {
@@ -157,118 +158,110 @@ bool make_folder_for(const char* path) {
     return !error;
 }
 
-void save_slot() {
-    if (!usable()) {
-        std::printf("[cyc states] f=%ld %s\n", frames_done(),
+void save_slot(StatePanel& panel) {
+    if (!usable(panel)) {
+        std::printf("[cyc states] f=%ld %s\n", frames_done(panel),
                     "Save states are unavailable during online play");
         return;
     }
     uint8_t* block = nullptr;
     size_t size = 0;
-    char why[256] = "";
-    if (!host.save_state_to_memory(&block, &size, why, sizeof why)) {
-        say(why[0] ? why : "The state was not saved");
-        return;
-    }
+    if (!take_state(panel, &block, &size, "The state was not saved")) return;
     char path[1200];
     const bool ok = size >= 1 && size <= kCycStateMaxBytes &&
-                    cyc_state_slot_path(slot_base, selected + 1, path, sizeof path) &&
-                    make_folder_for(path) && zorvat_atomic_file_store(path, block, size);
-    if (ok && live.valid) {
-        std::vector<uint8_t> file(kCycThumbFileSize);
-        znet_sha1(block, size, file.data());
-        for (int p = 0; p < kThumbPixels; ++p)
-            for (int b = 0; b < 4; ++b)
-                file[kSha1Size + 4 * p + b] = static_cast<uint8_t>(live.pixels[p] >> (8 * b));
-        zorvat_atomic_file_store(thumb_path(path).c_str(), file.data(),
-                                 file.size()); // a missing picture only
-    }
+                    cyc_state_slot_path(panel.slot_base, panel.selected + 1, path, sizeof path) &&
+                    make_folder_for(path) && cyc_state_store_file(path, block, size, nullptr, 0);
+    if (ok && panel.live.valid)
+        cyc_state_thumb_write(path, block, size, panel.live.pixels); // a missing picture only
     std::free(block);
     if (!ok) {
-        say("Could not write this save slot");
+        say(panel, "Could not write this save slot");
         return;
     }
-    scan_slot(selected);
-    say("State saved");
+    scan_slot(panel, panel.selected);
+    say(panel, "State saved");
 }
 
-void load_slot() {
-    if (!usable()) {
-        say("Save states are unavailable during online play");
+void load_slot(StatePanel& panel) {
+    if (!usable(panel)) {
+        say(panel, "Save states are unavailable during online play");
         return;
     }
     char path[1200];
     std::optional<std::vector<uint8_t>> state;
-    if (cyc_state_slot_path(slot_base, selected + 1, path, sizeof path))
+    if (cyc_state_slot_path(panel.slot_base, panel.selected + 1, path, sizeof path))
         state = file_read_all(path, kCycStateMaxBytes);
     if (!state || state->empty()) {
-        say("No readable state in this slot");
+        say(panel, "No readable state in this slot");
         return;
     }
     char why[256] = "";
-    if (!host.restore_state_from_memory(state->data(), state->size(), why, sizeof why)) {
-        say(why[0] ? why : "The state was not loaded");
+    if (!panel.host.restore_state_from_memory(state->data(), state->size(), why, sizeof why)) {
+        say(panel, why[0] ? why : "The state was not loaded");
         return;
     }
-    drop_history();
-    mode = kClosed;
-    say("State loaded");
+    drop_history(panel);
+    panel.mode = kClosed;
+    say(panel, "State loaded");
 }
 
-void resume_here() {
-    if (!usable() || history.empty()) return;
-    const int chosen = std::clamp(cursor, 0, static_cast<int>(history.size()) - 1);
-    const Entry& entry = history[chosen];
+void resume_here(StatePanel& panel) {
+    if (!usable(panel) || panel.history.empty()) return;
+    const int chosen = std::clamp(panel.cursor, 0, static_cast<int>(panel.history.size()) - 1);
+    const Entry& entry = panel.history[chosen];
     size_t size = 0;
-    const uint8_t* state = zbe_snap_ring_peek(ring, static_cast<uint32_t>(entry.tick), &size);
+    const uint8_t* state = zbe_snap_ring_peek(panel.ring, static_cast<uint32_t>(entry.tick), &size);
     if (!state) {
-        say("History entry unavailable");
+        say(panel, "History entry unavailable");
         return;
     }
     char why[256] = "";
-    if (!host.restore_state_from_memory(state, size, why, sizeof why)) {
-        say(why[0] ? why : "The state was not restored");
+    if (!panel.host.restore_state_from_memory(state, size, why, sizeof why)) {
+        say(panel, why[0] ? why : "The state was not restored");
         return;
     }
     const int32_t tick = entry.tick, frame = entry.frame;
-    zbe_snap_ring_drop_after(ring, static_cast<uint32_t>(tick));
-    while (!history.empty() && history.back().tick > tick) {
-        forget_texture(history.back().thumb);
-        history.pop_back();
+    zbe_snap_ring_drop_after(panel.ring, static_cast<uint32_t>(tick));
+    while (!panel.history.empty() && panel.history.back().tick > tick) {
+        forget_texture(panel.history.back().thumb);
+        panel.history.pop_back();
     }
-    last_capture = frame;
-    cursor = static_cast<int>(history.size()) - 1;
-    mode = kClosed;
-    say("Resumed from rewind");
+    panel.last_capture = frame;
+    panel.cursor = static_cast<int>(panel.history.size()) - 1;
+    panel.mode = kClosed;
+    say(panel, "Resumed from rewind");
 }
 
-void move_selection(int by) {
-    if (mode == kSlots) {
-        selected = std::clamp(selected + by, 0, kCycStateSlots - 1);
-        scroll_selection = true;
-    } else if (!history.empty()) {
-        cursor = std::clamp(cursor + (by > 0 ? 1 : by < 0 ? -1 : 0), 0, static_cast<int>(history.size()) - 1);
+void move_selection(StatePanel& panel, int by) {
+    if (panel.mode == kSlots) {
+        panel.selected = std::clamp(panel.selected + by, 0, kCycStateSlots - 1);
+        panel.scroll_selection = true;
+    } else if (!panel.history.empty()) {
+        panel.cursor = std::clamp(panel.cursor + (by > 0   ? 1
+                                                  : by < 0 ? -1
+                                                           : 0),
+                                  0, static_cast<int>(panel.history.size()) - 1);
     }
 }
 
-void close_panel() {
-    mode = kClosed;
-    say("Closed without loading a state");
+void close_panel(StatePanel& panel) {
+    panel.mode = kClosed;
+    say(panel, "Closed without loading a state");
 }
 
-void accept() {
-    if (mode == kSlots) {
-        load_slot();
+void accept(StatePanel& panel) {
+    if (panel.mode == kSlots) {
+        load_slot(panel);
     } else {
-        resume_here();
+        resume_here(panel);
     }
 }
 
 // Draws a picture at the cursor: its texture, made on first sight, or the empty-slot fill.
-void draw_thumb(Thumb& thumb, float width, float height, bool outline) {
+void draw_thumb(StatePanel& panel, Thumb& thumb, float width, float height, bool outline) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    if (thumb.valid && renderer && !thumb.texture) {
-        thumb.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    if (thumb.valid && panel.renderer && !thumb.texture) {
+        thumb.texture = SDL_CreateTexture(panel.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                           kCycThumbWidth, kCycThumbHeight);
         if (thumb.texture) SDL_UpdateTexture(thumb.texture, nullptr, thumb.pixels, kCycThumbWidth * 4);
     }
@@ -284,8 +277,8 @@ void draw_thumb(Thumb& thumb, float width, float height, bool outline) {
                                             IM_COL32(100, 178, 255, 255), 3, 0, 2);
 }
 
-double seconds_ago(const Entry& entry) {
-    return static_cast<double>(frames_done() - entry.frame) * host.frame_seconds;
+double seconds_ago(StatePanel& panel, const Entry& entry) {
+    return static_cast<double>(frames_done(panel) - entry.frame) * panel.host.frame_seconds;
 }
 
 } // namespace
@@ -296,63 +289,64 @@ int cyc_state_ui_columns(float width) {
 
 namespace {
 
-void draw_slots() {
+void draw_slots(StatePanel& panel) {
     ImGui::TextUnformatted("Enter / A: load   S / X: save   Escape / B: close");
     ImGui::Separator();
     const ImVec2 room = ImGui::GetContentRegionAvail();
     ImGui::BeginChild("slots", ImVec2(room.x, std::max(1.0f, room.y - 100)), true);
     const float width = ImGui::GetContentRegionAvail().x;
-    columns = cyc_state_ui_columns(width);
-    const float cell = (width - static_cast<float>(columns - 1) * 12) / static_cast<float>(columns);
+    panel.columns = cyc_state_ui_columns(width);
+    const float cell =
+        (width - static_cast<float>(panel.columns - 1) * 12) / static_cast<float>(panel.columns);
     for (int i = 0; i < kCycStateSlots; ++i) {
-        if (i % columns != 0) ImGui::SameLine(0, 12);
+        if (i % panel.columns != 0) ImGui::SameLine(0, 12);
         ImGui::BeginGroup();
         char label[32];
-        std::snprintf(label, sizeof label, "Slot %02d%s", i + 1, i == selected ? "  selected" : "");
-        if (ImGui::Selectable(label, i == selected, 0, ImVec2(cell, 20))) selected = i;
-        draw_thumb(slots[i].thumb, cell, cell * 108 / 192, i == selected);
-        if (ImGui::IsItemClicked()) selected = i;
-        if (i == selected && scroll_selection) {
+        std::snprintf(label, sizeof label, "Slot %02d%s", i + 1, i == panel.selected ? "  selected" : "");
+        if (ImGui::Selectable(label, i == panel.selected, 0, ImVec2(cell, 20))) panel.selected = i;
+        draw_thumb(panel, panel.slots[i].thumb, cell, cell * 108 / 192, i == panel.selected);
+        if (ImGui::IsItemClicked()) panel.selected = i;
+        if (i == panel.selected && panel.scroll_selection) {
             ImGui::SetScrollHereY(0.5f);
-            scroll_selection = false;
+            panel.scroll_selection = false;
         }
-        ImGui::TextUnformatted(slots[i].exists ? slots[i].time : "Empty");
+        ImGui::TextUnformatted(panel.slots[i].exists ? panel.slots[i].time : "Empty");
         ImGui::EndGroup();
     }
     ImGui::EndChild();
     const float button = std::min(190.0f, (ImGui::GetContentRegionAvail().x - 16) / 3);
-    if (ImGui::Button("Save slot", ImVec2(button, 36))) save_slot();
+    if (ImGui::Button("Save slot", ImVec2(button, 36))) save_slot(panel);
     ImGui::SameLine();
-    if (ImGui::Button("Load slot", ImVec2(button, 36))) load_slot();
+    if (ImGui::Button("Load slot", ImVec2(button, 36))) load_slot(panel);
 }
 
-void draw_rewind() {
+void draw_rewind(StatePanel& panel) {
     ImGui::TextUnformatted("Left / Right: choose a moment   Enter / A: resume   Escape / B: cancel");
     ImGui::Separator();
-    if (history.empty()) {
-        ImGui::TextUnformatted(enabled ? "Play a little longer to build rewind history."
-                                       : "Rewind is disabled. Enable it in the launcher's settings.");
+    if (panel.history.empty()) {
+        ImGui::TextUnformatted(panel.enabled ? "Play a little longer to build rewind history."
+                                             : "Rewind is disabled. Enable it in the launcher's settings.");
         return;
     }
-    cursor = std::clamp(cursor, 0, static_cast<int>(history.size()) - 1);
-    ImGui::Text("%.1f seconds ago", seconds_ago(history[cursor]));
-    ImGui::SliderInt("History", &cursor, 0, static_cast<int>(history.size()) - 1);
+    panel.cursor = std::clamp(panel.cursor, 0, static_cast<int>(panel.history.size()) - 1);
+    ImGui::Text("%.1f seconds ago", seconds_ago(panel, panel.history[panel.cursor]));
+    ImGui::SliderInt("History", &panel.cursor, 0, static_cast<int>(panel.history.size()) - 1);
     const ImVec2 room = ImGui::GetContentRegionAvail();
     const float big = std::min(room.x, std::max(100.0f, (room.y - 200) * 192 / 108));
-    draw_thumb(history[cursor].thumb, big, big * 108 / 192, false);
+    draw_thumb(panel, panel.history[panel.cursor].thumb, big, big * 108 / 192, false);
     const float small = std::min(160.0f, (room.x - 40) / 5);
     bool first = true;
-    for (int i = cursor - 2; i <= cursor + 2; ++i) {
-        if (i < 0 || i >= static_cast<int>(history.size())) continue;
+    for (int i = panel.cursor - 2; i <= panel.cursor + 2; ++i) {
+        if (i < 0 || i >= static_cast<int>(panel.history.size())) continue;
         if (!first) ImGui::SameLine();
         first = false;
         ImGui::BeginGroup();
-        draw_thumb(history[i].thumb, small, small * 108 / 192, i == cursor);
-        if (ImGui::IsItemClicked()) cursor = i;
-        ImGui::Text("%s%.1fs", i == cursor ? "> " : "", seconds_ago(history[i]));
+        draw_thumb(panel, panel.history[i].thumb, small, small * 108 / 192, i == panel.cursor);
+        if (ImGui::IsItemClicked()) panel.cursor = i;
+        ImGui::Text("%s%.1fs", i == panel.cursor ? "> " : "", seconds_ago(panel, panel.history[i]));
         ImGui::EndGroup();
     }
-    if (ImGui::Button("Resume here", ImVec2(190, 36))) resume_here();
+    if (ImGui::Button("Resume here", ImVec2(190, 36))) resume_here(panel);
 }
 
 } // namespace
@@ -369,67 +363,74 @@ bool cyc_state_slot_path(const char* base, int n, char* path, size_t size) {
 }
 
 void cyc_state_ui_init(SDL_Renderer* target, const CycUiHost* record) {
-    renderer = target;
-    have_host = record != nullptr;
-    host = record ? *record : CycUiHost{};
-    std::snprintf(slot_base, sizeof slot_base, "%s", record && record->slot_path ? record->slot_path : "");
-    if (!ring) ring = zbe_snap_ring_create(static_cast<uint32_t>(depth));
-    font = nullptr;
+    StatePanel& panel = s_panel;
+    panel.renderer = target;
+    panel.have_host = record != nullptr;
+    panel.host = record ? *record : CycUiHost{};
+    std::snprintf(panel.slot_base, sizeof panel.slot_base, "%s",
+                  record && record->slot_path ? record->slot_path : "");
+    if (!panel.ring) panel.ring = zbe_snap_ring_create(static_cast<uint32_t>(panel.depth));
+    panel.font = nullptr;
     if (ImGui::GetCurrentContext()) {
         const std::string path = (executable_folder() / "assets/fonts/LatoLatin-Regular.ttf").string();
         if (file_kind(path) == FileKind::kRegular)
-            font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), 20.0f);
+            panel.font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), 20.0f);
     }
 }
 
 void cyc_state_ui_shutdown() {
-    drop_history();
-    zbe_snap_ring_destroy(ring);
-    ring = nullptr;
-    for (Slot& slot : slots)
+    StatePanel& panel = s_panel;
+    drop_history(panel);
+    zbe_snap_ring_destroy(panel.ring);
+    panel.ring = nullptr;
+    for (Slot& slot : panel.slots)
         forget_texture(slot.thumb);
-    forget_texture(live);
-    live.valid = false;
-    mode = kClosed;
-    have_host = false;
-    host = {};
-    renderer = nullptr;
-    font = nullptr;
+    forget_texture(panel.live);
+    panel.live.valid = false;
+    panel.mode = kClosed;
+    panel.have_host = false;
+    panel.host = {};
+    panel.renderer = nullptr;
+    panel.font = nullptr;
 }
 
 bool cyc_state_ui_open(int rewind) {
+    StatePanel& panel = s_panel;
     const Mode wanted = rewind ? kRewind : kSlots;
-    if (mode == wanted) {
-        close_panel();
+    if (panel.mode == wanted) {
+        close_panel(panel);
         return true;
     }
-    if (!usable()) {
-        say("Save states and rewind are unavailable during online play");
+    if (!usable(panel)) {
+        say(panel, "Save states and rewind are unavailable during online play");
         return false;
     }
-    mode = wanted;
-    message.clear();
+    panel.mode = wanted;
+    panel.message.clear();
     if (rewind) {
-        cursor = history.empty() ? 0 : static_cast<int>(history.size()) - 1;
-        say("Rewind opened");
+        panel.cursor = panel.history.empty() ? 0 : static_cast<int>(panel.history.size()) - 1;
+        say(panel, "Rewind opened");
     } else {
         for (int i = 0; i < kCycStateSlots; ++i)
-            scan_slot(i);
-        say("Save-state browser opened");
+            scan_slot(panel, i);
+        say(panel, "Save-state browser opened");
     }
     return true;
 }
 
 void cyc_state_ui_close() {
-    if (mode != kClosed) close_panel();
+    StatePanel& panel = s_panel;
+    if (panel.mode != kClosed) close_panel(panel);
 }
 
 bool cyc_state_ui_is_open() {
-    return mode != kClosed;
+    StatePanel& panel = s_panel;
+    return panel.mode != kClosed;
 }
 
 void cyc_state_ui_event(const SDL_Event* event) {
-    if (mode == kClosed || !event) return;
+    StatePanel& panel = s_panel;
+    if (panel.mode == kClosed || !event) return;
     if (event->type == SDL_KEYDOWN) {
         const SDL_Scancode key = event->key.keysym.scancode;
         const bool arrow = key == SDL_SCANCODE_LEFT || key == SDL_SCANCODE_RIGHT || key == SDL_SCANCODE_UP ||
@@ -437,38 +438,43 @@ void cyc_state_ui_event(const SDL_Event* event) {
         if (event->key.repeat && !arrow) return;
         switch (key) {
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_BACKSPACE: close_panel(); break;
+        case SDL_SCANCODE_BACKSPACE: close_panel(panel); break;
         case SDL_SCANCODE_S:
-            if (mode == kSlots) save_slot();
+            if (panel.mode == kSlots) save_slot(panel);
             break;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
-        case SDL_SCANCODE_SPACE: accept(); break;
-        case SDL_SCANCODE_LEFT: move_selection(-1); break;
-        case SDL_SCANCODE_RIGHT: move_selection(1); break;
-        case SDL_SCANCODE_UP: move_selection(mode == kSlots ? -columns : -1); break;
-        case SDL_SCANCODE_DOWN: move_selection(mode == kSlots ? columns : 1); break;
+        case SDL_SCANCODE_SPACE: accept(panel); break;
+        case SDL_SCANCODE_LEFT: move_selection(panel, -1); break;
+        case SDL_SCANCODE_RIGHT: move_selection(panel, 1); break;
+        case SDL_SCANCODE_UP: move_selection(panel, panel.mode == kSlots ? -panel.columns : -1); break;
+        case SDL_SCANCODE_DOWN: move_selection(panel, panel.mode == kSlots ? panel.columns : 1); break;
         default: break;
         }
     } else if (event->type == SDL_CONTROLLERBUTTONDOWN) {
         switch (event->cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_B: close_panel(); break;
+        case SDL_CONTROLLER_BUTTON_B: close_panel(panel); break;
         case SDL_CONTROLLER_BUTTON_X:
-            if (mode == kSlots) save_slot();
+            if (panel.mode == kSlots) save_slot(panel);
             break;
-        case SDL_CONTROLLER_BUTTON_A: accept(); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: move_selection(-1); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: move_selection(1); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: move_selection(mode == kSlots ? -columns : -1); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: move_selection(mode == kSlots ? columns : 1); break;
+        case SDL_CONTROLLER_BUTTON_A: accept(panel); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: move_selection(panel, -1); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: move_selection(panel, 1); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            move_selection(panel, panel.mode == kSlots ? -panel.columns : -1);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            move_selection(panel, panel.mode == kSlots ? panel.columns : 1);
+            break;
         default: break;
         }
     }
 }
 
 void cyc_state_ui_render() {
-    if (mode == kClosed || !ImGui::GetCurrentContext()) return;
-    if (font) ImGui::PushFont(font);
+    StatePanel& panel = s_panel;
+    if (panel.mode == kClosed || !ImGui::GetCurrentContext()) return;
+    if (panel.font) ImGui::PushFont(panel.font);
     const ImGuiViewport* view = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x * 0.5f, view->Pos.y + view->Size.y * 0.5f),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -476,143 +482,152 @@ void cyc_state_ui_render() {
                              ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.055f, 0.07f, 0.1f, 1.0f));
     bool open = true;
-    const char* title = mode == kSlots ? "Save states###cyc_states" : "Rewind###cyc_states";
+    const char* title = panel.mode == kSlots ? "Save states###cyc_states" : "Rewind###cyc_states";
     if (ImGui::Begin(title, &open,
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
-        if (mode == kSlots) {
-            draw_slots();
+        if (panel.mode == kSlots) {
+            draw_slots(panel);
         } else {
-            draw_rewind();
+            draw_rewind(panel);
         }
-        if (mode != kClosed) {
+        if (panel.mode != kClosed) {
             ImGui::SameLine();
-            if (ImGui::Button("Close", ImVec2(110, 36))) close_panel();
+            if (ImGui::Button("Close", ImVec2(110, 36))) close_panel(panel);
         }
-        ImGui::TextWrapped("%s", message.c_str());
+        ImGui::TextWrapped("%s", panel.message.c_str());
     }
     ImGui::End();
     ImGui::PopStyleColor();
-    if (!open) mode = kClosed; // the title bar's close button: no message
-    if (font) ImGui::PopFont();
+    if (!open) panel.mode = kClosed; // the title bar's close button: no message
+    if (panel.font) ImGui::PopFont();
 }
 
 void cyc_state_ui_picture(const uint32_t* pixels, int width, int height) {
+    StatePanel& panel = s_panel;
     if (!pixels || width <= 0 || height <= 0) return;
-    for (uint32_t& p : live.pixels)
-        p = kLiveFill;
+    std::fill(std::begin(panel.live.pixels), std::end(panel.live.pixels), kLiveFill);
     const double scale = std::min(108.0 / height, 192.0 / width);
     const int w = std::max(1, static_cast<int>(width * scale)),
               h = std::max(1, static_cast<int>(height * scale));
     const int left = (192 - w) / 2, top = (108 - h) / 2;
     for (int y = 0; y < h && top + y < 108; ++y)
         for (int x = 0; x < w && left + x < 192; ++x)
-            live.pixels[(top + y) * 192 + left + x] =
+            panel.live.pixels[(top + y) * 192 + left + x] =
                 pixels[static_cast<int64_t>(y) * height / h * width + static_cast<int64_t>(x) * width / w] |
                 0xFF000000u;
-    forget_texture(live);
-    live.valid = true;
+    forget_texture(panel.live);
+    panel.live.valid = true;
 }
 
 void cyc_state_ui_status(char* buffer, size_t size) {
+    StatePanel& panel = s_panel;
     if (!buffer || !size) return;
-    const long frame = mode == kRewind && !history.empty()
-                           ? history[std::clamp(cursor, 0, static_cast<int>(history.size()) - 1)].frame
-                           : -1;
+    const long frame =
+        panel.mode == kRewind && !panel.history.empty()
+            ? panel.history[std::clamp(panel.cursor, 0, static_cast<int>(panel.history.size()) - 1)].frame
+            : -1;
     std::snprintf(buffer, size,
                   "\"state_panel\":\"%s\",\"state_slot\":%d,\"rewind_count\":%zu,\"rewind_frame\":%ld,"
                   "\"rewind_enabled\":%s",
-                  mode == kSlots    ? "states"
-                  : mode == kRewind ? "rewind"
-                                    : "closed",
-                  selected + 1, history.size(), frame, enabled ? "true" : "false");
+                  panel.mode == kSlots    ? "states"
+                  : panel.mode == kRewind ? "rewind"
+                                          : "closed",
+                  panel.selected + 1, panel.history.size(), frame, panel.enabled ? "true" : "false");
 }
 
 // --- Rewind ---
 
 void cyc_state_ui_configure(int rewind_on, int new_depth, int new_interval) {
+    StatePanel& panel = s_panel;
     new_depth = std::clamp(new_depth, 4, 240);
     new_interval = std::clamp(new_interval, 1, 60);
     const bool on = rewind_on != 0;
-    if (on == enabled && new_depth == depth && new_interval == interval) return;
-    drop_history();
-    enabled = on;
-    depth = new_depth;
-    interval = new_interval;
-    if (ring) {
-        zbe_snap_ring_destroy(ring);
-        ring = zbe_snap_ring_create(static_cast<uint32_t>(depth));
+    if (on == panel.enabled && new_depth == panel.depth && new_interval == panel.interval) return;
+    drop_history(panel);
+    panel.enabled = on;
+    panel.depth = new_depth;
+    panel.interval = new_interval;
+    if (panel.ring) {
+        zbe_snap_ring_destroy(panel.ring);
+        panel.ring = zbe_snap_ring_create(static_cast<uint32_t>(panel.depth));
     }
 }
 
 void cyc_state_ui_reset() {
-    drop_history();
+    StatePanel& panel = s_panel;
+    drop_history(panel);
 }
 
 bool cyc_state_ui_capture_due(int32_t frame) {
-    if (!enabled || !ring || mode != kClosed || !usable()) return false;
-    return last_capture < 0 || frame < last_capture || frame - last_capture >= interval;
+    StatePanel& panel = s_panel;
+    if (!panel.enabled || !panel.ring || panel.mode != kClosed || !usable(panel)) return false;
+    return panel.last_capture < 0 || frame < panel.last_capture ||
+           frame - panel.last_capture >= panel.interval;
 }
 
 void cyc_state_ui_frame(int32_t frame) {
-    if (!usable()) {
-        drop_history();
+    StatePanel& panel = s_panel;
+    if (!usable(panel)) {
+        drop_history(panel);
         return;
     }
     if (!cyc_state_ui_capture_due(frame)) return;
-    if (frame < last_capture) drop_history();
+    if (frame < panel.last_capture) drop_history(panel);
     uint8_t* block = nullptr;
     size_t size = 0;
-    char why[256] = "";
-    if (!host.save_state_to_memory(&block, &size, why, sizeof why)) {
-        say(why[0] ? why : "Rewind snapshot failed");
-        return;
-    }
+    if (!take_state(panel, &block, &size, "Rewind snapshot failed")) return;
     if (size == 0 || size > kCycStateMaxBytes) {
         std::free(block);
-        say("Rewind snapshot exceeds the memory limit");
+        say(panel, "Rewind snapshot exceeds the memory limit");
         return;
     }
-    while (!history.empty() &&
-           (history_bytes() + size > kCycRewindMaxBytes || history.size() >= static_cast<size_t>(depth)))
-        drop_oldest();
-    if (!zbe_snap_ring_store(ring, static_cast<uint32_t>(frame), block, size)) {
+    while (!panel.history.empty() && (history_bytes(panel) + size > kCycRewindMaxBytes ||
+                                      panel.history.size() >= static_cast<size_t>(panel.depth)))
+        drop_oldest(panel);
+    if (!zbe_snap_ring_store(panel.ring, static_cast<uint32_t>(frame), block, size)) {
         std::free(block); // the ring hands a refused block back
-        say("Could not retain rewind snapshot");
+        say(panel, "Could not retain rewind snapshot");
         return;
     }
     Entry entry{};
     entry.tick = frame;
     entry.frame = frame;
     entry.size = size;
-    std::memcpy(entry.thumb.pixels, live.pixels, sizeof live.pixels);
-    entry.thumb.valid = live.valid;
-    history.push_back(entry);
-    last_capture = frame;
+    std::memcpy(entry.thumb.pixels, panel.live.pixels, sizeof panel.live.pixels);
+    entry.thumb.valid = panel.live.valid;
+    panel.history.push_back(entry);
+    panel.last_capture = frame;
 }
 
 // For tests: the history's frames, oldest first, and the panel's message.
 size_t cyc_state_ui_history(int32_t* frames, size_t capacity) {
-    for (size_t i = 0; i < history.size() && i < capacity; ++i)
-        frames[i] = history[i].frame;
-    return history.size();
+    StatePanel& panel = s_panel;
+    for (size_t i = 0; i < panel.history.size() && i < capacity; ++i)
+        frames[i] = panel.history[i].frame;
+    return panel.history.size();
 }
 
 const char* cyc_state_ui_message() {
-    return message.c_str();
+    StatePanel& panel = s_panel;
+    return panel.message.c_str();
 }
 
 int cyc_state_ui_selected() {
-    return mode == kRewind ? cursor : selected;
+    StatePanel& panel = s_panel;
+    return panel.mode == kRewind ? panel.cursor : panel.selected;
 }
 
 const uint32_t* cyc_state_ui_live_picture() {
-    return live.valid ? live.pixels : nullptr;
+    const StatePanel& panel = s_panel;
+    return panel.live.valid ? panel.live.pixels : nullptr;
 }
 
 bool cyc_state_ui_slot_has_picture(int i) {
-    return i >= 0 && i < kCycStateSlots && slots[i].thumb.valid;
+    const StatePanel& panel = s_panel;
+    return i >= 0 && i < kCycStateSlots && panel.slots[i].thumb.valid;
 }
 
 const char* cyc_state_ui_slot_time(int i) {
-    return i >= 0 && i < kCycStateSlots ? slots[i].time : "";
+    const StatePanel& panel = s_panel;
+    return i >= 0 && i < kCycStateSlots ? panel.slots[i].time : "";
 }

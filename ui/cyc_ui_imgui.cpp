@@ -12,13 +12,19 @@
 
 namespace {
 
-const CycHostExtras* s_extras;
-ImGuiContext* s_context;
-SDL_Renderer* s_renderer;
-bool s_ready;
+struct UiHost {
+    const CycHostExtras* extras;
+    ImGuiContext* context;
+    SDL_Renderer* renderer;
+    bool ready;
+};
 
-bool game_overlay_open() {
-    return s_extras && s_extras->overlay_open && s_extras->overlay_open(s_extras->user);
+// The one UI host: the slots of host/window/cyc_ui.h that drive it carry no user pointer.
+UiHost s_ui_host;
+
+bool game_overlay_open(UiHost& frame_host) {
+    return frame_host.extras && frame_host.extras->overlay_open &&
+           frame_host.extras->overlay_open(frame_host.extras->user);
 }
 
 // Linked into a program, the menus and the save-state browser answer the window front end's slots.
@@ -66,77 +72,81 @@ CycUiFullOutput::~CycUiFullOutput() {
 }
 
 bool cyc_ui_init(SDL_Window* window, SDL_Renderer* renderer, const CycUiHost* host) {
-    s_extras = host ? host->extras : nullptr;
+    UiHost& frame_host = s_ui_host;
+    frame_host.extras = host ? host->extras : nullptr;
     if (!cyc_ui_menu_create(host)) {
         std::fputs("cyc ui: the runtime menu could not be created\n", stderr);
         return false;
     }
     // The pages are written for 1.91.9b; imgui_compat.h stands between them and the 1.86 this build links.
     imgui_compat_check_version();
-    s_context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(s_context);
+    frame_host.context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(frame_host.context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     if (!ImGui_ImplSDL2_InitForSDLRenderer(window)) {
         std::fputs("cyc ui: ImGui SDL2 platform initialization failed\n", stderr);
-        ImGui::DestroyContext(s_context);
-        s_context = nullptr;
+        ImGui::DestroyContext(frame_host.context);
+        frame_host.context = nullptr;
         return false;
     }
     if (!cyc_ui_renderer_backend_init(renderer)) {
         std::fputs("cyc ui: ImGui SDL_Renderer2 initialization failed\n", stderr);
         ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext(s_context);
-        s_context = nullptr;
+        ImGui::DestroyContext(frame_host.context);
+        frame_host.context = nullptr;
         return false;
     }
     imgui_compat_reset_input();
-    s_renderer = renderer;
+    frame_host.renderer = renderer;
     cyc_state_ui_init(renderer, host);
-    s_ready = true;
+    frame_host.ready = true;
     return true;
 }
 
 void cyc_ui_shutdown() {
-    if (s_ready) {
-        ImGui::SetCurrentContext(s_context);
+    UiHost& frame_host = s_ui_host;
+    if (frame_host.ready) {
+        ImGui::SetCurrentContext(frame_host.context);
         cyc_ui_script_stop();
         cyc_state_ui_shutdown();
         ImGui_ImplSDLRenderer_Shutdown();
         ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext(s_context);
-        s_context = nullptr;
-        s_ready = false;
+        ImGui::DestroyContext(frame_host.context);
+        frame_host.context = nullptr;
+        frame_host.ready = false;
     }
     cyc_ui_menu_destroy();
-    s_renderer = nullptr;
+    frame_host.renderer = nullptr;
 }
 
 void cyc_ui_process_event(const SDL_Event* event) {
-    if (!s_ready || !event) return;
-    ImGui::SetCurrentContext(s_context);
+    UiHost& frame_host = s_ui_host;
+    if (!frame_host.ready || !event) return;
+    ImGui::SetCurrentContext(frame_host.context);
     imgui_compat_process_event(event);
     cyc_state_ui_event(event);
 }
 
 void cyc_ui_render() {
+    UiHost& frame_host = s_ui_host;
     ZorvatRuntimeUi* ui = cyc_ui_runtime();
-    if (!s_ready || !ui) return;
+    if (!frame_host.ready || !ui) return;
     cyc_ui_script_pass();
-    ImGui::SetCurrentContext(s_context);
-    const bool overlay = game_overlay_open();
+    ImGui::SetCurrentContext(frame_host.context);
+    const bool overlay = game_overlay_open(frame_host);
     if (!zorvat_runtime_ui_is_open(ui) && !zorvat_runtime_ui_toast_visible(ui) && !cyc_state_ui_is_open() &&
         !overlay) {
-        cyc_ui_script_shot(s_renderer);
+        cyc_ui_script_shot(frame_host.renderer);
         return;
     }
     cyc_ui_menu_refresh();
 
     // Draw at the output's full resolution, then give the game picture its logical size back.
     {
-        const CycUiFullOutput full(s_renderer);
+        const CycUiFullOutput full(frame_host.renderer);
 
         // ImGui's own keyboard and pad navigation only for the game's overlay: the menu and the panel take
         // theirs from the window loop.
@@ -152,10 +162,11 @@ void cyc_ui_render() {
         ImGui::NewFrame();
         zorvat_runtime_ui_render_imgui(ui);
         cyc_state_ui_render();
-        if (s_extras && s_extras->draw_overlay) s_extras->draw_overlay(s_extras->user);
+        if (frame_host.extras && frame_host.extras->draw_overlay)
+            frame_host.extras->draw_overlay(frame_host.extras->user);
         ImGui::Render();
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     }
-    SDL_SetRenderDrawBlendMode(s_renderer, SDL_BLENDMODE_NONE);
-    cyc_ui_script_shot(s_renderer);
+    SDL_SetRenderDrawBlendMode(frame_host.renderer, SDL_BLENDMODE_NONE);
+    cyc_ui_script_shot(frame_host.renderer);
 }

@@ -27,23 +27,29 @@ constexpr size_t kImagePathSize = 1024;
 constexpr size_t kPathSize = 1200;
 constexpr int kMaxShortcuts = 16;
 
-// Reused by every run, as the launcher keeps pointers into them while it runs.
-ZorvatLauncherCSettings io;
-ZorvatLauncherCSettings defaults;
-ZorvatLauncherCGameInfo gi;
-const char* shortcut_labels[kMaxShortcuts];
-int32_t default_key[kMaxShortcuts];
-int32_t default_pad[kMaxShortcuts];
-char game_labels[kCycGameButtons][96];
-char name[256];
-char window_title[300];
-char rom_cache[kPathSize];
-char assets[kPathSize];
-uint8_t sha[32];
-CycDiskHandover bios_lookup;
-char in_rom[kImagePathSize];
-char out_rom[kImagePathSize];
-const char* assets_override = nullptr;
+// Reused by every run, as the launcher keeps pointers into it while it runs.
+struct LauncherBridge {
+    ZorvatLauncherCSettings io;
+    ZorvatLauncherCSettings defaults;
+    ZorvatLauncherCGameInfo gi;
+    const char* shortcut_labels[kMaxShortcuts];
+    int32_t default_key[kMaxShortcuts];
+    int32_t default_pad[kMaxShortcuts];
+    char game_labels[kCycGameButtons][96];
+    char name[256];
+    char window_title[300];
+    char rom_cache[kPathSize];
+    char assets[kPathSize];
+    uint8_t sha[32];
+    CycDiskHandover bios_lookup;
+    char in_rom[kImagePathSize];
+    char out_rom[kImagePathSize];
+    const char* assets_override = nullptr;
+};
+
+// The one bridge: the launcher's records point into it while the launcher runs, and the entry points that
+// start-up calls take no record.
+LauncherBridge s_bridge;
 
 // The launcher's actions 0 to 7 (up, down, left, right, A, B, Start, Select) as the host's buttons (a, b,
 // select, start, up, down, left, right).
@@ -101,14 +107,14 @@ void to_launcher(const CycSettings& from, uint8_t disk_system, ZorvatLauncherCSe
 }
 
 // The game's display name, else its program name, else the image's file name without its extension.
-void game_title(const char* image) {
+void game_title(LauncherBridge& bridge, const char* image) {
     const char* title = cyc_native_display_name && *cyc_native_display_name ? cyc_native_display_name
                                                                             : cyc_native_program_name;
     if (title && *title) {
-        std::snprintf(name, sizeof name, "%s", title);
+        std::snprintf(bridge.name, sizeof bridge.name, "%s", title);
         return;
     }
-    name[0] = '\0';
+    bridge.name[0] = '\0';
     if (image) {
         const char* base = image;
         for (const char* c = image; *c; ++c)
@@ -116,18 +122,19 @@ void game_title(const char* image) {
         const char* dot = std::strrchr(base, '.');
         const int length =
             dot && dot != base ? static_cast<int>(dot - base) : static_cast<int>(std::strlen(base));
-        std::snprintf(name, sizeof name, "%.*s", length, base);
+        std::snprintf(bridge.name, sizeof bridge.name, "%.*s", length, base);
     }
-    if (!name[0]) std::snprintf(name, sizeof name, "NES");
+    if (!bridge.name[0]) std::snprintf(bridge.name, sizeof bridge.name, "NES");
 }
 
 // The shortcuts' labels and defaults, then player 1's game buttons.
-int32_t list_shortcuts(uint8_t disk_system, const CycSettings& host_defaults, const CycHostExtras* extras) {
+int32_t list_shortcuts(LauncherBridge& bridge, uint8_t disk_system, const CycSettings& host_defaults,
+                       const CycHostExtras* extras) {
     int32_t count = 0;
     for (int shortcut = first_shortcut(disk_system); shortcut < kCycShortcuts; ++shortcut) {
-        shortcut_labels[count] = cyc_shortcut_label(shortcut);
-        default_key[count] = host_defaults.bindings.shortcuts[shortcut].key;
-        default_pad[count] = host_defaults.bindings.shortcuts[shortcut].pad;
+        bridge.shortcut_labels[count] = cyc_shortcut_label(shortcut);
+        bridge.default_key[count] = host_defaults.bindings.shortcuts[shortcut].key;
+        bridge.default_pad[count] = host_defaults.bindings.shortcuts[shortcut].pad;
         ++count;
     }
     const CycBindingProfile* profile = extras ? extras->controller_profile : nullptr;
@@ -135,75 +142,77 @@ int32_t list_shortcuts(uint8_t disk_system, const CycSettings& host_defaults, co
         const char* label = profile && profile->game_labels[button] && profile->game_labels[button][0]
                                 ? profile->game_labels[button]
                                 : cyc_game_button_label(button);
-        std::snprintf(game_labels[button], sizeof game_labels[button], "Player %d: %s", 1, label);
-        shortcut_labels[count] = game_labels[button];
-        default_key[count] = host_defaults.bindings.game_buttons[0][button].key;
-        default_pad[count] = host_defaults.bindings.game_buttons[0][button].pad;
+        std::snprintf(bridge.game_labels[button], sizeof bridge.game_labels[button], "Player %d: %s", 1,
+                      label);
+        bridge.shortcut_labels[count] = bridge.game_labels[button];
+        bridge.default_key[count] = host_defaults.bindings.game_buttons[0][button].key;
+        bridge.default_pad[count] = host_defaults.bindings.game_buttons[0][button].pad;
         ++count;
     }
     return count;
 }
 
+// The launcher's BIOS check takes no user pointer, so it reaches the one bridge.
 int verify_with_lookup(const char* bios_path, ZorvatLauncherCBiosStatus* status) {
-    return cyc_ui_bios_verify(&bios_lookup, bios_path, nullptr, status);
+    return cyc_ui_bios_verify(&s_bridge.bios_lookup, bios_path, nullptr, status);
 }
 
-void describe_game(const char* settings_path, uint8_t disk_system, const CycDiskHandover* disk,
-                   const CycSettings& host_defaults, const CycHostExtras* extras,
+void describe_game(LauncherBridge& bridge, const char* settings_path, uint8_t disk_system,
+                   const CycDiskHandover* disk, const CycSettings& host_defaults, const CycHostExtras* extras,
                    const ZorvatLauncherCModProvider* mods) {
-    gi = {};
-    gi.title = name;
-    gi.system_name = disk_system ? "FAMICOM DISK SYSTEM" : "NINTENDO ENTERTAINMENT SYSTEM";
-    gi.system_id = "nes";
-    gi.media_noun = disk_system ? "Disk" : "ROM";
-    gi.config_path = settings_path;
-    gi.players = 1;
-    gi.integer_scale_offered = 1;
-    gi.sharp_fractional_offered = 1;
-    gi.rewind_offered = 1;
-    gi.vsync_offered = 1;
-    gi.bindings_in_settings = 1;
-    gi.shader_offered = cyc_shader_available();
+    bridge.gi = {};
+    bridge.gi.title = bridge.name;
+    bridge.gi.system_name = disk_system ? "FAMICOM DISK SYSTEM" : "NINTENDO ENTERTAINMENT SYSTEM";
+    bridge.gi.system_id = "nes";
+    bridge.gi.media_noun = disk_system ? "Disk" : "ROM";
+    bridge.gi.config_path = settings_path;
+    bridge.gi.players = 1;
+    bridge.gi.integer_scale_offered = 1;
+    bridge.gi.sharp_fractional_offered = 1;
+    bridge.gi.rewind_offered = 1;
+    bridge.gi.vsync_offered = 1;
+    bridge.gi.bindings_in_settings = 1;
+    bridge.gi.shader_offered = cyc_shader_available();
     // "rom.cfg" in the settings file's folder, or in the working folder.
-    cyc_settings_beside(settings_path && *settings_path ? settings_path : "config.ini", "rom.cfg", rom_cache,
-                        sizeof rom_cache);
-    gi.rom_cfg_path = rom_cache;
+    cyc_settings_beside(settings_path && *settings_path ? settings_path : "config.ini", "rom.cfg",
+                        bridge.rom_cache, sizeof bridge.rom_cache);
+    bridge.gi.rom_cfg_path = bridge.rom_cache;
     // The image the translation was made from, by its digest after the header; an interpreter build takes
     // any image and names none.
-    if (cyc_native_image_sha256 && text_parse_hex(cyc_native_image_sha256, sizeof sha, sha)) {
-        gi.sha256_digests = &sha;
-        gi.sha256_count = 1;
+    if (cyc_native_image_sha256 && text_parse_hex(cyc_native_image_sha256, sizeof bridge.sha, bridge.sha)) {
+        bridge.gi.sha256_digests = &bridge.sha;
+        bridge.gi.sha256_count = 1;
     }
-    gi.mod_provider = cyc_diagnostics_provider(mods);
-    gi.defaults = &defaults;
-    gi.shortcut_count = list_shortcuts(disk_system, host_defaults, extras);
-    gi.shortcut_labels = shortcut_labels;
-    gi.shortcut_default_keys = default_key;
-    gi.shortcut_default_pads = default_pad;
+    bridge.gi.mod_provider = cyc_diagnostics_provider(mods);
+    bridge.gi.defaults = &bridge.defaults;
+    bridge.gi.shortcut_count = list_shortcuts(bridge, disk_system, host_defaults, extras);
+    bridge.gi.shortcut_labels = bridge.shortcut_labels;
+    bridge.gi.shortcut_default_keys = bridge.default_key;
+    bridge.gi.shortcut_default_pads = bridge.default_pad;
     if (!disk_system) return;
-    gi.image_patterns = kDiskPatterns;
-    gi.image_pattern_count = 2;
-    gi.image_file_type = "Famicom Disk System image (.fds, .qd)";
+    bridge.gi.image_patterns = kDiskPatterns;
+    bridge.gi.image_pattern_count = 2;
+    bridge.gi.image_file_type = "Famicom Disk System image (.fds, .qd)";
     if (!disk) return;
-    bios_lookup = *disk;
-    gi.bios_required = 1;
-    gi.bios_label = "FDS BIOS";
-    gi.bios_file_type = "Famicom Disk System BIOS";
-    gi.bios_patterns = kBiosPatterns;
-    gi.bios_pattern_count = 3;
-    gi.bios_verify = verify_with_lookup;
+    bridge.bios_lookup = *disk;
+    bridge.gi.bios_required = 1;
+    bridge.gi.bios_label = "FDS BIOS";
+    bridge.gi.bios_file_type = "Famicom Disk System BIOS";
+    bridge.gi.bios_patterns = kBiosPatterns;
+    bridge.gi.bios_pattern_count = 3;
+    bridge.gi.bios_verify = verify_with_lookup;
 }
 
 // The executable's folder, where the launcher's assets are, or ".".
-const char* assets_folder() {
-    if (assets_override) {
-        std::snprintf(assets, sizeof assets, "%s", assets_override);
-        return assets;
+const char* assets_folder(LauncherBridge& bridge) {
+    if (bridge.assets_override) {
+        std::snprintf(bridge.assets, sizeof bridge.assets, "%s", bridge.assets_override);
+        return bridge.assets;
     }
     char* base = SDL_GetBasePath();
-    std::snprintf(assets, sizeof assets, "%s", base ? base : ".");
+    std::snprintf(bridge.assets, sizeof bridge.assets, "%s", base ? base : ".");
     SDL_free(base);
-    return assets;
+    return bridge.assets;
 }
 
 } // namespace
@@ -212,19 +221,21 @@ CycUiLauncherRecords cyc_ui_launcher_describe(const CycSettings* settings, const
                                               const CycHostExtras* extras, const char* image_path,
                                               uint8_t disk_system, const CycDiskHandover* disk,
                                               const ZorvatLauncherCModProvider* mods) {
-    io = {};
-    to_launcher(*settings, disk_system, &io);
+    LauncherBridge& bridge = s_bridge;
+    bridge.io = {};
+    to_launcher(*settings, disk_system, &bridge.io);
     static CycSettings host_defaults;
     cyc_settings_default(&host_defaults);
     if (extras) cyc_bindings_profile(&host_defaults.bindings, extras->controller_profile);
-    defaults = {};
-    to_launcher(host_defaults, disk_system, &defaults);
-    game_title(image_path);
-    describe_game(settings_path, disk_system, disk, host_defaults, extras, mods);
-    return {&io, &defaults, &gi, name};
+    bridge.defaults = {};
+    to_launcher(host_defaults, disk_system, &bridge.defaults);
+    game_title(bridge, image_path);
+    describe_game(bridge, settings_path, disk_system, disk, host_defaults, extras, mods);
+    return {&bridge.io, &bridge.defaults, &bridge.gi, bridge.name};
 }
 
 void cyc_ui_launcher_copy_back(const ZorvatLauncherCSettings& from, CycSettings* to) {
+    LauncherBridge& bridge = s_bridge;
     cyc_settings_set_number(to, &to->window_scale, from.window_scale);
     cyc_settings_set_number(to, &to->fullscreen, from.fullscreen);
     to->integer_scale = from.integer_scale != 0;
@@ -258,7 +269,7 @@ void cyc_ui_launcher_copy_back(const ZorvatLauncherCSettings& from, CycSettings*
         }
     }
     // The shortcuts in the order they were offered, the disk one only where it was.
-    const uint8_t disk_system = gi.image_pattern_count != 0;
+    const uint8_t disk_system = bridge.gi.image_pattern_count != 0;
     int slot = 0;
     for (int shortcut = first_shortcut(disk_system); shortcut < kCycShortcuts; ++shortcut, ++slot) {
         b.shortcuts[shortcut].key = from.shortcut_keys[slot];
@@ -300,29 +311,32 @@ int cyc_ui_bios_verify(const CycDiskHandover* lookup, const char* candidate, con
 }
 
 void cyc_ui_launcher_set_assets_folder(const char* folder) {
-    assets_override = folder && *folder ? folder : nullptr;
+    LauncherBridge& bridge = s_bridge;
+    bridge.assets_override = folder && *folder ? folder : nullptr;
 }
 
 int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycHostExtras* extras,
                     const char** image_path, uint8_t disk_system, CycDiskHandover* disk,
                     const ZorvatLauncherCModProvider* mods) {
+    LauncherBridge& bridge = s_bridge;
     cyc_ui_launcher_describe(settings, settings_path, extras, *image_path, disk_system, disk, mods);
-    std::snprintf(window_title, sizeof window_title, "%s - Launcher", name);
+    std::snprintf(bridge.window_title, sizeof bridge.window_title, "%.255s - Launcher", bridge.name);
     zorvat_launcher_set_preserve_sdl(1);
-    std::snprintf(in_rom, sizeof in_rom, "%s", *image_path ? *image_path : "");
-    out_rom[0] = '\0';
+    std::snprintf(bridge.in_rom, sizeof bridge.in_rom, "%s", *image_path ? *image_path : "");
+    bridge.out_rom[0] = '\0';
     cyc_diagnostics_note("entering launcher");
     const int action =
-        zorvat_launcher_run_window(window_title, &io, &gi, assets_folder(), in_rom, out_rom, sizeof out_rom);
+        zorvat_launcher_run_window(bridge.window_title, &bridge.io, &bridge.gi, assets_folder(bridge),
+                                   bridge.in_rom, bridge.out_rom, sizeof bridge.out_rom);
     cyc_diagnostics_note("launcher returned action=%d", action);
-    cyc_ui_launcher_copy_back(io, settings);
+    cyc_ui_launcher_copy_back(bridge.io, settings);
 
     // A path that already pointed at the launcher's buffer comes back to the one it was given.
-    if (action == 0 && out_rom[0]) {
-        *image_path = out_rom;
+    if (action == 0 && bridge.out_rom[0]) {
+        *image_path = bridge.out_rom;
         return 0;
     }
-    if (*image_path == out_rom) *image_path = in_rom;
+    if (*image_path == bridge.out_rom) *image_path = bridge.in_rom;
     return action == 0 ? 0 : action == 1 ? 1 : 2;
 }
 

@@ -35,29 +35,37 @@ struct ModRow {
 
 constexpr int32_t kModFeature = -1, kModBoolean = 0, kModChoice = 1, kModInteger = 2;
 
-CycUiHost s_host;
-ZorvatRuntimeUi* s_ui;
-ZorvatRuntimeUiItem s_items[kCycUiMaxRows];
-size_t s_item_count;
-ModRow s_mod[kCycUiMaxModRows];
-size_t s_mod_count;
-uint64_t s_quit_armed; // when "cyc.quit" was first pressed, in ms; 0 not armed
-char s_shortcut_labels[kCycShortcuts][96];
-char s_shortcut_keys[kCycShortcuts][24];
-
-// With a disk drive: the drive's rows, their texts, and the side choice ("Empty", then every side).
 constexpr uint32_t kMaxDiskSides = 16;
-char s_drive_text[128];
-char s_eject_label[48];
-char s_side_labels[kMaxDiskSides + 1][24];
-const char* s_side_label_pointers[kMaxDiskSides + 1];
-int32_t s_side_values[kMaxDiskSides + 1];
+
+// Everything the menu keeps: its rows and the texts they point to.
+struct CycMenu {
+    CycUiHost host;
+    ZorvatRuntimeUi* ui;
+    ZorvatRuntimeUiItem items[kCycUiMaxRows];
+    size_t item_count;
+    ModRow mod[kCycUiMaxModRows];
+    size_t mod_count;
+    uint64_t quit_armed; // when "cyc.quit" was first pressed, in ms; 0 not armed
+    char shortcut_labels[kCycShortcuts][96];
+    char shortcut_keys[kCycShortcuts][24];
+
+    // With a disk drive: the drive's rows, their texts, and the side choice ("Empty", then every side).
+    char drive_text[128];
+    char eject_label[48];
+    char side_labels[kMaxDiskSides + 1][24];
+    const char* side_label_pointers[kMaxDiskSides + 1];
+    int32_t side_values[kMaxDiskSides + 1];
+};
+
+// The one menu: the slots of host/window/cyc_ui.h that drive it carry no user pointer; its own callbacks
+// are handed it as their user data.
+CycMenu s_menu;
 
 const char* const s_synthesis_choices[] = {"Legacy (default)", "Band-limited"};
 const char* const s_scaling_filter_choices[] = {"Nearest", "Linear", "Sharp"};
 
-const CycHostExtras* extras() {
-    return s_host.extras;
+const CycHostExtras* extras(CycMenu& menu) {
+    return menu.host.extras;
 }
 
 bool key_is(const ZorvatRuntimeUiItem* item, const char* key) {
@@ -72,8 +80,8 @@ void cut(char* out, size_t size, const char* text) {
     std::snprintf(out, size, "%s", text ? text : "");
 }
 
-void add_row(const ZorvatRuntimeUiItem& item) {
-    if (s_item_count < kCycUiMaxRows) s_items[s_item_count++] = item;
+void add_row(CycMenu& menu, const ZorvatRuntimeUiItem& item) {
+    if (menu.item_count < kCycUiMaxRows) menu.items[menu.item_count++] = item;
 }
 
 ZorvatRuntimeUiItem toggle_row(const char* key, const char* section, const char* label, const char* help) {
@@ -98,24 +106,24 @@ bool game_row(const ZorvatRuntimeUiItem* item) {
            !starts(key, "audio.") && !starts(key, "system.");
 }
 
-const ZorvatRuntimeUiCallbacks* game_handlers() {
-    return extras() ? extras()->menu_row_handlers : nullptr;
+const ZorvatRuntimeUiCallbacks* game_handlers(CycMenu& menu) {
+    return extras(menu) ? extras(menu)->menu_row_handlers : nullptr;
 }
 
-ModRow* mod_row_of(const ZorvatRuntimeUiItem* item) {
+ModRow* mod_row_of(CycMenu& menu, const ZorvatRuntimeUiItem* item) {
     if (!starts(item->key, "cyc.mod.")) return nullptr;
     const long index = std::strtol(item->key + 8, nullptr, 10);
-    return index >= 0 && static_cast<size_t>(index) < s_mod_count ? &s_mod[index] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < menu.mod_count ? &menu.mod[index] : nullptr;
 }
 
 // --- Mod rows ---
 
-const ZorvatLauncherCModProvider* provider() {
-    return s_host.mod_provider;
+const ZorvatLauncherCModProvider* provider(CycMenu& menu) {
+    return menu.host.mod_provider;
 }
 
-bool find_feature(const ModRow& row, ZorvatLauncherCModFeature* out) {
-    const ZorvatLauncherCModProvider* p = provider();
+bool find_feature(CycMenu& menu, const ModRow& row, ZorvatLauncherCModFeature* out) {
+    const ZorvatLauncherCModProvider* p = provider(menu);
     if (!p || !p->feature_count || !p->feature_get) return false;
     const int count = p->feature_count(p->user);
     for (int i = 0; i < count; ++i) {
@@ -127,8 +135,8 @@ bool find_feature(const ModRow& row, ZorvatLauncherCModFeature* out) {
     return false;
 }
 
-bool find_option(const ModRow& row, ZorvatLauncherCModOption* out) {
-    const ZorvatLauncherCModProvider* p = provider();
+bool find_option(CycMenu& menu, const ModRow& row, ZorvatLauncherCModOption* out) {
+    const ZorvatLauncherCModProvider* p = provider(menu);
     if (!p || !p->feature_option_get) return false;
     for (int i = 0;; ++i) {
         *out = {};
@@ -137,15 +145,15 @@ bool find_option(const ModRow& row, ZorvatLauncherCModOption* out) {
     }
 }
 
-bool mod_get(const ModRow& row, int32_t* value) {
+bool mod_get(CycMenu& menu, const ModRow& row, int32_t* value) {
     if (row.kind == kModFeature) {
         ZorvatLauncherCModFeature feature;
-        if (!find_feature(row, &feature)) return false;
+        if (!find_feature(menu, row, &feature)) return false;
         *value = feature.enabled ? 1 : 0;
         return true;
     }
     ZorvatLauncherCModOption option;
-    if (!find_option(row, &option)) return false;
+    if (!find_option(menu, row, &option)) return false;
     switch (row.kind) {
     case kModBoolean:
         *value = std::strcmp(option.value, "true") == 0 || std::strcmp(option.value, "1") == 0;
@@ -160,18 +168,19 @@ bool mod_get(const ModRow& row, int32_t* value) {
     return true;
 }
 
-bool mod_enabled(const ModRow& row) {
+bool mod_enabled(CycMenu& menu, const ModRow& row) {
     if (nes_mod_feature_requires_restart(row.package_id, row.feature_id)) return false;
     if (row.kind == kModFeature) return true;
     ZorvatLauncherCModFeature feature;
     ZorvatLauncherCModOption option;
-    return find_feature(row, &feature) && feature.enabled && find_option(row, &option) && !option.read_only;
+    return find_feature(menu, row, &feature) && feature.enabled && find_option(menu, row, &option) &&
+           !option.read_only;
 }
 
-void mod_failed() {
-    const ZorvatLauncherCModProvider* p = provider();
+void mod_failed(CycMenu& menu) {
+    const ZorvatLauncherCModProvider* p = provider(menu);
     const char* why = p && p->error ? p->error(p->user) : nullptr;
-    zorvat_runtime_ui_set_status(s_ui, why && why[0] ? why : "The mod setting was not applied");
+    zorvat_runtime_ui_set_status(menu.ui, why && why[0] ? why : "The mod setting was not applied");
 }
 
 // The value as the provider stores it; false when it has no text.
@@ -187,8 +196,8 @@ bool mod_text(const ModRow& row, int32_t value, char* text, size_t size) {
     }
 }
 
-bool mod_apply(const ModRow& row, int32_t value, int32_t old_value, bool had_old) {
-    const ZorvatLauncherCModProvider* p = provider();
+bool mod_apply(CycMenu& menu, const ModRow& row, int32_t value, int32_t old_value, bool had_old) {
+    const ZorvatLauncherCModProvider* p = provider(menu);
     if (!p) return false;
     auto write = [&](int32_t v) -> bool {
         if (row.kind == kModFeature)
@@ -202,43 +211,43 @@ bool mod_apply(const ModRow& row, int32_t value, int32_t old_value, bool had_old
     if (row.kind != kModFeature && !mod_text(row, value, probe, sizeof probe))
         return false; // refused quietly
     if (!write(value)) {
-        mod_failed();
+        mod_failed(menu);
         return false;
     }
-    if (!p->commit || !p->commit(p->user, s_host.image_path ? s_host.image_path : "")) {
+    if (!p->commit || !p->commit(p->user, menu.host.image_path ? menu.host.image_path : "")) {
         // The game still runs the old set: put the selection back so that the two agree, then report.
-        mod_failed();
+        mod_failed(menu);
         if (had_old) write(old_value);
         return false;
     }
-    if (s_host.mods_changed) s_host.mods_changed();
-    zorvat_runtime_ui_set_status(s_ui, "Mod setting applied");
+    if (menu.host.mods_changed) menu.host.mods_changed();
+    zorvat_runtime_ui_set_status(menu.ui, "Mod setting applied");
     return true;
 }
 
-ModRow* next_mod_row() {
-    if (s_mod_count >= kCycUiMaxModRows) return nullptr;
-    ModRow* row = &s_mod[s_mod_count];
+ModRow* next_mod_row(CycMenu& menu) {
+    if (menu.mod_count >= kCycUiMaxModRows) return nullptr;
+    ModRow* row = &menu.mod[menu.mod_count];
     *row = {};
-    std::snprintf(row->key, sizeof row->key, "cyc.mod.%zu", s_mod_count);
+    std::snprintf(row->key, sizeof row->key, "cyc.mod.%zu", menu.mod_count);
     return row;
 }
 
-void add_mod_item(const ZorvatRuntimeUiItem& item) {
-    ++s_mod_count;
-    add_row(item);
+void add_mod_item(CycMenu& menu, const ZorvatRuntimeUiItem& item) {
+    ++menu.mod_count;
+    add_row(menu, item);
 }
 
-void add_mod_rows() {
-    const ZorvatLauncherCModProvider* p = provider();
+void add_mod_rows(CycMenu& menu) {
+    const ZorvatLauncherCModProvider* p = provider(menu);
     if (!p || !p->feature_count || !p->feature_get || !p->feature_option_get || !p->feature_choice_get)
         return;
     const int count = p->feature_count(p->user);
-    for (int f = 0; f < count && s_mod_count < kCycUiMaxModRows; ++f) {
+    for (int f = 0; f < count && menu.mod_count < kCycUiMaxModRows; ++f) {
         ZorvatLauncherCModFeature feature{};
         if (!p->feature_get(p->user, f, &feature)) continue;
         if (feature.concealed && !feature.enabled) continue;
-        ModRow* row = next_mod_row();
+        ModRow* row = next_mod_row(menu);
         cut(row->package_id, sizeof row->package_id, feature.package_id);
         cut(row->feature_id, sizeof row->feature_id, feature.feature_id);
         row->kind = kModFeature;
@@ -247,12 +256,12 @@ void add_mod_rows() {
             nes_mod_feature_requires_restart(feature.package_id, feature.feature_id)
                 ? "Change this mod in the launcher, then restart the game."
                 : feature.description);
-        add_mod_item(toggle_row(row->key, "Mods", row->label, row->help));
+        add_mod_item(menu, toggle_row(row->key, "Mods", row->label, row->help));
 
-        for (int o = 0; s_mod_count < kCycUiMaxModRows; ++o) {
+        for (int o = 0; menu.mod_count < kCycUiMaxModRows; ++o) {
             ZorvatLauncherCModOption option{};
             if (!p->feature_option_get(p->user, feature.package_id, feature.feature_id, o, &option)) break;
-            row = next_mod_row();
+            row = next_mod_row(menu);
             cut(row->package_id, sizeof row->package_id, feature.package_id);
             cut(row->feature_id, sizeof row->feature_id, feature.feature_id);
             cut(row->option_id, sizeof row->option_id, option.option_id);
@@ -305,101 +314,102 @@ void add_mod_rows() {
             } else {
                 continue;
             }
-            add_mod_item(item);
+            add_mod_item(menu, item);
         }
     }
 }
 
 // --- Disk drive rows ---
 
-uint64_t now_ms() {
-    return s_host.now ? s_host.now() : 0;
+uint64_t now_ms(CycMenu& menu) {
+    return menu.host.now ? menu.host.now() : 0;
 }
 
-int32_t frame_now() {
-    return s_host.frames_done ? s_host.frames_done() : 0;
+int32_t frame_now(CycMenu& menu) {
+    return menu.host.frames_done ? menu.host.frames_done() : 0;
 }
 
 // The drive as the disk actions see it: the side in it or -1, a swap under way and its target, a pending
 // write, the motor.
-CycDiskToast drive_now() {
+CycDiskToast drive_now(CycMenu& menu) {
     CycDiskToast toast{};
-    cyc_disk_action_toast(cyc_host_disk_action(), now_ms(), &toast);
+    cyc_disk_action_toast(cyc_host_disk_action(), now_ms(menu), &toast);
     return toast;
 }
 
-void add_disk_rows() {
+void add_disk_rows(CycMenu& menu) {
     uint32_t sides = cyc_fds_side_count();
     if (sides > kMaxDiskSides) sides = kMaxDiskSides;
-    s_side_values[0] = kNoDiskSide;
-    std::snprintf(s_side_labels[0], sizeof s_side_labels[0], "Empty");
+    menu.side_values[0] = kNoDiskSide;
+    std::snprintf(menu.side_labels[0], sizeof menu.side_labels[0], "Empty");
     for (uint32_t i = 0; i < sides; ++i) {
-        s_side_values[i + 1] = static_cast<int32_t>(i);
-        std::snprintf(s_side_labels[i + 1], sizeof s_side_labels[i + 1], "Disk %u Side %c", i / 2 + 1,
+        menu.side_values[i + 1] = static_cast<int32_t>(i);
+        std::snprintf(menu.side_labels[i + 1], sizeof menu.side_labels[i + 1], "Disk %u Side %c", i / 2 + 1,
                       i % 2 ? 'B' : 'A');
     }
     for (uint32_t i = 0; i <= sides; ++i)
-        s_side_label_pointers[i] = s_side_labels[i];
-    add_row({.key = "cyc.disk.side",
-             .section = "Disk Drive",
-             .label = "In the drive",
-             .help = s_drive_text,
-             .kind = ZORVAT_RUNTIME_UI_CHOICE,
-             .min = kNoDiskSide,
-             .max = static_cast<int32_t>(sides) - 1,
-             .step = 1,
-             .choice_labels = s_side_label_pointers,
-             .choice_count = sides + 1,
-             .choice_values = s_side_values});
-    add_row(action_row("cyc.disk.next", "Disk Drive", "Swap to the next side",
-                       "Eject, turn the disk over, insert."));
-    add_row(action_row("cyc.disk.eject", "Disk Drive", s_eject_label,
-                       "Take the disk out, or put the selected side in."));
+        menu.side_label_pointers[i] = menu.side_labels[i];
+    add_row(menu, {.key = "cyc.disk.side",
+                   .section = "Disk Drive",
+                   .label = "In the drive",
+                   .help = menu.drive_text,
+                   .kind = ZORVAT_RUNTIME_UI_CHOICE,
+                   .min = kNoDiskSide,
+                   .max = static_cast<int32_t>(sides) - 1,
+                   .step = 1,
+                   .choice_labels = menu.side_label_pointers,
+                   .choice_count = sides + 1,
+                   .choice_values = menu.side_values});
+    add_row(menu, action_row("cyc.disk.next", "Disk Drive", "Swap to the next side",
+                             "Eject, turn the disk over, insert."));
+    add_row(menu, action_row("cyc.disk.eject", "Disk Drive", menu.eject_label,
+                             "Take the disk out, or put the selected side in."));
 }
 
-void refresh_drive() {
-    const CycDiskToast toast = drive_now();
+void refresh_drive(CycMenu& menu) {
+    const CycDiskToast toast = drive_now(menu);
     if (toast.write_pending) {
-        cut(s_drive_text, sizeof s_drive_text, "Waiting for the disk write to finish.");
+        cut(menu.drive_text, sizeof menu.drive_text, "Waiting for the disk write to finish.");
     } else if (toast.swapping) {
-        cut(s_drive_text, sizeof s_drive_text, "Swapping: the drive is empty for a moment.");
+        cut(menu.drive_text, sizeof menu.drive_text, "Swapping: the drive is empty for a moment.");
     } else if (toast.side < 0) {
-        cut(s_drive_text, sizeof s_drive_text, "The drive is empty.");
+        cut(menu.drive_text, sizeof menu.drive_text, "The drive is empty.");
     } else {
         const char* save = cyc_host_disk_save_status();
         const bool has_save = save && save[0];
-        std::snprintf(s_drive_text, sizeof s_drive_text, "Motor %s.%s%s", toast.motor_on ? "on" : "off",
+        std::snprintf(menu.drive_text, sizeof menu.drive_text, "Motor %s.%s%s", toast.motor_on ? "on" : "off",
                       has_save ? " Save: " : "", has_save ? save : "");
     }
     if (toast.side >= 0 || toast.swapping) {
-        cut(s_eject_label, sizeof s_eject_label, "Eject the disk");
+        cut(menu.eject_label, sizeof menu.eject_label, "Eject the disk");
     } else {
         const uint32_t count = cyc_fds_side_count();
         const int32_t selected = cyc_host_disk_selected();
         char name[32];
         cyc_disk_side_name(count && selected >= 0 ? static_cast<uint32_t>(selected) % count : 0, name,
                            sizeof name);
-        std::snprintf(s_eject_label, sizeof s_eject_label, "Insert %s", name);
+        std::snprintf(menu.eject_label, sizeof menu.eject_label, "Insert %s", name);
     }
 }
 
 // --- Rows and their callbacks ---
 
-bool states_usable() {
-    if (!s_host.save_state_to_memory || !s_host.restore_state_from_memory) return false;
-    return !s_host.states_available || s_host.states_available();
+bool states_usable(CycMenu& menu) {
+    if (!menu.host.save_state_to_memory || !menu.host.restore_state_from_memory) return false;
+    return !menu.host.states_available || menu.host.states_available();
 }
 
 int32_t clamp(int32_t value, int32_t low, int32_t high) {
     return value < low ? low : value > high ? high : value;
 }
 
-int get_value(void*, const ZorvatRuntimeUiItem* item, int32_t* value) {
-    const CycSettings* set = s_host.settings;
-    if (ModRow* row = mod_row_of(item)) return mod_get(*row, value) ? 1 : 0;
+int get_value(void* user, const ZorvatRuntimeUiItem* item, int32_t* value) {
+    CycMenu& menu = *static_cast<CycMenu*>(user);
+    const CycSettings* set = menu.host.settings;
+    if (ModRow* row = mod_row_of(menu, item)) return mod_get(menu, *row, value) ? 1 : 0;
     if (game_row(item)) {
-        const ZorvatRuntimeUiCallbacks* handlers = game_handlers();
-        return handlers && handlers->get_value ? handlers->get_value(extras()->user, item, value) : 0;
+        const ZorvatRuntimeUiCallbacks* handlers = game_handlers(menu);
+        return handlers && handlers->get_value ? handlers->get_value(extras(menu)->user, item, value) : 0;
     }
     if (!set) return 0;
     if (key_is(item, "display.fullscreen")) {
@@ -423,9 +433,10 @@ int get_value(void*, const ZorvatRuntimeUiItem* item, int32_t* value) {
     } else if (key_is(item, "cyc.zapper.crosshair")) {
         *value = set->zapper_crosshair;
     } else if (key_is(item, "display.view_mode")) {
-        *value = extras() && extras()->view_mode ? extras()->view_mode(extras()->user) : set->view_mode;
+        *value = extras(menu) && extras(menu)->view_mode ? extras(menu)->view_mode(extras(menu)->user)
+                                                         : set->view_mode;
     } else if (key_is(item, "cyc.disk.side")) {
-        const CycDiskToast toast = drive_now();
+        const CycDiskToast toast = drive_now(menu);
         *value = toast.swapping ? toast.target : toast.side;
     } else {
         return 0;
@@ -433,22 +444,23 @@ int get_value(void*, const ZorvatRuntimeUiItem* item, int32_t* value) {
     return 1;
 }
 
-int set_value(void*, const ZorvatRuntimeUiItem* item, int32_t value) {
-    if (ModRow* row = mod_row_of(item)) {
+int set_value(void* user, const ZorvatRuntimeUiItem* item, int32_t value) {
+    CycMenu& menu = *static_cast<CycMenu*>(user);
+    if (ModRow* row = mod_row_of(menu, item)) {
         int32_t old_value = 0;
-        const bool had_old = mod_get(*row, &old_value);
-        return mod_apply(*row, value, old_value, had_old) ? 1 : 0;
+        const bool had_old = mod_get(menu, *row, &old_value);
+        return mod_apply(menu, *row, value, old_value, had_old) ? 1 : 0;
     }
     if (game_row(item)) {
-        const ZorvatRuntimeUiCallbacks* handlers = game_handlers();
-        return handlers && handlers->set_value ? handlers->set_value(extras()->user, item, value) : 0;
+        const ZorvatRuntimeUiCallbacks* handlers = game_handlers(menu);
+        return handlers && handlers->set_value ? handlers->set_value(extras(menu)->user, item, value) : 0;
     }
     if (key_is(item, "cyc.disk.side")) { // the drive, not a setting: nothing to apply
-        const int32_t frame = frame_now();
+        const int32_t frame = frame_now(menu);
         if (value < 0) return cyc_host_disk_eject(frame) ? 1 : 0;
-        return cyc_host_disk_choose(now_ms(), frame, value) != kDiskActionNone ? 1 : 0;
+        return cyc_host_disk_choose(now_ms(menu), frame, value) != kDiskActionNone ? 1 : 0;
     }
-    CycSettings* set = s_host.settings;
+    CycSettings* set = menu.host.settings;
     if (!set) return 0;
     if (key_is(item, "display.fullscreen")) {
         set->fullscreen = clamp(value, 0, 2);
@@ -473,62 +485,66 @@ int set_value(void*, const ZorvatRuntimeUiItem* item, int32_t value) {
     } else if (key_is(item, "cyc.zapper.crosshair")) {
         set->zapper_crosshair = value != 0;
     } else if (key_is(item, "display.view_mode")) {
-        if (!extras() || !extras()->set_view_mode || !extras()->set_view_mode(extras()->user, value))
+        if (!extras(menu) || !extras(menu)->set_view_mode ||
+            !extras(menu)->set_view_mode(extras(menu)->user, value))
             return 0;
         set->view_mode = value;
     } else {
         return 0;
     }
-    if (s_host.apply_settings) s_host.apply_settings();
+    if (menu.host.apply_settings) menu.host.apply_settings();
     return 1;
 }
 
-int is_enabled(void*, const ZorvatRuntimeUiItem* item) {
-    if (key_is(item, "cyc.states") || key_is(item, "cyc.rewind")) return states_usable();
+int is_enabled(void* user, const ZorvatRuntimeUiItem* item) {
+    CycMenu& menu = *static_cast<CycMenu*>(user);
+    if (key_is(item, "cyc.states") || key_is(item, "cyc.rewind")) return states_usable(menu);
     if (starts(item->key, "cyc.shortcut.")) return 0;
-    if (key_is(item, "display.window_scale")) return !s_host.settings || s_host.settings->fullscreen == 0;
-    if (ModRow* row = mod_row_of(item)) return mod_enabled(*row);
+    if (key_is(item, "display.window_scale"))
+        return !menu.host.settings || menu.host.settings->fullscreen == 0;
+    if (ModRow* row = mod_row_of(menu, item)) return mod_enabled(menu, *row);
     if (game_row(item)) {
-        const ZorvatRuntimeUiCallbacks* handlers = game_handlers();
-        return handlers && handlers->is_enabled ? handlers->is_enabled(extras()->user, item) : 1;
+        const ZorvatRuntimeUiCallbacks* handlers = game_handlers(menu);
+        return handlers && handlers->is_enabled ? handlers->is_enabled(extras(menu)->user, item) : 1;
     }
     return 1;
 }
 
-int run_action(void*, const ZorvatRuntimeUiItem* item) {
+int run_action(void* user, const ZorvatRuntimeUiItem* item) {
+    CycMenu& menu = *static_cast<CycMenu*>(user);
     if (key_is(item, "system.resume")) {
-        zorvat_runtime_ui_close(s_ui);
+        zorvat_runtime_ui_close(menu.ui);
         return 1;
     }
     if (key_is(item, "cyc.states") || key_is(item, "cyc.rewind")) {
         if (!cyc_state_ui_open(key_is(item, "cyc.rewind") ? 1 : 0) || !cyc_state_ui_is_open()) return 0;
-        zorvat_runtime_ui_close(s_ui);
+        zorvat_runtime_ui_close(menu.ui);
         return 1;
     }
     if (key_is(item, "cyc.quit")) {
-        const uint64_t now = now_ms();
-        if (s_quit_armed && now >= s_quit_armed && now - s_quit_armed <= kCycUiQuitWindowMs) {
-            if (s_host.request_quit) s_host.request_quit();
+        const uint64_t now = now_ms(menu);
+        if (menu.quit_armed && now >= menu.quit_armed && now - menu.quit_armed <= kCycUiQuitWindowMs) {
+            if (menu.host.request_quit) menu.host.request_quit();
             return 1;
         }
-        s_quit_armed = now ? now : 1; // a clock at 0 still arms
-        zorvat_runtime_ui_set_status(s_ui, "Press again to quit");
+        menu.quit_armed = now ? now : 1; // a clock at 0 still arms
+        zorvat_runtime_ui_set_status(menu.ui, "Press again to quit");
         return 0;
     }
     if (key_is(item, "system.save_state")) {
-        const bool saved = s_host.save_quick_slot && s_host.save_quick_slot();
-        zorvat_runtime_ui_set_status(s_ui, saved ? "State saved" : "The state was not saved");
+        const bool saved = menu.host.save_quick_slot && menu.host.save_quick_slot();
+        zorvat_runtime_ui_set_status(menu.ui, saved ? "State saved" : "The state was not saved");
         return saved;
     }
     if (key_is(item, "system.load_state")) {
-        const bool loaded = s_host.load_quick_slot && s_host.load_quick_slot();
-        zorvat_runtime_ui_set_status(s_ui, loaded ? "State loaded" : "No state to load for this game");
-        if (loaded) zorvat_runtime_ui_close(s_ui);
+        const bool loaded = menu.host.load_quick_slot && menu.host.load_quick_slot();
+        zorvat_runtime_ui_set_status(menu.ui, loaded ? "State loaded" : "No state to load for this game");
+        if (loaded) zorvat_runtime_ui_close(menu.ui);
         return loaded;
     }
     if (key_is(item, "cyc.disk.eject")) {
-        const int32_t frame = frame_now();
-        const CycDiskToast toast = drive_now();
+        const int32_t frame = frame_now(menu);
+        const CycDiskToast toast = drive_now(menu);
         if (toast.side >= 0) return cyc_host_disk_eject(frame) ? 1 : 0;
         if (toast.swapping) {
             cyc_disk_action_cancel(cyc_host_disk_action());
@@ -541,52 +557,57 @@ int run_action(void*, const ZorvatRuntimeUiItem* item) {
     }
     if (key_is(item, "cyc.disk.next")) {
         // The disk shortcut's first press only shows the drive; with no disk message up it takes two.
-        const int32_t frame = frame_now();
+        const int32_t frame = frame_now(menu);
         CycDiskToast toast{};
-        const bool showing = cyc_disk_action_toast(cyc_host_disk_action(), now_ms(), &toast);
-        CycDiskActionKind kind = cyc_host_disk_press(now_ms(), frame);
-        if (!showing) kind = cyc_host_disk_press(now_ms(), frame);
+        const bool showing = cyc_disk_action_toast(cyc_host_disk_action(), now_ms(menu), &toast);
+        CycDiskActionKind kind = cyc_host_disk_press(now_ms(menu), frame);
+        if (!showing) kind = cyc_host_disk_press(now_ms(menu), frame);
         return kind != kDiskActionNone ? 1 : 0;
     }
     if (game_row(item)) {
-        const ZorvatRuntimeUiCallbacks* handlers = game_handlers();
-        if (!handlers || !handlers->run_action || !handlers->run_action(extras()->user, item)) return 0;
-        if (extras()->overlay_open && extras()->overlay_open(extras()->user)) zorvat_runtime_ui_close(s_ui);
+        const ZorvatRuntimeUiCallbacks* handlers = game_handlers(menu);
+        if (!handlers || !handlers->run_action || !handlers->run_action(extras(menu)->user, item)) return 0;
+        if (extras(menu)->overlay_open && extras(menu)->overlay_open(extras(menu)->user))
+            zorvat_runtime_ui_close(menu.ui);
         return 1;
     }
     return 0;
 }
 
-void save(void*) {
-    if (s_host.save_settings) s_host.save_settings();
+void save(void* user) {
+    CycMenu& menu = *static_cast<CycMenu*>(user);
+    if (menu.host.save_settings) menu.host.save_settings();
 }
 
-void visibility(void*, int32_t open) {
-    s_quit_armed = 0; // both presses of quit fall within one visit of the menu
+void visibility(void* user, int32_t open) {
+    CycMenu& menu = *static_cast<CycMenu*>(user);
+    menu.quit_armed = 0; // both presses of quit fall within one visit of the menu
     if (open) cyc_ui_menu_refresh();
 }
 
 } // namespace
 
 ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host) {
+    CycMenu& menu = s_menu;
     cyc_ui_menu_destroy();
     if (!host) return nullptr;
-    s_host = *host;
-    s_item_count = 0;
-    s_mod_count = 0;
-    s_quit_armed = 0;
+    menu.host = *host;
+    menu.item_count = 0;
+    menu.mod_count = 0;
+    menu.quit_armed = 0;
 
-    add_row({.key = "audio.synthesis",
-             .section = "Audio",
-             .label = "Audio synthesis",
-             .help = "Applies immediately. Legacy keeps the current sound.",
-             .kind = ZORVAT_RUNTIME_UI_CHOICE,
-             .min = 0,
-             .max = 1,
-             .step = 1,
-             .choice_labels = s_synthesis_choices,
-             .choice_count = 2});
+    add_row(menu, {.key = "audio.synthesis",
+                   .section = "Audio",
+                   .label = "Audio synthesis",
+                   .help = "Applies immediately. Legacy keeps the current sound.",
+                   .kind = ZORVAT_RUNTIME_UI_CHOICE,
+                   .min = 0,
+                   .max = 1,
+                   .step = 1,
+                   .choice_labels = s_synthesis_choices,
+                   .choice_count = 2});
     add_row(
+        menu,
         {.key = "cyc.scaling_filter",
          .section = "Graphics",
          .label = "Scaling filter",
@@ -600,111 +621,124 @@ ZorvatRuntimeUi* cyc_ui_menu_create(const CycUiHost* host) {
          .choice_labels = s_scaling_filter_choices,
          .choice_count = 3});
     add_row(
+        menu,
         toggle_row("cyc.vsync", "Graphics", "VSync",
                    "Wait for the display before each picture: no tearing. Not needed with FreeSync / G-Sync "
                    "below the monitor's top rate. Never slows the game (fast-forward skips it)."));
-    if (s_host.disk_system) add_disk_rows();
+    if (menu.host.disk_system) add_disk_rows(menu);
     // Without a drive the disk shortcut has nothing to do, so its row goes too.
-    for (int i = s_host.disk_system ? 0 : 1; i < kCycShortcuts; ++i) {
-        std::snprintf(s_shortcut_keys[i], sizeof s_shortcut_keys[i], "cyc.shortcut.%d", i);
-        add_row(action_row(s_shortcut_keys[i], "Controls", s_shortcut_labels[i],
-                           "Change bindings in the launcher's Controls page."));
+    for (int i = menu.host.disk_system ? 0 : 1; i < kCycShortcuts; ++i) {
+        std::snprintf(menu.shortcut_keys[i], sizeof menu.shortcut_keys[i], "cyc.shortcut.%d", i);
+        add_row(menu, action_row(menu.shortcut_keys[i], "Controls", menu.shortcut_labels[i],
+                                 "Change bindings in the launcher's Controls page."));
     }
-    if (extras() && extras()->menu_rows)
-        for (size_t i = 0; i < extras()->menu_row_count; ++i)
-            add_row(extras()->menu_rows[i]);
-    add_mod_rows();
+    if (extras(menu) && extras(menu)->menu_rows)
+        for (size_t i = 0; i < extras(menu)->menu_row_count; ++i)
+            add_row(menu, extras(menu)->menu_rows[i]);
+    add_mod_rows(menu);
     CycZapperState zapper{};
     cyc_zapper_state(&zapper);
     if (zapper.port != 0) {
-        add_row(toggle_row("cyc.zapper.mouse", "Zapper", "Mouse aiming",
-                           "Aim with the mouse and fire with the left button."));
-        add_row(toggle_row("cyc.zapper.crosshair", "Zapper", "Crosshair", "Show the aiming marker."));
+        add_row(menu, toggle_row("cyc.zapper.mouse", "Zapper", "Mouse aiming",
+                                 "Aim with the mouse and fire with the left button."));
+        add_row(menu, toggle_row("cyc.zapper.crosshair", "Zapper", "Crosshair", "Show the aiming marker."));
     }
-    add_row(action_row("cyc.quit", "System", "Quit", "Close the game (the disk save is written first)."));
-    add_row(
-        action_row("cyc.states", "System", "Save states", "Browse twelve save slots with thumbnails (F7)."));
-    add_row(action_row("cyc.rewind", "System", "Rewind", "Choose an earlier moment and resume there (F8)."));
+    add_row(menu,
+            action_row("cyc.quit", "System", "Quit", "Close the game (the disk save is written first)."));
+    add_row(menu, action_row("cyc.states", "System", "Save states",
+                             "Browse twelve save slots with thumbnails (F7)."));
+    add_row(menu,
+            action_row("cyc.rewind", "System", "Rewind", "Choose an earlier moment and resume there (F8)."));
     cyc_ui_menu_refresh();
 
     ZorvatRuntimeUiStandardConfig config{};
-    config.base.title = s_host.title;
-    config.base.subtitle = s_host.disk_system ? "FAMICOM DISK SYSTEM" : "NES";
+    config.base.title = menu.host.title;
+    config.base.subtitle = menu.host.disk_system ? "FAMICOM DISK SYSTEM" : "NES";
     config.base.get_value = get_value;
     config.base.set_value = set_value;
     config.base.run_action = run_action;
     config.base.is_enabled = is_enabled;
     config.base.save = save;
     config.base.visibility = visibility;
+    config.base.user_data = &menu;
     config.base.theme_id = "nes";
     config.base.select_label = "Enter / A";
     config.base.back_label = "Backspace / B";
     config.feature_mask = 0x1C13;
-    if (extras() && extras()->view_mode_count > 1 && extras()->set_view_mode) {
+    if (extras(menu) && extras(menu)->view_mode_count > 1 && extras(menu)->set_view_mode) {
         config.feature_mask = 0x1C17;
-        if (extras()->view_mode_count > 1)
+        if (extras(menu)->view_mode_count > 1)
             config.view_mode_options |= ZORVAT_RUNTIME_UI_VIEW_FIXED_WIDESCREEN;
-        if (extras()->view_mode_count > 2) config.view_mode_options |= ZORVAT_RUNTIME_UI_VIEW_ADAPTIVE;
+        if (extras(menu)->view_mode_count > 2) config.view_mode_options |= ZORVAT_RUNTIME_UI_VIEW_ADAPTIVE;
     }
-    config.extra_items = s_items;
-    config.extra_item_count = s_item_count;
-    s_ui = zorvat_runtime_ui_create_standard(&config);
-    return s_ui;
+    config.extra_items = menu.items;
+    config.extra_item_count = menu.item_count;
+    menu.ui = zorvat_runtime_ui_create_standard(&config);
+    return menu.ui;
 }
 
 void cyc_ui_menu_destroy() {
-    zorvat_runtime_ui_destroy(s_ui);
-    s_ui = nullptr;
+    CycMenu& menu = s_menu;
+    zorvat_runtime_ui_destroy(menu.ui);
+    menu.ui = nullptr;
 }
 
 void cyc_ui_menu_refresh() {
-    if (s_host.disk_system) refresh_drive();
+    CycMenu& menu = s_menu;
+    if (menu.host.disk_system) refresh_drive(menu);
     for (int i = 0; i < kCycShortcuts; ++i) {
-        const CycBinding* binding = s_host.settings ? &s_host.settings->bindings.shortcuts[i] : nullptr;
+        const CycBinding* binding = menu.host.settings ? &menu.host.settings->bindings.shortcuts[i] : nullptr;
         char hint[64] = "unbound";
         if (binding && (binding->key || binding->pad)) cyc_binding_hint(binding, hint, sizeof hint);
-        std::snprintf(s_shortcut_labels[i], sizeof s_shortcut_labels[i], "%s: %s", cyc_shortcut_label(i),
-                      hint);
+        std::snprintf(menu.shortcut_labels[i], sizeof menu.shortcut_labels[i], "%s: %s",
+                      cyc_shortcut_label(i), hint);
     }
 }
 
 ZorvatRuntimeUi* cyc_ui_runtime() {
-    return s_ui;
+    CycMenu& menu = s_menu;
+    return menu.ui;
 }
 
 bool cyc_ui_menu_settings_open() {
-    return zorvat_runtime_ui_is_open(s_ui);
+    CycMenu& menu = s_menu;
+    return zorvat_runtime_ui_is_open(menu.ui);
 }
 
 bool cyc_ui_menu_open() {
-    if (zorvat_runtime_ui_is_open(s_ui)) return true;
+    CycMenu& menu = s_menu;
+    if (zorvat_runtime_ui_is_open(menu.ui)) return true;
     if (cyc_state_ui_is_open()) return true;
-    return extras() && extras()->overlay_open && extras()->overlay_open(extras()->user);
+    return extras(menu) && extras(menu)->overlay_open && extras(menu)->overlay_open(extras(menu)->user);
 }
 
 void cyc_ui_toggle_menu() {
+    CycMenu& menu = s_menu;
     if (cyc_state_ui_is_open()) {
         cyc_state_ui_close();
-    } else if (zorvat_runtime_ui_is_open(s_ui)) {
-        zorvat_runtime_ui_close(s_ui);
+    } else if (zorvat_runtime_ui_is_open(menu.ui)) {
+        zorvat_runtime_ui_close(menu.ui);
     } else {
-        zorvat_runtime_ui_open(s_ui);
+        zorvat_runtime_ui_open(menu.ui);
     }
 }
 
 bool cyc_ui_open_states(int rewind) {
-    if (!s_ui) return false;
+    CycMenu& menu = s_menu;
+    if (!menu.ui) return false;
     if (!cyc_state_ui_open(rewind)) return false;
-    if (cyc_state_ui_is_open()) zorvat_runtime_ui_close(s_ui);
+    if (cyc_state_ui_is_open()) zorvat_runtime_ui_close(menu.ui);
     return true;
 }
 
 void cyc_ui_nav(int action, int repeat) {
-    if (extras() && extras()->overlay_open && extras()->overlay_open(extras()->user)) return;
+    CycMenu& menu = s_menu;
+    if (extras(menu) && extras(menu)->overlay_open && extras(menu)->overlay_open(extras(menu)->user)) return;
     if (cyc_state_ui_is_open()) return;
-    zorvat_runtime_ui_handle_input(s_ui, static_cast<uint32_t>(action), 1, repeat);
+    zorvat_runtime_ui_handle_input(menu.ui, static_cast<uint32_t>(action), 1, repeat);
 }
 
 void cyc_ui_set_toast(const char* title, const char* text) {
-    zorvat_runtime_ui_set_toast(s_ui, title, text);
+    CycMenu& menu = s_menu;
+    zorvat_runtime_ui_set_toast(menu.ui, title, text);
 }

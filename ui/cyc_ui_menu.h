@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "state/cyc_state_thumb.h"
 #include "ui/cyc_ui_slots.h"
 #include "ui/zorvat_runtime_ui.h"
 
@@ -35,8 +36,6 @@ bool cyc_ui_menu_settings_open();
 inline constexpr int kCycStateSlots = 12;
 inline constexpr size_t kCycStateMaxBytes = 64u << 20;   // one state, slot or rewind
 inline constexpr size_t kCycRewindMaxBytes = 128u << 20; // the whole history, with the new state
-inline constexpr int kCycThumbWidth = 192, kCycThumbHeight = 108;
-inline constexpr size_t kCycThumbFileSize = 20 + kCycThumbWidth * kCycThumbHeight * 4; // 82,964
 
 void cyc_state_ui_init(SDL_Renderer* renderer, const CycUiHost* host);
 void cyc_state_ui_shutdown();

@@ -21,33 +21,38 @@
 
 namespace {
 
-std::vector<std::string> s_commands;
-size_t s_next;
-long s_pass;
-long s_wait;
-bool s_started;
-std::string s_shot; // taken at the end of this pass
-SDL_Joystick* s_joystick;
-int s_index = -1;
+struct UiScript {
+    std::vector<std::string> commands;
+    size_t next;
+    long pass;
+    long wait;
+    bool started;
+    std::string shot; // taken at the end of this pass
+    SDL_Joystick* joystick;
+    int index = -1;
+};
+
+// The one script: the window loop's slots that run it carry no user pointer.
+UiScript s_script;
 
 long frames() {
     const CycUiHost* host = cyc_ui_host();
     return host && host->frames_done ? static_cast<long>(host->frames_done()) : 0;
 }
 
-void report(const std::string& command) {
-    std::printf("[cyc script] pass=%ld frames=%ld %s\n", s_pass, frames(), command.c_str());
+void report(UiScript& script, const std::string& command) {
+    std::printf("[cyc script] pass=%ld frames=%ld %s\n", script.pass, frames(), command.c_str());
     std::fflush(stdout);
 }
 
-void start() {
-    s_started = true;
-    const char* script = std::getenv("NESZORVAT_UI_SCRIPT");
-    if (!script || !script[0]) return;
-    std::string text = script;
+void start(UiScript& script) {
+    script.started = true;
+    const char* given = std::getenv("NESZORVAT_UI_SCRIPT");
+    if (!given || !given[0]) return;
+    std::string text = given;
     for (size_t at = 0; at <= text.size();) {
         const size_t end = std::min(text.find(';', at), text.size());
-        if (end > at) s_commands.push_back(text.substr(at, end - at));
+        if (end > at) script.commands.push_back(text.substr(at, end - at));
         at = end + 1;
     }
     SDL_VirtualJoystickDesc desc{};
@@ -56,12 +61,13 @@ void start() {
     desc.naxes = 6;
     desc.nbuttons = 21;
     desc.name = "NESZorvat script controller";
-    s_index = SDL_JoystickAttachVirtualEx(&desc);
-    if (s_index >= 0) s_joystick = SDL_JoystickOpen(s_index);
-    if (!s_joystick) std::fprintf(stderr, "NESZORVAT_UI_SCRIPT: no virtual controller: %s\n", SDL_GetError());
+    script.index = SDL_JoystickAttachVirtualEx(&desc);
+    if (script.index >= 0) script.joystick = SDL_JoystickOpen(script.index);
+    if (!script.joystick)
+        std::fprintf(stderr, "NESZORVAT_UI_SCRIPT: no virtual controller: %s\n", SDL_GetError());
 }
 
-bool hold(const std::string& tokens) {
+bool hold(UiScript& script, const std::string& tokens) {
     std::string line = "0";
     if (tokens != "-") {
         line += " ";
@@ -70,32 +76,33 @@ bool hold(const std::string& tokens) {
     }
     std::vector<CycPadStep> steps;
     if (!cyc_vpad_parse({line}, "NESZORVAT_UI_SCRIPT", &steps) || steps.size() != 1) return false;
-    if (!s_joystick) return true;
+    if (!script.joystick) return true;
     for (int button = 0; button < 21; ++button)
-        SDL_JoystickSetVirtualButton(s_joystick, button, (steps[0].buttons >> button) & 1);
+        SDL_JoystickSetVirtualButton(script.joystick, button, (steps[0].buttons >> button) & 1);
     for (int axis = 0; axis < 6; ++axis)
-        SDL_JoystickSetVirtualAxis(s_joystick, axis, steps[0].axes[axis]);
+        SDL_JoystickSetVirtualAxis(script.joystick, axis, steps[0].axes[axis]);
     return true;
 }
 
 } // namespace
 
 void cyc_ui_script_pass() {
-    if (!s_started) start();
-    ++s_pass;
-    if (s_wait > 0) {
-        --s_wait;
+    UiScript& script = s_script;
+    if (!script.started) start(script);
+    ++script.pass;
+    if (script.wait > 0) {
+        --script.wait;
         return;
     }
-    if (s_next >= s_commands.size()) return;
-    const std::string command = s_commands[s_next++];
-    report(command);
+    if (script.next >= script.commands.size()) return;
+    const std::string command = script.commands[script.next++];
+    report(script, command);
     if (command.rfind("wait:", 0) == 0) {
-        s_wait = std::strtol(command.c_str() + 5, nullptr, 10) - 1;
+        script.wait = std::strtol(command.c_str() + 5, nullptr, 10) - 1;
     } else if (command.rfind("pad:", 0) == 0) {
-        if (!hold(command.substr(4))) s_next = s_commands.size();
+        if (!hold(script, command.substr(4))) script.next = script.commands.size();
     } else if (command.rfind("shot:", 0) == 0) {
-        s_shot = command.substr(5);
+        script.shot = command.substr(5);
     } else if (command == "quit") {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -103,14 +110,15 @@ void cyc_ui_script_pass() {
     } else {
         std::printf("NESZORVAT_UI_SCRIPT: unknown command %s\n", command.c_str());
         std::fflush(stdout);
-        s_next = s_commands.size();
+        script.next = script.commands.size();
     }
 }
 
 void cyc_ui_script_shot(SDL_Renderer* renderer) {
-    if (s_shot.empty() || !renderer) return;
-    const std::string path = s_shot;
-    s_shot.clear();
+    UiScript& script = s_script;
+    if (script.shot.empty() || !renderer) return;
+    const std::string path = script.shot;
+    script.shot.clear();
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -124,11 +132,12 @@ void cyc_ui_script_shot(SDL_Renderer* renderer) {
 }
 
 void cyc_ui_script_stop() {
-    if (s_joystick) SDL_JoystickClose(s_joystick);
-    s_joystick = nullptr;
-    if (s_index >= 0) SDL_JoystickDetachVirtual(s_index);
-    s_index = -1;
-    s_commands.clear();
-    s_next = 0;
-    s_started = false;
+    UiScript& script = s_script;
+    if (script.joystick) SDL_JoystickClose(script.joystick);
+    script.joystick = nullptr;
+    if (script.index >= 0) SDL_JoystickDetachVirtual(script.index);
+    script.index = -1;
+    script.commands.clear();
+    script.next = 0;
+    script.started = false;
 }

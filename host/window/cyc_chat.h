@@ -88,5 +88,14 @@ void cyc_chat_register_tcp();
 
 // --- cyc_chat/overlay.cpp ---
 
+// The overlay's own pixels and their texture, kept from one picture to the next by whoever draws it.
+struct CycChatCanvas {
+    uint32_t* pixels = nullptr;
+    size_t pixel_count = 0;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    SDL_Renderer* renderer = nullptr; // the texture went with its renderer when that was replaced
+};
+
 // Over what the renderer holds, at the output's resolution.
-void cyc_chat_draw(const CycChat* chat, SDL_Renderer* renderer);
+void cyc_chat_draw(const CycChat* chat, CycChatCanvas* canvas, SDL_Renderer* renderer);

@@ -34,6 +34,7 @@ struct CycPresentation {
     zp_sdl2_state* texture;      // the picture texture; made by `show` when missing
     const CycSettings* settings; // LinearFilter, SharpFilter, Shader, Crosshair, VSync; null: the defaults
     const CycChat* chat;         // the chat overlay drawn over the picture; null none
+    CycChatCanvas chat_canvas;
     CycShader* shader;
     bool shader_tried;    // cleared by the loop after the renderer lost its targets
     bool shader_drawn;    // the last picture went through the shader

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The overlay's canvas, kept across draws as the window keeps it.
+CycChatCanvas s_canvas;
+
 class Chat : public testing::Test {
 protected:
     void SetUp() override {
@@ -227,9 +230,9 @@ protected:
     static int alpha_at(int x, int y, uint32_t left) {
         Canvas black(640, 360, 0xFF000000), white(640, 360, 0xFFFFFFFF);
         message(left);
-        cyc_chat_draw(&cyc_chat, black.renderer);
+        cyc_chat_draw(&cyc_chat, &s_canvas, black.renderer);
         message(left);
-        cyc_chat_draw(&cyc_chat, white.renderer);
+        cyc_chat_draw(&cyc_chat, &s_canvas, white.renderer);
         return 255 - static_cast<int>((white.at(x, y) & 0xFF) - (black.at(x, y) & 0xFF));
     }
 };
@@ -238,7 +241,7 @@ TEST_F(ChatOverlay, ScaleAndSizeFollowTheOutput) {
     poll();
     {
         Canvas canvas(1920, 1080);
-        cyc_chat_draw(&cyc_chat, canvas.renderer);
+        cyc_chat_draw(&cyc_chat, &s_canvas, canvas.renderer);
         // Scale 3, 640 x 360 overlay pixels: the 248-pixel panel is centred at overlay column 196.
         const int row = 2 * 3;
         EXPECT_EQ(canvas.at(587, row), 0u);
@@ -248,14 +251,14 @@ TEST_F(ChatOverlay, ScaleAndSizeFollowTheOutput) {
     }
     {
         Canvas canvas(100, 100);
-        cyc_chat_draw(&cyc_chat,
+        cyc_chat_draw(&cyc_chat, &s_canvas,
                       canvas.renderer); // a 100 x 100 overlay at scale 1: the panel is wider than it
         EXPECT_NE(canvas.at(0, 2), 0u);
         EXPECT_NE(canvas.at(99, 2), 0u);
     }
     for (const SDL_Point size : {SDL_Point{63, 200}, SDL_Point{200, 63}}) {
         Canvas canvas(size.x, size.y);
-        cyc_chat_draw(&cyc_chat, canvas.renderer);
+        cyc_chat_draw(&cyc_chat, &s_canvas, canvas.renderer);
         EXPECT_TRUE(canvas.blank()) << size.x << "x" << size.y;
     }
 }
@@ -267,14 +270,14 @@ TEST_F(ChatOverlay, NothingBeforeActivation) {
     poll();
     message(5000);
     Canvas canvas(640, 360);
-    cyc_chat_draw(&cyc_chat, canvas.renderer);
+    cyc_chat_draw(&cyc_chat, &s_canvas, canvas.renderer);
     EXPECT_TRUE(canvas.blank());
 }
 
 TEST_F(ChatOverlay, PollBarsShareTheirWidth) {
     poll();
     Canvas canvas(640, 360); // scale 1
-    cyc_chat_draw(&cyc_chat, canvas.renderer);
+    cyc_chat_draw(&cyc_chat, &s_canvas, canvas.renderer);
     const int left = (640 - 248) / 2;
     const uint32_t panel = canvas.at(left + 1, 20);
     ASSERT_NE(panel, 0u);
@@ -304,12 +307,12 @@ TEST_F(ChatOverlay, MessagesFadeOverTheirLastSecond) {
     EXPECT_NEAR(alpha_at(5, 340, 500), 127 * 150 / 255, 1); // the band at message alpha 127
     message(3);
     Canvas canvas(640, 360);
-    cyc_chat_draw(&cyc_chat, canvas.renderer);
+    cyc_chat_draw(&cyc_chat, &s_canvas, canvas.renderer);
     EXPECT_TRUE(canvas.blank());
     // White on white stays white where the text lies over its band.
     message(5000);
     Canvas white(640, 360, 0xFFFFFFFF);
-    cyc_chat_draw(&cyc_chat, white.renderer);
+    cyc_chat_draw(&cyc_chat, &s_canvas, white.renderer);
     int whitest = 0;
     for (int x = 6; x < 46; ++x)
         for (int y = 338; y < 346; ++y)
@@ -320,14 +323,14 @@ TEST_F(ChatOverlay, MessagesFadeOverTheirLastSecond) {
 TEST_F(ChatOverlay, EffectLabelsListTheirSeconds) {
     cyc_chat.pad[0] = {.active = 1, .kind = 0, .mask = 0x10, .frames_left = 61, .label = "START"};
     Canvas canvas(640, 360);
-    cyc_chat_draw(&cyc_chat, canvas.renderer);
+    cyc_chat_draw(&cyc_chat, &s_canvas, canvas.renderer);
     // "START 2s": 8 characters from column 640 - 6 - 64, over a box from row 2 to row 13.
     EXPECT_EQ(canvas.marked(1), 0);
     EXPECT_EQ(canvas.marked(2), 640 - 4 - (640 - 6 - 64 - 3) + 1);
     EXPECT_EQ(canvas.at(640 - 3, 5), 0u);
     cyc_chat.pad[0].label[0] = 0;
     Canvas unlabeled(640, 360);
-    cyc_chat_draw(&cyc_chat, unlabeled.renderer);
+    cyc_chat_draw(&cyc_chat, &s_canvas, unlabeled.renderer);
     EXPECT_TRUE(unlabeled.blank());
 }
 

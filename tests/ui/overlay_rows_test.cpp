@@ -188,11 +188,11 @@ TEST_F(Overlay, DiskRowsWorkTheDrive) {
     disk.log.clear();
     disk.inserted = 1;
     host.applies = 0;
-    EXPECT_EQ(ui->config.set_value(nullptr, side, 3), 1);
-    EXPECT_EQ(ui->config.set_value(nullptr, side, 7), 0) << "no such side";
+    EXPECT_EQ(ui->config.set_value(ui->config.user_data, side, 3), 1);
+    EXPECT_EQ(ui->config.set_value(ui->config.user_data, side, 7), 0) << "no such side";
     disk.swapping = false;
     disk.inserted = 2;
-    EXPECT_EQ(ui->config.set_value(nullptr, side, -1), 1);
+    EXPECT_EQ(ui->config.set_value(ui->config.user_data, side, -1), 1);
     EXPECT_EQ(disk.log, (std::vector<std::string>{"choose 3", "eject 2"}));
     EXPECT_EQ(host.applies, 0);
 
@@ -209,7 +209,7 @@ TEST_F(Overlay, DiskRowsWorkTheDrive) {
 TEST_F(Overlay, RowsReadAndWriteTheSettings) {
     ZorvatRuntimeUi* ui = cyc_ui_menu_create(&host.record);
     host.settings.synthesis = 0;
-    EXPECT_EQ(ui->config.set_value(nullptr, item_of(ui, "audio.synthesis"), 2), 0);
+    EXPECT_EQ(ui->config.set_value(ui->config.user_data, item_of(ui, "audio.synthesis"), 2), 0);
     EXPECT_EQ(host.settings.synthesis, 0) << "synthesis 2 is refused";
     EXPECT_EQ(host.applies, 0);
 
@@ -235,13 +235,13 @@ TEST_F(Overlay, RowsReadAndWriteTheSettings) {
         {"cyc.scaling_filter", 1, &CycSettings::sharp_filter, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ui->config.set_value(nullptr, item_of(ui, c.key), c.value), 1) << c.key;
+        EXPECT_EQ(ui->config.set_value(ui->config.user_data, item_of(ui, c.key), c.value), 1) << c.key;
         EXPECT_EQ(host.settings.*c.field, c.stored) << c.key << " = " << c.value;
     }
     host.settings.sharp_filter = 1;
     host.settings.linear_filter = 1;
     EXPECT_EQ(value_of(ui, "cyc.scaling_filter"), 2) << "sharp wins";
-    EXPECT_EQ(ui->config.set_value(nullptr, item_of(ui, "cyc.quit"), 1), 0) << "not a value";
+    EXPECT_EQ(ui->config.set_value(ui->config.user_data, item_of(ui, "cyc.quit"), 1), 0) << "not a value";
 
     // Through the menu a change applies and saves once.
     host.applies = host.saves = 0;
@@ -438,10 +438,10 @@ TEST_F(Overlay, GameRowsAndViewModesGoThroughTheGamesTables) {
 
     // The view mode: the game's setter must take it.
     s_game.overlay = false;
-    EXPECT_EQ(ui->config.set_value(nullptr, view, 1), 1);
+    EXPECT_EQ(ui->config.set_value(ui->config.user_data, view, 1), 1);
     EXPECT_EQ(host.settings.view_mode, 1);
     EXPECT_EQ(value_of(ui, "display.view_mode"), 1);
-    EXPECT_EQ(ui->config.set_value(nullptr, view, 2), 0);
+    EXPECT_EQ(ui->config.set_value(ui->config.user_data, view, 2), 0);
     EXPECT_EQ(host.settings.view_mode, 1);
 }
 

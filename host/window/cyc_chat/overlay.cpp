@@ -8,12 +8,6 @@
 
 namespace {
 
-uint32_t* s_px = nullptr;
-size_t s_px_len = 0;
-SDL_Texture* s_tex = nullptr;
-int s_tex_w = 0, s_tex_h = 0;
-SDL_Renderer* s_tex_renderer = nullptr; // the texture went with its renderer when that was replaced
-
 constexpr uint32_t kPanelColour = 0x0C0C14; // (12, 12, 20)
 constexpr uint32_t kEffectColour = 0xFFD25A;
 constexpr uint32_t kEffectBox = 0x241A04; // (36, 26, 4)
@@ -38,9 +32,9 @@ int fade_alpha(uint32_t now, uint32_t start, uint32_t duration) {
 }
 
 // Non-premultiplied "over".
-void put(int x, int y, uint32_t rgb, int a) {
-    if (a <= 0 || x < 0 || y < 0 || x >= s_tex_w || y >= s_tex_h) return;
-    uint32_t& pixel = s_px[static_cast<size_t>(y) * s_tex_w + x];
+void put(CycChatCanvas& out, int x, int y, uint32_t rgb, int a) {
+    if (a <= 0 || x < 0 || y < 0 || x >= out.width || y >= out.height) return;
+    uint32_t& pixel = out.pixels[static_cast<size_t>(y) * out.width + x];
     const uint32_t dst_alpha = pixel >> 24;
     if (a >= 255 || dst_alpha == 0) {
         pixel = static_cast<uint32_t>(a) << 24 | (rgb & 0xFFFFFF);
@@ -48,18 +42,18 @@ void put(int x, int y, uint32_t rgb, int a) {
     }
     const uint32_t d = dst_alpha * (255 - a) / 255;
     const uint32_t total = d + a;
-    uint32_t out = total << 24;
+    uint32_t blended = total << 24;
     for (int shift = 0; shift <= 16; shift += 8) {
         const uint32_t dc = (pixel >> shift) & 0xFF, sc = (rgb >> shift) & 0xFF;
-        out |= ((dc * d + sc * a) / total) << shift;
+        blended |= ((dc * d + sc * a) / total) << shift;
     }
-    pixel = out;
+    pixel = blended;
 }
 
-void fill(int x0, int y0, int x1, int y1, uint32_t rgb, int a) { // inclusive corners
-    for (int y = std::max(0, y0); y <= std::min(y1, s_tex_h - 1); ++y)
-        for (int x = std::max(0, x0); x <= std::min(x1, s_tex_w - 1); ++x)
-            put(x, y, rgb, a);
+void fill(CycChatCanvas& out, int x0, int y0, int x1, int y1, uint32_t rgb, int a) { // inclusive corners
+    for (int y = std::max(0, y0); y <= std::min(y1, out.height - 1); ++y)
+        for (int x = std::max(0, x0); x <= std::min(x1, out.width - 1); ++x)
+            put(out, x, y, rgb, a);
 }
 
 const uint8_t* glyph_rows(char c) {
@@ -67,22 +61,22 @@ const uint8_t* glyph_rows(char c) {
     return CHAT_FONT[(code >= 32 && code <= 126 ? code : '?') - 32];
 }
 
-void glyph(int x, int y, char c, uint32_t rgb, int a, int scale = 1) {
+void glyph(CycChatCanvas& out, int x, int y, char c, uint32_t rgb, int a, int scale = 1) {
     const uint8_t* rows = glyph_rows(c);
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
             if (rows[row] >> col & 1)
                 for (int dy = 0; dy < scale; ++dy)
                     for (int dx = 0; dx < scale; ++dx)
-                        put(x + col * scale + dx, y + row * scale + dy, rgb, a);
+                        put(out, x + col * scale + dx, y + row * scale + dy, rgb, a);
 }
 
 // Text with its shadow, one pixel right and down.
-void text(int x, int y, const char* s, size_t length, uint32_t rgb, int a) {
+void text(CycChatCanvas& out, int x, int y, const char* s, size_t length, uint32_t rgb, int a) {
     for (size_t i = 0; i < length; ++i)
-        glyph(x + 8 * static_cast<int>(i) + 1, y + 1, s[i], 0, a * 3 / 4);
+        glyph(out, x + 8 * static_cast<int>(i) + 1, y + 1, s[i], 0, a * 3 / 4);
     for (size_t i = 0; i < length; ++i)
-        glyph(x + 8 * static_cast<int>(i), y, s[i], rgb, a);
+        glyph(out, x + 8 * static_cast<int>(i), y, s[i], rgb, a);
 }
 
 struct Piece {
@@ -116,8 +110,8 @@ int cut(const char* s, int width, Piece* pieces) {
     return count;
 }
 
-void draw_panel(const CycChat& chat, uint32_t now) {
-    const int width = s_tex_w < 320 ? 16 : s_tex_w < 980 ? s_tex_w / 20 : 48;
+void draw_panel(CycChatCanvas& out, const CycChat& chat, uint32_t now) {
+    const int width = out.width < 320 ? 16 : out.width < 980 ? out.width / 20 : 48;
     static char texts[kPanelLines][300];
     Piece lines[kPanelLines];
     int collected = 0;
@@ -143,44 +137,44 @@ void draw_panel(const CycChat& chat, uint32_t now) {
             if (named && i == 0) lines[i].colour = m.colour & 0xFFFFFF;
         collected += count;
     }
-    const int base = s_tex_h - s_tex_h * 3 / 100;
+    const int base = out.height - out.height * 3 / 100;
     for (int j = 0; j < collected; ++j) {
         const Piece& p = lines[j];
         const int band_top = base - 10 * collected - 3 + 10 * j;
         if (p.alpha * 150 > 255)
-            fill(4, band_top, 8 * p.length + 7, band_top + 9, kPanelColour, p.alpha * 150 / 255);
+            fill(out, 4, band_top, 8 * p.length + 7, band_top + 9, kPanelColour, p.alpha * 150 / 255);
         const int y = base - 10 * collected - 2 + 10 * j;
         if (p.name_length >= 0) {
             const int name = std::min(p.name_length, p.length);
-            text(6, y, p.start, static_cast<size_t>(name), p.colour, p.alpha);
-            text(6 + 8 * name, y, p.start + name, static_cast<size_t>(p.length - name), kMessageText,
+            text(out, 6, y, p.start, static_cast<size_t>(name), p.colour, p.alpha);
+            text(out, 6 + 8 * name, y, p.start + name, static_cast<size_t>(p.length - name), kMessageText,
                  p.alpha);
         } else {
-            text(6, y, p.start, static_cast<size_t>(p.length), p.colour, p.alpha);
+            text(out, 6, y, p.start, static_cast<size_t>(p.length), p.colour, p.alpha);
         }
     }
 }
 
-void effect_line(int* row, const char* label, int32_t frames_left) {
+void effect_line(CycChatCanvas& out, int* row, const char* label, int32_t frames_left) {
     if (!label[0]) return;
     char line[64];
     std::snprintf(line, sizeof line, "%s %lds", label, static_cast<long>((frames_left + 59) / 60));
     const int n = static_cast<int>(std::strlen(line));
-    const int x = s_tex_w - 6 - 8 * n;
-    fill(x - 3, *row - 2, s_tex_w - 4, *row + 9, kEffectBox, 190);
-    text(x, *row, line, static_cast<size_t>(n), kEffectColour, 255);
+    const int x = out.width - 6 - 8 * n;
+    fill(out, x - 3, *row - 2, out.width - 4, *row + 9, kEffectBox, 190);
+    text(out, x, *row, line, static_cast<size_t>(n), kEffectColour, 255);
     *row += 13;
 }
 
-void draw_effects(const CycChat& chat) {
+void draw_effects(CycChatCanvas& out, const CycChat& chat) {
     int row = 4;
     for (const ChatPadEffect& e : chat.pad)
-        if (e.active) effect_line(&row, e.label, e.frames_left);
+        if (e.active) effect_line(out, &row, e.label, e.frames_left);
     for (const ChatRamEffect& e : chat.ram)
-        if (e.active) effect_line(&row, e.label, e.frames_left);
+        if (e.active) effect_line(out, &row, e.label, e.frames_left);
 }
 
-void draw_poll(const CycChat& chat, uint32_t now) {
+void draw_poll(CycChatCanvas& out, const CycChat& chat, uint32_t now) {
     const int count = std::min(chat.poll.option_count, 5);
     if (count <= 0) return;
     const int alpha = fade_alpha(now, chat.poll.start, chat.poll.duration);
@@ -191,8 +185,8 @@ void draw_poll(const CycChat& chat, uint32_t now) {
         total += chat.poll.votes[k];
         most = std::max(most, chat.poll.votes[k]);
     }
-    const int left = (s_tex_w - 248) / 2, top = chat.poll.position * s_tex_h / 100;
-    fill(left, top, left + 247, top + 12 * count + 17, kPanelColour, alpha * 190 / 255);
+    const int left = (out.width - 248) / 2, top = chat.poll.position * out.height / 100;
+    fill(out, left, top, left + 247, top + 12 * count + 17, kPanelColour, alpha * 190 / 255);
     char line[80];
     char title[sizeof chat.poll.title + 1] = {};
     std::memcpy(title, chat.poll.title, sizeof chat.poll.title);
@@ -204,14 +198,14 @@ void draw_poll(const CycChat& chat, uint32_t now) {
             std::snprintf(line, sizeof line, "%.29s", title);
         }
         line[30] = 0;
-        text(left + 4, top + 3, line, std::strlen(line), kEffectColour, alpha);
+        text(out, left + 4, top + 3, line, std::strlen(line), kEffectColour, alpha);
     }
     for (int k = 0; k < count; ++k) {
         const bool winner = chat.poll.winner == k;
         if (total != 0) {
             const int64_t bar = static_cast<int64_t>(chat.poll.votes[k]) * 240 / total;
             if (bar > 0)
-                fill(left + 4, top + 14 + 12 * k, left + 3 + static_cast<int>(bar), top + 23 + 12 * k,
+                fill(out, left + 4, top + 14 + 12 * k, left + 3 + static_cast<int>(bar), top + 23 + 12 * k,
                      winner ? kWinnerBar : kOtherBar, alpha * 220 / 255);
         }
         char name[sizeof chat.poll.options[k] + 1] = {};
@@ -219,11 +213,12 @@ void draw_poll(const CycChat& chat, uint32_t now) {
         std::snprintf(line, sizeof line, "%d %-20.20s %4d", k + 1, name, chat.poll.votes[k]);
         line[30] = 0;
         const bool white = winner || (chat.poll.winner < 0 && most > 0 && chat.poll.votes[k] == most);
-        text(left + 4, top + 15 + 12 * k, line, std::strlen(line), white ? 0xFFFFFF : kOptionText, alpha);
+        text(out, left + 4, top + 15 + 12 * k, line, std::strlen(line), white ? 0xFFFFFF : kOptionText,
+             alpha);
     }
 }
 
-void draw_banner(const CycChat& chat, uint32_t now) {
+void draw_banner(CycChatCanvas& out, const CycChat& chat, uint32_t now) {
     char banner[sizeof chat.banner.text + 1] = {};
     std::memcpy(banner, chat.banner.text, sizeof chat.banner.text);
     int length = static_cast<int>(std::strlen(banner));
@@ -231,18 +226,18 @@ void draw_banner(const CycChat& chat, uint32_t now) {
     const int alpha = fade_alpha(now, chat.banner.start, chat.banner.duration);
     if (alpha == 0) return;
     int scale = 1;
-    if (16 * length < s_tex_w - 7)
+    if (16 * length < out.width - 7)
         scale = 2;
-    else if (8 * length >= s_tex_w - 7)
-        length = std::max(0, (s_tex_w - 8) / 8);
-    const int x0 = (s_tex_w - 8 * scale * length) / 2;
-    const int y0 = s_tex_h / 3 - (scale == 2 ? 8 : 4);
+    else if (8 * length >= out.width - 7)
+        length = std::max(0, (out.width - 8) / 8);
+    const int x0 = (out.width - 8 * scale * length) / 2;
+    const int y0 = out.height / 3 - (scale == 2 ? 8 : 4);
     static const int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int i = 0; i < length; ++i)
         for (const auto& o : offsets)
-            glyph(x0 + 8 * scale * i + o[0] * scale, y0 + o[1] * scale, banner[i], 0, alpha, scale);
+            glyph(out, x0 + 8 * scale * i + o[0] * scale, y0 + o[1] * scale, banner[i], 0, alpha, scale);
     for (int i = 0; i < length; ++i)
-        glyph(x0 + 8 * scale * i, y0, banner[i], chat.banner.colour & 0xFFFFFF, alpha, scale);
+        glyph(out, x0 + 8 * scale * i, y0, banner[i], chat.banner.colour & 0xFFFFFF, alpha, scale);
 }
 
 bool anything_visible(const CycChat& chat, uint32_t now) {
@@ -257,55 +252,56 @@ bool anything_visible(const CycChat& chat, uint32_t now) {
     return false;
 }
 
-bool surface_ready(SDL_Renderer* renderer, int width, int height) {
-    if (renderer != s_tex_renderer) s_tex = nullptr;
-    s_tex_renderer = renderer;
-    if (s_tex && (s_tex_w != width || s_tex_h != height)) {
-        SDL_DestroyTexture(s_tex);
-        s_tex = nullptr;
+bool surface_ready(CycChatCanvas& out, SDL_Renderer* renderer, int width, int height) {
+    if (renderer != out.renderer) out.texture = nullptr;
+    out.renderer = renderer;
+    if (out.texture && (out.width != width || out.height != height)) {
+        SDL_DestroyTexture(out.texture);
+        out.texture = nullptr;
     }
-    if (!s_tex) {
-        s_tex =
+    if (!out.texture) {
+        out.texture =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!s_tex) return false;
-        SDL_SetTextureBlendMode(s_tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(s_tex, SDL_ScaleModeNearest);
-        s_tex_w = width;
-        s_tex_h = height;
+        if (!out.texture) return false;
+        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeNearest);
+        out.width = width;
+        out.height = height;
     }
     const size_t pixels = static_cast<size_t>(width) * height;
-    if (pixels > s_px_len) {
-        auto* grown = static_cast<uint32_t*>(std::realloc(s_px, pixels * sizeof(uint32_t)));
+    if (pixels > out.pixel_count) {
+        auto* grown = static_cast<uint32_t*>(std::realloc(out.pixels, pixels * sizeof(uint32_t)));
         if (!grown) {
-            std::free(s_px);
-            s_px = nullptr;
-            s_px_len = 0;
+            std::free(out.pixels);
+            out.pixels = nullptr;
+            out.pixel_count = 0;
             return false;
         }
-        s_px = grown;
-        s_px_len = pixels;
+        out.pixels = grown;
+        out.pixel_count = pixels;
     }
-    std::memset(s_px, 0, pixels * sizeof(uint32_t));
+    std::memset(out.pixels, 0, pixels * sizeof(uint32_t));
     return true;
 }
 
 } // namespace
 
-void cyc_chat_draw(const CycChat* chat, SDL_Renderer* renderer) {
+void cyc_chat_draw(const CycChat* chat, CycChatCanvas* canvas, SDL_Renderer* renderer) {
+    CycChatCanvas& out = *canvas;
     const uint32_t now = SDL_GetTicks();
     if (!chat->enabled || !renderer || !anything_visible(*chat, now)) return;
     int output_width = 0, output_height = 0;
     if (SDL_GetRendererOutputSize(renderer, &output_width, &output_height) != 0) return;
     const int scale = std::max(1, (output_height + 180) / 360);
     const int width = output_width / scale, height = output_height / scale;
-    if (width < 64 || height < 64 || !surface_ready(renderer, width, height)) return;
+    if (width < 64 || height < 64 || !surface_ready(out, renderer, width, height)) return;
 
-    draw_panel(*chat, now);
-    draw_effects(*chat);
-    if (live(now, chat->poll.start, chat->poll.duration)) draw_poll(*chat, now);
-    if (live(now, chat->banner.start, chat->banner.duration)) draw_banner(*chat, now);
+    draw_panel(out, *chat, now);
+    draw_effects(out, *chat);
+    if (live(now, chat->poll.start, chat->poll.duration)) draw_poll(out, *chat, now);
+    if (live(now, chat->banner.start, chat->banner.duration)) draw_banner(out, *chat, now);
 
-    SDL_UpdateTexture(s_tex, nullptr, s_px, width * 4);
+    SDL_UpdateTexture(out.texture, nullptr, out.pixels, width * 4);
     int logical_width = 0, logical_height = 0;
     SDL_RenderGetLogicalSize(renderer, &logical_width, &logical_height);
     const SDL_bool integer = SDL_RenderGetIntegerScale(renderer);
@@ -313,7 +309,7 @@ void cyc_chat_draw(const CycChat* chat, SDL_Renderer* renderer) {
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
     const SDL_Rect target = {0, 0, width * scale, height * scale};
-    SDL_RenderCopy(renderer, s_tex, nullptr, &target);
+    SDL_RenderCopy(renderer, out.texture, nullptr, &target);
     SDL_RenderSetLogicalSize(renderer, logical_width, logical_height);
     SDL_RenderSetIntegerScale(renderer, integer);
 }

@@ -36,8 +36,7 @@ bool texture_ready(CycPresentation* p, int width, int height, const CycSettings&
 }
 
 int prescale(const CycPresentation* p, const CycSettings& settings) {
-    if (cyc_settings_filter(settings) != CycFilter::kSharp || SDL_RenderGetIntegerScale(p->renderer))
-        return 0;
+    if (!settings.sharp_filter || SDL_RenderGetIntegerScale(p->renderer)) return 0;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(p->renderer, &sx, &sy);
     const int k = static_cast<int>(std::min(sx, sy));
@@ -107,11 +106,11 @@ void show(CycPresentation* p) {
     }
     SDL_Texture* texture = zp_sdl2_texture(p->texture);
     const bool drawn = p->shader && cyc_shader_draw(p->shader, p->window, p->renderer, texture, &destination,
-                                                    cyc_settings_linear(settings));
+                                                    settings.linear_filter);
     p->shader_drawn = drawn;
     if (!drawn)
         zp_sdl2_copy(p->texture, texture, nullptr, &destination, width, height, prescale(p, settings));
     crosshair(p, width, settings);
-    if (p->chat) cyc_chat_draw(p->chat, p->renderer);
+    if (p->chat) cyc_chat_draw(p->chat, &p->chat_canvas, p->renderer);
     cyc_ui_slots.render();
 }

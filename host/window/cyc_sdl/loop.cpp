@@ -41,24 +41,12 @@ constexpr int kShotNumbers = 10000;
 // Menu navigation.
 enum NavAction : int { kNavBack = 1, kNavUp = 2, kNavDown = 3, kNavLeft = 4, kNavRight = 5, kNavAccept = 6 };
 
-CycUiHost s_host;
-char s_name[kCycRunNameSize];
-char s_slot_path[kCycSlotPathSize];
-CycPacer s_pacer;
-uint8_t s_shortcuts_before[kCycShortcuts];
-bool s_menu_was_open;
-bool s_input_hold;
-int s_shot_number;
-long s_passes;
-long s_frames_run;
-uint64_t s_first_samples;
-
 uint64_t counter() {
     return SDL_GetPerformanceCounter();
 }
 
 // The text after the last separator, without its extension; a name without a separator is used whole.
-void run_name(const char* name) {
+void set_run_name(CycWindow* w, const char* name) {
     const char* start = name ? name : "";
     bool separated = false;
     for (const char* c = start; *c; ++c)
@@ -69,7 +57,7 @@ void run_name(const char* name) {
     size_t length = std::strlen(start);
     if (separated)
         if (const char* dot = std::strrchr(start, '.'); dot && dot != start) length = dot - start;
-    std::snprintf(s_name, sizeof s_name, "%.*s", static_cast<int>(length), start);
+    std::snprintf(w->run_name, sizeof w->run_name, "%.*s", static_cast<int>(length), start);
 }
 
 int window_failure(CycWindow* w, const char* what) {
@@ -130,8 +118,8 @@ void report_drawable(CycWindow* w) {
 }
 
 void fill_host(CycWindow* w) {
-    quick_slot_path(w, s_slot_path, sizeof s_slot_path, true);
-    s_host = {
+    quick_slot_path(w, w->slot_path, sizeof w->slot_path, true);
+    w->ui_host = {
         .settings = &w->settings,
         .extras = w->extras,
         .disk_system = w->fds,
@@ -140,13 +128,13 @@ void fill_host(CycWindow* w) {
         .request_quit = [] { request_quit(&s_window); },
         .frames_done = [] { return frames_done(&s_window); },
         .now = now_ms,
-        .title = s_name,
+        .title = w->run_name,
         .save_quick_slot = [] { return save_state_slot(&s_window); },
         .load_quick_slot = [] { return load_state_slot(&s_window); },
         .mod_provider = cyc_session_mods_provider(),
         .image_path = w->image,
         .mods_changed = state_mods_changed,
-        .slot_path = s_slot_path,
+        .slot_path = w->slot_path,
         .save_state_to_memory = cyc_state_save,
         .restore_state_from_memory =
             [](const uint8_t* data, size_t size, char* error, size_t capacity) {
@@ -190,8 +178,8 @@ int start_window(CycWindow* w, int scale) {
     window_size(w, 0, &w->window_w, &w->window_h);
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= w->hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    w->present.window = SDL_CreateWindow(s_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->window_w,
-                                         w->window_h, flags);
+    w->present.window = SDL_CreateWindow(w->run_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         w->window_w, w->window_h, flags);
     if (!w->present.window) return window_failure(w, "Could not create the game window or renderer");
     w->present.renderer = create_renderer(w);
     if (!w->present.renderer) return window_failure(w, "Could not create the game window or renderer");
@@ -224,8 +212,8 @@ int start_window(CycWindow* w, int scale) {
 
     fill_host(w);
     configure_rewind(w);
-    w->have_menu = cyc_ui_start(w->present.window, w->present.renderer, &s_host);
-    s_first_samples = cyc_audio_synthesis_samples();
+    w->have_menu = cyc_ui_start(w->present.window, w->present.renderer, &w->ui_host);
+    w->first_samples = cyc_audio_synthesis_samples();
 
     // The device logs its own line when it opens.
     if (!cyc_sdl_audio_open(&w->sound, w->review_paused))
@@ -239,12 +227,12 @@ int start_window(CycWindow* w, int scale) {
     cyc_replay_install_host();
     cyc_replay_mods_applied();
     cyc_replay_set_config_path(w->settings_path);
-    cyc_replay_init(s_name);
+    cyc_replay_init(w->run_name);
 
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    cyc_pacing_begin(&s_pacer, frequency, cyc_host_frame_seconds(), counter());
-    cyc_pacing_logs_open(&s_pacer, cyc_host_frame_seconds());
-    SDL_SetWindowTitle(w->present.window, s_name);
+    cyc_pacing_begin(&w->pacer, frequency, cyc_host_frame_seconds(), counter());
+    cyc_pacing_logs_open(&w->pacer, cyc_host_frame_seconds());
+    SDL_SetWindowTitle(w->present.window, w->run_name);
     return kExitOk;
 }
 
@@ -355,7 +343,7 @@ void take_screenshot(CycWindow* w) {
     const CycShownPicture picture = current_picture(w);
     for (int attempt = 0; attempt < kShotNumbers; ++attempt) {
         char name[32];
-        std::snprintf(name, sizeof name, "cyc_shot_%04d.png", s_shot_number++);
+        std::snprintf(name, sizeof name, "cyc_shot_%04d.png", w->shot_number++);
         FileDescriptor descriptor = file_create_new(name);
         if (!descriptor) {
             if (errno == EEXIST) continue;
@@ -379,8 +367,8 @@ void take_screenshot(CycWindow* w) {
 void shortcuts(CycWindow* w, const CycInputState& input, bool menu_open_at_start) {
     bool rose[kCycShortcuts];
     for (int i = 0; i < kCycShortcuts; ++i) {
-        rose[i] = input.shortcuts[i] && !s_shortcuts_before[i];
-        s_shortcuts_before[i] = input.shortcuts[i];
+        rose[i] = input.shortcuts[i] && !w->shortcuts_before[i];
+        w->shortcuts_before[i] = input.shortcuts[i];
     }
     const uint64_t ticks = now_ms();
     if (rose[kShortcutMenu] && w->have_menu && (!menu_open_at_start || cyc_ui_slots.menu_open())) {
@@ -436,38 +424,70 @@ void zapper_from_mouse(CycWindow* w) {
     cyc_set_zapper(static_cast<uint32_t>(x), static_cast<uint32_t>(ly), trigger);
 }
 
-// The part of a pass that runs the game: the input of the frame, the frame and what follows it.
-void run_frame(CycWindow* w, const CycInputState& input) {
-    const bool fast_forward = input.shortcuts[kShortcutFastForward];
-    uint8_t pads[kCycPlayers] = {input.pads[0], input.pads[1]};
-    uint32_t words[kCycGameButtons] = {static_cast<uint32_t>(input.game_buttons[0]),
-                                       static_cast<uint32_t>(input.game_buttons[1])};
+// The pads and game buttons of one frame: the player's, or a replay's, held at nothing after the menu closed
+// until every button is let go; the chat takes the first pad's buttons while it is open.
+struct FramePads {
+    uint8_t pads[kCycPlayers];
+    uint32_t words[kCycGameButtons];
+    uint8_t before_chat[4];
+    uint8_t after_chat[2];
+};
+
+FramePads frame_pads(CycWindow* w, const CycInputState& input) {
+    FramePads frame = {.pads = {input.pads[0], input.pads[1]},
+                       .words = {static_cast<uint32_t>(input.game_buttons[0]),
+                                 static_cast<uint32_t>(input.game_buttons[1])}};
+    uint8_t* pads = frame.pads;
+    uint32_t* words = frame.words;
     cyc_host_window_replay(w->frames_done, pads, kCycPlayers);
     cyc_host_window_game_input(words, kCycPlayers);
-    if (s_input_hold) {
+    if (w->input_hold) {
         if (pads[0] | pads[1] | words[0] | words[1])
             pads[0] = pads[1] = 0, words[0] = words[1] = 0;
         else
-            s_input_hold = false;
+            w->input_hold = false;
     }
-    const uint8_t before_chat[4] = {pads[0], pads[1], 0, 0};
+    frame.before_chat[0] = pads[0];
+    frame.before_chat[1] = pads[1];
     pads[0] = static_cast<uint8_t>(cyc_chat_frame(w->chat, pads[0]));
-    const uint8_t after_chat[2] = {pads[0], pads[1]};
+    frame.after_chat[0] = pads[0];
+    frame.after_chat[1] = pads[1];
+    return frame;
+}
 
+// Hands the frame's input to the disk drive, the game's hooks, the console's ports, the light gun and the
+// cheats.
+void feed_machine(CycWindow* w, FramePads* frame) {
     const uint64_t ticks = now_ms();
     cyc_host_disk_frame(ticks, w->frames_done);
-    cyc_session_logical_input(pads, kCycPlayers);
-    cyc_session_game_input(words, kCycPlayers);
-    cyc_session_input(pads);
-    cyc_set_controller(0, pads[0]);
-    cyc_set_controller(1, pads[1]);
-
+    cyc_session_logical_input(frame->pads, kCycPlayers);
+    cyc_session_game_input(frame->words, kCycPlayers);
+    cyc_session_input(frame->pads);
+    cyc_set_controller(0, frame->pads[0]);
+    cyc_set_controller(1, frame->pads[1]);
     zapper_from_mouse(w);
     cyc_cheat_frame(w->frames_done);
+}
+
+// The save-state panel's picture and rewind history after a frame.
+void capture_for_states(CycWindow* w) {
+    if (!w->have_menu) return;
+    if (cyc_ui_slots.states_capture_due(w->frames_done)) {
+        const CycShownPicture picture = current_picture(w);
+        cyc_ui_slots.states_picture(picture.pixels, picture.width, picture.height);
+    }
+    cyc_ui_slots.states_frame(w->frames_done);
+}
+
+// The part of a pass that runs the game: the input of the frame, the frame and what follows it.
+void run_frame(CycWindow* w, const CycInputState& input) {
+    const bool fast_forward = input.shortcuts[kShortcutFastForward];
+    FramePads frame = frame_pads(w, input);
+    feed_machine(w, &frame);
 
     const uint32_t policy =
         w->extras && w->extras->view_mode ? static_cast<uint32_t>(w->extras->view_mode(w->extras->user)) : 0;
-    cyc_replay_frame(policy, after_chat, before_chat, pads, [&] {
+    cyc_replay_frame(policy, frame.after_chat, frame.before_chat, frame.pads, [&] {
         const bool unobserved =
             w->review_paused || (!w->settings.audio_enabled && !cyc_session_audio_consumers());
         cyc_audio_output_unobserved(kWindowAudioReason, unobserved);
@@ -482,42 +502,53 @@ void run_frame(CycWindow* w, const CycInputState& input) {
         w->present.pace_extras_done = counter();
     });
     ++w->frames_done;
-    ++s_frames_run;
+    ++w->frames_run;
     cyc_host_frame_done();
-
-    if (w->have_menu) {
-        if (cyc_ui_slots.states_capture_due(w->frames_done)) {
-            const CycShownPicture picture = current_picture(w);
-            cyc_ui_slots.states_picture(picture.pixels, picture.width, picture.height);
-        }
-        cyc_ui_slots.states_frame(w->frames_done);
-    }
+    capture_for_states(w);
 }
 
-void pass(CycWindow* w) {
-    configure_rewind(w);
-    vpad_pass(w);
-    const bool menu_open_at_start = w->have_menu && cyc_ui_slots.menu_open();
+// The input phase of a pass: the window's events, the controls read and evaluated once, and the shortcuts
+// they raise. Every key and button of the pass goes through here.
+CycInputState read_input(CycWindow* w, bool menu_open_at_start) {
     handle_events(w, menu_open_at_start);
-
     CycInputFrame frame;
     read_frame(w, &frame);
     CycInputState input;
     cyc_input_eval(&w->settings.bindings, &frame, &input);
     shortcuts(w, input, menu_open_at_start);
+    return input;
+}
 
+// Whether the menu is open now; closing it silences the pads and the light gun until they are let go.
+bool follow_menu(CycWindow* w) {
     const bool menu_open = w->have_menu && cyc_ui_slots.menu_open();
     if (menu_open) cyc_sdl_audio_reset(&w->sound);
-    if (s_menu_was_open && !menu_open) {
+    if (w->menu_was_open && !menu_open) {
         w->zapper_release = 1;
-        s_input_hold = true;
+        w->input_hold = true;
     }
-    s_menu_was_open = menu_open;
-
+    w->menu_was_open = menu_open;
     if (now_ms() < w->note_until)
         cyc_ui_slots.set_toast(w->note_title, w->note_body[0] ? w->note_body : nullptr);
     else
         cyc_ui_slots.set_toast(nullptr, nullptr);
+    return menu_open;
+}
+
+// The draw phase: the sound of the pass, the picture and the pacing.
+void present_pass(CycWindow* w, const CycPassKind& kind, bool push) {
+    if (!push) cyc_sdl_audio_reset(&w->sound);
+    cyc_sdl_audio_feed(&w->sound, push, w->settings.volume);
+    cyc_present_vsync(&w->present, kind.fast);
+    cyc_present_step(&w->present, &w->pacer, kind, w->passes, w->frames_done);
+}
+
+void pass(CycWindow* w) {
+    configure_rewind(w);
+    vpad_pass(w); // the script's step: the virtual pad's buttons of this pass
+    const bool menu_open_at_start = w->have_menu && cyc_ui_slots.menu_open();
+    const CycInputState input = read_input(w, menu_open_at_start);
+    const bool menu_open = follow_menu(w);
 
     CycPassKind kind = {};
     kind.held = menu_open || held_by_focus(w);
@@ -534,17 +565,13 @@ void pass(CycWindow* w) {
         }
     }
     kind.fast = kind.fast || w->uncapped;
-    if (!push) cyc_sdl_audio_reset(&w->sound);
-    cyc_sdl_audio_feed(&w->sound, push, w->settings.volume);
+    present_pass(w, kind, push);
 
-    cyc_present_vsync(&w->present, kind.fast);
-    cyc_present_step(&w->present, &s_pacer, kind, s_passes, w->frames_done);
-
-    ++s_passes;
+    ++w->passes;
     if (w->exit_after >= 0 && w->frames_done >= w->exit_after) w->running = 0;
     if (cyc_host_stop_signal() != 0) w->running = 0;
-    cyc_pacing_log_pass(&s_pacer, w->frames_done, counter());
-    cyc_pacing_step(&w->present, &s_pacer, kind, cyc_pacing_system_clock());
+    cyc_pacing_log_pass(&w->pacer, w->frames_done, counter());
+    cyc_pacing_step(&w->present, &w->pacer, kind, cyc_pacing_system_clock());
 }
 
 void print_benchmark(CycWindow* w, uint64_t first_base) {
@@ -566,11 +593,11 @@ void print_benchmark(CycWindow* w, uint64_t first_base) {
     cyc_sdl_audio_totals(&w->sound, &totals);
     std::printf("window benchmark: ppu=%s frames=%ld seconds=%.6f fps=%.3f cycles=%llu native_cycles=%llu "
                 "audio_device=%u audio_enabled=%u produced_samples=%llu queued_samples=%llu\n",
-                cyc_ppu_implementation(), s_frames_run, seconds, seconds > 0 ? s_frames_run / seconds : 0.0,
+                cyc_ppu_implementation(), w->frames_run, seconds, seconds > 0 ? w->frames_run / seconds : 0.0,
                 static_cast<unsigned long long>(cyc_cycle_count()),
                 static_cast<unsigned long long>(cyc_run_native_cycles), w->sound.device ? 1u : 0u,
                 w->settings.audio_enabled ? 1u : 0u,
-                static_cast<unsigned long long>(cyc_audio_synthesis_samples() - s_first_samples),
+                static_cast<unsigned long long>(cyc_audio_synthesis_samples() - w->first_samples),
                 static_cast<unsigned long long>(totals.pushed));
     CycFastPathCounts fast;
     cyc_fast_path_counts(&fast);
@@ -621,10 +648,10 @@ int cyc_sdl_main(const char* name, int scale) {
     w->pad_count = 0;
     w->vpad_joy = nullptr;
     w->frames_done = static_cast<int32_t>(cyc_ring_frame);
-    run_name(name);
+    set_run_name(w, name);
 
     if (const int failed = start_window(w, scale); failed != kExitOk) return failed;
-    const uint64_t first_base = s_pacer.base;
+    const uint64_t first_base = w->pacer.base;
     while (w->running)
         pass(w);
     return shut_down(w, first_base) ? kExitOk : kExitError;

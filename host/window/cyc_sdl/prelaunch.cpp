@@ -13,13 +13,8 @@
 
 namespace {
 
-constexpr size_t kRememberedImageSize = 1100;
-constexpr size_t kModsRootSize = 1100;
 constexpr size_t kModsErrorSize = 600;
 constexpr uint32_t kGivenMouse = 1, kGivenCrosshair = 2;
-
-char s_remembered_image[kRememberedImageSize];
-char s_mods_root_path[kModsRootSize];
 
 // Only the Zapper's two keys come from "keybinds.ini", and only where "config.ini" is silent. It lies beside
 // the default settings, even under --config: beside the program, or in the user's folder of an installed
@@ -45,18 +40,18 @@ bool launcher_wanted(CycWindow* w) {
 
 bool open_mods(CycWindow* w) {
     if (w->mods_root) {
-        if (std::strlen(w->mods_root) >= kModsRootSize) {
+        if (std::strlen(w->mods_root) >= kCycModsRootSize) {
             std::fputs("Mods catalog path is too long\n", stderr);
             return false;
         }
-        std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s", w->mods_root);
+        std::snprintf(w->mods_root_path, sizeof w->mods_root_path, "%s", w->mods_root);
     } else {
         // Beside the program, or with the saves where an installed copy keeps them; even under --config.
-        std::snprintf(s_mods_root_path, sizeof s_mods_root_path, "%s/mods",
+        std::snprintf(w->mods_root_path, sizeof w->mods_root_path, "%s/mods",
                       program_folder(UserFolder::kData).c_str());
     }
     char error[kModsErrorSize] = "";
-    if (cyc_session_mods_init(s_mods_root_path, error, sizeof error)) return true;
+    if (cyc_session_mods_init(w->mods_root_path, error, sizeof error)) return true;
     std::fprintf(stderr, "%s\n", error);
     cyc_diagnostics_note("error title=%s text=%s", "Mods", error);
     if (cyc_sdl_boxes_allowed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Mods", error, nullptr);
@@ -98,8 +93,8 @@ CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_b
     if (!opened) save_settings(w);
 
     if (!*image_path || !**image_path) {
-        if (cyc_ui_cached_rom(w->settings_path, s_remembered_image, sizeof s_remembered_image))
-            *image_path = s_remembered_image;
+        if (cyc_ui_cached_rom(w->settings_path, w->remembered_image, sizeof w->remembered_image))
+            *image_path = w->remembered_image;
     }
     w->fds = cyc_fds_image_file(*image_path);
 

@@ -46,10 +46,8 @@ size_t cyc_slot_base_name(const char* image, char* name, size_t size) {
     return static_cast<size_t>(std::snprintf(name, size, "%.*s", static_cast<int>(length), start));
 }
 
-uint32_t s_image_crc;
-
 void cyc_sdl_image_crc(uint32_t crc) {
-    s_image_crc = crc;
+    s_window.image_crc = crc;
 }
 
 bool quick_slot_path(CycWindow* w, char* path, size_t size, bool to_load) {
@@ -63,7 +61,7 @@ bool quick_slot_path(CycWindow* w, char* path, size_t size, bool to_load) {
     char name[kBaseNameLimit + 1];
     cyc_slot_base_name(w->image, name, sizeof name);
     const char* extension = w->fds ? "state" : "cycstate";
-    written = std::snprintf(path, size, "%s/%s-%08X.%s", folder, name, s_image_crc, extension);
+    written = std::snprintf(path, size, "%s/%s-%08X.%s", folder, name, w->image_crc, extension);
     if (written < 0 || static_cast<size_t>(written) >= size) return false;
     if (!to_load || file_kind(path) != FileKind::kAbsent) return true;
     char older[kCycSlotPathSize];

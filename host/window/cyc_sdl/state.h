@@ -12,6 +12,7 @@
 #include "host/input/cyc_input.h"
 #include "host/settings/cyc_settings.h"
 #include "host/sound/cyc_sdl_audio.h"
+#include "host/window/cyc_pacing.h"
 #include "host/window/cyc_present.h"
 #include "host/window/cyc_sdl.h"
 #include "host/window/cyc_ui.h"
@@ -19,6 +20,8 @@
 constexpr size_t kCycSetPathSize = 1024;
 constexpr size_t kCycImagePathSize = 1024;
 constexpr size_t kCycRunNameSize = 256;
+constexpr size_t kCycRememberedImageSize = 1100;
+constexpr size_t kCycModsRootSize = 1100;
 
 // The window record: the run's options and progress, the window, the devices, the presentation and the
 // sound. cyc_sdl_main hands it to every step; the entry points that start-up calls before the window exists
@@ -57,6 +60,28 @@ struct CycWindow {
     std::vector<CycPadStep> vpad;
     int32_t vpad_next;
     uint8_t fullscreen_chord;
+
+    int32_t vpad_index = -1; // of the attached virtual joystick
+
+    // What start-up found: the image's CRC-32, which names the quick slot, the image rom.cfg remembers,
+    // and the mods folder.
+    uint32_t image_crc;
+    char remembered_image[kCycRememberedImageSize];
+    char mods_root_path[kCycModsRootSize];
+
+    // The loop: the menus' host record (its texts point into this record), and what one pass leaves for the
+    // next.
+    CycUiHost ui_host;
+    char run_name[kCycRunNameSize];
+    char slot_path[kCycSlotPathSize];
+    CycPacer pacer;
+    uint8_t shortcuts_before[kCycShortcuts];
+    bool menu_was_open;
+    bool input_hold; // the pads read nothing until every button is let go after the menu closed
+    int32_t shot_number;
+    long passes;
+    long frames_run;
+    uint64_t first_samples;
 
     CycPresentation present = {.chat = &cyc_chat};
     CycSdlAudio sound;

@@ -14,8 +14,6 @@ constexpr int32_t kAxisCodeLast = 999;
 constexpr int32_t kAxisFirst = 50; // code / 2 of the first axis
 constexpr const char* kVirtualName = "NESZorvat virtual controller";
 
-int s_vpad_index = -1;
-
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -84,12 +82,12 @@ void vpad_start(CycWindow* w) {
     desc.naxes = kCycPadAxes;
     desc.nbuttons = kCycPadButtons;
     desc.name = kVirtualName;
-    s_vpad_index = SDL_JoystickAttachVirtualEx(&desc);
-    if (s_vpad_index >= 0) w->vpad_joy = SDL_JoystickOpen(s_vpad_index);
+    w->vpad_index = SDL_JoystickAttachVirtualEx(&desc);
+    if (w->vpad_index >= 0) w->vpad_joy = SDL_JoystickOpen(w->vpad_index);
     if (!w->vpad_joy) {
         std::fprintf(stderr, "virtual controller: %s\n", SDL_GetError());
-        if (s_vpad_index >= 0) SDL_JoystickDetachVirtual(s_vpad_index);
-        s_vpad_index = -1;
+        if (w->vpad_index >= 0) SDL_JoystickDetachVirtual(w->vpad_index);
+        w->vpad_index = -1;
         w->vpad.clear();
         return;
     }
@@ -117,8 +115,8 @@ void vpad_pass(CycWindow* w) {
 void vpad_stop(CycWindow* w) {
     if (w->vpad_joy) SDL_JoystickClose(w->vpad_joy);
     w->vpad_joy = nullptr;
-    if (s_vpad_index >= 0) SDL_JoystickDetachVirtual(s_vpad_index);
-    s_vpad_index = -1;
+    if (w->vpad_index >= 0) SDL_JoystickDetachVirtual(w->vpad_index);
+    w->vpad_index = -1;
     w->vpad.clear();
     w->vpad.shrink_to_fit();
     w->vpad_next = 0;
