@@ -69,6 +69,38 @@ struct LauncherSystemProfile {
     const char* brand;
     const char* wordmark;
     int32_t start_from;
+    // What the binding layer and the controller pages ask of the console, so that they test what it offers
+    // rather than its id.
+    int32_t binding_file;       // LauncherBindingFile: the binding file the port keeps outside the settings
+    int32_t key_slots;          // keys per action row in that file: 2 primary and alternate, else 1
+    int32_t edits_pad_bindings; // in file mode the binding table edits gamepad inputs too
+    int32_t pad_seats;          // LauncherPadSeats: how a gamepad seat holds its pad
+    int32_t seat_pad_capture;   // a pad capture listens to the seat's own pad only
+    int32_t pad_moves_seat; // a pad chosen for a seat leaves the seat that had it (else it is not offered)
+    int32_t covers;         // the game panel offers the downloaded cover, with its line and buttons
+    int32_t port_devices;   // the ports take the devices the game offers: mouse, GunCon, NeGcon, analog hold,
+                            // multitap
+};
+
+// The binding file of a console (`binding_file`). The first four are the generic keybinds file, under the
+// row table of the console; the SNES one adds the pad profile in config.ini, the GBA one its gamepad store.
+enum LauncherBindingFile : int32_t {
+    kBindingFileKeybinds = 0,
+    kBindingFileKeybinds3do = 1,
+    kBindingFileKeybindsGba = 2,
+    kBindingFileKeybindsSnes = 3,
+    kBindingFileNes = 4,     // keybinds.ini of the NES, with the Zapper and camera keys
+    kBindingFilePsx = 5,     // the PS1/PS2 keybinds.ini, two keys per row, and input.ini beside it
+    kBindingFileN64 = 6,     // input.cfg and its gamepad store
+    kBindingFileGenesis = 7, // inside settings.ini
+    kBindingFileGb = 8,      // inside runtime_prefs.ini, one player
+};
+
+// How a gamepad seat holds its pad (`pad_seats`).
+enum LauncherPadSeats : int32_t {
+    kPadSeatsByProfile = 0,  // by the pad's GUID and saved profile
+    kPadSeatsPhysical = 1,   // by the connected pad's name, bindings in the host's arrays (Wii, GameCube)
+    kPadSeatsByInstance = 2, // by the pad's instance, shown as gone when it leaves (Saturn)
 };
 
 // The 24 constant profiles in table order, then the run-time "SEGA CD" one.

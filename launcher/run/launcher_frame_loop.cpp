@@ -86,8 +86,7 @@ bool mod_capture_event(const SDL_Event& e) {
 // This pass's gamepads and what the binding layer does with them.
 void poll_gamepads(LauncherModel* model) {
     g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, model->gyro_offered);
-    const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (!strcmp(id, "wii") || !strcmp(id, "gamecube"))
+    if (model->profile && model->profile->pad_seats == kPadSeatsPhysical)
         launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
     launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
     launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
@@ -123,8 +122,7 @@ bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
 
 // The Saturn profile's gamepad seats follow the pad they remember by instance + 1, or say that it is gone.
 void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
-    const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (strcasecmp(id, "saturn") != 0 && strcasecmp(id, "sega saturn") != 0) return;
+    if (!model->profile || model->profile->pad_seats != kPadSeatsByInstance) return;
     for (int seat = 0; seat < 8; ++seat) {
         if (model->settings.input_source[seat] != 2) continue;
         const LauncherGamepadInfo* pad = nullptr;

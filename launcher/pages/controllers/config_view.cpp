@@ -66,6 +66,9 @@ void gap(float h) {
 // group, not from the window.
 void same_line_at(float x) {
     ImGui::SameLine(0, 0);
+int32_t binding_file(const LauncherModel* m) {
+    return m->profile ? m->profile->binding_file : kBindingFileKeybinds;
+}
     ImGui::SetCursorPosX(x);
 }
 
@@ -75,11 +78,11 @@ bool begin_box(const char* id) {
 }
 
 int key_slots(const LauncherModel* m) {
-    return on(m, "psx") || on(m, "ps2") || on(m, "gb") || on(m, "gbc") || on(m, "n64") ? 2 : 1;
+    return m->profile && m->profile->key_slots >= 2 ? 2 : 1;
 }
 // The file-mode table edits gamepad inputs too on the consoles whose pad stores the launcher writes.
 bool edits_pad_bindings(const LauncherModel* m) {
-    return on(m, "n64") || on(m, "gba") || on(m, "genesis") || on(m, "snes");
+    return m->profile && m->profile->edits_pad_bindings;
 }
 
 void muted_label(const LauncherTheme* th, const char* text) {
@@ -195,7 +198,7 @@ void profile_buttons(LauncherModel* m, const LauncherTheme* th, int p) {
     };
     const char* const save_tip =
         "Store this controller's mapping, name and deadzone so it comes back next time it is selected";
-    if (on(m, "snes")) {
+    if (binding_file(m) == kBindingFileKeybindsSnes) {
         if (button("Save Profile")) launcher_binds_save_snes_gamepad(m, p + 1);
         tooltip(save_tip);
         if (button("Rename")) {
@@ -207,7 +210,7 @@ void profile_buttons(LauncherModel* m, const LauncherTheme* th, int p) {
         rename_modal("Rename Controller", "Display name for this controller:", "##snes_rename_pad",
                      s_view.snes_rename_buf, &s_view.snes_rename_open, m, p,
                      launcher_binds_rename_snes_gamepad);
-    } else if (on(m, "n64")) {
+    } else if (binding_file(m) == kBindingFileN64) {
         if (button("Save Profile")) {
             launcher_binds_save_n64_gamepad(m, p + 1);
             s_view.n64_saved_until = ImGui::GetTime() + 2.5;
@@ -526,7 +529,7 @@ void generic_table(LauncherModel* m, const LauncherTheme* th, int p) {
     for (int row = 0; row < count; ++row)
         widest = std::max(widest, ImGui::CalcTextSize(tr(launcher_model_button_label(m, row))).x);
     const float label_w = std::max(70.0f, widest + 20);
-    const bool gba_pad = on(m, "gba") && !settings && pad_seat;
+    const bool gba_pad = binding_file(m) == kBindingFileKeybindsGba && !settings && pad_seat;
     const bool two = gba_pad || (!pad_seat && slots >= 2);
     const float button_w = two ? 118 : 160;
     const float cell = two ? label_w + 118 + 6 + 118 + 16 : label_w + 160 + 16;

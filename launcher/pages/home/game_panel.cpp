@@ -236,7 +236,7 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
         } else {
             const ImVec2 top = ImGui::GetCursorScreenPos();
             draw_artwork_gallery(m, art, w);
-            if (strcmp(system_id(m), "psx") == 0) {
+            if (m->profile && m->profile->covers) {
                 draw_cover_line(th, top.y + art, top.x, top.x + w);
                 draw_cover_buttons(m, th, origin, w);
             }
@@ -436,7 +436,7 @@ void draw_rom_source_layout(LauncherModel* m, const LauncherTheme* th, float w) 
             if (gallery_profile(m)) {
                 const ImVec2 top = ImGui::GetCursorScreenPos();
                 draw_artwork_gallery(m, art, w);
-                if (strcmp(system_id(m), "psx") == 0) {
+                if (m->profile && m->profile->covers) {
                     draw_cover_line(th, top.y + art, top.x, top.x + w);
                     draw_cover_buttons(m, th, top, w);
                 }
