@@ -222,8 +222,6 @@ void player_pad_event(LauncherModel* m, const SDL_Event& e) {
     }
 }
 
-int s_capture_view = -1;
-
 } // namespace
 
 bool controller_settings_mode(const LauncherModel* m) {
@@ -267,12 +265,12 @@ bool try_capture(LauncherModel* m, const SDL_Event* event) {
 void launcher_capture_follow_view(LauncherModel* m) {
     if (!m) return;
     if (!m->capturing && !m->hotkey_capture && !m->camera_capture) {
-        s_capture_view = -1;
-    } else if (s_capture_view < 0) {
-        s_capture_view = m->view;
-    } else if (m->view != s_capture_view) {
+        m->controllers_page.capture_view = -1;
+    } else if (m->controllers_page.capture_view < 0) {
+        m->controllers_page.capture_view = m->view;
+    } else if (m->view != m->controllers_page.capture_view) {
         cancel_all(m);
-        s_capture_view = -1;
+        m->controllers_page.capture_view = -1;
     }
 }
 
