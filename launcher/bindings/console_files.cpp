@@ -67,9 +67,14 @@ std::string strip(const std::string& text, const char* blanks) {
 struct N64Field {
     int32_t kind, value;
 };
-N64Field s_n64[2][18][2];
-bool s_n64_loaded = false;
-char s_n64_path[1024];
+// The store's copy of its file. File-scope: the store table (launcher_binding_stores.h) calls without a user
+// pointer.
+struct N64InputFile {
+    N64Field fields[2][18][2];
+    bool loaded = false;
+    char path[1024];
+};
+N64InputFile s_n64_file;
 
 const N64Field kN64DefaultsKb[18][2] = {
     {{1, 27}, {0, -1}}, {{1, 29}, {0, -1}}, {{1, 225}, {1, 44}}, {{1, 40}, {1, 88}}, {{1, 82}, {0, -1}},
@@ -91,8 +96,8 @@ const char* n64_file(const char* path) {
 }
 
 void n64_defaults() {
-    memcpy(s_n64[0], kN64DefaultsKb, sizeof s_n64[0]);
-    memcpy(s_n64[1], kN64DefaultsPad, sizeof s_n64[1]);
+    memcpy(s_n64_file.fields[0], kN64DefaultsKb, sizeof s_n64_file.fields[0]);
+    memcpy(s_n64_file.fields[1], kN64DefaultsPad, sizeof s_n64_file.fields[1]);
 }
 
 void n64_read_line(std::string line) {
@@ -126,8 +131,8 @@ void n64_read_line(std::string line) {
         if (kind < 0) return;
         value = {kind, static_cast<int32_t>(parsed)};
     }
-    s_n64[device][input][slot] = value;
-    if (slot == 0) s_n64[device][input][1] = {0, -1};
+    s_n64_file.fields[device][input][slot] = value;
+    if (slot == 0) s_n64_file.fields[device][input][1] = {0, -1};
 }
 
 void n64_save() {
@@ -138,7 +143,7 @@ void n64_save() {
     for (int device = 0; device < 2; ++device)
         for (int input = 0; input < 18; ++input)
             for (int slot = 0; slot < 2; ++slot) {
-                const N64Field& f = s_n64[device][input][slot];
+                const N64Field& f = s_n64_file.fields[device][input][slot];
                 bool none = f.kind <= 0 || f.kind > 7;
                 if (none && slot == 1) continue;
                 char line[96];
@@ -150,11 +155,11 @@ void n64_save() {
                              kN64InputKey[input], slot, kN64Prefix[f.kind], f.value);
                 text += line;
             }
-    launcher_binding_file_store(s_n64_path, text);
+    launcher_binding_file_store(s_n64_file.path, text);
 }
 
 void n64_ensure(const char* path) {
-    if (!s_n64_loaded || strcmp(s_n64_path, n64_file(path)) != 0) zui_n64_binds_init(path);
+    if (!s_n64_file.loaded || strcmp(s_n64_file.path, n64_file(path)) != 0) zui_n64_binds_init(path);
 }
 
 // --- Genesis
@@ -162,10 +167,15 @@ void n64_ensure(const char* path) {
 struct GenPad {
     int32_t kind, index, direction;
 };
-int32_t s_gen_keys[6][12];
-GenPad s_gen_pads[6][12];
-bool s_gen_loaded = false;
-char s_gen_path[1024];
+// The store's copy of its part of settings.ini. File-scope: the store table (launcher_binding_stores.h) calls
+// without a user pointer.
+struct GenesisBindsFile {
+    int32_t keys[6][12];
+    GenPad pads[6][12];
+    bool loaded = false;
+    char path[1024];
+};
+GenesisBindsFile s_genesis;
 const int32_t kGenDefaultKeyP1[12] = {82, 81, 80, 79, 29, 27, 6, 40, 4, 22, 7, 42};
 const int32_t kGenDefaultKeyP2[12] = {12, 14, 13, 15, 17, 16, 54, 229, 24, 18, 19, 56};
 const int32_t kGenDefaultPad[12] = {11, 12, 13, 14, 1, 0, 2, 6, 3, 9, 10, 4};
@@ -176,8 +186,8 @@ const char* gen_file(const char* path) {
 
 void gen_defaults(int player) {
     for (int a = 0; a < 12; ++a) {
-        s_gen_keys[player][a] = zui_genesis_binds_default_key(player, a);
-        s_gen_pads[player][a] = {1, kGenDefaultPad[a], 0};
+        s_genesis.keys[player][a] = zui_genesis_binds_default_key(player, a);
+        s_genesis.pads[player][a] = {1, kGenDefaultPad[a], 0};
     }
 }
 
@@ -202,9 +212,9 @@ void gen_load(const char* path) {
         if (equals == std::string::npos || player < 0) continue;
         std::string key = strip(line.substr(0, equals), " \t"), value = strip(line.substr(equals + 1), " \t");
         for (int a = 0; a < 12; ++a) {
-            if (key == std::string("key.") + kGenKeyName[a]) s_gen_keys[player][a] = atoi(value.c_str());
+            if (key == std::string("key.") + kGenKeyName[a]) s_genesis.keys[player][a] = atoi(value.c_str());
             if (key != std::string("pad.") + kGenKeyName[a]) continue;
-            GenPad& pad = s_gen_pads[player][a];
+            GenPad& pad = s_genesis.pads[player][a];
             pad = {0, 0, 0};
             if (value.rfind("button:", 0) == 0) pad = {1, atoi(value.c_str() + 7), 0};
             if (value.rfind("axis:", 0) == 0)
@@ -215,13 +225,13 @@ void gen_load(const char* path) {
 }
 
 void gen_write_player(int player) {
-    std::vector<std::string> lines = read_lines(s_gen_path);
+    std::vector<std::string> lines = read_lines(s_genesis.path);
     std::vector<std::pair<std::string, std::string>> own; // key, whole line
     for (int a = 0; a < 12; ++a)
-        own.push_back({std::string("key.") + kGenKeyName[a],
-                       std::string("key.") + kGenKeyName[a] + " = " + std::to_string(s_gen_keys[player][a])});
+        own.push_back({std::string("key.") + kGenKeyName[a], std::string("key.") + kGenKeyName[a] + " = " +
+                                                                 std::to_string(s_genesis.keys[player][a])});
     for (int a = 0; a < 12; ++a) {
-        const GenPad& pad = s_gen_pads[player][a];
+        const GenPad& pad = s_genesis.pads[player][a];
         char value[48] = "none";
         if (pad.kind == 1) snprintf(value, sizeof value, "button:%d", pad.index);
         if (pad.kind == 2)
@@ -256,17 +266,22 @@ void gen_write_player(int player) {
                 lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), text);
         }
     }
-    launcher_binding_file_store(s_gen_path, joined(lines));
+    launcher_binding_file_store(s_genesis.path, joined(lines));
 }
 
 void gen_ensure(const char* path) {
-    if (!s_gen_loaded || strcmp(s_gen_path, gen_file(path)) != 0) zui_genesis_binds_init(path);
+    if (!s_genesis.loaded || strcmp(s_genesis.path, gen_file(path)) != 0) zui_genesis_binds_init(path);
 }
 
 // --- GB/GBC
 
-int32_t s_gb[8][2];
-bool s_gb_loaded = false;
+// The store's copy of its part of runtime_prefs.ini. File-scope: the store table (launcher_binding_stores.h)
+// calls without a user pointer.
+struct GbKeysFile {
+    int32_t keys[8][2];
+    bool loaded = false;
+};
+GbKeysFile s_gb_file;
 const int32_t kGbDefaults[8][2] = {{82, 26}, {81, 22}, {80, 4}, {79, 7},
                                    {29, 13}, {27, 14}, {40, 0}, {42, 229}};
 
@@ -275,17 +290,17 @@ const int32_t kGbDefaults[8][2] = {{82, 26}, {81, 22}, {80, 4}, {79, 7},
 void gb_dedupe() {
     for (int a = 0; a < 8; ++a)
         for (int s = 0; s < 2; ++s) {
-            int32_t key = s_gb[a][s];
+            int32_t key = s_gb_file.keys[a][s];
             if (!key) continue;
             int keeper = -1, first = -1;
             for (int i = 0; i < 16; ++i) {
-                if (s_gb[i / 2][i % 2] != key) continue;
+                if (s_gb_file.keys[i / 2][i % 2] != key) continue;
                 if (first < 0) first = i;
                 if (keeper < 0 && key != kGbDefaults[i / 2][i % 2]) keeper = i;
             }
             if (keeper < 0) keeper = first;
             for (int i = 0; i < 16; ++i)
-                if (i != keeper && s_gb[i / 2][i % 2] == key) s_gb[i / 2][i % 2] = 0;
+                if (i != keeper && s_gb_file.keys[i / 2][i % 2] == key) s_gb_file.keys[i / 2][i % 2] = 0;
         }
 }
 
@@ -305,8 +320,9 @@ void gb_load(const char* path) {
         for (int a = 0; a < 8; ++a)
             for (int s = 0; s < 2; ++s) {
                 if (key != "keyboard." + std::string(kGbActionName[a]) + "." + std::to_string(s)) continue;
-                if (value == "none") s_gb[a][s] = 0;
-                if (value.rfind("key:", 0) == 0 && value.size() > 4) s_gb[a][s] = atoi(value.c_str() + 4);
+                if (value == "none") s_gb_file.keys[a][s] = 0;
+                if (value.rfind("key:", 0) == 0 && value.size() > 4)
+                    s_gb_file.keys[a][s] = atoi(value.c_str() + 4);
             }
     }
     fclose(file);
@@ -319,7 +335,8 @@ void gb_write(const char* path) {
     for (int a = 0; a < 8; ++a)
         for (int s = 0; s < 2; ++s) {
             std::string key = "keyboard." + std::string(kGbActionName[a]) + "." + std::to_string(s);
-            std::string line = key + (s_gb[a][s] ? "=key:" + std::to_string(s_gb[a][s]) : "=none");
+            std::string line =
+                key + (s_gb_file.keys[a][s] ? "=key:" + std::to_string(s_gb_file.keys[a][s]) : "=none");
             bool replaced = false;
             for (std::string& old : lines)
                 if (!replaced && is_key_line(old, key)) {
@@ -332,7 +349,7 @@ void gb_write(const char* path) {
 }
 
 void gb_ensure(const char* path) {
-    if (!s_gb_loaded) zui_gb_binds_init(path);
+    if (!s_gb_file.loaded) zui_gb_binds_init(path);
 }
 
 } // namespace
@@ -340,15 +357,15 @@ void gb_ensure(const char* path) {
 // --- N64
 
 void zui_n64_binds_init(const char* path) {
-    snprintf(s_n64_path, sizeof s_n64_path, "%s", n64_file(path));
+    snprintf(s_n64_file.path, sizeof s_n64_file.path, "%s", n64_file(path));
     n64_defaults();
-    if (FILE* file = fopen(s_n64_path, "r")) {
+    if (FILE* file = fopen(s_n64_file.path, "r")) {
         char buffer[256];
         while (fgets(buffer, sizeof buffer, file))
             n64_read_line(buffer);
         fclose(file);
     }
-    s_n64_loaded = true;
+    s_n64_file.loaded = true;
 }
 
 int32_t zui_n64_binds_get(const char* path, int device, int input, int slot, int* kind, int* value) {
@@ -356,7 +373,7 @@ int32_t zui_n64_binds_get(const char* path, int device, int input, int slot, int
     if (value) *value = -1;
     if (device < 0 || device > 1 || input < 0 || input > 17 || slot < 0 || slot > 1) return -1;
     n64_ensure(path);
-    const N64Field& f = s_n64[device][input][slot];
+    const N64Field& f = s_n64_file.fields[device][input][slot];
     if (kind) *kind = f.kind;
     if (value) *value = f.value;
     return f.value;
@@ -365,7 +382,7 @@ int32_t zui_n64_binds_get(const char* path, int device, int input, int slot, int
 void zui_n64_binds_set(const char* path, int device, int input, int slot, int kind, int value) {
     if (device < 0 || device > 1 || input < 0 || input > 17 || slot < 0 || slot > 1) return;
     n64_ensure(path);
-    s_n64[device][input][slot] = kind >= 1 && kind <= 7 ? N64Field{kind, value} : N64Field{0, -1};
+    s_n64_file.fields[device][input][slot] = kind >= 1 && kind <= 7 ? N64Field{kind, value} : N64Field{0, -1};
     n64_save();
 }
 
@@ -380,7 +397,8 @@ void zui_n64_binds_default(int device, int input, int slot, int* kind, int* valu
 void zui_n64_binds_reset_device(const char* path, int device) {
     if (device < 0 || device > 1) return;
     n64_ensure(path);
-    memcpy(s_n64[device], device ? kN64DefaultsPad : kN64DefaultsKb, sizeof s_n64[device]);
+    memcpy(s_n64_file.fields[device], device ? kN64DefaultsPad : kN64DefaultsKb,
+           sizeof s_n64_file.fields[device]);
     n64_save();
 }
 
@@ -413,17 +431,17 @@ void zui_n64_binds_label(int kind, int value, char* out, size_t size) {
 // --- Genesis
 
 void zui_genesis_binds_init(const char* path) {
-    snprintf(s_gen_path, sizeof s_gen_path, "%s", gen_file(path));
+    snprintf(s_genesis.path, sizeof s_genesis.path, "%s", gen_file(path));
     for (int p = 0; p < 6; ++p)
         gen_defaults(p);
-    gen_load(s_gen_path);
-    s_gen_loaded = true;
+    gen_load(s_genesis.path);
+    s_genesis.loaded = true;
 }
 
 int32_t zui_genesis_binds_get_key(const char* path, int player, int action) {
     if (player < 0 || player > 5 || action < 0 || action > 11) return 0;
     gen_ensure(path);
-    return s_gen_keys[player][action];
+    return s_genesis.keys[player][action];
 }
 
 int zui_genesis_binds_get_pad(const char* path, int player, int action, int* kind, int* index,
@@ -431,7 +449,7 @@ int zui_genesis_binds_get_pad(const char* path, int player, int action, int* kin
     GenPad pad{0, 0, 0};
     if (player >= 0 && player <= 5 && action >= 0 && action <= 11) {
         gen_ensure(path);
-        pad = s_gen_pads[player][action];
+        pad = s_genesis.pads[player][action];
     }
     if (kind) *kind = pad.kind;
     if (index) *index = pad.index;
@@ -442,14 +460,14 @@ int zui_genesis_binds_get_pad(const char* path, int player, int action, int* kin
 void zui_genesis_binds_set_key(const char* path, int player, int action, int32_t key) {
     if (player < 0 || player > 5 || action < 0 || action > 11) return;
     gen_ensure(path);
-    s_gen_keys[player][action] = key;
+    s_genesis.keys[player][action] = key;
     gen_write_player(player);
 }
 
 void zui_genesis_binds_set_pad(const char* path, int player, int action, int kind, int index, int direction) {
     if (player < 0 || player > 5 || action < 0 || action > 11) return;
     gen_ensure(path);
-    s_gen_pads[player][action] = {kind, index, kind == 2 ? (direction < 0 ? -1 : 1) : 0};
+    s_genesis.pads[player][action] = {kind, index, kind == 2 ? (direction < 0 ? -1 : 1) : 0};
     gen_write_player(player);
 }
 
@@ -468,15 +486,15 @@ void zui_genesis_binds_reset(const char* path, int player) {
 // --- GB/GBC
 
 void zui_gb_binds_init(const char* path) {
-    memcpy(s_gb, kGbDefaults, sizeof s_gb);
+    memcpy(s_gb_file.keys, kGbDefaults, sizeof s_gb_file.keys);
     if (path) gb_load(*path ? path : "runtime_prefs.ini");
-    s_gb_loaded = true;
+    s_gb_file.loaded = true;
 }
 
 int32_t zui_gb_binds_get_slot(const char* path, int action, int slot) {
     if (action < 0 || action > 7) return 0;
     gb_ensure(path);
-    return s_gb[action][slot == 1 ? 1 : 0];
+    return s_gb_file.keys[action][slot == 1 ? 1 : 0];
 }
 
 int32_t zui_gb_binds_get(const char* path, int action) {
@@ -487,10 +505,10 @@ void zui_gb_binds_set_slot(const char* path, int action, int slot, int32_t key) 
     if (action < 0 || action > 7 || slot < 0 || slot > 1 || key < 0 || key >= 512) return;
     gb_ensure(path);
     if (key)
-        for (auto& row : s_gb)
+        for (auto& row : s_gb_file.keys)
             for (int32_t& held : row)
                 if (held == key) held = 0;
-    s_gb[action][slot] = key;
+    s_gb_file.keys[action][slot] = key;
     if (path) gb_write(path);
 }
 
@@ -504,6 +522,6 @@ int32_t zui_gb_binds_default(int action, int slot) {
 
 void zui_gb_binds_reset(const char* path) {
     gb_ensure(path);
-    memcpy(s_gb, kGbDefaults, sizeof s_gb);
+    memcpy(s_gb_file.keys, kGbDefaults, sizeof s_gb_file.keys);
     if (path) gb_write(path);
 }

@@ -463,22 +463,24 @@ const zui_kbp_adapter* kb_adapter(const LauncherModel* m, char* store, size_t si
     const char* id = m->profile->id;
     const zui_kbp_adapter* a = zui_psx_kb_adapter(id);
     const char* file = "keybinds.ini";
-    if (!a && strcmp(id, "nes") == 0) a = &kKbNes;
-    if (!a && strcmp(id, "genesis") == 0) a = &kKbGenesis, file = "settings.ini";
-    if (!a && strcmp(id, "gb") == 0) a = &kKbGb, file = "runtime_prefs.ini";
-    if (!a && strcmp(id, "gbc") == 0) a = &kKbGbc, file = "runtime_prefs.ini";
-    if (!a && strcmp(id, "n64") == 0) {
+    const int32_t binding_file = m->profile->binding_file;
+    if (!a && binding_file == kBindingFileNes) a = &kKbNes;
+    if (!a && binding_file == kBindingFileGenesis) a = &kKbGenesis, file = "settings.ini";
+    // The GB and GBC keep their keyboard profiles apart, under their own ids.
+    if (!a && binding_file == kBindingFileGb)
+        a = strcmp(id, kKbGbc.system_id) == 0 ? &kKbGbc : &kKbGb, file = "runtime_prefs.ini";
+    if (!a && binding_file == kBindingFileN64) {
         s_n64 = {"n64",   nullptr, nullptr,  nullptr, 4, 18, 2, kb_label_ids(m->profile),
                  kb6_get, kb6_def, kb6_apply};
         a = &s_n64, file = "input.cfg";
     }
     if (!a) {
-        int cap = strcmp(id, "3do") == 0 ? 11 : strcmp(id, "gba") == 0 ? 10 : 12;
+        const bool is_3do = binding_file == kBindingFileKeybinds3do;
+        const bool is_gba = binding_file == kBindingFileKeybindsGba;
+        int cap = is_3do ? 11 : is_gba ? 10 : 12;
         int actions = std::min(m->profile->button_count, cap);
         if (actions <= 0) return nullptr;
-        const int32_t* index = strcmp(id, "3do") == 0   ? k3doKbIndex
-                               : strcmp(id, "gba") == 0 ? kGbaKbIndex
-                                                        : kKbIndexSnes;
+        const int32_t* index = is_3do ? k3doKbIndex : is_gba ? kGbaKbIndex : kKbIndexSnes;
         snprintf(s_generic_id, sizeof s_generic_id, "%s", id);
         s_generic = {s_generic_id, nullptr, nullptr,  index, 8, actions, 1, kb_label_ids(m->profile),
                      kbk_get,      kbk_def, kbk_apply};

@@ -70,11 +70,16 @@ bool each_line(const char* path, Line&& line) {
 
 // --- The NES store
 
-int32_t s_nes_binds[4][8];
-int32_t s_nes_camera_binds[12];
-uint8_t s_nes_camera_seen[12];
-int s_nes_zapper_mouse = 1, s_nes_zapper_crosshair = 1;
-bool s_nes_binds_init = false;
+// The store's copy of its file. File-scope: the store table (launcher_binding_stores.h) calls without a user
+// pointer.
+struct NesKeybindsFile {
+    int32_t binds[4][8];
+    int32_t camera_binds[12];
+    uint8_t camera_seen[12];
+    int zapper_mouse = 1, zapper_crosshair = 1;
+    bool init = false;
+};
+NesKeybindsFile s_nes;
 
 const char* nes_path(const char* path) {
     return path && *path ? path : "keybinds.ini";
@@ -91,12 +96,12 @@ void nes_write(const char* path, const std::vector<LauncherIniEdit>& edits) {
 }
 
 void nes_defaults() {
-    memcpy(s_nes_binds[0], kNesDefaultsP1, sizeof s_nes_binds[0]);
-    memcpy(s_nes_binds[1], kNesDefaultsP2, sizeof s_nes_binds[1]);
-    memset(s_nes_binds[2], 0, sizeof s_nes_binds[2] * 2);
-    s_nes_zapper_mouse = s_nes_zapper_crosshair = 1;
-    memcpy(s_nes_camera_binds, kNesCameraDefaults, sizeof s_nes_camera_binds);
-    memset(s_nes_camera_seen, 0, sizeof s_nes_camera_seen);
+    memcpy(s_nes.binds[0], kNesDefaultsP1, sizeof s_nes.binds[0]);
+    memcpy(s_nes.binds[1], kNesDefaultsP2, sizeof s_nes.binds[1]);
+    memset(s_nes.binds[2], 0, sizeof s_nes.binds[2] * 2);
+    s_nes.zapper_mouse = s_nes.zapper_crosshair = 1;
+    memcpy(s_nes.camera_binds, kNesCameraDefaults, sizeof s_nes.camera_binds);
+    memset(s_nes.camera_seen, 0, sizeof s_nes.camera_seen);
 }
 
 // Sections are matched exactly: "[Player1]" is not player 1's.
@@ -128,17 +133,17 @@ void nes_read_line(char* raw, int& section) {
     if (section < 4) {
         for (int action = 0; action < 8; ++action)
             if (key == kNesKbKeyName[action])
-                s_nes_binds[section][action] = launcher_key_name_code(value.c_str(), false);
+                s_nes.binds[section][action] = launcher_key_name_code(value.c_str(), false);
     } else if (section == 4) {
         std::string switch_text = lower(value.substr(0, 15));
         int on = switch_text == "true" || switch_text == "1" || switch_text == "yes";
-        if (key == "mouse") s_nes_zapper_mouse = on;
-        if (key == "crosshair") s_nes_zapper_crosshair = on;
+        if (key == "mouse") s_nes.zapper_mouse = on;
+        if (key == "crosshair") s_nes.zapper_crosshair = on;
     } else {
         for (int row = 0; row < 12; ++row)
             if (key == kNesCameraKeyName[row]) {
-                s_nes_camera_binds[row] = launcher_key_name_code(value.c_str(), false);
-                s_nes_camera_seen[row] = 1;
+                s_nes.camera_binds[row] = launcher_key_name_code(value.c_str(), false);
+                s_nes.camera_seen[row] = 1;
             }
     }
 }
@@ -152,21 +157,21 @@ std::string nes_template() {
     for (int p = 0; p < 2; ++p) {
         text += "[player" + std::to_string(p + 1) + "]\n";
         for (int action : kRunnerOrder)
-            text += std::string(kNesKbKeyName[action]) + " = " + key_name(s_nes_binds[p][action]) + "\n";
+            text += std::string(kNesKbKeyName[action]) + " = " + key_name(s_nes.binds[p][action]) + "\n";
         text += "\n";
     }
     text += "[zapper]\n"
             "# Mouse as the Zapper light gun (default on for Zapper games):\n"
             "# left click = trigger, mouse position = aim.  Set false to disable.\n"
             "mouse = " +
-            std::string(s_nes_zapper_mouse ? "true" : "false") +
+            std::string(s_nes.zapper_mouse ? "true" : "false") +
             "\n"
             "# Show a crosshair at the aim point (and hide the OS cursor).\n"
             "crosshair = " +
-            std::string(s_nes_zapper_crosshair ? "true" : "false") + "\n\n";
+            std::string(s_nes.zapper_crosshair ? "true" : "false") + "\n\n";
     text += "[camera]\n# Optional Voxel/3D camera keys. Gamepad look defaults to the right stick.\n";
     for (int row = 0; row < 12; ++row)
-        text += std::string(kNesCameraKeyName[row]) + " = " + key_name(s_nes_camera_binds[row]) + "\n";
+        text += std::string(kNesCameraKeyName[row]) + " = " + key_name(s_nes.camera_binds[row]) + "\n";
     text += "\n"
             "# Gamepad bindings (SDL game-controller button names).\n"
             "# Values may list multiple buttons separated by commas, e.g. \"a,b\".\n"
@@ -183,7 +188,7 @@ std::string nes_template() {
 }
 
 void nes_ensure(const char* path) {
-    if (!s_nes_binds_init) zui_nes_binds_init(path);
+    if (!s_nes.init) zui_nes_binds_init(path);
 }
 
 // --- The generic store
@@ -191,20 +196,25 @@ void nes_ensure(const char* path) {
 const char* const s_buttons[16] = {"a",  "b",    "x",    "y",     "l",  "r",  "start", "select",
                                    "up", "down", "left", "right", "l2", "r2", "l3",    "r3"};
 const int32_t kDefaultRow[16] = {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0};
-int32_t s_default_binds[8][16];
-int32_t s_binds[8][16];
-char s_ini_path[4096] = "keybinds.ini";
-bool s_ini_path_utf8 = false; // paths are bytes here: the flag is kept for the host's sake only
-bool s_ini_path_valid = true;
-uint8_t s_extra_named = 0;
-bool s_tables_ready = false;
+// The store's copy of its file. File-scope: the store table (launcher_binding_stores.h) calls without a user
+// pointer.
+struct GenericKeybindsFile {
+    int32_t default_binds[8][16];
+    int32_t binds[8][16];
+    char ini_path[4096] = "keybinds.ini";
+    bool ini_path_utf8 = false; // paths are bytes here: the flag is kept for the host's sake only
+    bool ini_path_valid = true;
+    uint8_t extra_named = 0;
+    bool tables_ready = false;
+};
+GenericKeybindsFile s_keybinds;
 
 void ensure_tables() {
-    if (s_tables_ready) return;
-    memcpy(s_default_binds[0], kDefaultRow, sizeof kDefaultRow);
-    memcpy(s_default_binds[1], kDefaultRow, sizeof kDefaultRow);
-    memcpy(s_binds, s_default_binds, sizeof s_binds);
-    s_tables_ready = true;
+    if (s_keybinds.tables_ready) return;
+    memcpy(s_keybinds.default_binds[0], kDefaultRow, sizeof kDefaultRow);
+    memcpy(s_keybinds.default_binds[1], kDefaultRow, sizeof kDefaultRow);
+    memcpy(s_keybinds.binds, s_keybinds.default_binds, sizeof s_keybinds.binds);
+    s_keybinds.tables_ready = true;
 }
 
 int player_index(int player) {
@@ -227,13 +237,13 @@ std::string generic_text() {
                        "\n";
     for (int p = 0; p < 8; ++p) {
         bool bound = false;
-        for (int32_t code : s_binds[p])
+        for (int32_t code : s_keybinds.binds[p])
             bound |= code != 0;
-        if (p >= 2 && !(s_extra_named & (1u << (p - 2))) && !bound) continue;
+        if (p >= 2 && !(s_keybinds.extra_named & (1u << (p - 2))) && !bound) continue;
         text += "[player" + std::to_string(p + 1) + "]\n";
         for (int b = 0; b < 16; ++b) {
             char name[32], line[64];
-            launcher_key_code_name(s_binds[p][b], true, name);
+            launcher_key_code_name(s_keybinds.binds[p][b], true, name);
             snprintf(line, sizeof line, "%-7s = %s\n", s_buttons[b], name);
             text += line;
         }
@@ -243,7 +253,7 @@ std::string generic_text() {
 }
 
 bool write_defaults() {
-    const char* path = s_ini_path[0] ? s_ini_path : "keybinds.ini";
+    const char* path = s_keybinds.ini_path[0] ? s_keybinds.ini_path : "keybinds.ini";
     if (!launcher_binding_file_store(path, generic_text())) return false;
     printf("[Keybinds] Wrote %s\n", path);
     return true;
@@ -251,8 +261,8 @@ bool write_defaults() {
 
 void load_current_ini() {
     ensure_tables();
-    s_extra_named = 0;
-    const char* path = s_ini_path;
+    s_keybinds.extra_named = 0;
+    const char* path = s_keybinds.ini_path;
     int player = -1;
     bool read = each_line(path, [&](char* raw) {
         std::string line = trim(raw);
@@ -265,7 +275,7 @@ void load_current_ini() {
             if (name == "player2") player = 1;
             if (name.size() == 7 && name.compare(0, 6, "player") == 0 && name[6] >= '3' && name[6] <= '8') {
                 player = name[6] - '1';
-                s_extra_named |= static_cast<uint8_t>(1u << (player - 2));
+                s_keybinds.extra_named |= static_cast<uint8_t>(1u << (player - 2));
             }
             return;
         }
@@ -275,7 +285,7 @@ void load_current_ini() {
         std::string value = trim(line.substr(equals + 1).c_str());
         for (int b = 0; b < 16; ++b)
             if (key == s_buttons[b])
-                s_binds[player][b] = value.empty() ? 0 : launcher_key_name_code(value.c_str(), true);
+                s_keybinds.binds[player][b] = value.empty() ? 0 : launcher_key_name_code(value.c_str(), true);
     });
     if (!read) {
         write_defaults();
@@ -335,24 +345,24 @@ void zui_nes_binds_init(const char* path) {
         // Older files gain the camera keys they lack, every other line kept.
         std::vector<LauncherIniEdit> missing;
         for (int row = 0; row < 12; ++row)
-            if (!s_nes_camera_seen[row])
-                missing.push_back({"camera", kNesCameraKeyName[row], key_name(s_nes_camera_binds[row])});
+            if (!s_nes.camera_seen[row])
+                missing.push_back({"camera", kNesCameraKeyName[row], key_name(s_nes.camera_binds[row])});
         if (!missing.empty()) nes_write(path, missing);
     } else {
         launcher_binding_file_store(nes_path(path), nes_template());
     }
-    s_nes_binds_init = true;
+    s_nes.init = true;
 }
 
 int32_t zui_nes_binds_get(const char* path, int player, int action) {
     nes_ensure(path);
-    return player >= 0 && player <= 3 && action >= 0 && action <= 7 ? s_nes_binds[player][action] : 0;
+    return player >= 0 && player <= 3 && action >= 0 && action <= 7 ? s_nes.binds[player][action] : 0;
 }
 
 void zui_nes_binds_set(const char* path, int player, int action, int32_t code) {
     if (player < 0 || player > 3 || action < 0 || action > 7) return;
     nes_ensure(path);
-    s_nes_binds[player][action] = code;
+    s_nes.binds[player][action] = code;
     nes_write(path, {{"player" + std::to_string(player + 1), kNesKbKeyName[action], key_name(code)}});
 }
 
@@ -366,35 +376,35 @@ void zui_nes_binds_reset(const char* path, int player) {
     nes_ensure(path);
     std::vector<LauncherIniEdit> edits;
     for (int action = 0; action < 8; ++action) {
-        s_nes_binds[player][action] = zui_nes_binds_default(player, action);
+        s_nes.binds[player][action] = zui_nes_binds_default(player, action);
         edits.push_back({"player" + std::to_string(player + 1), kNesKbKeyName[action],
-                         key_name(s_nes_binds[player][action])});
+                         key_name(s_nes.binds[player][action])});
     }
     nes_write(path, edits);
 }
 
 void zui_nes_zapper_get(const char* path, int* mouse, int* crosshair) {
     nes_ensure(path);
-    if (mouse) *mouse = s_nes_zapper_mouse;
-    if (crosshair) *crosshair = s_nes_zapper_crosshair;
+    if (mouse) *mouse = s_nes.zapper_mouse;
+    if (crosshair) *crosshair = s_nes.zapper_crosshair;
 }
 
 void zui_nes_zapper_set(const char* path, int mouse, int crosshair) {
-    s_nes_zapper_mouse = mouse != 0;
-    s_nes_zapper_crosshair = crosshair != 0;
-    nes_write(path, {{"zapper", "mouse", s_nes_zapper_mouse ? "true" : "false"},
-                     {"zapper", "crosshair", s_nes_zapper_crosshair ? "true" : "false"}});
+    s_nes.zapper_mouse = mouse != 0;
+    s_nes.zapper_crosshair = crosshair != 0;
+    nes_write(path, {{"zapper", "mouse", s_nes.zapper_mouse ? "true" : "false"},
+                     {"zapper", "crosshair", s_nes.zapper_crosshair ? "true" : "false"}});
 }
 
 int32_t zui_nes_camera_bind_get(const char* path, int row) {
     nes_ensure(path);
-    return row >= 0 && row <= 11 ? s_nes_camera_binds[row] : 0;
+    return row >= 0 && row <= 11 ? s_nes.camera_binds[row] : 0;
 }
 
 void zui_nes_camera_bind_set(const char* path, int row, int32_t code) {
     nes_ensure(path);
     if (row < 0 || row > 11) return;
-    s_nes_camera_binds[row] = code;
+    s_nes.camera_binds[row] = code;
     nes_write(path, {{"camera", kNesCameraKeyName[row], key_name(code)}});
 }
 
@@ -402,8 +412,8 @@ void zui_nes_camera_bind_reset(const char* path) {
     nes_ensure(path);
     std::vector<LauncherIniEdit> edits;
     for (int row = 0; row < 12; ++row) {
-        s_nes_camera_binds[row] = kNesCameraDefaults[row];
-        edits.push_back({"camera", kNesCameraKeyName[row], key_name(s_nes_camera_binds[row])});
+        s_nes.camera_binds[row] = kNesCameraDefaults[row];
+        edits.push_back({"camera", kNesCameraKeyName[row], key_name(s_nes.camera_binds[row])});
     }
     nes_write(path, edits);
 }
@@ -417,9 +427,9 @@ void zorvatui_keybinds_init(const char* program_path) {
         if (*c == '/' || *c == '\\') folder_end = c;
     size_t folder = folder_end ? static_cast<size_t>(folder_end - program_path) + 1 : 0;
     if (!folder_end || static_cast<size_t>(folder_end - program_path) + 14 > 4095) folder = 0;
-    snprintf(s_ini_path, sizeof s_ini_path, "%.*skeybinds.ini", static_cast<int>(folder),
+    snprintf(s_keybinds.ini_path, sizeof s_keybinds.ini_path, "%.*skeybinds.ini", static_cast<int>(folder),
              folder ? program_path : "");
-    s_ini_path_utf8 = false;
+    s_keybinds.ini_path_utf8 = false;
     load_current_ini();
 }
 
@@ -427,24 +437,24 @@ void zorvatui_keybinds_init_path(const char* host_path) {
     ensure_tables();
     if (host_path && *host_path) {
         if (strlen(host_path) > 4095) {
-            s_ini_path[0] = 0;
-            s_ini_path_valid = false;
+            s_keybinds.ini_path[0] = 0;
+            s_keybinds.ini_path_valid = false;
             fprintf(stderr, "[Keybinds] Host keyboard-bind path is too long\n");
             return;
         }
-        snprintf(s_ini_path, sizeof s_ini_path, "%s", host_path);
-        s_ini_path_utf8 = true;
+        snprintf(s_keybinds.ini_path, sizeof s_keybinds.ini_path, "%s", host_path);
+        s_keybinds.ini_path_utf8 = true;
     } else {
-        snprintf(s_ini_path, sizeof s_ini_path, "keybinds.ini");
-        s_ini_path_utf8 = false;
+        snprintf(s_keybinds.ini_path, sizeof s_keybinds.ini_path, "keybinds.ini");
+        s_keybinds.ini_path_utf8 = false;
     }
-    s_ini_path_valid = true;
+    s_keybinds.ini_path_valid = true;
     load_current_ini();
 }
 
 const int32_t (*zorvatui_keybinds_get())[16] {
     ensure_tables();
-    return s_binds;
+    return s_keybinds.binds;
 }
 
 int zorvatui_keybinds_button_count() {
@@ -457,27 +467,28 @@ const char* zorvatui_keybinds_button_name(int button) {
 
 int32_t zorvatui_keybinds_get_button(int player, int button) {
     ensure_tables();
-    return button >= 0 && button < 16 ? s_binds[player_index(player)][button] : 0;
+    return button >= 0 && button < 16 ? s_keybinds.binds[player_index(player)][button] : 0;
 }
 
 void zorvatui_keybinds_set_button(int player, int button, int32_t code) {
     ensure_tables();
-    if (button >= 0 && button < 16) s_binds[player_index(player)][button] = code;
+    if (button >= 0 && button < 16) s_keybinds.binds[player_index(player)][button] = code;
 }
 
 int32_t zorvatui_keybinds_default_button(int player, int button) {
     ensure_tables();
-    return button >= 0 && button < 16 ? s_default_binds[player_index(player)][button] : 0;
+    return button >= 0 && button < 16 ? s_keybinds.default_binds[player_index(player)][button] : 0;
 }
 
 void zorvatui_keybinds_reset_player(int player) {
     ensure_tables();
-    memcpy(s_binds[player_index(player)], s_default_binds[player_index(player)], sizeof s_binds[0]);
+    memcpy(s_keybinds.binds[player_index(player)], s_keybinds.default_binds[player_index(player)],
+           sizeof s_keybinds.binds[0]);
 }
 
 int zorvatui_keybinds_save() {
-    if (!s_ini_path_valid) return 0;
-    if (!s_ini_path[0]) snprintf(s_ini_path, sizeof s_ini_path, "keybinds.ini");
+    if (!s_keybinds.ini_path_valid) return 0;
+    if (!s_keybinds.ini_path[0]) snprintf(s_keybinds.ini_path, sizeof s_keybinds.ini_path, "keybinds.ini");
     return write_defaults() ? 1 : 0;
 }
 
@@ -488,7 +499,7 @@ uint32_t zorvatui_keybinds_read_player(const uint8_t* state, int player) {
     static const int kBits[12] = {5, 4, 2, 0, 11, 10, 9, 8, 6, 7, 3, 1};
     uint32_t mask = 0;
     for (int bit = 0; bit < 12; ++bit) {
-        int32_t code = s_binds[player_index(player)][kBits[bit]];
+        int32_t code = s_keybinds.binds[player_index(player)][kBits[bit]];
         if (code > 0 && code < 512 && state[code]) mask |= 1u << bit;
     }
     return mask;

@@ -89,11 +89,9 @@ const char* system_id(const LauncherModel* m) {
 bool is(const char* id, const char* name) {
     return id && strcasecmp(id, name) == 0;
 }
-bool is_psx(const char* id) {
-    return is(id, "psx") || is(id, "ps2");
-}
-bool is_gb(const char* id) {
-    return id && (strcmp(id, "gb") == 0 || strcmp(id, "gbc") == 0);
+// The console's binding file (LauncherBindingFile).
+int32_t file_of(const LauncherModel* m) {
+    return m && m->profile ? m->profile->binding_file : kBindingFileKeybinds;
 }
 
 const char* config_path() {
@@ -115,15 +113,15 @@ const char* seat_guid(const LauncherModel* m, int p) {
 }
 
 // The generic keybinds table of a system id and its row count.
-const int32_t* keybinds_table(const char* id, int* rows) {
-    if (is(id, "3do")) return *rows = 11, k3doKbIndex;
-    if (is(id, "gba")) return *rows = 10, kGbaKbIndex;
+const int32_t* keybinds_table(int32_t file, int* rows) {
+    if (file == kBindingFileKeybinds3do) return *rows = 11, k3doKbIndex;
+    if (file == kBindingFileKeybindsGba) return *rows = 10, kGbaKbIndex;
     return *rows = 12, kKbIndexSnes;
 }
 
 void keybinds_row_text(LauncherModel* m, int p, int row) {
     int rows = 0;
-    const int32_t* table = keybinds_table(system_id(m), &rows);
+    const int32_t* table = keybinds_table(file_of(m), &rows);
     if (row < rows)
         launcher_key_code_text(stores().keybinds_get_button(p, table[row]), m->key_texts[p - 1][row]);
 }
@@ -249,8 +247,7 @@ static_assert(KMOD_CTRL == 0x00C0 && KMOD_ALT == 0x0300 && KMOD_SHIFT == 0x0003)
 
 bool host_array_bindings(const LauncherModel* m) {
     const char* id = system_id(m);
-    return m && m->bindings_in_settings && id &&
-           (is(id, "wii") || is(id, "nintendowii") || is(id, "gamecube") || is(id, "gcn"));
+    return m && m->bindings_in_settings && id && m->profile->pad_seats == kPadSeatsPhysical;
 }
 
 void launcher_binds_load(LauncherModel* m, const char* config, const char* keybinds) {
@@ -258,36 +255,37 @@ void launcher_binds_load(LauncherModel* m, const char* config, const char* keybi
     lm_copy(g_launcher_keybinds_path, keybinds);
     if (!m) return;
     const char* id = system_id(m);
+    const int32_t file = file_of(m);
     if ((is(id, "saturn") || is(id, "sega saturn")) && (m->bindings_in_settings || m->player_tabs_hidden))
         return;
     const LauncherBindingStores& s = stores();
     bool settings_mode = host_array_bindings(m);
     if (!settings_mode) {
-        if (is_psx(id)) {
+        if (file == kBindingFilePsx) {
             s.psx_init(keybinds_or("keybinds.ini"));
             s.pad_sibling_path(keybinds_or("keybinds.ini"), "input.ini", g_launcher_psx_pad_path,
                                sizeof g_launcher_psx_pad_path);
             s.psx_pad_init(g_launcher_psx_pad_path);
             s.hydrate_psx_pad_names(m);
-        } else if (is(id, "n64")) {
+        } else if (file == kBindingFileN64) {
             s.n64_init(keybinds_or("input.cfg"));
             s.n64_pad_path(keybinds_or("input.cfg"), g_launcher_n64_pad_path, sizeof g_launcher_n64_pad_path);
             s.n64_pad_init(g_launcher_n64_pad_path);
-        } else if (is(id, "nes") && m->bindings_in_settings) {
+        } else if (file == kBindingFileNes && m->bindings_in_settings) {
             m->zapper_aim_mouse = m->settings.zapper_mouse >= 0;
             m->zapper_crosshair = m->settings.zapper_crosshair >= 0;
-        } else if (is(id, "nes")) {
+        } else if (file == kBindingFileNes) {
             s.nes_init(keybinds_or("keybinds.ini"));
             int mouse = 1, crosshair = 1;
             s.nes_zapper_get(keybinds_or("keybinds.ini"), &mouse, &crosshair);
             m->zapper_aim_mouse = mouse != 0;
             m->zapper_crosshair = crosshair != 0;
-        } else if (is(id, "genesis")) {
+        } else if (file == kBindingFileGenesis) {
             s.genesis_init(keybinds_or("settings.ini"));
-        } else if (is_gb(id)) {
+        } else if (file == kBindingFileGb) {
             s.gb_init(keybinds_or("runtime_prefs.ini"));
         } else {
-            if (is(id, "gba"))
+            if (file == kBindingFileKeybindsGba)
                 s.pad_sibling_path(keybinds_or("keybinds.ini"), "input.ini", g_launcher_gba_pad_path,
                                    sizeof g_launcher_gba_pad_path);
             s.keybinds_init_path(keybinds_path());
@@ -295,10 +293,10 @@ void launcher_binds_load(LauncherModel* m, const char* config, const char* keybi
         for (int p = 1; p <= 8; ++p)
             reload_player_display(m, p);
     }
-    if (is(id, "nes") && !m->bindings_in_settings) launcher_binds_refresh_camera(m);
+    if (file == kBindingFileNes && !m->bindings_in_settings) launcher_binds_refresh_camera(m);
     for (int row = 0; row < 21; ++row)
         lm_copy(m->hotkey_texts[row], kHotkeyDef[row]);
-    bool psx = is_psx(id);
+    bool psx = file == kBindingFilePsx;
     if (psx)
         for (int row = 0; row < m->assist_count && row < 4; ++row)
             m->settings.shortcut_keys[row] = m->assist_default_keys[row] = kPsxAssistKeys[row].scancode;
@@ -311,45 +309,45 @@ void launcher_binds_refresh(LauncherModel* m) {
 
 void reload_player_display(LauncherModel* m, int p) {
     if (!m || !valid_player(p)) return;
-    const char* id = system_id(m);
+    const int32_t file = file_of(m);
     const LauncherBindingStores& s = stores();
     char(*keys)[32] = m->key_texts[p - 1];
-    if (is_psx(id)) {
+    if (file == kBindingFilePsx) {
         psx_key_texts(m, p);
         for (int row = 0; row < 24; ++row)
             psx_pad_text(m, p, row);
-    } else if (is(id, "nes")) {
+    } else if (file == kBindingFileNes) {
         if (m->bindings_in_settings) return;
         for (int row = 0; row < 8; ++row)
             launcher_key_code_text(s.nes_get(keybinds_or("keybinds.ini"), p - 1, row), keys[row]);
-    } else if (is(id, "genesis")) {
+    } else if (file == kBindingFileGenesis) {
         for (int row = 0; row < 12; ++row)
             genesis_texts(m, p, row);
-    } else if (is_gb(id)) {
+    } else if (file == kBindingFileGb) {
         if (p != 1) return;
         for (int row = 0; row < 8; ++row) {
             launcher_key_code_text(s.gb_get_slot(keybinds_or("runtime_prefs.ini"), row, 0), keys[row]);
             launcher_key_code_text(s.gb_get_slot(keybinds_or("runtime_prefs.ini"), row, 1),
                                    m->key2_texts[0][row]);
         }
-    } else if (is(id, "n64")) {
+    } else if (file == kBindingFileN64) {
         for (int row = 0; row < 18; ++row) {
             s.n64_label(keybinds_or("input.cfg"), p - 1, 0, row, 0, keys[row], 32);
             n64_pad_text(m, p, row);
         }
     } else {
         int rows = 0;
-        keybinds_table(id, &rows);
+        keybinds_table(file, &rows);
         for (int row = 0; row < rows; ++row)
             keybinds_row_text(m, p, row);
-        if (is(id, "gba") && p == 1) {
+        if (file == kBindingFileKeybindsGba && p == 1) {
             for (int row = 0; row < 10; ++row) {
                 s.pad_label(s.gba_pad_spec, g_launcher_gba_pad_path, seat_guid(m, 1), row,
                             m->pad_texts[0][row], 32);
                 s.pad_label(s.gba_pad_spec, g_launcher_gba_pad_path, seat_guid(m, 1), row + 10,
                             m->pad2_texts[0][row], 32);
             }
-        } else if (is(id, "snes")) {
+        } else if (file == kBindingFileKeybindsSnes) {
             char tokens[12][32] = {};
             s.snes_read_config_order(p - 1, tokens);
             for (int row = 0; row < 12; ++row) {
@@ -365,6 +363,7 @@ void reload_player_display(LauncherModel* m, int p) {
 
 void launcher_binds_set_button(LauncherModel* m, int p, int row, BindingCode code) {
     const char* id = system_id(m);
+    const int32_t file = file_of(m);
     if (!id) return;
     if (host_array_bindings(m)) {
         if (valid_player(p) && row >= 0 && row < launcher_model_active_button_count(m, p - 1) && code >= 0 &&
@@ -373,23 +372,23 @@ void launcher_binds_set_button(LauncherModel* m, int p, int row, BindingCode cod
         return;
     }
     const LauncherBindingStores& s = stores();
-    if (is(id, "n64")) {
+    if (file == kBindingFileN64) {
         if (!valid_player(p) || row < 0 || row > 17) return;
         s.n64_set(keybinds_or("input.cfg"), p - 1, 0, row, 0, 1, code);
         refresh_all(m);
-    } else if (is_psx(id) || is_gb(id)) {
+    } else if (file == kBindingFilePsx || file == kBindingFileGb) {
         launcher_binds_set_button_slot(m, p, row, 0, code);
-    } else if (is(id, "nes")) {
+    } else if (file == kBindingFileNes) {
         if (!valid_player(p) || row < 0 || row > 7) return;
         s.nes_set(keybinds_or("keybinds.ini"), p - 1, row, code);
         launcher_key_code_text(s.nes_get(keybinds_or("keybinds.ini"), p - 1, row), m->key_texts[p - 1][row]);
-    } else if (is(id, "genesis")) {
+    } else if (file == kBindingFileGenesis) {
         if (p < 1 || p > 6 || row < 0 || row > 11) return;
         s.genesis_set_key(keybinds_or("settings.ini"), p - 1, row, code);
         genesis_texts(m, p, row);
     } else {
         int rows = 0;
-        const int32_t* table = keybinds_table(id, &rows);
+        const int32_t* table = keybinds_table(file, &rows);
         if (!valid_player(p) || row < 0 || row >= rows) return;
         s.keybinds_set_button(p, table[row], code);
         s.keybinds_save();
@@ -399,12 +398,13 @@ void launcher_binds_set_button(LauncherModel* m, int p, int row, BindingCode cod
 
 void launcher_binds_set_button_slot(LauncherModel* m, int p, int row, int slot, BindingCode code) {
     const char* id = system_id(m);
+    const int32_t file = file_of(m);
     if (!id || (slot != 0 && slot != 1)) return;
-    if (is_psx(id)) {
+    if (file == kBindingFilePsx) {
         if (!valid_player(p) || row < 0 || row > 23) return;
         stores().psx_set_slot(keybinds_or("keybinds.ini"), p - 1, row, slot, code);
         psx_key_texts(m, p);
-    } else if (is_gb(id)) {
+    } else if (file == kBindingFileGb) {
         if (p != 1 || row < 0 || row > 7) return;
         stores().gb_set_slot(keybinds_or("runtime_prefs.ini"), row, slot, code);
         reload_player_display(m, 1);
@@ -412,7 +412,7 @@ void launcher_binds_set_button_slot(LauncherModel* m, int p, int row, int slot, 
 }
 
 void launcher_binds_set_field(LauncherModel* m, int p, int row, int slot, int kind, int value) {
-    if (!is(system_id(m), "n64") || !valid_player(p) || row < 0 || row > 17) return;
+    if (file_of(m) != kBindingFileN64 || !valid_player(p) || row < 0 || row > 17) return;
     int device = kind == 1 ? 0 : m->settings.input_source[p - 1] == 2 ? 1 : 0;
     stores().n64_set(keybinds_or("input.cfg"), p - 1, device, row, slot, kind, value);
     refresh_all(m);
@@ -420,8 +420,10 @@ void launcher_binds_set_field(LauncherModel* m, int p, int row, int slot, int ki
 
 void launcher_binds_set_pad_button(LauncherModel* m, int p, int row, int kind, int index, int direction) {
     const char* id = system_id(m);
+    const int32_t file = file_of(m);
     if (!id) return;
-    if (is(id, "gba")) return launcher_binds_set_pad_button_slot(m, p, row, 0, kind, index, direction);
+    if (file == kBindingFileKeybindsGba)
+        return launcher_binds_set_pad_button_slot(m, p, row, 0, kind, index, direction);
     if (!valid_player(p)) return;
     const LauncherBindingStores& s = stores();
     if (host_array_bindings(m)) {
@@ -437,21 +439,21 @@ void launcher_binds_set_pad_button(LauncherModel* m, int p, int row, int kind, i
         return;
     }
     const char* guid = seat_guid(m, p);
-    if (is_psx(id)) {
+    if (file == kBindingFilePsx) {
         if (row < 0 || row > 23 || !*guid) return;
         s.psx_pad_set(g_launcher_psx_pad_path, guid, row, kind, index, direction);
         s.psx_pad_remember(g_launcher_psx_pad_path, guid, m->seat_labels[p - 1]);
         psx_pad_text(m, p, row);
-    } else if (is(id, "n64")) {
+    } else if (file == kBindingFileN64) {
         if (row < 0 || row > 17 || !*guid) return;
         s.n64_pad_set(g_launcher_n64_pad_path, guid, row, kind, index, direction);
         s.n64_pad_remember(g_launcher_n64_pad_path, guid, m->seat_labels[p - 1]);
         int field_kind = kind == 1 ? 2 : kind == 2 ? (direction < 0 ? 4 : 3) : 0;
         s.n64_set(keybinds_or("input.cfg"), p - 1, 1, row, 0, field_kind, kind == 0 ? -1 : index);
         n64_pad_text(m, p, row);
-    } else if (is(id, "snes")) {
+    } else if (file == kBindingFileKeybindsSnes) {
         s.snes_set_button(m->pad_texts, p - 1, row, kind, index, direction);
-    } else if (is(id, "genesis")) {
+    } else if (file == kBindingFileGenesis) {
         if (row < 0 || row >= 12 || p > 6) return;
         s.genesis_set_pad(keybinds_or("settings.ini"), p - 1, row, kind, index, direction);
         genesis_pad_label(kind, index, direction, m->pad_texts[p - 1][row]);
@@ -461,8 +463,9 @@ void launcher_binds_set_pad_button(LauncherModel* m, int p, int row, int kind, i
 void launcher_binds_set_pad_button_slot(LauncherModel* m, int p, int row, int slot, int kind, int index,
                                         int direction) {
     const char* id = system_id(m);
+    const int32_t file = file_of(m);
     if (!id || (slot != 0 && slot != 1)) return;
-    if (!is(id, "gba")) {
+    if (file != kBindingFileKeybindsGba) {
         if (slot == 0) launcher_binds_set_pad_button(m, p, row, kind, index, direction);
         return;
     }
@@ -476,10 +479,12 @@ void launcher_binds_set_pad_button_slot(LauncherModel* m, int p, int row, int sl
 
 void launcher_binds_reset_player(LauncherModel* m, int p) {
     const char* id = system_id(m);
+    const int32_t file = file_of(m);
     if (!id) return;
-    if (host_array_bindings(m) && !is(id, "gba")) return launcher_model_reset_player_bindings(m, p - 1);
+    if (host_array_bindings(m) && file != kBindingFileKeybindsGba)
+        return launcher_model_reset_player_bindings(m, p - 1);
     const LauncherBindingStores& s = stores();
-    if (is(id, "gba")) {
+    if (file == kBindingFileKeybindsGba) {
         if (p != 1) return;
         if (m->settings.input_source[0] == 2) {
             s.pad_reset(s.gba_pad_spec, g_launcher_gba_pad_path, seat_guid(m, 1));
@@ -491,7 +496,7 @@ void launcher_binds_reset_player(LauncherModel* m, int p) {
         }
         return;
     }
-    if (is(id, "n64")) {
+    if (file == kBindingFileN64) {
         if (!valid_player(p)) return;
         if (m->settings.input_source[p - 1] == 2 && *seat_guid(m, p)) {
             s.n64_pad_reset(g_launcher_n64_pad_path, seat_guid(m, p));
@@ -502,26 +507,26 @@ void launcher_binds_reset_player(LauncherModel* m, int p) {
         refresh_all(m);
         return;
     }
-    if (is_psx(id)) {
+    if (file == kBindingFilePsx) {
         if (!valid_player(p)) return;
         if (*seat_guid(m, p))
             s.psx_pad_reset(g_launcher_psx_pad_path, seat_guid(m, p));
         else
             s.psx_reset(keybinds_or("keybinds.ini"), p - 1);
-    } else if (is(id, "nes")) {
+    } else if (file == kBindingFileNes) {
         if (!valid_player(p)) return;
         s.nes_reset(keybinds_or("keybinds.ini"), p - 1);
-    } else if (is(id, "genesis")) {
+    } else if (file == kBindingFileGenesis) {
         if (p < 1 || p > 6) return;
         s.genesis_reset(keybinds_or("settings.ini"), p - 1);
-    } else if (is_gb(id)) {
+    } else if (file == kBindingFileGb) {
         if (p != 1) return;
         s.gb_reset(keybinds_or("runtime_prefs.ini"));
     } else {
         if (!valid_player(p)) return;
         s.keybinds_reset_player(p);
         s.keybinds_save();
-        if (is(id, "snes")) s.snes_reset_player(p - 1);
+        if (file == kBindingFileKeybindsSnes) s.snes_reset_player(p - 1);
     }
     reload_player_display(m, p);
 }
@@ -539,7 +544,7 @@ bool launcher_binds_set_hotkey(LauncherModel* m, int row, int32_t keycode, uint1
 }
 
 bool launcher_binds_set_assist_key(LauncherModel* m, int row, int32_t scancode) {
-    if (!is_psx(system_id(m)) || row < 0 || row > 3 || row >= m->assist_count) return false;
+    if (file_of(m) != kBindingFilePsx || row < 0 || row > 3 || row >= m->assist_count) return false;
     const char* name = scancode > 0 && scancode < SDL_NUM_SCANCODES
                            ? SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode))
                            : nullptr;
@@ -557,19 +562,19 @@ void launcher_binds_set_zapper(int mouse_aiming, int crosshair) {
 }
 
 void launcher_binds_set_camera(LauncherModel* m, int row, BindingCode code) {
-    if (!is(system_id(m), "nes") || m->bindings_in_settings || row < 0 || row > 11) return;
+    if (file_of(m) != kBindingFileNes || m->bindings_in_settings || row < 0 || row > 11) return;
     stores().nes_camera_set(keybinds_or("keybinds.ini"), row, code);
     launcher_key_code_text(code, m->camera_texts[row]);
 }
 
 void launcher_binds_reset_camera(LauncherModel* m) {
-    if (!is(system_id(m), "nes") || m->bindings_in_settings) return;
+    if (file_of(m) != kBindingFileNes || m->bindings_in_settings) return;
     stores().nes_camera_reset(keybinds_or("keybinds.ini"));
     launcher_binds_refresh_camera(m);
 }
 
 void launcher_binds_refresh_camera(LauncherModel* m) {
-    if (!is(system_id(m), "nes") || m->bindings_in_settings) return;
+    if (file_of(m) != kBindingFileNes || m->bindings_in_settings) return;
     for (int row = 0; row < 12; ++row)
         launcher_key_code_text(stores().nes_camera_get(keybinds_or("keybinds.ini"), row),
                                m->camera_texts[row]);

@@ -20,8 +20,11 @@ constexpr int kNoPad = -1; // a seat's pad instance when it has none this pass
 bool on(const LauncherModel* m, const char* id) {
     return m && m->profile && m->profile->id && strcmp(m->profile->id, id) == 0;
 }
+bool file_is(const LauncherModel* m, int32_t binding_file) {
+    return m && m->profile && m->profile->binding_file == binding_file;
+}
 bool psx_family(const LauncherModel* m) {
-    return on(m, "psx") || on(m, "ps2");
+    return file_is(m, kBindingFilePsx);
 }
 
 bool gamepad_seat(const LauncherModel* m, int s) {
@@ -150,7 +153,7 @@ void launcher_pad_placeholder_label(const char* guid, char* out, size_t size) {
 // --- SNES
 
 void launcher_binds_hydrate_snes_pad_names(LauncherModel* m, const LauncherGamepadInfo* pads, int count) {
-    if (!on(m, "snes")) return;
+    if (!file_is(m, kBindingFileKeybindsSnes)) return;
     count = pad_count(pads, count);
     int seats = m->player_count < 1 ? 1 : m->player_count > 8 ? 8 : m->player_count;
     bool taken[kLauncherMaxPads] = {};
@@ -368,7 +371,7 @@ bool launcher_binds_psx_name_is_custom(const char* guid) {
 // --- N64
 
 void launcher_binds_save_n64_gamepad(LauncherModel* m, int player) {
-    if (!on(m, "n64")) return;
+    if (!file_is(m, kBindingFileN64)) return;
     int s = profile_seat(m, player);
     if (s < 0) return;
     save_gamepad(m, s, kN64Store);
@@ -376,11 +379,11 @@ void launcher_binds_save_n64_gamepad(LauncherModel* m, int player) {
 }
 
 void launcher_binds_rename_n64_gamepad(LauncherModel* m, int player, const char* name) {
-    if (!on(m, "n64")) return;
+    if (!file_is(m, kBindingFileN64)) return;
     if (int s = profile_seat(m, player); s >= 0) rename_gamepad(m, s, name, kN64Store);
 }
 
 void launcher_binds_delete_n64_gamepad(LauncherModel* m, int player) {
-    if (!on(m, "n64")) return;
+    if (!file_is(m, kBindingFileN64)) return;
     if (int s = profile_seat(m, player); s >= 0) delete_gamepad(m, s, kN64Store);
 }

@@ -27,10 +27,15 @@ namespace {
 
 using Rows = int32_t[8][24];
 
-Rows s_psx_binds, s_psx_binds_alt, s_host_defaults;
-int s_host_players = 0;
-uint32_t s_psx_kb_seen_players = 0;
-bool s_psx_binds_init = false;
+// The store's copy of its file. File-scope: the store table (launcher_binding_stores.h) calls without a user
+// pointer.
+struct PsxKeybindsFile {
+    Rows binds, binds_alt, host_defaults;
+    int host_players = 0;
+    uint32_t kb_seen_players = 0;
+    bool init = false;
+};
+PsxKeybindsFile s_psx;
 
 const char kHeader[] = "# PSXZorvat Keyboard Keybinds (keyboard -> DualShock).\n"
                        "# Written by the launcher in the format of the game runtime's keyboard file,\n"
@@ -54,7 +59,7 @@ bool valid(int player, int action) {
 }
 
 const int32_t* default_row(int player) {
-    return player < s_host_players ? s_host_defaults[player] : kPsxDefaults;
+    return player < s_psx.host_players ? s_psx.host_defaults[player] : kPsxDefaults;
 }
 
 std::string trim(const std::string& text) {
@@ -119,20 +124,20 @@ std::string player_lines(int player) {
     std::string text;
     for (int action = 0; action < 24; ++action) {
         char line[96];
-        if (s_psx_binds_alt[player][action])
+        if (s_psx.binds_alt[player][action])
             snprintf(line, sizeof line, "%-9s = %s, %s\n", kPsxKbKeyName[action],
-                     name_of(s_psx_binds[player][action]).c_str(),
-                     name_of(s_psx_binds_alt[player][action]).c_str());
+                     name_of(s_psx.binds[player][action]).c_str(),
+                     name_of(s_psx.binds_alt[player][action]).c_str());
         else
             snprintf(line, sizeof line, "%-9s = %s\n", kPsxKbKeyName[action],
-                     name_of(s_psx_binds[player][action]).c_str());
+                     name_of(s_psx.binds[player][action]).c_str());
         text += line;
     }
     return text;
 }
 
 void write_ini(const char* path) {
-    if (!s_host_players) {
+    if (!s_psx.host_players) {
         std::string text = kHeader;
         for (int p = 0; p < 5; ++p)
             text += "[player" + std::to_string(p + 1) + "]\n" + player_lines(p) + "\n";
@@ -140,10 +145,10 @@ void write_ini(const char* path) {
         return;
     }
     std::vector<LauncherIniEdit> edits;
-    for (int p = 0; p < s_host_players; ++p)
+    for (int p = 0; p < s_psx.host_players; ++p)
         for (int action = 0; action < 24; ++action) {
-            std::string value = name_of(s_psx_binds[p][action]);
-            if (s_psx_binds_alt[p][action]) value += ", " + name_of(s_psx_binds_alt[p][action]);
+            std::string value = name_of(s_psx.binds[p][action]);
+            if (s_psx.binds_alt[p][action]) value += ", " + name_of(s_psx.binds_alt[p][action]);
             edits.push_back({"player" + std::to_string(p + 1), kPsxKbKeyName[action], value});
         }
     launcher_binding_file_edit(path, edits.data(), edits.size());
@@ -156,7 +161,7 @@ void defaults_into(Rows& primary, Rows& alternate) {
 }
 
 void ensure(const char* path) {
-    if (!s_psx_binds_init) zui_psx_binds_init(path);
+    if (!s_psx.init) zui_psx_binds_init(path);
 }
 
 // A profile's row: its section for the player, else its "[player1]".
@@ -189,43 +194,43 @@ int32_t zui_psx_key_code(const char* name) {
 }
 
 void zui_psx_binds_init(const char* path) {
-    defaults_into(s_psx_binds, s_psx_binds_alt);
-    s_psx_kb_seen_players = 0;
+    defaults_into(s_psx.binds, s_psx.binds_alt);
+    s_psx.kb_seen_players = 0;
     if (FILE* probe = fopen(file_of(path), "r")) {
         fclose(probe);
-        int count = parse(file_of(path), s_psx_binds, s_psx_binds_alt, &s_psx_kb_seen_players);
-        if (!s_host_players && count == 0) {
+        int count = parse(file_of(path), s_psx.binds, s_psx.binds_alt, &s_psx.kb_seen_players);
+        if (!s_psx.host_players && count == 0) {
             // Another console's keybinds.ini (this program's NES file, for one) is kept before it is
             // replaced.
-            defaults_into(s_psx_binds, s_psx_binds_alt);
+            defaults_into(s_psx.binds, s_psx.binds_alt);
             std::string backup = std::string(file_of(path)) + ".bak";
             std::optional<std::vector<uint8_t>> old = file_read_all(file_of(path));
             if (old && launcher_binding_file_store(backup.c_str(), std::string(old->begin(), old->end())))
                 write_ini(file_of(path));
-        } else if (!s_host_players) {
+        } else if (!s_psx.host_players) {
             for (int p = 0; p < 8; ++p) {
                 bool empty = true;
-                for (int32_t key : s_psx_binds[p])
+                for (int32_t key : s_psx.binds[p])
                     empty &= key == 0;
-                if (empty) memcpy(s_psx_binds[p], kPsxDefaults, sizeof s_psx_binds[p]);
+                if (empty) memcpy(s_psx.binds[p], kPsxDefaults, sizeof s_psx.binds[p]);
             }
         }
     } else {
         write_ini(file_of(path));
     }
-    s_psx_binds_init = true;
+    s_psx.init = true;
 }
 
 void zui_psx_binds_host_defaults(const int32_t (*rows)[24], int players) {
-    memset(s_host_defaults, 0, sizeof s_host_defaults);
-    s_host_players = 0;
+    memset(s_psx.host_defaults, 0, sizeof s_psx.host_defaults);
+    s_psx.host_players = 0;
     if (rows && players >= 1 && players <= 8) {
         for (int p = 0; p < players; ++p)
             for (int a = 0; a < 24; ++a)
-                s_host_defaults[p][a] = rows[p][a] >= 1 && rows[p][a] <= 511 ? rows[p][a] : 0;
-        s_host_players = players;
+                s_psx.host_defaults[p][a] = rows[p][a] >= 1 && rows[p][a] <= 511 ? rows[p][a] : 0;
+        s_psx.host_players = players;
     }
-    s_psx_binds_init = false;
+    s_psx.init = false;
 }
 
 int32_t zui_psx_binds_get(const char* path, int player, int action) {
@@ -235,7 +240,7 @@ int32_t zui_psx_binds_get(const char* path, int player, int action) {
 int32_t zui_psx_binds_get_slot(const char* path, int player, int action, int slot) {
     ensure(path);
     if (!valid(player, action)) return 0;
-    return slot == 1 ? s_psx_binds_alt[player][action] : s_psx_binds[player][action];
+    return slot == 1 ? s_psx.binds_alt[player][action] : s_psx.binds[player][action];
 }
 
 void zui_psx_binds_set(const char* path, int player, int action, int32_t key) {
@@ -245,8 +250,8 @@ void zui_psx_binds_set(const char* path, int player, int action, int32_t key) {
 void zui_psx_binds_set_slot(const char* path, int player, int action, int slot, int32_t key) {
     ensure(path);
     if (!valid(player, action)) return;
-    int32_t& primary = s_psx_binds[player][action];
-    int32_t& alternate = s_psx_binds_alt[player][action];
+    int32_t& primary = s_psx.binds[player][action];
+    int32_t& alternate = s_psx.binds_alt[player][action];
     if (slot == 1) {
         if (key && key == primary) primary = 0;
         alternate = key;
@@ -265,8 +270,8 @@ void zui_psx_binds_save(const char* path) {
 void zui_psx_binds_reset(const char* path, int player) {
     ensure(path);
     if (player < 0 || player > 7) return;
-    memcpy(s_psx_binds[player], default_row(player), sizeof s_psx_binds[player]);
-    memset(s_psx_binds_alt[player], 0, sizeof s_psx_binds_alt[player]);
+    memcpy(s_psx.binds[player], default_row(player), sizeof s_psx.binds[player]);
+    memset(s_psx.binds_alt[player], 0, sizeof s_psx.binds_alt[player]);
     write_ini(file_of(path));
 }
 
@@ -279,7 +284,7 @@ bool zui_psx_binds_is_default(const char* path, int player) {
     ensure(path);
     if (player < 0 || player > 7) return false;
     for (int a = 0; a < 24; ++a)
-        if (s_psx_binds[player][a] != default_row(player)[a] || s_psx_binds_alt[player][a]) return false;
+        if (s_psx.binds[player][a] != default_row(player)[a] || s_psx.binds_alt[player][a]) return false;
     return true;
 }
 
@@ -291,10 +296,10 @@ bool zui_psx_binds_check_saved(const char* path) {
             key = -1;
     memset(alternate, 0, sizeof alternate);
     if (parse(file_of(path), primary, alternate, nullptr) == 0) return false;
-    int players = s_host_players ? s_host_players : 5;
+    int players = s_psx.host_players ? s_psx.host_players : 5;
     for (int p = 0; p < players; ++p)
-        if (memcmp(primary[p], s_psx_binds[p], sizeof primary[p]) ||
-            memcmp(alternate[p], s_psx_binds_alt[p], sizeof alternate[p]))
+        if (memcmp(primary[p], s_psx.binds[p], sizeof primary[p]) ||
+            memcmp(alternate[p], s_psx.binds_alt[p], sizeof alternate[p]))
             return false;
     return true;
 }
@@ -310,8 +315,8 @@ int zui_psx_binds_load_profile(const char* path, int player, const char* profile
     ensure(path);
     int32_t primary[24], alternate[24];
     if (!read_profile(profile_path, player, primary, alternate)) return 0;
-    memcpy(s_psx_binds[player], primary, sizeof primary);
-    memcpy(s_psx_binds_alt[player], alternate, sizeof alternate);
+    memcpy(s_psx.binds[player], primary, sizeof primary);
+    memcpy(s_psx.binds_alt[player], alternate, sizeof alternate);
     write_ini(file_of(path));
     return 1;
 }
@@ -321,6 +326,6 @@ bool zui_psx_binds_matches_profile(const char* path, int player, const char* pro
     ensure(path);
     int32_t primary[24], alternate[24];
     if (!read_profile(profile_path, player, primary, alternate)) return false;
-    return !memcmp(primary, s_psx_binds[player], sizeof primary) &&
-           !memcmp(alternate, s_psx_binds_alt[player], sizeof alternate);
+    return !memcmp(primary, s_psx.binds[player], sizeof primary) &&
+           !memcmp(alternate, s_psx.binds_alt[player], sizeof alternate);
 }

@@ -63,7 +63,7 @@ std::string joined(const char tokens[12][32]) {
 }
 
 bool snes(const LauncherModel* m, int player) {
-    return m && m->profile && m->profile->id && strcmp(m->profile->id, "snes") == 0 && player >= 1 &&
+    return m && m->profile && m->profile->binding_file == kBindingFileKeybindsSnes && player >= 1 &&
            player <= 8;
 }
 

@@ -18,9 +18,14 @@ struct Entry {
     Entry* next;
 };
 
-Entry* g_entries = nullptr;
-int g_count = 0;
-std::mutex g_lock;
+// The registered descriptors. File-scope: the port reaches them through the flat C calls of
+// launcher_mod_text_path.h, which take no launcher pointer, from any thread.
+struct Registry {
+    Entry* entries = nullptr;
+    int count = 0;
+    std::mutex lock;
+};
+Registry g_registry;
 
 bool terminated(const char* text, size_t capacity) {
     return memchr(text, 0, capacity) != nullptr;
@@ -50,7 +55,7 @@ void copy_descriptor(ZorvatLauncherCModBrowseDescriptor& out, const ZorvatLaunch
 
 Entry** find(const ZorvatLauncherCModProvider* provider, const char* package, const char* feature,
              const char* option) {
-    for (Entry** link = &g_entries; *link; link = &(*link)->next) {
+    for (Entry** link = &g_registry.entries; *link; link = &(*link)->next) {
         const Entry& e = **link;
         if (e.provider == provider && !strcmp(e.package, package) && !strcmp(e.feature, feature) &&
             !strcmp(e.option, option))
@@ -67,7 +72,7 @@ int zorvat_launcher_register_mod_text_path_v1(const ZorvatLauncherCModProvider* 
     if (!feature) feature = "";
     if (!valid_keys(provider, package, feature, option)) return 0;
     if (descriptor && !valid_descriptor(*descriptor)) return 0;
-    std::lock_guard hold(g_lock);
+    std::lock_guard hold(g_registry.lock);
     if (Entry** link = find(provider, package, feature, option)) {
         if (descriptor) {
             copy_descriptor((*link)->descriptor, *descriptor);
@@ -75,12 +80,12 @@ int zorvat_launcher_register_mod_text_path_v1(const ZorvatLauncherCModProvider* 
             Entry* gone = *link;
             *link = gone->next;
             free(gone);
-            --g_count;
+            --g_registry.count;
         }
         return 1;
     }
     if (!descriptor) return 1;
-    if (g_count >= kMaxEntries) return 0;
+    if (g_registry.count >= kMaxEntries) return 0;
     auto* entry = static_cast<Entry*>(calloc(1, sizeof(Entry)));
     if (!entry) return 0;
     entry->provider = provider;
@@ -88,11 +93,11 @@ int zorvat_launcher_register_mod_text_path_v1(const ZorvatLauncherCModProvider* 
     strcpy(entry->feature, feature);
     strcpy(entry->option, option);
     copy_descriptor(entry->descriptor, *descriptor);
-    Entry** tail = &g_entries;
+    Entry** tail = &g_registry.entries;
     while (*tail)
         tail = &(*tail)->next;
     *tail = entry;
-    ++g_count;
+    ++g_registry.count;
     return 1;
 }
 
@@ -102,7 +107,7 @@ int zorvat_launcher_get_mod_text_path_v1(const ZorvatLauncherCModProvider* provi
     if (out) memset(out, 0, sizeof *out);
     if (!feature) feature = "";
     if (!valid_keys(provider, package, feature, option)) return 0;
-    std::lock_guard hold(g_lock);
+    std::lock_guard hold(g_registry.lock);
     Entry** link = find(provider, package, feature, option);
     if (!link) return 0;
     if (out) *out = (*link)->descriptor;
@@ -110,8 +115,8 @@ int zorvat_launcher_get_mod_text_path_v1(const ZorvatLauncherCModProvider* provi
 }
 
 void zorvat_launcher_unregister_mod_text_paths(const ZorvatLauncherCModProvider* provider) {
-    std::lock_guard hold(g_lock);
-    for (Entry** link = &g_entries; *link;) {
+    std::lock_guard hold(g_registry.lock);
+    for (Entry** link = &g_registry.entries; *link;) {
         if ((*link)->provider != provider) {
             link = &(*link)->next;
             continue;
@@ -119,7 +124,7 @@ void zorvat_launcher_unregister_mod_text_paths(const ZorvatLauncherCModProvider*
         Entry* gone = *link;
         *link = gone->next;
         free(gone);
-        --g_count;
+        --g_registry.count;
     }
 }
 

@@ -69,6 +69,38 @@ struct LauncherSystemProfile {
     const char* brand;
     const char* wordmark;
     int32_t start_from;
+    // What the binding layer and the controller pages ask of the console, so that they test what it offers
+    // rather than its id.
+    int32_t binding_file;       // LauncherBindingFile: the binding file the port keeps outside the settings
+    int32_t key_slots;          // keys per action row in that file: 2 primary and alternate, else 1
+    int32_t edits_pad_bindings; // in file mode the binding table edits gamepad inputs too
+    int32_t pad_seats;          // LauncherPadSeats: how a gamepad seat holds its pad
+    int32_t seat_pad_capture;   // a pad capture listens to the seat's own pad only
+    int32_t pad_moves_seat; // a pad chosen for a seat leaves the seat that had it (else it is not offered)
+    int32_t covers;         // the game panel offers the downloaded cover, with its line and buttons
+    int32_t port_devices;   // the ports take the devices the game offers: mouse, GunCon, NeGcon, analog hold,
+                            // multitap
+};
+
+// The binding file of a console (`binding_file`). The first four are the generic keybinds file, under the
+// row table of the console; the SNES one adds the pad profile in config.ini, the GBA one its gamepad store.
+enum LauncherBindingFile : int32_t {
+    kBindingFileKeybinds = 0,
+    kBindingFileKeybinds3do = 1,
+    kBindingFileKeybindsGba = 2,
+    kBindingFileKeybindsSnes = 3,
+    kBindingFileNes = 4,     // keybinds.ini of the NES, with the Zapper and camera keys
+    kBindingFilePsx = 5,     // the PS1/PS2 keybinds.ini, two keys per row, and input.ini beside it
+    kBindingFileN64 = 6,     // input.cfg and its gamepad store
+    kBindingFileGenesis = 7, // inside settings.ini
+    kBindingFileGb = 8,      // inside runtime_prefs.ini, one player
+};
+
+// How a gamepad seat holds its pad (`pad_seats`).
+enum LauncherPadSeats : int32_t {
+    kPadSeatsByProfile = 0,  // by the pad's GUID and saved profile
+    kPadSeatsPhysical = 1,   // by the connected pad's name, bindings in the host's arrays (Wii, GameCube)
+    kPadSeatsByInstance = 2, // by the pad's instance, shown as gone when it leaves (Saturn)
 };
 
 // The 24 constant profiles in table order, then the run-time "SEGA CD" one.
@@ -133,9 +165,13 @@ struct LauncherLobbyState {
     char server_chat_input[256];
     int32_t server_chat_serial;
     uint8_t server_chat_refocus;
-    int32_t chat_seen_serial; // the last lobby chat line the player saw
-    int32_t chat_last_serial; // the newest lobby chat line of the previous frame
-    uint8_t notice_shown;     // the port's netplay notice waits to be shown
+    int32_t chat_seen_serial;     // the last lobby chat line the player saw
+    int32_t chat_last_serial;     // the newest lobby chat line of the previous frame
+    uint8_t notice_shown;         // the port's netplay notice waits to be shown
+    double swap_decline_until;    // until this ImGui time, seat-swap requests are declined without asking
+    char host_create_status[160]; // the status line of "Host Lobby"; emptied while the dialog is closed
+    double quiet_signin_since;    // the mode page's wait for a saved sign-in, 0 none
+    double signin_waiting_since;  // the sign-in page's wait for the browser, 0 none
 };
 
 // One way to start a disc game from the start-from list, copied whole between the scan, the model and the
@@ -196,8 +232,28 @@ struct LauncherModalRequests {
     uint8_t room_info, lobby_mods, match_offer; // the lobby's room and mods dialogs, the match offer
 };
 
-// The Mods page's own state (launcher/pages/mods/): its selection, its search and the copy of the feature
-// whose change "Confirm mod change" asks about (`modals.mod_change_feature` points here).
+// The one key-binding capture of the Mods page's widgets: armed by a widget's click, filled by the frame
+// loop's next key or click, let go when its widget stops drawing or the window loses the keyboard.
+struct LauncherModBindingCapture {
+    int armed;
+    uint8_t wheel_allowed;
+    uint8_t focus_lost; // the window did not have the keyboard at the last frame's end
+    char result[64];    // "key:N", "mouse:N", "wheel:up", "wheel:down"; empty when cancelled
+    uint32_t owner;     // the ImGui id of the key-binding widget that captures; 0 none
+    int32_t slot;       // its entry 0..2
+    int32_t frame;      // the ImGui frame in which the owner last drew
+};
+
+// The preset dialogs: the name being typed, the preset chosen under "Manage presets", and whether its delete
+// button waits for the second click.
+struct LauncherModPresetDialogs {
+    char name[96];
+    char editing_id[64];
+    bool confirm_delete;
+};
+
+// The Mods page's own state (launcher/pages/mods/): its selection, its search, the copy of the feature
+// whose change "Confirm mod change" asks about (`modals.mod_change_feature` points here) and the capture.
 struct LauncherModsPage {
     int32_t selected_feature; // a provider index
     int32_t selected_package; // a provider index
@@ -205,6 +261,74 @@ struct LauncherModsPage {
     uint8_t quick_mods_offered;
     char search[96];
     ZorvatLauncherCModFeature pending_feature;
+    LauncherModBindingCapture binding_capture;
+    LauncherModPresetDialogs presets;
+    char text_edit[128]; // what is typed into the one text option with the keyboard
+    uint32_t text_owner; // that option's ImGui id, 0 none
+};
+
+// The controller pages' own state (launcher/pages/controllers/). `launcher_model_init` sets it to these
+// defaults.
+struct LauncherAutoMap { // the configuration view's Auto Map All: position and player, -1 / -1 idle
+    int32_t i = -1;
+    int32_t player = -1;
+};
+// What the keyboard-profile row read of the profile folder, and its dialogs; the dialogs and the edit buffer
+// are shared by all players. A new ImGui context (a later launcher window) starts the row afresh.
+struct LauncherKbProfileRow {
+    const void* context = nullptr; // the ImGui context it belongs to
+    int32_t read_player = -1;      // 0-based, the player whose list was read last
+    uint32_t keys_stamp = 0;
+    bool stale = true;
+    char names[64][33] = {}; // entries of kKbpEntrySize: the name and its zero
+    int32_t name_count = 0;
+    char selected[33] = {};
+    char in_use[33] = {}; // the profile equal to the keys in use, empty when none
+    char edit[33] = {};
+    bool save_open = false, rename_open = false, delete_open = false;
+    char note[200] = {};
+    bool note_is_error = false;
+    double note_until = 0;
+    bool file_load_ok = false; // "Load from file": whether the file was a keybinds profile, shown until
+    double file_loaded_until = 0;
+};
+struct LauncherControllersPage {
+    LauncherAutoMap auto_map;
+    double profile_saved_until = 0, n64_saved_until = 0; // "Input Profile Saved!" shows until then
+    char rename_buf[64] = {}, n64_rename_buf[64] = {}, snes_rename_buf[64] = {};
+    bool rename_open = false, n64_rename_open = false, snes_rename_open = false;
+    int32_t capture_view = -1; // the view a binding capture was armed in, -1 none
+    LauncherKbProfileRow kb_profiles;
+};
+
+// The Settings view's own state (launcher/pages/settings/).
+struct LauncherSettingsPage {
+    uint8_t two_columns;     // the last layout the view chose; the video and audio panels read it
+    int32_t psx_tabs_frame;  // the ImGui frame of the last disc-console tab bar drawn, -2 none
+    char solar_zip_edit[16]; // the solar panel's postal code while it is typed
+    bool solar_zip_editing;
+    char solar_country_edit[8];
+    bool solar_country_editing;
+};
+
+// The home page's layout of this frame (launcher/pages/home/), written by the dashboard and read by the
+// panels: the height the page may fill, whether the game column fills it, and whether the save panel fills
+// the rest of its column.
+struct LauncherHomePage {
+    float game_visible_h;
+    bool game_fill_h;
+    bool save_fill_h;
+};
+// The save panel's password editor (launcher/pages/cards/): it lives across frames until Save or Cancel.
+struct LauncherSavePanel {
+    char password_edit[128];
+    bool password_editing;
+};
+// The custom-content view (launcher/pages/content/): the pack that "Remove content" asks about, copied when
+// its button was pressed.
+struct LauncherContentPage {
+    bool remove_open;
+    ZorvatLauncherCCustomContentEntry remove_entry;
 };
 
 // What the model takes from the game description. copy_game walks these lists; what it derives (defaults,
@@ -549,6 +673,11 @@ struct LauncherModel {
     char mod_status[256];
     uint8_t settings_note; // the Settings view says when changes are kept; nothing in this build sets it
     LauncherModsPage mods_page;
+    LauncherControllersPage controllers_page;
+    LauncherSettingsPage settings_page;
+    LauncherHomePage home_page;
+    LauncherSavePanel save_panel;
+    LauncherContentPage content_page;
     LauncherModalRequests modals;
 
     // What the game panel shows besides the image. The game description of this build names none of them

@@ -220,13 +220,3 @@ void np_automatch_state(LauncherModel* model, const ZorvatLauncherCNetplayCallba
 // Joins the queue; on failure shows the table's error text or "Could not join the automatch queue.".
 bool np_automatch_queue(LauncherModel* model, const char* text);
 void np_automatch_leave(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table);
-
-struct LauncherModBindingCapture {
-    int armed;
-    uint8_t wheel_allowed;
-    char result[64]; // "key:N", "mouse:N", "wheel:up", "wheel:down"; empty when cancelled
-    uint32_t owner;  // the ImGui id of the key-binding widget that captures; 0 none
-    int32_t slot;    // its entry 0..2
-    int32_t frame;   // the ImGui frame in which the owner last drew
-};
-extern LauncherModBindingCapture s_mod_binding_capture;

@@ -43,18 +43,17 @@ bool job_active(const LauncherModCommitJob& job) {
     return job.active != 0;
 }
 
-void cancel_mod_capture() {
-    mod_binding_capture_clear();
+void cancel_mod_capture(LauncherModel* model) {
+    mod_binding_capture_clear(&model->mods_page.binding_capture);
 }
 
 // True when the mod binding capture took the event (captured or swallowed).
-bool mod_capture_event(const SDL_Event& e) {
-    LauncherModBindingCapture& c = s_mod_binding_capture;
+bool mod_capture_event(LauncherModBindingCapture& c, const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
         if (e.key.repeat) return false;
         if (e.key.keysym.sym == 27) {
-            cancel_mod_capture();
+            mod_binding_capture_clear(&c);
             return true;
         }
         if (e.key.keysym.scancode >= 1 && e.key.keysym.scancode <= 511) {
@@ -86,8 +85,7 @@ bool mod_capture_event(const SDL_Event& e) {
 // This pass's gamepads and what the binding layer does with them.
 void poll_gamepads(LauncherModel* model) {
     g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, model->gyro_offered);
-    const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (!strcmp(id, "wii") || !strcmp(id, "gamecube"))
+    if (model->profile && model->profile->pad_seats == kPadSeatsPhysical)
         launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
     launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
     launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
@@ -123,8 +121,7 @@ bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
 
 // The Saturn profile's gamepad seats follow the pad they remember by instance + 1, or say that it is gone.
 void launcher_loop_saturn_seats(LauncherModel* model, const LauncherGamepadInfo* pads, int count) {
-    const char* id = model->profile && model->profile->id ? model->profile->id : "";
-    if (strcasecmp(id, "saturn") != 0 && strcasecmp(id, "sega saturn") != 0) return;
+    if (!model->profile || model->profile->pad_seats != kPadSeatsByInstance) return;
     for (int seat = 0; seat < 8; ++seat) {
         if (model->settings.input_source[seat] != 2) continue;
         const LauncherGamepadInfo* pad = nullptr;
@@ -213,14 +210,14 @@ struct Loop {
             imgui_compat_process_event(&e);
             return;
         }
-        if (s_mod_binding_capture.armed) {
+        if (model->mods_page.binding_capture.armed) {
             // A capture whose page is gone (a pad, a script or a job moved the view) lets go instead of
             // holding every key and click until Escape; the event then goes on.
             if (s_mod_capture_view >= 0 && model->view != s_mod_capture_view) {
-                cancel_mod_capture();
+                cancel_mod_capture(model);
                 s_mod_capture_view = -1;
-            } else if (mod_capture_event(e)) {
-                if (!s_mod_binding_capture.armed) s_mod_capture_view = -1;
+            } else if (mod_capture_event(model->mods_page.binding_capture, e)) {
+                if (!model->mods_page.binding_capture.armed) s_mod_capture_view = -1;
                 return;
             }
         }
@@ -258,7 +255,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
 
     imgui_compat_check_version();
     ImGuiContext* context = ImGui::CreateContext();
-    cancel_mod_capture();
+    cancel_mod_capture(model);
     s_mod_capture_view = -1;
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
@@ -309,7 +306,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
             }
         }
         // Events. A capture armed since the last pass belongs to the view that shows now.
-        if (!s_mod_binding_capture.armed)
+        if (!model->mods_page.binding_capture.armed)
             s_mod_capture_view = -1;
         else if (s_mod_capture_view < 0)
             s_mod_capture_view = model->view;
@@ -326,9 +323,9 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, kPortCloseEvent, kPortCloseEvent) == 1)
             loop.handle_event(e);
         // A job or another view takes the page that armed a mod binding capture away.
-        if (s_mod_binding_capture.armed &&
+        if (model->mods_page.binding_capture.armed &&
             (loop.any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
-            cancel_mod_capture();
+            cancel_mod_capture(model);
             s_mod_capture_view = -1;
         }
         // A close cancels a preparation.
@@ -387,7 +384,7 @@ int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const
         launcher_capture_follow_view(model); // notes the view a capture was armed in this frame
         // A mod key capture whose widget went away in this frame (a pad chose another feature, an option
         // vanished) would take every key and click until Escape.
-        mod_binding_capture_end_frame(loop.keyboard_focus);
+        mod_binding_capture_end_frame(&model->mods_page.binding_capture, loop.keyboard_focus);
         if (!loop.any_job()) card_manager_ui::draw(model);
         ImGui::Render();
         // Mod preparation and a waiting launch commit.

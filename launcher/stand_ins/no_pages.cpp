@@ -36,5 +36,3 @@ void np_automatch_state(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*, 
     if (s) *s = {};
 }
 void np_automatch_leave(LauncherModel*, const ZorvatLauncherCNetplayCallbacks*) {}
-
-LauncherModBindingCapture s_mod_binding_capture;

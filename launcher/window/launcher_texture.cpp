@@ -227,7 +227,7 @@ void launcher_pictures_load(LauncherModel* model) {
         if (named(game->port_type_table[i].art))
             launcher_texture_load(&g_type_art[i], asset(game->port_type_table[i].art).c_str());
 
-    if (profile && profile->id && strcmp(profile->id, "psx") == 0) cover_show(model);
+    if (profile && profile->covers) cover_show(model);
     launcher_texture_load_pad(
         &g_pad, img(profile && named(profile->pad_picture) ? profile->pad_picture : "pad.tga").c_str());
     if (profile && named(profile->pad_picture_analog))

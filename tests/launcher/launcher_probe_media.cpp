@@ -107,7 +107,7 @@ void remember(void* context, LauncherModel* model, LauncherPlatform* platform, i
     if (!g_seen) g_seen = std::make_unique<LauncherModel>();
     memcpy(static_cast<void*>(g_seen.get()), model, sizeof *model);
     g_seen_art = g_home_art;
-    g_seen_visible_h = g_game_visible_h;
+    g_seen_visible_h = model->home_page.game_visible_h;
     if (phase == 1) g_seen_line_height = ImGui::GetTextLineHeight();
     if (g_read_clipboard && phase == 1 && SDL_HasClipboardText()) { // the X server's CLIPBOARD selection
         char* text = SDL_GetClipboardText();

@@ -327,7 +327,7 @@ TEST(ControllerView, AutoMapAllVisitsTheRowsInOrderAndALeftCaptureBindsNothing) 
     e.key.keysym.scancode = SDL_SCANCODE_Q;
     EXPECT_FALSE(try_capture(m, &e));
     EXPECT_EQ(m->settings.key_bindings[0][0], SDL_SCANCODE_W);
-    controller_auto_map() = LauncherAutoMap{};
+    controller_auto_map(m) = LauncherAutoMap{};
 }
 
 // A provider with one enabled feature that drives the 3D camera.

@@ -152,7 +152,7 @@ struct LobbyPage : LobbyModel, NetplayPageFrames {
         ASSERT_TRUE(ui.ok()) << ui.error();
         LobbyModel::SetUp();
         launcher_theme_for_game(&theme, "nes");
-        s_swap_decline_until = 0;
+        model->lobby.swap_decline_until = 0;
         s_lobby_rom_dismissed = true; // the game prompt is not the point here
         launcher_model_set_view(model.get(), 7);
     }

@@ -364,21 +364,22 @@ TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
         switch (pass) {
         case 1:
             launcher_model_set_view(m, 4);
-            s_mod_binding_capture.armed = 1;
+            m->mods_page.binding_capture.armed = 1;
             break;
         case 3: push_key(SDL_SCANCODE_A, SDLK_a); break;
         case 5:
-            after_key = s_mod_binding_capture.result;
-            s_mod_binding_capture.armed = 1;
+            after_key = m->mods_page.binding_capture.result;
+            m->mods_page.binding_capture.armed = 1;
             push_key(static_cast<SDL_Scancode>(0), SDLK_UNKNOWN);
             break;
         case 7:
-            armed_after_zero = s_mod_binding_capture.armed;
+            armed_after_zero = m->mods_page.binding_capture.armed;
             push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
             break;
         case 9:
-            after_escape = std::to_string(s_mod_binding_capture.armed) + s_mod_binding_capture.result;
-            s_mod_binding_capture.armed = 1; // armed on the Mods page...
+            after_escape =
+                std::to_string(m->mods_page.binding_capture.armed) + m->mods_page.binding_capture.result;
+            m->mods_page.binding_capture.armed = 1; // armed on the Mods page...
             break;
         case 11:
             launcher_model_set_view(m, 0); // ...which a pad or a script leaves
@@ -387,8 +388,8 @@ TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
         case 12:
         case 13:
             reached_imgui |= ImGui::GetIO().KeysDown[SDL_SCANCODE_B];
-            armed_after_view = s_mod_binding_capture.armed;
-            result_after_view = s_mod_binding_capture.result;
+            armed_after_view = m->mods_page.binding_capture.armed;
+            result_after_view = m->mods_page.binding_capture.result;
             break;
         case 15: p->close_requested = 1; break;
         }
@@ -426,10 +427,11 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
     provider.options["feat0"] = {keys};
     run.game.mod_provider = &provider.table;
     int armed_while_drawn = -1, armed_after_move = -1;
+    uint32_t owner_at_close = 1;
     std::string after_repeat = "x";
     bool reached_imgui = false;
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
-        LauncherModBindingCapture& c = s_mod_binding_capture;
+        LauncherModBindingCapture& c = m->mods_page.binding_capture;
         switch (pass) {
         case 1: launcher_model_set_view(m, 4); break;
         case 4: {
@@ -463,7 +465,10 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
             break;
         case 10:
         case 11: reached_imgui |= ImGui::GetIO().KeysDown[SDL_SCANCODE_B]; break;
-        case 13: p->close_requested = 1; break;
+        case 13:
+            owner_at_close = c.owner;
+            p->close_requested = 1;
+            break;
         }
     };
     run.run();
@@ -471,7 +476,7 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
     EXPECT_EQ(after_repeat, "");
     EXPECT_EQ(armed_after_move, 0);
     EXPECT_TRUE(reached_imgui);
-    EXPECT_EQ(s_mod_binding_capture.owner, 0u);
+    EXPECT_EQ(owner_at_close, 0u);
 }
 
 TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
@@ -480,7 +485,7 @@ TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
     run.step = [&](LauncherModel* m, LauncherPlatform*, int pass) {
         if (pass == 1) {
             launcher_model_set_view(m, 4);
-            s_mod_binding_capture.armed = 1;
+            m->mods_page.binding_capture.armed = 1;
         }
         if (pass == 3) {
             SDL_Event quit{};

@@ -216,11 +216,11 @@ struct ModsPage {
         m->mod_provider = &fake.table;
         launcher_theme_for_game(&theme, "nes");
         g_th = &theme;
-        mod_binding_capture_clear();
+        mod_binding_capture_clear(&m->mods_page.binding_capture);
     }
     ~ModsPage() {
         g_th = nullptr;
-        mod_binding_capture_clear();
+        mod_binding_capture_clear(&m->mods_page.binding_capture);
     }
     std::function<void()> draw() {
         return [this] {
@@ -231,7 +231,7 @@ struct ModsPage {
             draw_mods(m, &theme);
             ImGui::End();
             draw_modals(m, &theme);
-            mod_binding_capture_end_frame(true);
+            mod_binding_capture_end_frame(&m->mods_page.binding_capture, true);
         };
     }
     void frames(int n = 2) { ui.frames(n, draw()); }
@@ -528,7 +528,7 @@ TEST(ModsPageOffscreen, KeyBindingsShowRebindClearAndLetACaptureGo) {
     page.fake.options["keys"][0] = keys;
     page.fake.log.clear();
     page.click(page.ui.item_in(detail, entry_id(detail, "fire", 1), page.draw()));
-    LauncherModBindingCapture& c = s_mod_binding_capture;
+    LauncherModBindingCapture& c = page.m->mods_page.binding_capture;
     EXPECT_EQ(c.armed, 1);
     EXPECT_EQ(c.slot, 1);
     EXPECT_TRUE(page.shows("Press...")) << page.texts();

@@ -65,7 +65,7 @@ struct NetplayDialogs : testing::Test, NetplayModelParts, NetplayPageFrames {
     bool create_enabled() {
         netplay.log.clear();
         click("Create Lobby");
-        return !netplay.log.arguments_of("create_lobby").empty() || host_create_status[0];
+        return !netplay.log.arguments_of("create_lobby").empty() || model->lobby.host_create_status[0];
     }
     void open_host(bool lan_only) {
         model->lobby.np_mode = lan_only ? 1 : 2;
@@ -100,11 +100,11 @@ TEST_F(NetplayDialogs, CreateLobbyWaitsForAPortAnAddressAndADiscThatAllowsNetpla
         snprintf(model->lobby.host_port, sizeof model->lobby.host_port, "%s", c.port);
         snprintf(model->lobby.host_address, sizeof model->lobby.host_address, "%s", c.address);
         model->lobby.host_address_count = 1;
-        host_create_status[0] = 0;
+        model->lobby.host_create_status[0] = 0;
         frames(1);
         EXPECT_EQ(create_enabled(), c.enabled);
     }
-    EXPECT_STREQ(host_create_status, "Could not create lobby.");
+    EXPECT_STREQ(model->lobby.host_create_status, "Could not create lobby.");
 
     // A disc console without a checked disc cannot host.
     game.system_name = "PlayStation";
@@ -113,9 +113,9 @@ TEST_F(NetplayDialogs, CreateLobbyWaitsForAPortAnAddressAndADiscThatAllowsNetpla
     snprintf(model->lobby.host_address, sizeof model->lobby.host_address, "192.168.1.5");
     frames(3);
     ASSERT_TRUE(shows("Lobby name"));
-    host_create_status[0] = 0;
+    model->lobby.host_create_status[0] = 0;
     EXPECT_FALSE(launcher_model_netplay_disc_ok(model.get()));
-    EXPECT_FALSE(create_enabled()) << host_create_status;
+    EXPECT_FALSE(create_enabled()) << model->lobby.host_create_status;
 }
 
 TEST_F(NetplayDialogs, MaxPlayersOffersTheRoomsSeatsAndSaysWhyWhenItCannot) {
@@ -162,28 +162,28 @@ TEST_F(NetplayDialogs, APortInUseGivesTheMessageOfTheRoomKind) {
     snprintf(model->lobby.host_port, sizeof model->lobby.host_port, "47321");
     frames(1);
     click("Create Lobby");
-    EXPECT_STREQ(host_create_status,
+    EXPECT_STREQ(model->lobby.host_create_status,
                  "Port 47321 is already in use. Choose a different port for this LAN lobby.");
     EXPECT_TRUE(netplay.log.arguments_of("create_lobby").empty());
     // The service's own "port in use" answers alike.
     held.release();
     netplay.answers["create_lobby"] = -4;
     click("Create Lobby");
-    EXPECT_STREQ(host_create_status,
+    EXPECT_STREQ(model->lobby.host_create_status,
                  "Port 47321 is already in use. Choose a different port for this LAN lobby.");
     ASSERT_EQ(netplay.log.arguments_of("create_lobby").size(), 1u);
 
     // Online the search moves on to the next free port; a refusal names the port asked for.
     model->lobby.host_modal_open = 0;
     frames(2);
-    EXPECT_STREQ(host_create_status, ""); // emptied while closed
+    EXPECT_STREQ(model->lobby.host_create_status, ""); // emptied while closed
     open_host(false);
     snprintf(model->lobby.host_port, sizeof model->lobby.host_port, "47321");
     test::Held again(47321);
     frames(1);
     netplay.log.clear();
     click("Create Lobby");
-    EXPECT_STREQ(host_create_status, "No free UDP port near 47321. Try again.");
+    EXPECT_STREQ(model->lobby.host_create_status, "No free UDP port near 47321. Try again.");
     const std::vector<std::string> created = netplay.log.arguments_of("create_lobby");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0], "Ana's Lobby|192.168.1.5:47322||0|2");

@@ -50,10 +50,7 @@ uint32_t rgb(const ImVec4& c) {
 class SavePanel : public testing::Test {
 protected:
     SavePanel() { launcher_theme_for_game(&theme, "psx"); }
-    ~SavePanel() override {
-        card_manager_ui::shutdown();
-        g_save_fill_h = false;
-    }
+    ~SavePanel() override { card_manager_ui::shutdown(); }
 
     // The panel in a body `width` x `height` without padding, as a home-page column gives it.
     std::function<void()> panel(LauncherModel* m, float width, float height = 760, bool fill = false) {
@@ -62,9 +59,9 @@ protected:
             ImGui::SetNextWindowSize(ImVec2(1280, 800));
             ImGui::Begin("Save test", nullptr, ImGuiWindowFlags_NoDecoration);
             ImGui::BeginChild("body", ImVec2(width, height), false, ImGuiWindowFlags_NoScrollbar);
-            g_save_fill_h = fill;
+            m->home_page.save_fill_h = fill;
             panel_save_draw(m, &theme);
-            fill_after = g_save_fill_h;
+            fill_after = m->home_page.save_fill_h;
             ImGui::EndChild();
             ImGui::End();
         };

@@ -112,7 +112,7 @@ TEST_F(SettingsView, TwoColumnsExactlyWhenHalfTheWidthHoldsTheWidestRow) {
     };
     for (const Case c : {Case{two, true}, Case{two - 1, false}, Case{two + 40, true}}) {
         ui.frames(2, drawer(m.get(), c.width));
-        EXPECT_EQ(g_settings_two_col, c.two_columns) << c.width;
+        EXPECT_EQ(m->settings_page.two_columns != 0, c.two_columns) << c.width;
         ImGuiWindow* video = test::drawn_child("set_l");
         ImGuiWindow* audio = test::drawn_child("set_r");
         ASSERT_TRUE(video && audio);

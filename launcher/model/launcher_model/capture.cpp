@@ -213,14 +213,14 @@ const char* launcher_model_player_src_label(const LauncherModel* m, int seat) {
     if (!m) return "None";
     int s = lm_clamp(seat, 0, 7);
     int kind = m->settings.input_source[s];
-    bool psx = strcasecmp(system_id(m), "psx") == 0;
+    bool psx = m->profile && m->profile->port_devices;
     if (kind < 0) return "None";
     if (kind == 3) return psx && m->mouse_port_offered ? kSrcNames[3] : "None";
     if (kind >= 4) return psx && m->guncon_offered ? kSrcNames[4] : "None";
     if (kind == 2) {
         const char* label = m->seat_labels[s];
         if (*label && strcmp(label, "Gamepad") != 0) return label;
-        if (strcmp(system_id(m), "wii") == 0 || strcmp(system_id(m), "gamecube") == 0)
+        if (m->profile && m->profile->pad_seats == kPadSeatsPhysical)
             return m->settings.pad_name[s][0] ? m->settings.pad_name[s] : "Gamepad (choose device)";
         return m->settings.pad_guid[s][0] ? m->settings.pad_guid[s] : "Gamepad";
     }

@@ -319,6 +319,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
                          const ZorvatLauncherCGameInfo* g, const char* content_path) {
     if (!m) return;
     memset(static_cast<void*>(m), 0, sizeof *m);
+    m->controllers_page = LauncherControllersPage{};
+    m->settings_page.psx_tabs_frame = -2;
     if (g) {
         copy_game(m, g);
         m->credits_text = static_cast<const char*>(g->credits);

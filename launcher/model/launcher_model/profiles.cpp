@@ -141,10 +141,12 @@ const Row kRows[24] = {
 
 enum : int {
     kSaturn = 0,
+    k3do = 2,
     kCdi = 3,
     kVb = 4,
     kDreamcastBios = 7,
     kDreamcast = 8,
+    kWii = 10,
     kGameCube = 11,
     kNds = 12,
     kGbc = 13,
@@ -192,7 +194,7 @@ std::array<LauncherSystemProfile, 25> build() {
         profile.pattern_count = used(row.patterns);
         profile.file_type = row.file_type;
     }
-    p[2].hotkey_mask = bits({0, 1, 2, 5, 6, 7, 8}); // 3DO
+    p[k3do].hotkey_mask = bits({0, 1, 2, 5, 6, 7, 8});
     p[kVb].hotkey_mask = span(0, 10);
     p[kGba].hotkey_mask = bits({0, 2, 4, 5, 6, 7, 8, 9});
     p[kPsx].hotkey_mask = bits({0, 4, 7, 8, 9, 14, 15, 17, 18, 19});
@@ -254,6 +256,29 @@ std::array<LauncherSystemProfile, 25> build() {
         p[i].verification_required = 1;
     for (int i : {kSaturn, kCdi, kGameCube, kVita, kPsp})
         p[i].verdict_block = 1;
+
+    // The binding files and what the controller pages do with them.
+    p[k3do].binding_file = kBindingFileKeybinds3do;
+    p[kGba].binding_file = kBindingFileKeybindsGba;
+    p[kSnes].binding_file = kBindingFileKeybindsSnes;
+    p[kNes].binding_file = kBindingFileNes;
+    p[kPsx].binding_file = p[kPs2].binding_file = kBindingFilePsx;
+    p[kN64].binding_file = kBindingFileN64;
+    p[kGenesis].binding_file = kBindingFileGenesis;
+    p[kGb].binding_file = p[kGbc].binding_file = kBindingFileGb;
+    for (LauncherSystemProfile& profile : p)
+        profile.key_slots = 1;
+    for (int i : {kPsx, kPs2, kGb, kGbc, kN64})
+        p[i].key_slots = 2;
+    for (int i : {kN64, kGba, kGenesis, kSnes})
+        p[i].edits_pad_bindings = 1;
+    p[kWii].pad_seats = p[kGameCube].pad_seats = kPadSeatsPhysical;
+    p[kSaturn].pad_seats = kPadSeatsByInstance;
+    for (int i : {kWii, kGameCube, kPsx, kN64, kGba})
+        p[i].seat_pad_capture = 1;
+    p[kSnes].pad_moves_seat = 1;
+    p[kPsx].port_devices = 1;
+    p[kPsx].covers = 1;
 
     // Sega CD: the Genesis values under its own name and medium.
     LauncherSystemProfile& cd = p[kSegaCd];

@@ -19,14 +19,9 @@ namespace {
 constexpr int kNoPad = -1;
 const char* const kDash = "\xE2\x80\x94";
 
-const char* system_id(const LauncherModel* m) {
-    return m->profile && m->profile->id ? m->profile->id : "";
-}
-bool on(const LauncherModel* m, const char* id) {
-    return strcasecmp(system_id(m), id) == 0;
-}
+// The PS1's port devices (mouse, GunCon, NeGcon, analog hold, multitap) where the game offers them.
 bool psx(const LauncherModel* m) {
-    return on(m, "psx");
+    return m->profile && m->profile->port_devices;
 }
 int seat_of(int seat) {
     return lm_clamp(seat, 0, 7);
@@ -494,7 +489,7 @@ void launcher_model_set_source(LauncherModel* m, int seat, int kind, int instanc
         st.pad_identity[s][0] = st.pad_name[s][0] = 0;
         clear_device(m, s);
     } else {
-        if (on(m, "snes"))
+        if (m->profile && m->profile->pad_moves_seat)
             for (int other = 0; other < 8; ++other)
                 if (other != s && source(m, other) == 2 && st.pad_slot[other] == instance + 1)
                     launcher_model_set_source(m, other, 0, kNoPad, nullptr, nullptr);

@@ -38,13 +38,6 @@ constexpr int kBlocks = 15;
 
 const char* const kCardPatterns[] = {"*.mcd", "*.mcr", "*.mc"};
 
-// The password editor's state: it lives across frames until Save or Cancel.
-struct PasswordEdit {
-    char buffer[128] = {};
-    bool editing = false;
-};
-PasswordEdit s_password;
-
 const char* T(const char* text) {
     return launcher_i18n_text(text);
 }
@@ -295,17 +288,18 @@ void password_row(LauncherModel* m, const LauncherTheme* th) {
     muted(th, label);
     ImGui::SameLine(0, th->space_l);
     const float s = th->space_s;
-    if (s_password.editing) {
+    if (m->save_panel.password_editing) {
         ImGui::SetNextItemWidth(std::max(80.0f, ImGui::GetContentRegionAvail().x - kRowButtons - 2 * s));
-        ImGui::InputText("##pwedit", s_password.buffer, sizeof s_password.buffer);
+        ImGui::InputText("##pwedit", m->save_panel.password_edit, sizeof m->save_panel.password_edit);
         ImGui::SameLine(0, s);
         if (ImGui::Button(T("Save"), ImVec2(kRowButtonWidth, kRowButtonHeight))) {
             // A refused text leaves the stored password, which the row then shows again.
-            launcher_model_password_commit(m, s_password.buffer);
-            s_password.editing = false;
+            launcher_model_password_commit(m, m->save_panel.password_edit);
+            m->save_panel.password_editing = false;
         }
         ImGui::SameLine(0, s);
-        if (ImGui::Button(T("Cancel"), ImVec2(kRowButtonWidth, kRowButtonHeight))) s_password.editing = false;
+        if (ImGui::Button(T("Cancel"), ImVec2(kRowButtonWidth, kRowButtonHeight)))
+            m->save_panel.password_editing = false;
         return;
     }
     if (m->password[0])
@@ -314,8 +308,8 @@ void password_row(LauncherModel* m, const LauncherTheme* th) {
         muted(th, "(Not set)");
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - kRowButtonWidth);
     if (ImGui::Button(T("Edit"), ImVec2(kRowButtonWidth, kRowButtonHeight))) {
-        snprintf(s_password.buffer, sizeof s_password.buffer, "%s", m->password);
-        s_password.editing = true;
+        snprintf(m->save_panel.password_edit, sizeof m->save_panel.password_edit, "%s", m->password);
+        m->save_panel.password_editing = true;
     }
 }
 
@@ -550,8 +544,8 @@ void draw_save_row(LauncherModel* m, const LauncherTheme* th) {
 
 void panel_save_draw(LauncherModel* m, const LauncherTheme* th) {
     if (!m || !th || !m->profile) return;
-    const bool fill = g_save_fill_h;
-    g_save_fill_h = false;
+    const bool fill = m->home_page.save_fill_h;
+    m->home_page.save_fill_h = false;
     const int kind = m->profile->card_kind;
     if (kind == 3) {
         host_cards(m, th);

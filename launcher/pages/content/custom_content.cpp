@@ -27,13 +27,6 @@ bool hovered() {
     return ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
 }
 
-// The pack that "Remove content" asks about, copied when its button was pressed.
-struct RemoveRequest {
-    bool open = false;
-    ZorvatLauncherCCustomContentEntry entry{};
-};
-RemoveRequest g_remove;
-
 // The kind-1 question: the label and a drop-down of the importer's choices.
 void choice_row(LauncherModel* m, const ZorvatLauncherCCustomContentDetail& d,
                 ZorvatLauncherCCustomContentAnswer& a, int index) {
@@ -156,8 +149,8 @@ void installed_list(LauncherModel* m, const LauncherTheme* th) {
             if (c->open_folder && e.id[0]) ImGui::SameLine();
             ImGui::BeginDisabled(launcher_model_custom_content_busy(m));
             if (ImGui::SmallButton(T("Remove..."))) {
-                g_remove.entry = e;
-                g_remove.open = true;
+                m->content_page.remove_entry = e;
+                m->content_page.remove_open = true;
             }
             ImGui::EndDisabled();
         }
@@ -167,9 +160,10 @@ void installed_list(LauncherModel* m, const LauncherTheme* th) {
 }
 
 void remove_modal(LauncherModel* m) {
-    if (g_remove.open && !ImGui::IsPopupOpen("Remove content")) ImGui::OpenPopup("Remove content");
+    if (m->content_page.remove_open && !ImGui::IsPopupOpen("Remove content"))
+        ImGui::OpenPopup("Remove content");
     if (!ImGui::BeginPopupModal("Remove content", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-    const ZorvatLauncherCCustomContentEntry& e = g_remove.entry;
+    const ZorvatLauncherCCustomContentEntry& e = m->content_page.remove_entry;
     ImGui::Text("Remove %s?", e.label[0] ? e.label : e.id);
     ImGui::TextUnformatted("The installed copy will be deleted.");
     bool close = false;
@@ -179,8 +173,8 @@ void remove_modal(LauncherModel* m) {
     }
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(120, 0))) close = true;
-    if (close || !g_remove.open) {
-        g_remove.open = false;
+    if (close || !m->content_page.remove_open) {
+        m->content_page.remove_open = false;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();

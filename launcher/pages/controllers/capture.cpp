@@ -31,14 +31,12 @@ bool psx(const LauncherModel* m) {
 
 // The consoles whose binding files keep two keys per row.
 bool two_key_slots(const LauncherModel* m) {
-    return on(m, "psx") || on(m, "ps2") || on(m, "gb") || on(m, "gbc") || on(m, "n64");
+    return m->profile && m->profile->key_slots >= 2;
 }
 
 // Consoles whose pads are told apart by the seat: a pad capture there needs the seat's own pad.
 bool requires_pad(const LauncherModel* m) {
-    const char* id = system_id(m);
-    return launcher_console_is_wii(id) || launcher_console_is_gamecube(id) || psx(m) || on(m, "n64") ||
-           on(m, "gba");
+    return m->profile && m->profile->seat_pad_capture;
 }
 
 int player(const LauncherModel* m) {
@@ -79,7 +77,7 @@ void store_key(LauncherModel* m, int32_t code) {
         launcher_model_set_captured_key(m, code);
         if (m->assist_capture) launcher_binds_set_assist_key(m, row, code);
     } else if (two_key_slots(m)) {
-        if (on(m, "n64"))
+        if (m->profile->binding_file == kBindingFileN64)
             launcher_binds_set_field(m, p, row, m->capture_slot, code ? 1 : 0, code ? code : -1);
         else
             launcher_binds_set_button_slot(m, p, row, m->capture_slot, code);
@@ -224,8 +222,6 @@ void player_pad_event(LauncherModel* m, const SDL_Event& e) {
     }
 }
 
-int s_capture_view = -1;
-
 } // namespace
 
 bool controller_settings_mode(const LauncherModel* m) {
@@ -269,12 +265,12 @@ bool try_capture(LauncherModel* m, const SDL_Event* event) {
 void launcher_capture_follow_view(LauncherModel* m) {
     if (!m) return;
     if (!m->capturing && !m->hotkey_capture && !m->camera_capture) {
-        s_capture_view = -1;
-    } else if (s_capture_view < 0) {
-        s_capture_view = m->view;
-    } else if (m->view != s_capture_view) {
+        m->controllers_page.capture_view = -1;
+    } else if (m->controllers_page.capture_view < 0) {
+        m->controllers_page.capture_view = m->view;
+    } else if (m->view != m->controllers_page.capture_view) {
         cancel_all(m);
-        s_capture_view = -1;
+        m->controllers_page.capture_view = -1;
     }
 }
 

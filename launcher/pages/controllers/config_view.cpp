@@ -39,14 +39,6 @@ const char* const kPadDefaults[12] = {"Right stick up",
 const char* const kMouseRows[3] = {"Left click", "Right click", "Middle click"};
 const char* const kListening = "Listening... (Esc cancels, Backspace unbinds)";
 
-struct ViewStatics {
-    LauncherAutoMap auto_map;
-    double profile_saved_until = 0, n64_saved_until = 0;
-    char rename_buf[64] = {}, n64_rename_buf[64] = {}, snes_rename_buf[64] = {};
-    bool rename_open = false, n64_rename_open = false, snes_rename_open = false;
-};
-ViewStatics s_view;
-
 const char* system_id(const LauncherModel* m) {
     return m->profile && m->profile->id ? m->profile->id : "";
 }
@@ -74,12 +66,15 @@ bool begin_box(const char* id) {
     return ImGuiCompat::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
 }
 
+int32_t binding_file(const LauncherModel* m) {
+    return m->profile ? m->profile->binding_file : kBindingFileKeybinds;
+}
 int key_slots(const LauncherModel* m) {
-    return on(m, "psx") || on(m, "ps2") || on(m, "gb") || on(m, "gbc") || on(m, "n64") ? 2 : 1;
+    return m->profile && m->profile->key_slots >= 2 ? 2 : 1;
 }
 // The file-mode table edits gamepad inputs too on the consoles whose pad stores the launcher writes.
 bool edits_pad_bindings(const LauncherModel* m) {
-    return on(m, "n64") || on(m, "gba") || on(m, "genesis") || on(m, "snes");
+    return m->profile && m->profile->edits_pad_bindings;
 }
 
 void muted_label(const LauncherTheme* th, const char* text) {
@@ -195,42 +190,47 @@ void profile_buttons(LauncherModel* m, const LauncherTheme* th, int p) {
     };
     const char* const save_tip =
         "Store this controller's mapping, name and deadzone so it comes back next time it is selected";
-    if (on(m, "snes")) {
+    if (binding_file(m) == kBindingFileKeybindsSnes) {
         if (button("Save Profile")) launcher_binds_save_snes_gamepad(m, p + 1);
         tooltip(save_tip);
         if (button("Rename")) {
-            snprintf(s_view.snes_rename_buf, sizeof s_view.snes_rename_buf, "%s", m->seat_labels[p]);
-            s_view.snes_rename_open = true;
+            snprintf(m->controllers_page.snes_rename_buf, sizeof m->controllers_page.snes_rename_buf, "%s",
+                     m->seat_labels[p]);
+            m->controllers_page.snes_rename_open = true;
         }
         if (right_button("Delete Profile", 130, disabled)) launcher_binds_delete_snes_gamepad(m, p + 1);
         tooltip("Forget this controller's saved profile. The mapping in use is not changed.");
         rename_modal("Rename Controller", "Display name for this controller:", "##snes_rename_pad",
-                     s_view.snes_rename_buf, &s_view.snes_rename_open, m, p,
+                     m->controllers_page.snes_rename_buf, &m->controllers_page.snes_rename_open, m, p,
                      launcher_binds_rename_snes_gamepad);
-    } else if (on(m, "n64")) {
+    } else if (binding_file(m) == kBindingFileN64) {
         if (button("Save Profile")) {
             launcher_binds_save_n64_gamepad(m, p + 1);
-            s_view.n64_saved_until = ImGui::GetTime() + 2.5;
+            m->controllers_page.n64_saved_until = ImGui::GetTime() + 2.5;
         }
         tooltip(save_tip);
         if (button("Rename Gamepad")) {
-            snprintf(s_view.n64_rename_buf, sizeof s_view.n64_rename_buf, "%s", m->seat_labels[p]);
-            s_view.n64_rename_open = true;
+            snprintf(m->controllers_page.n64_rename_buf, sizeof m->controllers_page.n64_rename_buf, "%s",
+                     m->seat_labels[p]);
+            m->controllers_page.n64_rename_open = true;
         }
         if (right_button("Delete Gamepad", 130, disabled)) launcher_binds_delete_n64_gamepad(m, p + 1);
         tooltip("Forget this controller's saved mapping, name and deadzone.");
-        if (ImGui::GetTime() < s_view.n64_saved_until)
+        if (ImGui::GetTime() < m->controllers_page.n64_saved_until)
             ImGui::TextColored(th->accent2, "%s", tr("Input Profile Saved!"));
         rename_modal("Rename Gamepad", "Display name for this gamepad:", "##n64_rename_pad",
-                     s_view.n64_rename_buf, &s_view.n64_rename_open, m, p, launcher_binds_rename_n64_gamepad);
+                     m->controllers_page.n64_rename_buf, &m->controllers_page.n64_rename_open, m, p,
+                     launcher_binds_rename_n64_gamepad);
     } else if (!strcmp(system_id(m), "psx")) {
         if (button("Rename Gamepad")) {
-            snprintf(s_view.rename_buf, sizeof s_view.rename_buf, "%s", m->seat_labels[p]);
-            s_view.rename_open = true;
+            snprintf(m->controllers_page.rename_buf, sizeof m->controllers_page.rename_buf, "%s",
+                     m->seat_labels[p]);
+            m->controllers_page.rename_open = true;
         }
         if (right_button("Delete Gamepad", 130, disabled)) launcher_binds_delete_psx_gamepad(m, p + 1);
-        rename_modal("Rename Gamepad", "Display name for this gamepad:", "##rename_pad", s_view.rename_buf,
-                     &s_view.rename_open, m, p, launcher_binds_rename_psx_gamepad);
+        rename_modal("Rename Gamepad", "Display name for this gamepad:", "##rename_pad",
+                     m->controllers_page.rename_buf, &m->controllers_page.rename_open, m, p,
+                     launcher_binds_rename_psx_gamepad);
     }
 }
 
@@ -471,7 +471,7 @@ Grid table_grid(const LauncherModel* m, int count, float cell) {
 
 void auto_map(LauncherModel* m, const LauncherTheme* th, int p, const Grid& grid, bool pad_seat,
               bool* progress_shown) {
-    LauncherAutoMap& a = s_view.auto_map;
+    LauncherAutoMap& a = m->controllers_page.auto_map;
     *progress_shown = false;
     if (a.i < 0 || a.player != p) {
         if (ImGui::Button(tr("Auto Map All"))) {
@@ -526,7 +526,7 @@ void generic_table(LauncherModel* m, const LauncherTheme* th, int p) {
     for (int row = 0; row < count; ++row)
         widest = std::max(widest, ImGui::CalcTextSize(tr(launcher_model_button_label(m, row))).x);
     const float label_w = std::max(70.0f, widest + 20);
-    const bool gba_pad = on(m, "gba") && !settings && pad_seat;
+    const bool gba_pad = binding_file(m) == kBindingFileKeybindsGba && !settings && pad_seat;
     const bool two = gba_pad || (!pad_seat && slots >= 2);
     const float button_w = two ? 118 : 160;
     const float cell = two ? label_w + 118 + 6 + 118 + 16 : label_w + 160 + 16;
@@ -597,7 +597,7 @@ void generic_table(LauncherModel* m, const LauncherTheme* th, int p) {
         draw_kb_load_file_button(m, p);
     }
     if (!progress && m->capturing && !m->assist_capture) ImGui::TextColored(th->warn, "%s", tr(kListening));
-    if (profiles) draw_kb_profile_notes(th);
+    if (profiles) draw_kb_profile_notes(m, th);
 }
 
 // --- The PS1 and PS2 tables
@@ -642,7 +642,7 @@ void psx_pad_table(LauncherModel* m, const LauncherTheme* th, int p, float label
     if (ImGui::Button(tr("Reset to Defaults"))) launcher_binds_reset_player(m, p + 1);
     if (right_button("Save Profile", 120, false)) {
         launcher_binds_save_psx_gamepad(m, p + 1);
-        s_view.profile_saved_until = ImGui::GetTime() + 2.5;
+        m->controllers_page.profile_saved_until = ImGui::GetTime() + 2.5;
     }
     if (m->capturing && m->capture_pad && !m->assist_capture) {
         const char* tail = m->map_all ? " \xE2\x80\x94 Map All" : "";
@@ -653,7 +653,7 @@ void psx_pad_table(LauncherModel* m, const LauncherTheme* th, int p, float label
                 th->warn, "Map an input to %s (Esc cancels, Backspace unbinds)%s",
                 m->capture_row <= 23 ? tr(launcher_model_button_label(m, m->capture_row)) : "?", tail);
     }
-    if (ImGui::GetTime() < s_view.profile_saved_until)
+    if (ImGui::GetTime() < m->controllers_page.profile_saved_until)
         ImGui::TextColored(th->accent2, "%s", tr("Input Profile Saved!"));
 }
 
@@ -730,7 +730,7 @@ void psx_key_table(LauncherModel* m, const LauncherTheme* th, int p, float label
                            m->capture_slot == 1 ? "an alternate key / mouse button" : "a key",
                            m->capture_row <= 23 ? tr(launcher_model_button_label(m, m->capture_row)) : "?",
                            m->map_all ? " \xE2\x80\x94 Map All" : "");
-    draw_kb_profile_notes(th);
+    draw_kb_profile_notes(m, th);
 }
 
 void psx_tables(LauncherModel* m, const LauncherTheme* th, int p) {
@@ -772,8 +772,8 @@ void psx_key_also_bound(const LauncherModel* m, int p, int row, int slot, const 
     snprintf(out, size, "%.159s", list.c_str());
 }
 
-LauncherAutoMap& controller_auto_map() {
-    return s_view.auto_map;
+LauncherAutoMap& controller_auto_map(LauncherModel* m) {
+    return m->controllers_page.auto_map;
 }
 
 GyroReading gyro_reading(const LauncherModel* m, const LauncherGamepadInfo* pads, int count) {

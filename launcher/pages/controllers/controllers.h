@@ -123,12 +123,8 @@ bool controller_settings_mode(const LauncherModel* model);
 void draw_controller_config_view(LauncherModel* model, const LauncherTheme* theme);
 void panel_controller_config_draw(LauncherModel* model, const LauncherTheme* theme);
 
-// The view's Auto Map All: the position and player of the sequence, -1 / -1 idle.
-struct LauncherAutoMap {
-    int32_t i = -1;
-    int32_t player = -1;
-};
-LauncherAutoMap& controller_auto_map();
+// The view's Auto Map All (`LauncherAutoMap` in the model's controller page).
+LauncherAutoMap& controller_auto_map(LauncherModel* model);
 // The PS1 key table's "Also bound to:" list for a slot showing `text`: the other places with that text, as
 // row labels joined by ", " (at most 159 characters).
 void psx_key_also_bound(const LauncherModel* model, int player, int row, int slot, const char* text,
@@ -149,7 +145,7 @@ GyroReading gyro_reading(const LauncherModel* model, const LauncherGamepadInfo* 
 void draw_kb_profile_row(LauncherModel* model, const LauncherTheme* theme, int player);
 void draw_kb_load_file_button(LauncherModel* model, int player);
 // The row's result line and the file import's, for three seconds each; after the view's status line.
-void draw_kb_profile_notes(const LauncherTheme* theme);
+void draw_kb_profile_notes(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Host shortcuts and Assist Tools (assist_tools.cpp)
 

@@ -17,38 +17,19 @@
 
 namespace {
 
-// What the row read of the profile folder, and its dialogs. One for the whole program: the dialogs and the
-// edit buffer are shared by all players.
-struct KbProfileRowState {
-    ImGuiContext* context = nullptr; // the ImGui context it belongs to: a new one starts the row afresh
-    int read_player = -1;            // 0-based, the player whose list was read last
-    uint32_t keys_stamp = 0;
-    bool stale = true;
-    char names[64][kKbpEntrySize] = {};
-    int name_count = 0;
-    char selected[kKbpEntrySize] = {};
-    char in_use[kKbpEntrySize] = {}; // the profile equal to the keys in use, empty when none
-    char edit[kKbpEntrySize] = {};
-    bool save_open = false, rename_open = false, delete_open = false;
-    char note[200] = {};
-    bool note_is_error = false;
-    double note_until = 0;
-};
-
-KbProfileRowState g_kb_profiles;
-bool s_kb_profile_load_ok = false;
-double s_kb_profile_loaded_until = 0;
+// The row's state is the model's (`LauncherKbProfileRow`); its entries hold kKbpEntrySize bytes.
+using KbProfileRowState = LauncherKbProfileRow;
+static_assert(sizeof(LauncherKbProfileRow::names[0]) == kKbpEntrySize);
 
 // The row's state for the ImGui context in use. A launcher window of a later run has a context, and a clock,
 // of its own: nothing of an earlier window's dialogs or notes carries over into it.
-KbProfileRowState& row_state() {
-    if (g_kb_profiles.context != ImGui::GetCurrentContext()) {
-        g_kb_profiles = KbProfileRowState();
-        g_kb_profiles.context = ImGui::GetCurrentContext();
-        s_kb_profile_load_ok = false;
-        s_kb_profile_loaded_until = 0;
+KbProfileRowState& row_state(LauncherModel* m) {
+    KbProfileRowState& s = m->controllers_page.kb_profiles;
+    if (s.context != ImGui::GetCurrentContext()) {
+        s = KbProfileRowState();
+        s.context = ImGui::GetCurrentContext();
     }
-    return g_kb_profiles;
+    return s;
 }
 
 constexpr float kRowGap = 18;
@@ -85,19 +66,17 @@ void copy(char* out, size_t size, const char* text) {
 }
 
 // The listed name equal to `name` ignoring case, or null.
-const char* listed(const char* name) {
-    KbProfileRowState& s = g_kb_profiles;
+const char* listed(const KbProfileRowState& s, const char* name) {
     for (int i = 0; i < s.name_count; ++i)
         if (strcasecmp(s.names[i], name) == 0) return s.names[i];
     return nullptr;
 }
 
-void kb_profile_read(const LauncherModel* m, int player) {
-    KbProfileRowState& s = g_kb_profiles;
+void kb_profile_read(KbProfileRowState& s, const LauncherModel* m, int player) {
     s.name_count = launcher_binds_kb_profile_list(m, s.names, 64);
     s.name_count = s.name_count < 0 ? 0 : s.name_count > 64 ? 64 : s.name_count;
     launcher_binds_kb_profile_in_use(m, player + 1, s.in_use, sizeof s.in_use);
-    const char* same = player == s.read_player && s.selected[0] ? listed(s.selected) : nullptr;
+    const char* same = player == s.read_player && s.selected[0] ? listed(s, s.selected) : nullptr;
     if (same)
         copy(s.selected, sizeof s.selected, same);
     else
@@ -107,8 +86,7 @@ void kb_profile_read(const LauncherModel* m, int player) {
     s.stale = false;
 }
 
-void kb_profile_note(int code, const char* success_text, const char* name) {
-    KbProfileRowState& s = g_kb_profiles;
+void kb_profile_note(KbProfileRowState& s, int code, const char* success_text, const char* name) {
     s.note_is_error = code != ZUI_KBP_OK;
     s.note_until = ImGui::GetTime() + kNoteSeconds;
     s.stale = true;
@@ -137,15 +115,14 @@ std::string trimmed(const char* text) {
 // The name field of the save and rename dialogs: `out_name` is the typed name without surrounding blanks,
 // `taken` whether a listed profile has it. In the save dialog (`replace_allowed`) a taken name is usable and
 // replaces that profile; in the rename dialog it is not, unless it is the profile being renamed.
-bool kb_profile_name_box(const LauncherTheme* th, const char* id, std::string* out_name,
+bool kb_profile_name_box(KbProfileRowState& s, const LauncherTheme* th, const char* id, std::string* out_name,
                          const char* taken_message, bool replace_allowed, bool* taken) {
-    KbProfileRowState& s = g_kb_profiles;
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(kNameFieldWidth);
     ImGui::InputText(id, s.edit, sizeof s.edit);
     *out_name = trimmed(s.edit);
     const int check = zui_kbp_check_name(out_name->c_str());
-    const char* other = out_name->empty() ? nullptr : listed(out_name->c_str());
+    const char* other = out_name->empty() ? nullptr : listed(s, out_name->c_str());
     *taken = other && (replace_allowed || strcasecmp(other, s.selected) != 0);
     const char* message = " ";
     ImVec4 colour = th->text_muted;
@@ -188,7 +165,7 @@ void end_dialog(bool* open, bool close) {
 }
 
 void save_dialog(LauncherModel* m, const LauncherTheme* th, int p) {
-    KbProfileRowState& s = g_kb_profiles;
+    KbProfileRowState& s = m->controllers_page.kb_profiles;
     if (!begin_dialog("Save keyboard profile", &s.save_open)) return;
     char prompt[160];
     format(prompt, sizeof prompt, "Save Player %d's keys as a profile. Every game lists it.", p + 1);
@@ -196,16 +173,16 @@ void save_dialog(LauncherModel* m, const LauncherTheme* th, int p) {
     std::string name;
     bool taken = false;
     const bool usable =
-        kb_profile_name_box(th, "##kb_profile_save_name", &name,
+        kb_profile_name_box(s, th, "##kb_profile_save_name", &name,
                             "A profile of that name exists. Saving replaces its keys.", true, &taken);
     bool close = ImGui::Button(tr("Cancel"), ImVec2(kDialogButton, 0));
     ImGui::SameLine();
     ImGui::BeginDisabled(!usable);
     if (ImGui::Button(tr(taken ? "Replace" : "Save"), ImVec2(kDialogButton, 0)) && usable) {
-        std::string replaced = taken ? listed(name.c_str()) : name;
+        std::string replaced = taken ? listed(s, name.c_str()) : name;
         int code = launcher_binds_kb_profile_save_as(m, p + 1, name.c_str(), taken ? 1 : 0);
         if (code == ZUI_KBP_OK) copy(s.selected, sizeof s.selected, replaced.c_str());
-        kb_profile_note(code, "Profile saved", s.selected);
+        kb_profile_note(s, code, "Profile saved", s.selected);
         close = true;
     }
     ImGui::EndDisabled();
@@ -213,14 +190,14 @@ void save_dialog(LauncherModel* m, const LauncherTheme* th, int p) {
 }
 
 void rename_dialog(LauncherModel* m, const LauncherTheme* th) {
-    KbProfileRowState& s = g_kb_profiles;
+    KbProfileRowState& s = m->controllers_page.kb_profiles;
     if (!begin_dialog("Rename keyboard profile", &s.rename_open)) return;
     char prompt[160];
     format(prompt, sizeof prompt, "New name for the profile \"%s\":", s.selected);
     ImGui::TextUnformatted(prompt);
     std::string name;
     bool taken = false;
-    const bool usable = kb_profile_name_box(th, "##kb_profile_rename_name", &name,
+    const bool usable = kb_profile_name_box(s, th, "##kb_profile_rename_name", &name,
                                             "A profile of that name exists.", false, &taken);
     bool close = ImGui::Button(tr("Cancel"), ImVec2(kDialogButton, 0));
     ImGui::SameLine();
@@ -228,7 +205,7 @@ void rename_dialog(LauncherModel* m, const LauncherTheme* th) {
     if (ImGui::Button(tr("Rename"), ImVec2(kDialogButton, 0)) && usable) {
         int code = launcher_binds_kb_profile_rename(m, s.selected, name.c_str());
         if (code == ZUI_KBP_OK) copy(s.selected, sizeof s.selected, name.c_str());
-        kb_profile_note(code, "Profile renamed", s.selected);
+        kb_profile_note(s, code, "Profile renamed", s.selected);
         close = true;
     }
     ImGui::EndDisabled();
@@ -236,7 +213,7 @@ void rename_dialog(LauncherModel* m, const LauncherTheme* th) {
 }
 
 void delete_dialog(LauncherModel* m, const LauncherTheme* th) {
-    KbProfileRowState& s = g_kb_profiles;
+    KbProfileRowState& s = m->controllers_page.kb_profiles;
     if (!begin_dialog("Delete keyboard profile?", &s.delete_open)) return;
     char prompt[160];
     format(prompt, sizeof prompt, "Delete the profile \"%s\"? Every game loses it.", s.selected);
@@ -245,7 +222,7 @@ void delete_dialog(LauncherModel* m, const LauncherTheme* th) {
     bool close = ImGui::Button(tr("Cancel"), ImVec2(kDialogButton, 0));
     ImGui::SameLine();
     if (ImGui::Button(tr("Delete"), ImVec2(kDialogButton, 0))) {
-        kb_profile_note(launcher_binds_kb_profile_delete(m, s.selected), "Profile deleted", s.selected);
+        kb_profile_note(s, launcher_binds_kb_profile_delete(m, s.selected), "Profile deleted", s.selected);
         close = true;
     }
     end_dialog(&s.delete_open, close);
@@ -270,9 +247,9 @@ void tooltip(const char* text) {
 
 void draw_kb_profile_row(LauncherModel* m, const LauncherTheme* th, int p) {
     if (!m || !th || p < 0 || p > 7 || !launcher_binds_kb_profiles_supported(m, p + 1)) return;
-    KbProfileRowState& s = row_state();
+    KbProfileRowState& s = row_state(m);
     if (s.stale || p != s.read_player || launcher_binds_kb_keys_stamp(m, p + 1) != s.keys_stamp)
-        kb_profile_read(m, p);
+        kb_profile_read(s, m, p);
 
     const ImGuiStyle& style = ImGui::GetStyle();
     float row = ImGui::CalcTextSize(tr("Profile")).x + kComboWidth + 5 * style.ItemSpacing.x;
@@ -287,7 +264,7 @@ void draw_kb_profile_row(LauncherModel* m, const LauncherTheme* th, int p) {
     if (ImGui::BeginCombo("##kb_profile", s.selected)) {
         if (ImGui::IsWindowAppearing()) {
             zui_kbp_invalidate();
-            kb_profile_read(m, p);
+            kb_profile_read(s, m, p);
         }
         for (int i = 0; i < s.name_count; ++i) {
             const bool chosen = strcmp(s.names[i], s.selected) == 0;
@@ -299,7 +276,8 @@ void draw_kb_profile_row(LauncherModel* m, const LauncherTheme* th, int p) {
     char text[300];
     ImGui::SameLine();
     if (ImGui::Button(tr("Load")))
-        kb_profile_note(launcher_binds_kb_profile_load(m, p + 1, s.selected), "Profile loaded", s.selected);
+        kb_profile_note(s, launcher_binds_kb_profile_load(m, p + 1, s.selected), "Profile loaded",
+                        s.selected);
     format(text, sizeof text, "Put the keys of \"%s\" on Player %d.", s.selected, p + 1);
     tooltip(text);
     ImGui::SameLine();
@@ -353,20 +331,21 @@ void draw_kb_load_file_button(LauncherModel* m, int p) {
         ui_pick_file(m, tr("Load keyboard profile"), {"*.ini"}, tr("Keybinds profile (*.ini)"),
                      [m, p](const char* path) {
                          if (!path) return;
-                         s_kb_profile_load_ok = launcher_binds_load_keyboard_file(m, p + 1, path) != 0;
-                         s_kb_profile_loaded_until = ImGui::GetTime() + kNoteSeconds;
-                         g_kb_profiles.stale = true;
+                         KbProfileRowState& s = m->controllers_page.kb_profiles;
+                         s.file_load_ok = launcher_binds_load_keyboard_file(m, p + 1, path) != 0;
+                         s.file_loaded_until = ImGui::GetTime() + kNoteSeconds;
+                         s.stale = true;
                      });
     }
 }
 
-void draw_kb_profile_notes(const LauncherTheme* th) {
-    if (!th) return;
-    const KbProfileRowState& s = row_state();
+void draw_kb_profile_notes(LauncherModel* m, const LauncherTheme* th) {
+    if (!m || !th) return;
+    const KbProfileRowState& s = row_state(m);
     const double now = ImGui::GetTime();
     if (now < s.note_until) ImGui::TextColored(s.note_is_error ? th->warn : th->accent2, "%s", s.note);
-    if (now < s_kb_profile_loaded_until) {
-        if (s_kb_profile_load_ok)
+    if (now < s.file_loaded_until) {
+        if (s.file_load_ok)
             ImGui::TextColored(th->accent2, "%s", tr("Input Profile Loaded!"));
         else
             ImGui::TextColored(th->warn, "%s", tr("Not a keybinds profile; keys unchanged."));

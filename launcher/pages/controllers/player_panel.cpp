@@ -27,6 +27,9 @@ const char* system_id(const LauncherModel* m) {
 bool on(const LauncherModel* m, const char* id) {
     return lps_streq_ci(system_id(m), id);
 }
+int32_t pad_seats(const LauncherModel* m) {
+    return m && m->profile ? m->profile->pad_seats : kPadSeatsByProfile;
+}
 void psx_refresh(LauncherModel* m) {
     if (!strcmp(system_id(m), "psx")) launcher_binds_refresh(m);
 }
@@ -186,7 +189,7 @@ const char* controller_label(const char* name) {
 // Lists (c) and (d): the taken, selected and disabled rules over the merged entries.
 void merged_rules(const LauncherModel* m, int p, SourceItem* items, int n, bool merged) {
     const ZorvatLauncherCSettings& s = m->settings;
-    const bool snes = on(m, "snes");
+    const bool snes = m->profile && m->profile->pad_moves_seat;
     const int visible = launcher_model_visible_player_count(m);
     for (int i = 0; i < n; ++i) {
         SourceItem& it = items[i];
@@ -275,8 +278,7 @@ int other_items(const LauncherModel* m, int p, SourceItem* items) {
 }
 
 void choose_item(LauncherModel* m, int p, const SourceItem& it) {
-    const char* id = system_id(m);
-    if (launcher_console_is_wii(id) || launcher_console_is_gamecube(id)) {
+    if (pad_seats(m) == kPadSeatsPhysical) {
         if (it.pad_index >= 0) launcher_model_set_physical_source(m, p, &g_pads[it.pad_index]);
     } else if (on(m, "ps2")) {
         launcher_model_set_source(m, p, 2, it.instance, it.name, it.guid);
@@ -285,13 +287,15 @@ void choose_item(LauncherModel* m, int p, const SourceItem& it) {
         launcher_model_choose_source(m, p, 2, it.instance, it.name, it.guid);
     } else {
         launcher_model_choose_source(m, p, 2, it.connected ? it.instance : -1, it.name, it.guid);
-        if (!strcmp(id, "psx")) {
+        // The pad's saved profile in the console's binding file.
+        const int32_t file = m->profile ? m->profile->binding_file : kBindingFileKeybinds;
+        if (file == kBindingFilePsx) {
             launcher_binds_apply_psx_pad_profile(m, p);
             launcher_binds_refresh(m);
-        } else if (on(m, "snes")) {
+        } else if (file == kBindingFileKeybindsSnes) {
             launcher_binds_apply_snes_pad_profile(m, p + 1);
             launcher_binds_refresh(m);
-        } else if (on(m, "n64")) {
+        } else if (file == kBindingFileN64) {
             launcher_binds_refresh(m);
         }
     }
@@ -321,10 +325,7 @@ bool player_card_wide(float width) {
 
 PlayerStatus player_panel_status(const LauncherModel* m, int player) {
     const int p = seat_of(player);
-    const char* id = system_id(m);
-    const bool by_instance = lps_streq_ci(id, "saturn") || lps_streq_ci(id, "sega saturn") ||
-                             lps_streq_ci(id, "wii") || lps_streq_ci(id, "nintendowii") ||
-                             lps_streq_ci(id, "gamecube") || lps_streq_ci(id, "gcn");
+    const bool by_instance = pad_seats(m) != kPadSeatsByProfile;
     if (by_instance && m->settings.input_source[p] == 2) {
         if (m->seat_pad_instance[p] < 0) return {false, "disconnected"};
         if (p != 0) return {true, "connected"};
@@ -416,7 +417,7 @@ int player_source_items(const LauncherModel* m, int player, SourceItem* items) {
     const char* id = system_id(m);
     const ZorvatLauncherCSettings& s = m->settings;
     int n = 0;
-    if (launcher_console_is_wii(id) || launcher_console_is_gamecube(id)) {
+    if (pad_seats(m) == kPadSeatsPhysical) {
         const int visible = launcher_model_visible_player_count(m);
         for (int i = 0; i < detected(); ++i) {
             const char* name = g_pads[i].name[0] ? g_pads[i].name : "Gamepad";

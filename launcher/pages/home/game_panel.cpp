@@ -225,7 +225,8 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
     if (m->media_notice[0])
         room.notice_height = ImGui::CalcTextSize(m->media_notice, nullptr, false, w).y + style.ItemSpacing.y;
     if (m->rom_report[0]) room.report_height = ImGui::CalcTextSize(m->rom_report, nullptr, false, w).y;
-    const float art = home_art_height(g_game_visible_h, style.WindowPadding.y, home_art_reserve(room));
+    const float art =
+        home_art_height(m->home_page.game_visible_h, style.WindowPadding.y, home_art_reserve(room));
     g_home_art = {art, w, {0, 0}};
     if (art > 0) {
         if (!gallery) {
@@ -236,7 +237,7 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
         } else {
             const ImVec2 top = ImGui::GetCursorScreenPos();
             draw_artwork_gallery(m, art, w);
-            if (strcmp(system_id(m), "psx") == 0) {
+            if (m->profile && m->profile->covers) {
                 draw_cover_line(th, top.y + art, top.x, top.x + w);
                 draw_cover_buttons(m, th, origin, w);
             }
@@ -427,7 +428,7 @@ void draw_rom_source_layout(LauncherModel* m, const LauncherTheme* th, float w) 
     note = source.message[0] ? note : launcher_i18n_text(note);
     const float note_h = ImGui::CalcTextSize(note, nullptr, false, w).y;
     const float art = home_source_art_height(
-        g_game_visible_h,
+        m->home_page.game_visible_h,
         home_source_art_reserve(save_import, m->save_panel_wanted && gallery_source, builtin_line), note_h,
         save_import);
     if (art > 0) {
@@ -436,7 +437,7 @@ void draw_rom_source_layout(LauncherModel* m, const LauncherTheme* th, float w) 
             if (gallery_profile(m)) {
                 const ImVec2 top = ImGui::GetCursorScreenPos();
                 draw_artwork_gallery(m, art, w);
-                if (strcmp(system_id(m), "psx") == 0) {
+                if (m->profile && m->profile->covers) {
                     draw_cover_line(th, top.y + art, top.x, top.x + w);
                     draw_cover_buttons(m, th, top, w);
                 }

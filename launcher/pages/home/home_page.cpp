@@ -15,10 +15,6 @@
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
 
-float g_game_visible_h = 0;
-bool g_game_fill_h = false;
-bool g_save_fill_h = false;
-
 namespace {
 
 constexpr float kColumnGap = 16;
@@ -88,15 +84,15 @@ void hero_boxart_centered(const LauncherTexture& t, float height, float width) {
 }
 
 void panel_game_draw(LauncherModel* m, const LauncherTheme* th) {
-    draw_game_panel(m, th, g_game_fill_h);
+    draw_game_panel(m, th, m->home_page.game_fill_h);
 }
 
 void draw_dashboard(LauncherModel* m, const LauncherTheme* th, float width) {
     // The room the view leaves the page, so that the art never pushes the Browse button out of sight.
-    g_game_visible_h = ImGui::GetContentRegionAvail().y;
+    m->home_page.game_visible_h = ImGui::GetContentRegionAvail().y;
     // The columns share the room the view gives the page; the window's width decides how they stand.
     const float room = ImGui::GetContentRegionAvail().x;
-    g_game_fill_h = g_save_fill_h = false;
+    m->home_page.game_fill_h = m->home_page.save_fill_h = false;
     if (!m || !m->profile || !m->profile->home_panels) return;
     const char* const* list = m->profile->home_panels;
     const LauncherPanel* game = find_composed(list, "game", m);
@@ -120,8 +116,9 @@ void draw_dashboard(LauncherModel* m, const LauncherTheme* th, float width) {
             draw(p, 0);
         return;
     }
-    g_game_fill_h = mode == HomeDashboardMode::NoSave;
-    begin_container("dash_l", ImVec2(kHomeLeftWidth, 0), g_game_fill_h ? 0 : ImGuiChildFlags_AutoResizeY);
+    m->home_page.game_fill_h = mode == HomeDashboardMode::NoSave;
+    begin_container("dash_l", ImVec2(kHomeLeftWidth, 0),
+                    m->home_page.game_fill_h ? 0 : ImGuiChildFlags_AutoResizeY);
     if (game) launcher_panel_draw(game, m, th);
     ImGuiCompat::EndChild();
     switch (mode) {
@@ -158,10 +155,10 @@ void draw_dashboard(LauncherModel* m, const LauncherTheme* th, float width) {
         for (const LauncherPanel* p : {tpak, identity, save}) {
             if (!p) continue;
             gap(kColumnGap);
-            g_save_fill_h = p == save;
+            m->home_page.save_fill_h = p == save;
             launcher_panel_draw(p, m, th);
         }
-        g_save_fill_h = false;
+        m->home_page.save_fill_h = false;
         ImGuiCompat::EndChild();
         break;
     }

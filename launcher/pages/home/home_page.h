@@ -22,11 +22,6 @@ void draw_disc_selector(LauncherModel* model, const LauncherTheme* theme, float 
 void draw_verdict_block(LauncherModel* model, const LauncherTheme* theme, float width, bool with_selector,
                         bool reveal_note);
 
-// Written by the dashboard every frame, read by the panels: the height the page may fill, whether the game
-// column fills it, and whether the save panel fills the rest of its column.
-extern float g_game_visible_h;
-extern bool g_game_fill_h;
-extern bool g_save_fill_h;
 // The cartridge layout's art in the last frame: the height and width it had room for, and what was drawn.
 struct HomeArtDrawn {
     float height, width;

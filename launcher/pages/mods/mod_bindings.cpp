@@ -16,8 +16,6 @@ namespace {
 
 using mod_text::T;
 
-bool s_window_focused = true;
-
 bool capture_live(const LauncherModBindingCapture& c) {
     return c.owner != 0;
 }
@@ -34,8 +32,8 @@ bool numbered(const std::string& entry, const char* prefix, long* number) {
 
 } // namespace
 
-void mod_binding_capture_clear() {
-    LauncherModBindingCapture& c = s_mod_binding_capture;
+void mod_binding_capture_clear(LauncherModBindingCapture* capture) {
+    LauncherModBindingCapture& c = *capture;
     c.armed = 0;
     c.wheel_allowed = 0;
     c.result[0] = 0;
@@ -44,11 +42,11 @@ void mod_binding_capture_clear() {
     c.frame = 0;
 }
 
-void mod_binding_capture_end_frame(bool window_focused) {
-    s_window_focused = window_focused;
-    const LauncherModBindingCapture& c = s_mod_binding_capture;
+void mod_binding_capture_end_frame(LauncherModBindingCapture* capture, bool window_focused) {
+    capture->focus_lost = window_focused ? 0 : 1;
+    const LauncherModBindingCapture& c = *capture;
     if (capture_live(c) && (c.frame != ImGui::GetFrameCount() || !window_focused))
-        mod_binding_capture_clear();
+        mod_binding_capture_clear(capture);
 }
 
 std::vector<std::string> mod_binding_entries(const char* value) {
@@ -90,10 +88,11 @@ std::string mod_binding_label(const std::string& entry) {
     return entry;
 }
 
-bool draw_mod_binding_option(const ZorvatLauncherCModOption* o, char* value) {
-    LauncherModBindingCapture& c = s_mod_binding_capture;
+bool draw_mod_binding_option(LauncherModBindingCapture* capture, const ZorvatLauncherCModOption* o,
+                             char* value) {
+    LauncherModBindingCapture& c = *capture;
     const int frame = ImGui::GetFrameCount();
-    if (capture_live(c) && (frame - c.frame > 1 || !s_window_focused)) mod_binding_capture_clear();
+    if (capture_live(c) && (frame - c.frame > 1 || c.focus_lost)) mod_binding_capture_clear(capture);
     const ImGuiID id = ImGui::GetID("##binding");
     std::vector<std::string> entries = mod_binding_entries(o->value);
     bool changed = false;
@@ -101,7 +100,7 @@ bool draw_mod_binding_option(const ZorvatLauncherCModOption* o, char* value) {
         c.frame = frame;
         if (c.result[0]) {
             entries[size_t(c.slot) % 3] = c.result;
-            mod_binding_capture_clear();
+            mod_binding_capture_clear(capture);
             changed = true;
         }
     }
@@ -136,7 +135,7 @@ bool draw_mod_binding_option(const ZorvatLauncherCModOption* o, char* value) {
     }
     ImGui::SameLine();
     if (ImGui::SmallButton(T("Reset"))) {
-        mod_binding_capture_clear();
+        mod_binding_capture_clear(capture);
         snprintf(value, 128, "%s", o->default_value);
         return true;
     }

@@ -44,10 +44,6 @@ std::unordered_map<ImGuiID, IntegerEdit>& edits() {
     return table;
 }
 
-// The one text field with the keyboard, and what is typed into it.
-char s_text_edit[128];
-ImGuiID s_text_owner = 0;
-
 constexpr int64_t kSliderLimit = int64_t(1) << 62;       // ImGui's 64-bit sliders work on half the range
 constexpr int64_t kExactDouble = (int64_t(1) << 53) - 1; // the integers a double holds exactly
 
@@ -202,7 +198,10 @@ bool draw_mod_integer_option(const ZorvatLauncherCModOption* o, char* value, boo
     return true;
 }
 
-ZuiModTextResult zui_mod_text_control(const char* label, char* value, int capacity, bool browse_offered) {
+ZuiModTextResult zui_mod_text_control(LauncherModsPage* page, const char* label, char* value, int capacity,
+                                      bool browse_offered) {
+    char(&s_text_edit)[128] = page->text_edit;
+    uint32_t& s_text_owner = page->text_owner;
     const ImGuiID id = ImGui::GetID(label);
     if (id != s_text_owner) snprintf(s_text_edit, sizeof s_text_edit, "%s", value);
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -260,7 +259,7 @@ bool draw_mod_text_option(LauncherModel* m, const char* package, const char* fea
     mod_option_control(o->label);
     const ZorvatLauncherCModProvider* p = m ? m->mod_provider : nullptr;
     const bool browse = zorvat_launcher_get_mod_text_path_v1(p, package, feature, o->option_id, nullptr) != 0;
-    const ZuiModTextResult r = zui_mod_text_control("##text", value, 128, browse);
+    const ZuiModTextResult r = zui_mod_text_control(&m->mods_page, "##text", value, 128, browse);
     if (!r.browse) return r.changed;
     const ZuiModPick pick = [m](const char* title, const std::vector<std::string>& patterns,
                                 const char* label, std::function<void(const char*)> on_pick) {
@@ -278,8 +277,9 @@ bool draw_mod_text_option(LauncherModel* m, const char* package, const char* fea
 
 void draw_mod_feature_option(LauncherModel* m, const ZorvatLauncherCModFeature* f,
                              const ZorvatLauncherCModOption* o) {
-    if (!f || !o) return;
-    const ZorvatLauncherCModProvider* p = m ? m->mod_provider : nullptr;
+    // The text and key-binding widgets keep their edits in the model's Mods page.
+    if (!m || !f || !o) return;
+    const ZorvatLauncherCModProvider* p = m->mod_provider;
     ImGui::PushID(o->option_id);
     char value[128];
     snprintf(value, sizeof value, "%s", o->value);
@@ -301,7 +301,7 @@ void draw_mod_feature_option(LauncherModel* m, const ZorvatLauncherCModFeature* 
         break;
     }
     case 1: changed = draw_choice(p, f, o, value); break;
-    case 4: changed = draw_mod_binding_option(o, value); break;
+    case 4: changed = draw_mod_binding_option(&m->mods_page.binding_capture, o, value); break;
     case 3: changed = draw_mod_text_option(m, f->package_id, f->feature_id, o, value); break;
     default: {
         const bool audio = strcmp(f->package_id, "psx.audio.low-latency") == 0 &&

@@ -20,15 +20,6 @@ namespace {
 
 using mod_text::T;
 
-// The dialogs' state: the name being typed, the preset chosen under "Manage presets", and whether its
-// delete button waits for the second click.
-struct PresetDialogs {
-    char name[96];
-    char editing_id[64];
-    bool confirm_delete;
-};
-PresetDialogs s_dialogs;
-
 void status_line(const LauncherModel* m, const LauncherTheme* th) {
     if (!m->mod_status[0]) return;
     ImGui::PushStyleColor(ImGuiCol_Text, th->warn);
@@ -42,9 +33,11 @@ void save_modal(LauncherModel* m, const LauncherTheme* th) {
     if (!ImGui::BeginPopupModal(T("Save mod preset"), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(280);
-    const bool entered = ImGui::InputText(T("Name"), s_dialogs.name, sizeof s_dialogs.name,
-                                          ImGuiInputTextFlags_EnterReturnsTrue);
-    if ((ImGui::Button(T("Save")) || entered) && launcher_model_store_preset(m, nullptr, s_dialogs.name, 1))
+    const bool entered =
+        ImGui::InputText(T("Name"), m->mods_page.presets.name, sizeof m->mods_page.presets.name,
+                         ImGuiInputTextFlags_EnterReturnsTrue);
+    if ((ImGui::Button(T("Save")) || entered) &&
+        launcher_model_store_preset(m, nullptr, m->mods_page.presets.name, 1))
         ImGui::CloseCurrentPopup();
     ImGui::SameLine();
     if (ImGui::Button(T("Cancel"))) ImGui::CloseCurrentPopup();
@@ -55,7 +48,7 @@ void save_modal(LauncherModel* m, const LauncherTheme* th) {
 void manage_modal(LauncherModel* m, const LauncherTheme* th) {
     if (!ImGui::BeginPopupModal(T("Manage mod presets"), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     const ZorvatLauncherCModProvider* p = m->mod_provider;
-    PresetDialogs& d = s_dialogs;
+    LauncherModPresetDialogs& d = m->mods_page.presets;
     if (ImGui::BeginListBox("##saved_mod_presets", ImVec2(330, 120))) {
         const int count = p->preset_count ? p->preset_count(p->user) : 0;
         ZorvatLauncherCModPreset preset;
@@ -138,15 +131,15 @@ void draw_mod_presets(LauncherModel* m, const LauncherTheme* th) {
     if (storing) {
         if (ImGui::Button(T("Save current mods"))) {
             m->mod_status[0] = 0;
-            s_dialogs.name[0] = 0;
+            m->mods_page.presets.name[0] = 0;
             ImGui::OpenPopup(T("Save mod preset"));
         }
         if (editable) {
             ImGui::SameLine();
             if (ImGui::Button(T("Manage presets"))) {
                 m->mod_status[0] = 0;
-                s_dialogs.name[0] = s_dialogs.editing_id[0] = 0;
-                s_dialogs.confirm_delete = false;
+                m->mods_page.presets.name[0] = m->mods_page.presets.editing_id[0] = 0;
+                m->mods_page.presets.confirm_delete = false;
                 ImGui::OpenPopup(T("Manage mod presets"));
             }
         }

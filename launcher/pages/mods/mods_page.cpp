@@ -178,7 +178,7 @@ void draw_package_options(LauncherModel* m, const LauncherTheme* th,
         } else if (o.kind == 3) {
             changed = draw_mod_text_option(m, package.package_id, nullptr, &o, value);
         } else if (o.kind == 4) {
-            changed = draw_mod_binding_option(&o, value);
+            changed = draw_mod_binding_option(&m->mods_page.binding_capture, &o, value);
         } else {
             changed = draw_mod_integer_option(&o, value, false);
         }

@@ -1,7 +1,7 @@
 // The Mods page: the feature list with its details, the installed packages, the option widgets that the
 // settings and controller pages draw too, the files a feature needs, presets and the ROM patch row. Every
 // record comes from the port's mod provider in the frame that draws it; the page keeps only its selection,
-// its search text, the edits being typed and the one key-binding capture.
+// its search text, the edits being typed and the one key-binding capture, all in `LauncherModsPage`.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,8 @@ struct ZuiModTextResult {
     bool changed;
     bool browse;
 };
-ZuiModTextResult zui_mod_text_control(const char* label, char* value, int capacity, bool browse_offered);
+ZuiModTextResult zui_mod_text_control(LauncherModsPage* page, const char* label, char* value, int capacity,
+                                      bool browse_offered);
 using ZuiModPick = std::function<void(const char* title, const std::vector<std::string>& patterns,
                                       const char* filter_label, std::function<void(const char*)> on_pick)>;
 void zui_mod_text_browse(const ZorvatLauncherCModProvider* provider, const char* package, const char* feature,
@@ -68,7 +69,8 @@ size_t mod_integer_edit_count();
 
 // --- mod_bindings.cpp: the key-binding widget and its capture
 
-bool draw_mod_binding_option(const ZorvatLauncherCModOption* option, char* value);
+bool draw_mod_binding_option(LauncherModBindingCapture* capture, const ZorvatLauncherCModOption* option,
+                             char* value);
 // A value's three entries ("none" for missing ones), and the value a change writes back.
 std::vector<std::string> mod_binding_entries(const char* value);
 std::string mod_binding_join(const std::vector<std::string>& entries);
@@ -76,8 +78,8 @@ std::string mod_binding_join(const std::vector<std::string>& entries);
 std::string mod_binding_label(const std::string& entry);
 // Called by the frame loop after the pages drew: a capture whose widget did not draw this frame, or whose
 // window lost the keyboard, lets go.
-void mod_binding_capture_end_frame(bool window_focused);
-void mod_binding_capture_clear();
+void mod_binding_capture_end_frame(LauncherModBindingCapture* capture, bool window_focused);
+void mod_binding_capture_clear(LauncherModBindingCapture* capture);
 
 // --- mod_resources.cpp: the files a feature needs
 

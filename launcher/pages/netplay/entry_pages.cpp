@@ -53,10 +53,8 @@ std::string lobby_name_of(const char* name) {
     return std::string(name) + "'s Lobby";
 }
 
-double s_quiet_signin_since = 0;   // the mode page's wait for a saved sign-in
-double s_signin_waiting_since = 0; // the sign-in page's wait for the browser
-bool s_was_connected = false;      // the blocked list went to this connection
-char s_last[10496];                // what it was
+bool s_was_connected = false; // the blocked list went to this connection
+char s_last[10496];           // what it was
 
 } // namespace
 
@@ -237,11 +235,11 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme* th) {
     const bool ready = signin_ready(t);
     const double now = ImGui::GetTime();
     if (state == 1 && ready) {
-        if (s_quiet_signin_since <= 0) s_quiet_signin_since = now;
+        if (m->lobby.quiet_signin_since <= 0) m->lobby.quiet_signin_since = now;
     } else {
-        s_quiet_signin_since = 0;
+        m->lobby.quiet_signin_since = 0;
     }
-    const bool quiet_over = s_quiet_signin_since > 0 && now - s_quiet_signin_since >= 5;
+    const bool quiet_over = m->lobby.quiet_signin_since > 0 && now - m->lobby.quiet_signin_since >= 5;
     const char* find =
         "Find players on the lobby server. Sign in with Discord so your name is yours across sessions.";
     const char* unavailable = "Online play requires Discord sign-in. Sign-in is currently unavailable.";
@@ -315,21 +313,21 @@ void draw_netplay_signin_page(LauncherModel* m, const LauncherTheme* th) {
     };
     if (state == 1) {
         const double now = ImGui::GetTime();
-        if (s_signin_waiting_since <= 0) s_signin_waiting_since = now;
+        if (m->lobby.signin_waiting_since <= 0) m->lobby.signin_waiting_since = now;
         ImGui::TextColored(th->accent2, "%s", T("Waiting for Discord\xE2\x80\xA6"));
         wrapped(640, th->text_muted,
                 T("Finish signing in on the page that opened in your browser. This screen will move on by "
                   "itself."));
-        if (now - s_signin_waiting_since > 10) {
+        if (now - m->lobby.signin_waiting_since > 10) {
             ImGui::TextUnformatted(
                 T("Still waiting. If the browser never opened, or you closed the page, start again:"));
             if (ImGui::Button(T("Retry Discord Sign In"), ImVec2(240, 36))) {
-                s_signin_waiting_since = now;
+                m->lobby.signin_waiting_since = now;
                 begin();
             }
         }
     } else {
-        s_signin_waiting_since = 0;
+        m->lobby.signin_waiting_since = 0;
         if (ImGui::Button(T("Sign in with Discord"), ImVec2(240, 40))) begin();
         if (state == 3) {
             const std::string message = signin_message(t);

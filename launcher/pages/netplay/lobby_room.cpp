@@ -14,8 +14,6 @@
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 
-double s_swap_decline_until = 0;
-
 namespace {
 
 const char* T(const char* text) {
@@ -296,10 +294,10 @@ void swap_notes(LauncherModel* m, const LauncherTheme* th, const ZorvatLauncherC
         t->swap_state_seen(ud);
     }
     const double now = ImGui::GetTime();
-    if (now < s_swap_decline_until) {
+    if (now < m->lobby.swap_decline_until) {
         char text[96];
         snprintf(text, sizeof text, "Declining seat requests for another %d s.",
-                 int(s_swap_decline_until - now) + 1);
+                 int(m->lobby.swap_decline_until - now) + 1);
         ImGui::TextColored(th->text_muted, "%s", text);
     }
     if (s.host && (t->host_move_member || t->kick_member))
@@ -312,7 +310,7 @@ void swap_notes(LauncherModel* m, const LauncherTheme* th, const ZorvatLauncherC
 }
 
 // Another player's request to swap seats with the local one.
-void incoming_swap(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* t,
+void incoming_swap(LauncherModel* m, const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* t,
                    const LobbySnapshot& s) {
     void* ud = t->user_data;
     char name[64] = "";
@@ -320,7 +318,7 @@ void incoming_swap(const LauncherTheme* th, const ZorvatLauncherCNetplayCallback
     const bool waiting = t->incoming_swap && t->incoming_swap(ud, name, sizeof name, &seat) != 0;
     name[sizeof name - 1] = 0;
     const double now = ImGui::GetTime();
-    if (waiting && now < s_swap_decline_until) {
+    if (waiting && now < m->lobby.swap_decline_until) {
         if (t->answer_swap) t->answer_swap(ud, 0);
         return;
     }
@@ -345,7 +343,7 @@ void incoming_swap(const LauncherTheme* th, const ZorvatLauncherCNetplayCallback
     ImGui::SameLine();
     if (ImGui::Button(T("Keep my seat"), ImVec2(140, 0))) {
         if (t->answer_swap) t->answer_swap(ud, 0);
-        s_swap_decline_until = now + 30;
+        m->lobby.swap_decline_until = now + 30;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
@@ -641,7 +639,7 @@ void draw_lobby(LauncherModel* m, const LauncherTheme* th) {
     draw_lobby_side_panel(m, th, t);
     ImGui::EndChild();
 
-    incoming_swap(th, t, s);
+    incoming_swap(m, th, t, s);
     draw_lobby_room_prompts(m, th, t, s);
     draw_lobby_mods_modal(m, th, t, host);
     draw_lobby_mod_files_popup(m, th, t, host);

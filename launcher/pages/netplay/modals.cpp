@@ -23,8 +23,6 @@ const NetplayReportReason kReasons[7] = {
     {"other", "Something else"},
 };
 
-char host_create_status[160] = "";
-
 namespace {
 
 const char* T(const char* text) {
@@ -48,8 +46,8 @@ void centre_next() {
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
 }
 
-void set_status(const char* text) {
-    np_copy(host_create_status, text);
+void set_status(LauncherModel* m, const char* text) {
+    np_copy(m->lobby.host_create_status, text);
 }
 
 // The players a room of this kind seats: 2..8, and no more than the room's maximum.
@@ -174,7 +172,7 @@ void host_address_row(LauncherModel* m, const LauncherTheme* th) {
 }
 
 // The endpoint of a new room, after the free-port search of an online room; false with the status set.
-bool host_endpoint(const LauncherModel* m, char (&endpoint)[96], std::string* port_text) {
+bool host_endpoint(LauncherModel* m, char (&endpoint)[96], std::string* port_text) {
     const LauncherLobbyState& l = m->lobby;
     *port_text = l.host_port[0] ? l.host_port : "7777";
     snprintf(endpoint, sizeof endpoint, "%s:%s", l.host_address[0] ? l.host_address : "127.0.0.1",
@@ -184,14 +182,14 @@ bool host_endpoint(const LauncherModel* m, char (&endpoint)[96], std::string* po
         const int free_port = launcher_udp_find_free_port(launcher_endpoint_port(endpoint), 32);
         if (free_port < 0) {
             snprintf(text, sizeof text, "No free UDP port near %s. Try again.", port_text->c_str());
-            set_status(text);
+            set_status(m, text);
             return false;
         }
         launcher_endpoint_set_port(endpoint, sizeof endpoint, free_port);
     } else if (!launcher_udp_port_available(launcher_endpoint_port(endpoint))) {
         snprintf(text, sizeof text, "Port %s is already in use. Choose a different port for this LAN lobby.",
                  port_text->c_str());
-        set_status(text);
+        set_status(m, text);
         return false;
     }
     return true;
@@ -205,7 +203,7 @@ void create_lobby(LauncherModel* m, const ZorvatLauncherCNetplayCallbacks* t) {
         return;
     }
     if (!launcher_model_netplay_disc_ok(m)) {
-        set_status(T("Disc TOC not valid for netplay."));
+        set_status(m, T("Disc TOC not valid for netplay."));
         return;
     }
     if (!t->create_lobby) return;
@@ -228,7 +226,7 @@ void create_lobby(LauncherModel* m, const ZorvatLauncherCNetplayCallbacks* t) {
             snprintf(text, sizeof text, "No free UDP port near %s. Try again.", port_text.c_str());
         else
             snprintf(text, sizeof text, "%s", T("Could not create lobby."));
-        set_status(text);
+        set_status(m, text);
         return;
     }
     snprintf(l.host_port, sizeof l.host_port, "%d", launcher_endpoint_port(endpoint));
@@ -236,7 +234,7 @@ void create_lobby(LauncherModel* m, const ZorvatLauncherCNetplayCallbacks* t) {
     np_copy(l.preferred_address, l.host_address);
     np_save_network_settings(m);
     l.np_room_players = l.host_players;
-    host_create_status[0] = 0;
+    m->lobby.host_create_status[0] = 0;
     l.np_lan_session = l.host_lan_only ? 1 : (t->is_connected && t->is_connected(ud) == 0 ? 1 : 0);
     l.host_modal_open = 0;
     ImGui::CloseCurrentPopup();
@@ -311,7 +309,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* th) {
     centre_next();
     ImGui::SetNextWindowSize(ImVec2(520, 0), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Host Lobby", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        host_create_status[0] = 0;
+        m->lobby.host_create_status[0] = 0;
         return;
     }
     if (!t || !l.host_modal_open) {
@@ -342,7 +340,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* th) {
 
     if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) {
         l.host_modal_open = 0;
-        host_create_status[0] = 0;
+        m->lobby.host_create_status[0] = 0;
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
@@ -356,7 +354,7 @@ void draw_netplay_host_modal(LauncherModel* m, const LauncherTheme* th) {
     if (!disc_ok && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", T("Mount the supported .cue dump for netplay."));
     if (pressed && enabled) create_lobby(m, t);
-    if (host_create_status[0]) wrapped_at(430, th->warn, host_create_status);
+    if (m->lobby.host_create_status[0]) wrapped_at(430, th->warn, m->lobby.host_create_status);
     ImGui::EndPopup();
 }
 

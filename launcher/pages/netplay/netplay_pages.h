@@ -127,9 +127,6 @@ struct LobbySeatView {
     const char* prefix; // "P" or "S"
 };
 
-// Until this ImGui time, seat-swap requests are declined without asking.
-extern double s_swap_decline_until;
-
 void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
                        LobbySnapshot* snapshot);
 void draw_lobby_seat_row(LauncherModel* model, const LauncherTheme* theme,
@@ -172,8 +169,6 @@ struct NetplayReportReason {
     const char* label;
 };
 extern const NetplayReportReason kReasons[7];
-// The status line of "Host Lobby"; emptied while the dialog is closed.
-extern char host_create_status[160];
 
 // --- Views
 

@@ -275,7 +275,7 @@ void audio_buffer_block(LauncherModel* m, const LauncherTheme* th) {
 } // namespace
 
 void panel_audio_draw(LauncherModel* m, const LauncherTheme* th) {
-    const bool grows = panel_audio_optional_rows(m) || !g_settings_two_col;
+    const bool grows = panel_audio_optional_rows(m) || !m->settings_page.two_columns;
     ImGuiCompat::BeginChild("audio", ImVec2(0, 0),
                             ImGuiChildFlags_Borders | (grows ? ImGuiChildFlags_AutoResizeY : 0),
                             grows ? 0 : ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);

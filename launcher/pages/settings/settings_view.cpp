@@ -13,19 +13,15 @@
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
 
-bool g_settings_two_col = false;
-
 namespace {
-
-// The ImGui frame of the last disc-console tab bar drawn: a bar not drawn the frame before was entered anew.
-int last_settings_frame = -2;
 
 constexpr float kShortPanelHeight = 240, kMinControlWidth = 150;
 
 void draw_psx_tabs(LauncherModel* m, const LauncherTheme* th) {
     const int frame = ImGui::GetFrameCount();
-    const bool entered = frame != last_settings_frame + 1;
-    last_settings_frame = frame;
+    // A bar not drawn the frame before was entered anew.
+    const bool entered = frame != m->settings_page.psx_tabs_frame + 1;
+    m->settings_page.psx_tabs_frame = frame;
     if (!ImGui::BeginTabBar("Settings tabs")) return;
     if (ImGui::BeginTabItem(launcher_i18n_text("General"), nullptr,
                             entered ? ImGuiTabItemFlags_SetSelected : 0)) {
@@ -77,23 +73,25 @@ void draw_settings(LauncherModel* m, const LauncherTheme* th) {
     const float half = (avail - gap) * 0.5f;
     const float need =
         ImGui::CalcTextSize(launcher_i18n_text("Affine background smoothing")).x + kMinControlWidth + 3 * gap;
-    g_settings_two_col = half >= need;
-    const float column = g_settings_two_col ? half : avail;
+    m->settings_page.two_columns = half >= need;
+    const float column = m->settings_page.two_columns ? half : avail;
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const LauncherPanel* video = find_composed(list, "video", m);
     const LauncherPanel* audio = find_composed(list, "audio", m);
     float left_bottom = origin.y, right_bottom = origin.y, right_x = origin.x;
     if (video) {
-        column_panel("set_l", video, m, th, column, g_settings_two_col && !panel_video_optional_rows(m));
+        column_panel("set_l", video, m, th, column,
+                     m->settings_page.two_columns && !panel_video_optional_rows(m));
         left_bottom = ImGui::GetItemRectMax().y;
     }
     if (audio) {
-        if (video && g_settings_two_col)
+        if (video && m->settings_page.two_columns)
             ImGui::SameLine(0, gap);
         else if (video)
             ImGui::SetCursorScreenPos(ImVec2(origin.x, left_bottom + gap));
-        column_panel("set_r", audio, m, th, column, g_settings_two_col && !panel_audio_optional_rows(m));
+        column_panel("set_r", audio, m, th, column,
+                     m->settings_page.two_columns && !panel_audio_optional_rows(m));
         right_x = ImGui::GetItemRectMin().x;
         right_bottom = ImGui::GetItemRectMax().y;
     }

@@ -4,8 +4,6 @@
 struct LauncherModel;
 struct LauncherTheme;
 
-// The last layout the Settings view chose; the video and audio panels read it.
-extern bool g_settings_two_col;
 // Set while the disc console's settings page draws its card table: the rows use a compact label column.
 extern bool g_psx_compact_settings;
 

@@ -293,12 +293,6 @@ void input_checkbox(const char* label, bool on, void (*toggle)(LauncherModel*), 
     }
 }
 
-// The panel's own edit state of the two texts.
-char s_zip_buf[16];
-bool s_zip_editing = false;
-char s_cc_buf[8];
-bool s_cc_editing = false;
-
 // One text of the solar settings: shown with "Edit", or edited with Save and Cancel (Enter saves).
 void solar_text(const LauncherTheme* th, const char* label, const char* id, char* buffer, size_t size,
                 bool* editing, const char* stored, const char* empty_text, bool empty_muted, float min_width,
@@ -480,6 +474,7 @@ void panel_solar_draw(LauncherModel* m, const LauncherTheme* th) {
     ImGuiCompat::BeginChild("solar", ImVec2(0, 0), ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
     eyebrow_tracked(tr("SOLAR SENSOR"));
     ZorvatLauncherCSettings& s = m->settings;
+    LauncherSettingsPage& page = m->settings_page;
     row_label("Light source", th);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x -
                                                                      2 * kSolarButtonWidth - th->space_s));
@@ -500,11 +495,13 @@ void panel_solar_draw(LauncherModel* m, const LauncherTheme* th) {
         if (ImGui::SliderInt("##solarlevel", &level, 0, 8, "%d / 8"))
             launcher_model_set_solar_manual_step(m, level);
     } else {
-        solar_text(th, "Postal code", "##solarzip", s_zip_buf, sizeof s_zip_buf, &s_zip_editing, s.solar_zip,
-                   tr("(not set — sensor stays dark)"), true, 80, "", launcher_model_set_solar_zip, m);
+        solar_text(th, "Postal code", "##solarzip", page.solar_zip_edit, sizeof page.solar_zip_edit,
+                   &page.solar_zip_editing, s.solar_zip, tr("(not set — sensor stays dark)"), true, 80, "",
+                   launcher_model_set_solar_zip, m);
         ImGui::Dummy(ImVec2(0, 4));
-        solar_text(th, "Country", "##solarcc", s_cc_buf, sizeof s_cc_buf, &s_cc_editing, s.solar_country,
-                   "us", false, 60, "##cc", launcher_model_set_solar_country, m);
+        solar_text(th, "Country", "##solarcc", page.solar_country_edit, sizeof page.solar_country_edit,
+                   &page.solar_country_editing, s.solar_country, "us", false, 60, "##cc",
+                   launcher_model_set_solar_country, m);
     }
     ImGui::Dummy(ImVec2(0, 4));
     row_label("Full sun", th);

@@ -390,7 +390,7 @@ void compact_rows(LauncherModel* m, const LauncherTheme* th) {
 } // namespace
 
 void panel_video_draw(LauncherModel* m, const LauncherTheme* th) {
-    const bool grows = panel_video_optional_rows(m) || !g_settings_two_col;
+    const bool grows = panel_video_optional_rows(m) || !m->settings_page.two_columns;
     ImGuiCompat::BeginChild("disp", ImVec2(0, 0),
                             ImGuiChildFlags_Borders | (grows ? ImGuiChildFlags_AutoResizeY : 0),
                             grows ? 0 : ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
