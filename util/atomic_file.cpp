@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ struct ZorvatAtomicFile {
     fs::path target;    // absolute
     fs::path temporary; // set while a file of ours has this name
     FileHandle stream;
+    // Holds the temporary file's lock from its creation until it has its name or is gone: a writer that
+    // cleans up finds a live writer's file locked.
+    FileDescriptor lock;
     uint64_t budget_left = 0;
     bool failed = false;
 };
@@ -74,7 +78,14 @@ bool older_than_this_process(const struct stat& status) {
            (modified.tv_sec == kProcessStart.tv_sec && modified.tv_nsec < kProcessStart.tv_nsec);
 }
 
-// Removes the temporary files of `target` that an earlier run left behind when it was killed.
+// Whether no live writer holds the file's lock; opening never waits, nor follows a link.
+bool abandoned(int folder, const char* name) {
+    const FileDescriptor file(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file && flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the temporary files of `target` that an earlier run left behind when it was killed. A file older
+// than this process may still belong to a writer that began first; its lock tells.
 void remove_stale_temporaries(const fs::path& target, const std::string& prefix) {
     const fs::path folder = target.parent_path();
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
@@ -83,7 +94,8 @@ void remove_stale_temporaries(const fs::path& target, const std::string& prefix)
         if (!is_temporary_of(entry->d_name, prefix)) continue;
         struct stat status;
         if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && older_than_this_process(status))
+        if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && older_than_this_process(status) &&
+            abandoned(dirfd(listing.get()), entry->d_name))
             unlinkat(dirfd(listing.get()), entry->d_name, 0);
     }
 }
@@ -97,8 +109,27 @@ std::string temporary_digits(const ZorvatAtomicFile& file, unsigned attempt) {
     return text_format("%08x", unsigned(mix >> 32));
 }
 
+// A temporary file is made without a name, locked, and only then named, so that no writer that cleans up
+// finds it unlocked. File systems without unnamed files get the name first and the lock at once after.
+FileDescriptor create_locked(const fs::path& path, FileDescriptor& lock) {
+    FileDescriptor created(
+        open(path.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileDefaultPermissions));
+    const bool unnamed = bool(created);
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return created;
+    if (!unnamed) created = file_create_new(path);
+    if (!created) return created;
+    lock = FileDescriptor(fcntl(created.get(), F_DUPFD_CLOEXEC, 0));
+    if (lock) flock(lock.get(), LOCK_EX | LOCK_NB);
+    if (!unnamed) return created;
+    const std::string self = text_format("/proc/self/fd/%d", created.get());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return created;
+    lock = {};
+    return {}; // errno EEXIST when the name is taken
+}
+
 bool atomic_open_exclusive(ZorvatAtomicFile& file, const fs::path& path) {
-    FileDescriptor created = file_create_new(path);
+    FileDescriptor created =
+        file.mode == Mode::kInPlace ? file_create_new(path) : create_locked(path, file.lock);
     if (created && file.mode != Mode::kInPlace) file.temporary = path;
     file.stream = file_open(std::move(created), "wb");
     if (!file.stream && errno != EEXIST) errno = EIO;

@@ -1,11 +1,16 @@
 // The layout of an empty card: block 0 holds the management frames, blocks 1 to 15 are erased flash.
 #include "util/memcard_format.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <new>
 
+#include "util/atomic_file.h"
 #include "util/file.h"
 
 namespace {
@@ -51,14 +56,23 @@ void format_card(Card& card) {
 
 int zorvatui_memcard_format_file(const char* path) {
     if (!path || !*path) return -1;
+    struct stat taken;
+    if (lstat(path, &taken) == 0) { // a link, a pipe or a folder too
+        errno = EEXIST;
+        return -1;
+    }
     const std::unique_ptr<Card> card(new (std::nothrow) Card);
     if (!card) return -1;
     format_card(*card);
 
-    FileDescriptor file = file_create_new(path, kFileOwnerOnly);
-    if (!file) return -1;
-    if (file_write_all(file.get(), card->data(), card->size()) && fsync(file.get()) == 0 && file.close())
-        return 0;
-    unlink(path); // a cut-off card would pass for a damaged one, and its name would block the next attempt
-    return -1;
+    // Written beside the name and moved there only when whole and on the disk, never over a file: a cut-off
+    // card would pass for a damaged one, and its name would block the next attempt.
+    ZorvatAtomicFile* file = zorvat_atomic_file_begin_create(path, card->size());
+    FILE* stream = zorvat_atomic_file_stream(file);
+    if (!stream || fchmod(fileno(stream), kFileOwnerOnly) != 0) {
+        zorvat_atomic_file_abort(file);
+        return -1;
+    }
+    zorvat_atomic_file_write(file, card->data(), card->size()); // a failure is remembered for the commit
+    return zorvat_atomic_file_commit(file) ? 0 : -1;
 }

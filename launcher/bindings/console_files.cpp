@@ -1,6 +1,7 @@
 // The N64, Genesis and GB/GBC binding files. The N64 file is the store's alone and is written whole; the
 // Genesis and GB/GBC lines live in files the port's runtime owns, so a write replaces only the store's lines.
 #include "launcher/bindings/console_files.h"
+#include "launcher/services/launcher_ini.h"
 
 #include <SDL.h>
 #include <cerrno>
@@ -25,7 +26,7 @@ namespace {
 
 std::vector<std::string> read_lines(const char* path) {
     std::vector<std::string> lines;
-    std::optional<std::vector<uint8_t>> bytes = file_read_all(path);
+    std::optional<std::vector<uint8_t>> bytes = launcher_input_read(path, "[Keybinds]");
     if (!bytes) return lines;
     std::string text(bytes->begin(), bytes->end());
     for (size_t start = 0; start < text.size();) {
@@ -192,7 +193,7 @@ void gen_defaults(int player) {
 }
 
 void gen_load(const char* path) {
-    FILE* file = fopen(path, "rb");
+    FILE* file = launcher_input_open(path, "[Keybinds]").release();
     if (!file) return;
     char buffer[512];
     int player = -1;
@@ -305,7 +306,7 @@ void gb_dedupe() {
 }
 
 void gb_load(const char* path) {
-    FILE* file = fopen(path, "r");
+    FILE* file = launcher_input_open(path, "[Keybinds]").release();
     if (!file) return;
     char buffer[256];
     while (fgets(buffer, sizeof buffer, file)) {
@@ -359,7 +360,7 @@ void gb_ensure(const char* path) {
 void zui_n64_binds_init(const char* path) {
     snprintf(s_n64_file.path, sizeof s_n64_file.path, "%s", n64_file(path));
     n64_defaults();
-    if (FILE* file = fopen(s_n64_file.path, "r")) {
+    if (FILE* file = launcher_input_open(s_n64_file.path, "[Keybinds]").release()) {
         char buffer[256];
         while (fgets(buffer, sizeof buffer, file))
             n64_read_line(buffer);

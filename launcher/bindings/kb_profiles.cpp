@@ -1,6 +1,7 @@
 // Keyboard profiles: the adapters over each console's keyboard store, and the engine that lists, saves,
 // reads, renames, deletes and matches the profile files.
 #include "launcher/bindings/kb_profiles.h"
+#include "launcher/services/launcher_ini.h"
 
 #include <SDL.h>
 #include <cctype>
@@ -21,6 +22,7 @@
 #include "launcher/bindings/launcher_binding_stores.h"
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/bindings/psx_binds.h"
+#include "util/atomic_file.h"
 #include "util/file.h"
 #include "util/fnv1a.h"
 
@@ -338,7 +340,7 @@ std::string trim(const std::string& text) {
 // Reads a profile file for the player into `out` (actions x slots values). Keys the file does not name take
 // their built-in defaults.
 bool kbp_generic_read(const zui_kbp_adapter* a, int player, const char* file, int32_t* out) {
-    FILE* f = fopen(file, "r");
+    FILE* f = launcher_input_open(file, "[Keyboard profiles]").release();
     if (!f) return false;
     int32_t keys[kKbpMaxPlayers][64];
     int present[kKbpMaxPlayers] = {}, read[kKbpMaxPlayers] = {};
@@ -390,28 +392,28 @@ bool load_onto(const zui_kbp_adapter* a, const char* store, int player, const ch
     return true;
 }
 
-bool write_text(const zui_kbp_adapter* a, const char* store, int player, const char* file) {
-    FILE* f = fopen(file, "w");
-    if (!f) return false;
+// The profile text of the adapters without a writer of their own.
+std::string profile_text(const zui_kbp_adapter* a, const char* store, int player) {
     bool snes = strcmp(a->system_id, "snes") == 0;
-    fprintf(f, "# %s keyboard profile: one player's keys. The file name is the\n", a->system_id);
-    fprintf(f, "# profile's name. Values are SDL key names, which name a key by its\n");
-    fprintf(f, "# place on the keyboard; \"None\" leaves an input unbound%s.\n",
-            a->slots == 2 ? "; a second name after a comma is the alternate key" : "");
-    fprintf(f, "\n[player1]\n");
+    std::string text = std::string("# ") + a->system_id +
+                       " keyboard profile: one player's keys. The file name is the\n"
+                       "# profile's name. Values are SDL key names, which name a key by its\n"
+                       "# place on the keyboard; \"None\" leaves an input unbound" +
+                       (a->slots == 2 ? "; a second name after a comma is the alternate key" : "") +
+                       ".\n\n[player1]\n";
     for (int action = 0; action < a->actions; ++action) {
-        char primary[32], alternate[32];
+        char primary[32], alternate[32], line[96];
         kbp_key_name(a->get(a, store, player, action, 0), snes, primary);
         int32_t second = a->slots == 2 ? a->get(a, store, player, action, 1) : 0;
         if (second >= 1) {
             kbp_key_name(second, snes, alternate);
-            fprintf(f, "%-9s = %s, %s\n", a->action_ids[action], primary, alternate);
+            snprintf(line, sizeof line, "%-9s = %s, %s\n", a->action_ids[action], primary, alternate);
         } else {
-            fprintf(f, "%-9s = %s\n", a->action_ids[action], primary);
+            snprintf(line, sizeof line, "%-9s = %s\n", a->action_ids[action], primary);
         }
+        text += line;
     }
-    bool ok = !ferror(f) && fflush(f) == 0 && fsync(fileno(f)) == 0;
-    return fclose(f) == 0 && ok;
+    return text;
 }
 
 void make_folders(const char* folder) {
@@ -578,14 +580,16 @@ int zui_kbp_save_as(const zui_kbp_adapter* a, const char* folder, const char* na
         if (!profile_path(folder, name, &path)) return ZUI_KBP_FAILED;
         make_folders(folder);
     }
-    std::string temporary = path + ".tmp";
-    bool written = a->save_file ? a->save_file(a, store, player, temporary.c_str()) != 0
-                                : write_text(a, store, player, temporary.c_str());
-    if (!written || !file_move_over(temporary, path)) {
-        remove(temporary.c_str());
-        return ZUI_KBP_FAILED;
+    if (!launcher_output_replaceable(path.c_str(), "[Keyboard profiles]")) return ZUI_KBP_FAILED;
+    // Both writers replace the file through a temporary file of their own, so saves that race each end whole.
+    bool written;
+    if (a->save_file) {
+        written = a->save_file(a, store, player, path.c_str()) != 0;
+    } else {
+        const std::string text = profile_text(a, store, player);
+        written = zorvat_atomic_file_store(path.c_str(), text.data(), text.size());
     }
-    file_sync_folder(folder);
+    if (!written) return ZUI_KBP_FAILED;
     ++s_generation;
     return ZUI_KBP_OK;
 }

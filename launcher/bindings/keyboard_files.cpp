@@ -59,12 +59,11 @@ std::string lower(std::string text) {
 // Reads the file in lines of at most 255 characters, as a longer line reads as several.
 template <typename Line>
 bool each_line(const char* path, Line&& line) {
-    FILE* file = fopen(path, "r");
+    const FileHandle file = launcher_input_open(path, "[Keybinds]");
     if (!file) return false;
     char buffer[256];
-    while (fgets(buffer, sizeof buffer, file))
+    while (fgets(buffer, sizeof buffer, file.get()))
         line(buffer);
-    fclose(file);
     return true;
 }
 
@@ -299,6 +298,7 @@ void load_current_ini() {
 // --- Writing
 
 bool launcher_binding_file_store(const char* path, const std::string& text) {
+    if (!launcher_output_replaceable(path, "[Keybinds]")) return false;
     errno = 0;
     if (zorvat_atomic_file_store(path, text.data(), text.size())) return true;
     fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
@@ -306,6 +306,7 @@ bool launcher_binding_file_store(const char* path, const std::string& text) {
 }
 
 bool launcher_binding_file_edit(const char* path, const LauncherIniEdit* edits, size_t count) {
+    if (!launcher_output_replaceable(path, "[Keybinds]")) return false;
     errno = 0;
     if (launcher_ini_write_all(path, edits, count)) return true;
     fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));

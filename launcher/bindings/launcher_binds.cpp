@@ -174,7 +174,7 @@ std::string trim(const std::string& text) {
 
 // The [KeyMap] lines of config.ini: hotkey texts and, on the PS1/PS2 profiles, the assist keys.
 void read_keymap(LauncherModel* m, bool psx) {
-    std::optional<std::vector<uint8_t>> bytes = file_read_all(config_path());
+    std::optional<std::vector<uint8_t>> bytes = launcher_input_read(config_path(), "[Keybinds]");
     if (!bytes) return;
     std::string text(bytes->begin(), bytes->end());
     bool in_keymap = false;

@@ -1,6 +1,7 @@
 // The gamepad binding store. Lines of "input.ini" outside its own sections belong to other readers (the PS1
 // seed's [controller] is the game's), so a write keeps them and replaces only [gamepads] and the mappings.
 #include "launcher/bindings/pad_binds.h"
+#include "launcher/services/launcher_ini.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -209,7 +210,7 @@ void write_ini(zui_pad_store& store) {
     int width = key_width(layout);
     std::string text;
     bool kept = false;
-    if (std::optional<std::vector<uint8_t>> old = file_read_all(store.path)) {
+    if (std::optional<std::vector<uint8_t>> old = launcher_input_read(store.path, "[Keybinds]")) {
         std::string body(old->begin(), old->end());
         bool dropping = false;
         for (size_t start = 0; start < body.size();) {
@@ -268,7 +269,7 @@ std::string trim_left(const std::string& text) {
 // Reads the file by the reading rules; false when it cannot be opened. `current` tells whether a line starts
 // with one of the layout's markers.
 bool read_file(zui_pad_store& store, bool* current) {
-    FILE* file = fopen(store.path, "r");
+    FILE* file = launcher_input_open(store.path, "[Keybinds]").release();
     if (!file) return false;
     const zui_pad_spec* layout = store.layout;
     enum { kNone, kBase, kDevice, kGamepads } section = kNone;

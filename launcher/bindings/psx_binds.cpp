@@ -79,7 +79,7 @@ std::string name_of(int32_t code) {
 
 // Counts the lines that only a DualShock layout has: a NES or generic keybinds.ini counts 0.
 int parse(const char* path, Rows& primary, Rows& alternate, uint32_t* seen) {
-    FILE* file = fopen(path, "r");
+    FILE* file = launcher_input_open(path, "[Keybinds]").release();
     if (!file) return 0;
     int count = 0, player = -1;
     char buffer[256];
@@ -196,7 +196,7 @@ int32_t zui_psx_key_code(const char* name) {
 void zui_psx_binds_init(const char* path) {
     defaults_into(s_psx.binds, s_psx.binds_alt);
     s_psx.kb_seen_players = 0;
-    if (FILE* probe = fopen(file_of(path), "r")) {
+    if (FILE* probe = launcher_input_open(file_of(path), "[Keybinds]").release()) {
         fclose(probe);
         int count = parse(file_of(path), s_psx.binds, s_psx.binds_alt, &s_psx.kb_seen_players);
         if (!s_psx.host_players && count == 0) {

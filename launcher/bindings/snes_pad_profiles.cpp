@@ -6,8 +6,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/services/launcher_ini.h"
@@ -33,8 +35,9 @@ std::string trim(const std::string& text, const char* spaces = " \t\r") {
 
 // The value of the first key equal to `key` (any case) in the section named `section` (any case, whole).
 bool section_value(const char* section, const char* key, bool semicolon_comments, std::string* value) {
-    std::ifstream file(config_path(), std::ios::binary);
-    if (!file) return false;
+    const std::optional<std::vector<uint8_t>> bytes = launcher_input_read(config_path(), "[Keybinds]");
+    if (!bytes) return false;
+    std::istringstream file(std::string(bytes->begin(), bytes->end()));
     std::string line;
     bool inside = false;
     while (std::getline(file, line)) {

@@ -16,6 +16,7 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_boot.h"
 #include "launcher/services/launcher_config_ini.h"
+#include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
 #include "launcher/window/launcher_file_dialog.h"
 #include "launcher/window/launcher_platform.h"
@@ -71,6 +72,7 @@ void read_size_file(const std::string& file, int* width, int* height) {
 
 void write_size_file(const std::string& file, int width, int height) {
     if (file.empty() || width < 200 || width > 16384 || height < 200 || height > 16384) return;
+    if (!launcher_output_replaceable(file.c_str(), "[launcher]")) return;
     char text[128];
     int n = snprintf(text, sizeof text,
                      "# Launcher dimensions in logical UI units.\nlogical_width=%d\nlogical_height=%d\n",

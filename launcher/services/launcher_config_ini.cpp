@@ -262,7 +262,7 @@ int launcher_settings_supported(const ZorvatLauncherCGameInfo* game) {
 
 void launcher_settings_load(ZorvatLauncherCSettings* settings, const ZorvatLauncherCGameInfo* game) {
     if (!settings || !launcher_settings_supported(game)) return;
-    FILE* file = fopen(config_file(game), "rb");
+    FILE* file = launcher_input_open(config_file(game), "[Launcher]").release();
     if (!file) return;
     std::string section, line;
     bool too_long = false;

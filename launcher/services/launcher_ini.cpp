@@ -2,6 +2,7 @@
 #include "launcher/services/launcher_ini.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <strings.h>
@@ -129,6 +130,10 @@ std::string launcher_ini_set(const std::string& text, const char* section, const
 bool launcher_ini_write_all(const char* path, const LauncherIniEdit* edits, size_t count) {
     if (!path || !*path) return false;
     if (count == 0) return true;
+    if (file_kind(path) == FileKind::kSpecial) { // a pipe would hold the read below
+        errno = EINVAL;
+        return false;
+    }
     std::string text;
     errno = 0;
     if (std::optional<std::vector<uint8_t>> bytes = file_read_all(path)) {
@@ -145,4 +150,29 @@ bool launcher_ini_kv_write(const char* path, const char* section, const char* ke
     if (!section || !key) return false;
     LauncherIniEdit edit{section, key, value ? value : ""};
     return launcher_ini_write_all(path, &edit, 1);
+}
+
+FileHandle launcher_input_open(const char* path, const char* tag) {
+    if (!path || !*path) return nullptr;
+    FileHandle file = file_open_regular(path);
+    if (!file && errno == EINVAL)
+        std::fprintf(stderr, "%s Could not read %s: not a regular file\n", tag, path);
+    return file;
+}
+
+std::optional<std::vector<uint8_t>> launcher_input_read(const char* path, const char* tag, size_t limit) {
+    if (!path || !*path) return std::nullopt;
+    if (file_kind(path) == FileKind::kSpecial) {
+        std::fprintf(stderr, "%s Could not read %s: not a regular file\n", tag, path);
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    return file_read_all(path, limit);
+}
+
+bool launcher_output_replaceable(const char* path, const char* tag) {
+    if (!path || !*path || file_kind(path) != FileKind::kSpecial) return true;
+    std::fprintf(stderr, "%s Left %s as it is: not a regular file\n", tag, path);
+    errno = EINVAL;
+    return false;
 }

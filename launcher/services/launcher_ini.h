@@ -1,7 +1,13 @@
 // Key writes into a port's INI file: one key of one section set, every other line kept.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "util/file.h"
 
 // The text `launcher_ini_kv_write` would leave in a file that held `text`. Lines end in "\n" afterwards;
 // a "\r" before a line break is dropped. A null value counts as empty.
@@ -21,3 +27,18 @@ struct LauncherIniEdit {
     std::string value;
 };
 bool launcher_ini_write_all(const char* path, const LauncherIniEdit* edits, size_t count);
+
+// --- Files the launcher reads and replaces
+
+// A pipe, a device or a folder at a name the launcher reads would hold it forever or read without end, and
+// one at a name it writes is the user's and not the launcher's to replace. Each such file is skipped with one
+// line on standard error naming it: "TAG Could not read PATH: not a regular file" or "TAG Left PATH as it
+// is: not a regular file".
+
+// The file opened for reading; null when it is missing, unreadable or not a regular file.
+FileHandle launcher_input_open(const char* path, const char* tag);
+// Everything the file holds, by the same rule.
+std::optional<std::vector<uint8_t>> launcher_input_read(const char* path, const char* tag,
+                                                        size_t limit = SIZE_MAX);
+// Whether the launcher may create or replace the file: true when it is absent or regular.
+bool launcher_output_replaceable(const char* path, const char* tag);

@@ -1,5 +1,6 @@
 // Country flags from the sheet "assets/img/flags.png": 26 x 26 cells, the row by the region code's first
 // letter, the column by its second. An empty (fully transparent) cell has no flag.
+#include "launcher/services/launcher_ini.h"
 #include <stb_image.h>
 
 #include <cmath>
@@ -32,7 +33,8 @@ const uint8_t* cell_pixel(int row, int column, int x, int y) {
 int zorvat_emoji_flags_load(const char* path) {
     if (!path) return 0;
     int width, height, channels;
-    uint8_t* pixels = stbi_load(path, &width, &height, &channels, 4);
+    const FileHandle sheet = launcher_input_open(path, "[Emoji]");
+    uint8_t* pixels = sheet ? stbi_load_from_file(sheet.get(), &width, &height, &channels, 4) : nullptr;
     if (!pixels) return 0;
     if (width < 26 || height < 26 || width % 26 || height % 26) {
         stbi_image_free(pixels);

@@ -5,6 +5,7 @@
 // FreeType maps code points to glyphs but does not shape, so a sequence draws here when it is one code
 // point, optionally followed by U+FE0F; joined, keycap, tagged and skin-toned sequences and regional
 // indicators without a flag in the sheet stay text.
+#include "launcher/services/launcher_ini.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -37,6 +38,7 @@ struct Font {
     bool ready() {
         if (tried) return face != nullptr;
         tried = true;
+        if (!launcher_input_open(path.c_str(), "[Fonts]")) return false;
         if (FT_Init_FreeType(&library) != 0) return library = nullptr, false;
         if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
             face = nullptr;

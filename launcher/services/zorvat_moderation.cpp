@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/services/launcher_ini.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 
@@ -54,7 +55,7 @@ Entry* find(const char* account) {
 }
 
 void read_file() {
-    FileHandle file = file_open(g_path, "rb");
+    FileHandle file = launcher_input_open(g_path, "[Moderation]");
     if (!file) return;
     int section = 0; // 0 none or unknown, 1 ignored, 2 blocked
     char line[512];
@@ -102,6 +103,7 @@ int zorvat_moderation_save() {
             text += std::string(g_entries[i].account) + " = " + g_entries[i].name + "\n";
         }
     }
+    if (!launcher_output_replaceable(g_path, "[Moderation]")) return -1;
     return zorvat_atomic_file_store(g_path, text.data(), text.size()) ? 0 : -1;
 }
 

@@ -1,10 +1,13 @@
 #include "launcher/window/launcher_theme.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include "util/file.h"
 
 const char* const kLauncherThemeKeys[kLauncherThemeKeyCount] = {
     "background", "background2", "panel",      "panel_hovered", "control", "control_hovered",
@@ -544,7 +547,10 @@ uint32_t launcher_theme_overrides_apply(const LauncherThemeOverrides* overrides,
 
 int launcher_theme_load_game_overrides(const char* path) {
     char* text = nullptr;
-    if (FILE* file = path ? fopen(path, "rb") : nullptr) {
+    FILE* file = path ? file_open_regular(path).release() : nullptr;
+    if (!file && path && errno == EINVAL)
+        fprintf(stderr, "[Theme] Could not read %s: not a regular file\n", path);
+    if (file) {
         text = static_cast<char*>(malloc(65537));
         if (text) text[fread(text, 1, 65536, file)] = 0;
         fclose(file);

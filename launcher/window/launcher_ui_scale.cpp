@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "launcher/run/launcher_boot.h"
+#include "launcher/services/launcher_ini.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/window/imgui_compat.h"
@@ -42,11 +43,7 @@ uint32_t sdl_global_mouse(int* x, int* y) {
 LauncherGlobalMouse s_mouse = {sdl_global_mouse, SDL_GetCurrentVideoDriver};
 
 bool opens(const char* path) {
-    if (!path || !*path) return false;
-    FILE* file = fopen(path, "rb");
-    if (!file) return false;
-    fclose(file);
-    return true;
+    return launcher_input_open(path, "[Fonts]") != nullptr;
 }
 
 ImFontConfig font_config(bool merge, bool snap) {

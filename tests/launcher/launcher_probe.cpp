@@ -47,6 +47,11 @@
 //                                                  --select N (entry N chosen) or --plain the hand-over is
 //                                                  applied and "env PSX_LOAD_SLOT=.. PSX_REPLAY_FILE=.."
 //                                                  printed, "(unset)" for a missing variable
+//   launcher_probe read KIND PATH                 one file the launcher reads, as it reads it: "theme"
+//                                                  (a game's theme_game.ini), "moderation" (the folder of
+//                                                  moderation.ini, which is then saved once), "flags" (the
+//                                                  flag sheet), "emoji-font", "image" (the game image it was
+//                                                  given); prints "loaded=N" or the chosen "rom_path="
 //   launcher_probe window | theme | backdrop ...    the window and the look (launcher_probe_look.cpp)
 //   launcher_probe run [OPTIONS] CONFIG              one launcher run (launcher_probe_run.cpp)
 //   launcher_probe identify ... | port DESC ...     the chosen image, and a run for a described port
@@ -73,6 +78,8 @@
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
 #include "launcher/services/zorvat_emoji.h"
+#include "launcher/services/zorvat_moderation.h"
+#include "launcher/window/launcher_theme.h"
 #include "tests/support/ui_fakes.h"
 
 namespace {
@@ -350,6 +357,32 @@ int kbp(int argc, char** argv) {
     return 0;
 }
 
+int read_input(const char* kind, const char* path) {
+    if (!strcmp(kind, "theme")) {
+        launcher_theme_load_game_overrides(path);
+        printf("loaded=%d\n", launcher_theme_game_overrides()->mask != 0);
+    } else if (!strcmp(kind, "moderation")) {
+        zorvat_moderation_load(path);
+        zorvat_moderation_set("probe", "Probe", 1);
+        printf("loaded=%d\n", zorvat_moderation_save() == 0);
+    } else if (!strcmp(kind, "flags")) {
+        printf("loaded=%d\n", zorvat_emoji_flags_load(path));
+    } else if (!strcmp(kind, "emoji-font")) {
+        zorvat_emoji_freetype_use_font(path);
+        printf("loaded=%d\n", strcmp(zorvat_emoji_freetype_name(), "none") != 0);
+    } else if (!strcmp(kind, "image")) {
+        ZorvatLauncherCGameInfo game{};
+        game.system_name = launcher_system_profile_at(0)->name;
+        auto model = std::make_unique<LauncherModel>();
+        launcher_model_init(model.get(), nullptr, &game, path);
+        printf("rom_path=%s\n", model->rom_path);
+        launcher_model_release(model.get());
+    } else {
+        return 2;
+    }
+    return 0;
+}
+
 // One store behind one set of operations: its players, actions and slots, and how each is read and set.
 struct ProbeStore {
     int first_player, players, actions, slots;
@@ -590,6 +623,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && !strcmp(argv[1], "store")) return store(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "kbp")) return kbp(argc, argv);
     if (argc >= 2 && !strcmp(argv[1], "card")) return card(argc, argv);
+    if (argc == 4 && !strcmp(argv[1], "read")) return read_input(argv[2], argv[3]);
     if (argc >= 2 && !strcmp(argv[1], "start-from")) return start_from(argc, argv);
     fprintf(stderr,
             "usage: launcher_probe layout | profiles | password SAVE TEXT [SIZE OFFSET] | emoji-scan HEX | "
@@ -597,7 +631,7 @@ int main(int argc, char** argv) {
             "[OPTIONS] CONFIG | ini-set "
             "FILE SECTION KEY VALUE | "
             "keymap CONFIG [--system ID] [--assist N] | store ID FILE [OP ARGS]... | "
-            "kbp --system ID --keybinds FILE OP ARGS | card --system ID SLOT PATH | "
+            "kbp --system ID --keybinds FILE OP ARGS | card --system ID SLOT PATH | read KIND PATH | "
             "start-from SAVES ROOT [--select N | --plain] | window W H | theme ID | "
             "backdrop ID W H T OUT.png\n");
     return 2;

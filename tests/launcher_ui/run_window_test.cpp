@@ -1,6 +1,8 @@
 // Whole launcher runs in a window of their own (launcher_probe run, under tools/with_xvfb.sh): scripts,
 // screenshots, the size file, smoke passes, Play through the mod provider, the host's save import through its
 // confirmation, and the picker self-test.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -115,6 +117,28 @@ TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
     EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("[dbg] Play preparation refused: the fake provider refuses\n"), std::string::npos)
         << r.err;
+}
+
+// A pipe where the launcher keeps its window size and the remembered image is the user's: the run neither
+// waits on it nor replaces it, and says so.
+TEST_F(LauncherRunWindow, PipesAtTheNamesItWritesAreLeftAsTheyAre) {
+    REQUIRE_DISPLAY();
+    const std::string game = image();
+    for (const char* name : {"launcher-window.ini", "rom.cfg"})
+        ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+    test::ProcessOptions options{dir.path(),
+                                 {"LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS", "LNG_SCRIPT=wait:3;play"}};
+    test::ProcessResult r = test::run_process({"timeout", "-s", "KILL", "120", probe(), "run", "--provider",
+                                               "ok", "--image", game, (dir / "config.ini").string()},
+                                              options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result=0 out=[" + game + "] ", 0), 0u) << r.out;
+    for (const char* name : {"launcher-window.ini", "rom.cfg"}) {
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / name)) << name;
+        EXPECT_NE(r.err.find(std::string(name) + " as it is: not a regular file\n"), std::string::npos)
+            << name << "\n"
+            << r.err;
+    }
 }
 
 TEST_F(LauncherRunWindow, ADescribedPortPlaysAVerifiedImageAndPrintsItsCommit) {

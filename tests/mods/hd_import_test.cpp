@@ -159,7 +159,7 @@ TEST_F(HdImport, RefusesADownloadAndLeavesTheModsRootAsItWas) {
     } cases[] = {
         {download("deep4.zip"), "Mesen download has too many nested ZIP levels"},
         {download("members-4097.zip"), "Nested Mesen download exceeds the total size/file limit"},
-        {download("single-4097.zip"), "ZIP central directory is invalid"},
+        {download("single-4097.zip"), "ZIP archive has more than 4096 members, the most accepted"},
         {download("two-folders.zip"),
          "Download contains multiple HD packs; select the desired inner pack ZIP"},
         {download("one-in-other.zip"),

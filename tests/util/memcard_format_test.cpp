@@ -49,10 +49,12 @@ TEST_F(Memcard, NeedsANewName) {
 TEST_F(Memcard, IsRemovedWhenItCannotBeFinished) {
     EXPECT_EQ((test::FileSizeLimit(131'071), format()), -1);
     EXPECT_FALSE(fs::exists(card));
-    for (const char* call : {"fsync", "close"}) {
+    for (const char* call : {"fsync", "renameat2"}) {
         const test::FailingCall fault(call, EIO);
         EXPECT_EQ(format(), -1) << call;
         EXPECT_FALSE(fs::exists(card)) << call;
+        EXPECT_EQ(test::file_names(folder.path()), std::vector<std::string>{})
+            << call; // nothing left beside it
     }
 }
 

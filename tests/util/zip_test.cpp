@@ -181,7 +181,7 @@ TEST_F(Zip, LimitsTheNumberOfEntries) {
         names.push_back(std::to_string(names.size()));
     EXPECT_EQ(parse(archive_of_names(names)), kAccepted);
     names.push_back("one more");
-    EXPECT_EQ(parse(archive_of_names(names)), "ZIP central directory is invalid");
+    EXPECT_EQ(parse(archive_of_names(names)), "ZIP archive has more than 4096 members, the most accepted");
 }
 
 TEST_F(Zip, RefusesEveryTruncation) {

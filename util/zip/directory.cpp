@@ -113,7 +113,8 @@ Failure parse_zip_impl(ByteSpan archive, std::vector<ZipEntry>& entries) {
     ByteReader directory(archive);
     const bool inside =
         directory.skip(end->u32(kDirectoryOffset)) && end->u32(kDirectorySize) <= directory.rest().size();
-    if (count > kZipMaxEntries || !inside) return "ZIP central directory is invalid";
+    if (count > kZipMaxEntries) return "ZIP archive has more than 4096 members, the most accepted";
+    if (!inside) return "ZIP central directory is invalid";
     return read_entries(directory, count, entries);
 }
 

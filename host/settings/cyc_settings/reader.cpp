@@ -171,7 +171,8 @@ int cyc_settings_section_code(const char* name) {
 }
 
 bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, const CycSettingsHooks* hooks) {
-    FileHandle file = file_open(path, "r");
+    // A pipe or a device would hold the program until something writes to it.
+    FileHandle file = file_open_regular(path);
     if (!file) {
         // A file that another program makes meanwhile gets only what this one changes.
         cyc_settings_remember(settings, path, hooks);

@@ -22,6 +22,10 @@ constexpr uint32_t kGivenMouse = 1, kGivenCrosshair = 2;
 void read_keybinds(CycWindow* w) {
     char path[kCycSetPathSize + 16];
     if (!cyc_settings_beside(cyc_settings_default_path(), "keybinds.ini", path, sizeof path)) return;
+    if (file_kind(path) == FileKind::kSpecial) {
+        std::fprintf(stderr, "cannot read %s: not a regular file\n", path);
+        return;
+    }
     static CycSettings scratch;
     cyc_settings_default(&scratch);
     if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;

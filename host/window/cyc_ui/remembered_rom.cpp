@@ -4,6 +4,7 @@
 
 #include "host/settings/cyc_settings.h"
 #include "host/window/cyc_ui.h"
+#include "util/file.h"
 
 // The first line of "rom.cfg" beside the settings file, without its line end. A line that does not fit
 // the buffer is no path: a cut one would name another file.
@@ -15,7 +16,7 @@ bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity)
     if (!cyc_settings_beside(settings_path && *settings_path ? settings_path : "config.ini", "rom.cfg", path,
                              sizeof path))
         return false;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = file_open_regular(path).release();
     if (!file) return false;
     const bool read = std::fgets(buffer, static_cast<int>(capacity), file) != nullptr;
     const size_t length = read ? std::strlen(buffer) : 0;

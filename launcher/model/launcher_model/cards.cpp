@@ -1,6 +1,7 @@
 // Memory-card slots: card files that the launcher creates and the port's inspection reads, and host cards
 // that the port's service keeps. The paths and switches travel in the settings record; what the launcher
 // learnt of each card lives in the model and is asked again at every change and before Play.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -73,7 +74,12 @@ void new_card_file(LauncherModel* m, int slot, const char* path) {
         lm_copy(m->card_messages[slot], kPathTooLong);
         return;
     }
-    if (zorvatui_memcard_format_file(path) != 0) return;
+    errno = 0;
+    if (zorvatui_memcard_format_file(path) != 0) {
+        snprintf(m->card_messages[slot], sizeof m->card_messages[slot],
+                 "The memory card could not be created: %s.", strerror(errno ? errno : EIO));
+        return;
+    }
     set_card_file(m, slot, path);
     m->card_fresh[slot] = 1;
 }

@@ -8,6 +8,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/services/launcher_ini.h"
 
 namespace {
 
@@ -249,11 +250,7 @@ void clamp_choices(LauncherModel* m) {
 }
 
 bool readable(const char* path) {
-    if (lm_empty(path)) return false;
-    FILE* file = fopen(path, "rb");
-    if (!file) return false;
-    fclose(file);
-    return true;
+    return !lm_empty(path) && launcher_input_open(path, "[Launcher]") != nullptr;
 }
 
 void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char* content_path) {

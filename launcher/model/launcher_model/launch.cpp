@@ -12,6 +12,7 @@
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/services/launcher_ini.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 
@@ -286,7 +287,7 @@ void lm_write_sidecar_in_dir(const char* folder, const char* name, const char* l
         if (path.back() != '/' && path.back() != '\\') path += '/';
     }
     path += name;
-    if (path.size() >= kSidecarPathLimit) return;
+    if (path.size() >= kSidecarPathLimit || !launcher_output_replaceable(path.c_str(), "[launcher]")) return;
     if (lm_empty(line)) {
         if (lm_remove_utf8(path.c_str()) != 0 && errno != ENOENT)
             fprintf(stderr, "[launcher] Could not save %s: %s\n", path.c_str(), strerror(errno));

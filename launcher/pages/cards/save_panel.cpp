@@ -438,6 +438,7 @@ void draw_memcard_slot(LauncherModel* m, const LauncherTheme* th, int slot, bool
     if (!enabled) ImGui::PopStyleVar();
     gap(fill ? std::max(16.0f, ImGui::GetContentRegionAvail().y - 32) : 16);
     memcard_browse_new(m, th, slot, ImGui::GetContentRegionAvail().x / 2 - th->space_s / 2);
+    if (m->card_messages[slot][0]) text_wrapped_coloured(th->warn, m->card_messages[slot]);
     ImGui::PopID();
 }
 
