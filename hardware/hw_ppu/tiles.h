@@ -31,6 +31,10 @@ void pn_picture_owner_changed();
 
 // Off in tests that compare the renderer with and without its tiles.
 extern bool pn_tiles_enabled;
+// How the tiles look the colours of their pixels up: sixteen at a time by a byte shuffle, where the processor
+// has one (chosen at start), or one by one from a table. Tests compare the two.
+enum class PnColourLookup : uint8_t { kShuffle, kTable };
+extern PnColourLookup pn_colour_lookup;
 // Tests: every run of tiles is checked against the same dots run one by one, and the failures counted.
 extern bool pn_tiles_checked;
 extern uint64_t pn_tile_check_failures;
@@ -57,6 +61,7 @@ enum class PnTilesFault : uint8_t {
     kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set
     kOamPath,     // after a store to OAM the next dot takes the blank path, whatever the PPU is doing
     kIrqWindow,   // the deadline waits for the sprite fetches of a line a tile too long
+    kShuffle,     // the shuffle looks the colours of sprites up in the background's half of the palette
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.
