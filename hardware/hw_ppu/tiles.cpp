@@ -39,6 +39,10 @@ uint64_t pn_hr_tile_dots, pn_hr_line_end_dots;
 uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;
 bool dot_exact::ppu_picture_skipped;
 
+bool dot_exact::plain_video_memory() {
+    return !hw_board.nt_read && !hw_board.chr_read && !hw_board.ppu_read_ended && hw_cart.ciram_chr_mask == 0;
+}
+
 bool pn_picture_wanted() {
     return picture_unobserved == 0 || hw_zapper.port != 0;
 }
@@ -370,6 +374,8 @@ constexpr unsigned kColoursAhead = kColourDelayDots;
 // The colour lookup takes sixteen pixels at a time, and may read and write up to fifteen past the run.
 constexpr unsigned kLookupWidth = 16;
 
+class ColourTable;
+
 struct PixelRun {
     const uint8_t* sprites; // the sprite line from the first pixel of the run
     uint8_t* indices;       // [dots]: the palette index of pixel first_x + i
@@ -378,21 +384,65 @@ struct PixelRun {
     unsigned first_x;
     unsigned hit = kMaxTileDots; // the pixel (from first_x) at which sprite 0 hits, if one does
     // What no dot of the run changes, at hand.
-    uint8_t palette[kPaletteSize];
+    const ColourTable* colours;
+    const uint8_t* palette; // the colours of the entries
     unsigned fine_x;
     bool show_bg, show_spr, drawn;
     bool can_hit; // sprite 0 is on the line and has not hit yet
 
-    void load() {
-        for (unsigned i = 0; i < kPaletteSize; ++i)
-            palette[i] = ppu.palette[i] & kColourMask;
-        fine_x = ppu.fine_x;
-        show_bg = ppu.show_bg;
-        show_spr = ppu.show_spr;
-        drawn = !ppu_picture_skipped;
-        can_hit = ppu.cur_has_s0 && ppu.can_s0hit;
-    }
+    void load();
 };
+
+// The colours of the 32 palette entries, and the picture's indices for them: the colour, greyscale kept, and
+// the emphasis above it. Made anew where the palette, greyscale or emphasis differ from what they were made
+// from, which in most programs is seldom.
+class ColourTable {
+public:
+    static const ColourTable& now() {
+        static ColourTable table;
+        const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
+        const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
+        if (!table.made_ || grey != table.grey_ || emphasis != table.emphasis_ ||
+            std::memcmp(table.palette_, ppu.palette, kPaletteSize) != 0) [[unlikely]]
+            table.make(grey, emphasis);
+        return table;
+    }
+
+    uint8_t colour[kPaletteSize];
+    uint16_t index[kPaletteSize];
+    // The low bytes of `index` in order, and the high byte, which the emphasis alone makes.
+    alignas(16) uint8_t index_low[kPaletteSize];
+    uint8_t index_high;
+
+private:
+    void make(uint8_t grey, uint16_t emphasis) {
+        std::memcpy(palette_, ppu.palette, kPaletteSize);
+        grey_ = grey;
+        emphasis_ = emphasis;
+        made_ = true;
+        for (unsigned i = 0; i < kPaletteSize; ++i) {
+            colour[i] = palette_[i] & kColourMask;
+            index[i] = uint16_t((colour[i] & grey) | emphasis);
+            index_low[i] = uint8_t(index[i]);
+        }
+        index_high = uint8_t(emphasis >> 8);
+    }
+
+    uint8_t palette_[kPaletteSize];
+    uint8_t grey_ = 0;
+    uint16_t emphasis_ = 0;
+    bool made_ = false;
+};
+
+void PixelRun::load() {
+    colours = &ColourTable::now();
+    palette = colours->colour;
+    fine_x = ppu.fine_x;
+    show_bg = ppu.show_bg;
+    show_spr = ppu.show_spr;
+    drawn = !ppu_picture_skipped;
+    can_hit = ppu.cur_has_s0 && ppu.can_s0hit;
+}
 
 // Four 2-bit pixels, the first in the top bits, as a byte each, the first in the lowest.
 constexpr std::array<uint32_t, 256> kFourPixels = [] {
@@ -416,7 +466,8 @@ inline uint64_t background_indices(uint64_t pixels, uint64_t palettes) {
 
 // The pixels of a tile as its two planes have them, all in one palette.
 inline uint64_t tile_indices(uint8_t low, uint8_t high, uint8_t palette) {
-    return background_indices(kEightBits[low] | kEightBits[high] << 1, palette * kEveryByte);
+    const uint64_t opaque = kEightBits[low | high] * 0xFF;
+    return (kEightBits[low] | kEightBits[high] << 1 | palette * (kEveryByte << 2)) & opaque;
 }
 
 // The background of the pixels a run of tiles composes, sixteen at a time: the tile being drawn and the next,
@@ -517,38 +568,25 @@ void run_sprite0_pipeline(unsigned hit, unsigned dots) {
     }
 }
 
-// The picture's indices for the colours of the 32 palette entries: the colour, greyscale kept, and the
-// emphasis above it.
-struct OutputIndices {
-    uint16_t of[kPaletteSize];
-
-    OutputIndices(const PixelRun& run, unsigned emphasis, uint8_t grey) {
-        for (unsigned i = 0; i < kPaletteSize; ++i)
-            of[i] = uint16_t((run.palette[i] & grey) | emphasis);
-    }
-};
-
 // `out`[i] for the pixel of palette index `indices`[i], i below `count`, entry by entry.
-void look_up_from_table(const OutputIndices& table, const uint8_t* indices, unsigned count, uint16_t* out) {
+void look_up_from_table(const ColourTable& table, const uint8_t* indices, unsigned count, uint16_t* out) {
     for (unsigned i = 0; i < count; ++i)
-        out[i] = table.of[indices[i]];
+        out[i] = table.index[indices[i]];
 }
 
 // The same, sixteen at a time, up to `count` rounded up to 16: a byte shuffle looks each index up in the low
 // bytes of both halves of the table, indices 16-31 in the second half, which a high bit set by the addition
 // blanks in the other.
-[[gnu::target("ssse3")]] void look_up_shuffled(const OutputIndices& table, const uint8_t* indices,
+[[gnu::target("ssse3")]] void look_up_shuffled(const ColourTable& table, const uint8_t* indices,
                                                unsigned count, uint16_t* out) {
-    alignas(16) uint8_t low[kPaletteSize];
-    for (unsigned i = 0; i < kPaletteSize; ++i)
-        low[i] = uint8_t(table.of[i]);
-    const __m128i first_half = _mm_load_si128(reinterpret_cast<const __m128i*>(low));
-    const __m128i second_half = _mm_load_si128(reinterpret_cast<const __m128i*>(low + kLookupWidth));
+    const __m128i first_half = _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low));
+    const __m128i second_half =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low + kLookupWidth));
     // Indices 0-15 keep the high bit clear only for the first half, 16-31 only for the second.
     const __m128i to_first = _mm_set1_epi8(0x70);
     const __m128i to_second =
         pn_tiles_planted_fault == PnTilesFault::kShuffle ? to_first : _mm_set1_epi8(int8_t(0xF0));
-    const __m128i high = _mm_set1_epi8(int8_t(table.of[0] >> 8)); // the emphasis above the byte
+    const __m128i high = _mm_set1_epi8(int8_t(table.index_high));
     for (unsigned i = 0; i < count; i += kLookupWidth) {
         const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
         const __m128i colours = _mm_or_si128(_mm_shuffle_epi8(first_half, _mm_add_epi8(index, to_first)),
@@ -570,7 +608,7 @@ void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
     uint16_t out[kColoursAhead + kMaxTileDots + kLookupWidth];
     for (unsigned i = 0; i < kColoursAhead; ++i)
         out[i] = uint16_t((ppu.color[kColoursAhead - 1 - i] & grey) | emphasis);
-    const OutputIndices table(run, emphasis, grey);
+    const ColourTable& table = *run.colours;
     if (pn_colour_lookup == PnColourLookup::kShuffle)
         look_up_shuffled(table, run.indices, dots - kColoursAhead, out + kColoursAhead);
     else
@@ -596,12 +634,6 @@ void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
 }
 
 // --- Background fetches ---
-
-// No board hook answers for nametable RAM or CHR or follows the read strobe, and no CHR slot shows nametable
-// RAM.
-bool plain_video_memory() {
-    return !hw_board.nt_read && !hw_board.chr_read && !hw_board.ppu_read_ended && hw_cart.ciram_chr_mask == 0;
-}
 
 // The read of an even dot, as `fetch_for_commit` makes it; the latch holds the address's low byte.
 template <bool kPlain>
