@@ -77,6 +77,8 @@ CONSOLE_BENCHMARK(game_batched_apu, .program = "lantern");
 #if NESZORVAT_TRANSLATES_LANTERN
 CONSOLE_BENCHMARK(game_native, .program = "lantern", .native = true);
 CONSOLE_BENCHMARK(game_native_unobserved, .program = "lantern", .native = true, .unobserved = true);
+// The translation on the clocked dot-exact PPU, whose native intervals run render spans in bulk.
+CONSOLE_BENCHMARK(game_native_spans, .program = "lantern", .native = true, .ppu = PpuTestMode::kDotExact);
 #endif
 CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
 // The PPU three ways: every dot on the general path, the clocked PPU with its spans, and the picture-native

@@ -55,9 +55,20 @@ void reference_ppu_native_interval_run(uint32_t cycles, unsigned phase);
 // The profiler's question: 0-5 why no interval could open now, 6 when one could.
 int reference_hr_ppu_reason();
 
-extern uint64_t hr_iv_ppu_calls;   // interval runs
-extern uint64_t hr_idle_bulk_dots; // dots of idle lines skipped in bulk
-extern uint64_t hr_short_iv_dots;  // dots of intervals run one by one
+extern uint64_t hr_iv_ppu_calls;     // interval runs
+extern uint64_t hr_idle_bulk_dots;   // dots of idle lines skipped in bulk
+extern uint64_t hr_short_iv_dots;    // dots of intervals run one by one
+extern uint64_t hr_raster_span_dots; // dots of intervals in render spans run as raster spans
+extern uint64_t hr_sprite_span_dots; // ... as sprite-output spans
+
+// How a native interval runs the dots of a render span: raster spans where nothing in them sees the cycle
+// counter, else sprite-output spans (the default); sprite-output spans always; or one by one. Tests compare
+// the three.
+enum class PpuIntervalSpans : uint8_t { kRaster, kSprites, kNone };
+extern PpuIntervalSpans ppu_interval_spans;
+// Tests: every such span is checked against the same dots one by one, and the failures counted in
+// `pn_tile_check_failures`.
+extern bool ppu_interval_spans_checked;
 
 // --- registers.cpp ---
 
@@ -94,6 +105,9 @@ constexpr int kFirstSpanDot = 3;
 
 void render_clock_dot();
 void render_span_half_dot();
+// The first phase of a render-span dot whose front sprite pixel is `prepared`, a byte of a prepared sprite
+// line; the output slots stay as they are, for the caller to set when the line is done.
+void render_prepared_sprite_dot(uint8_t prepared);
 // Up to `most` whole dots, a first phase and its second each, while the span lasts; returns how many.
 unsigned render_span_dots(unsigned most);
 // Up to `most` whole dots of the pre-render line, as undisturbed as a render span, up to its last dot;

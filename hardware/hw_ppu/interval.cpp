@@ -9,10 +9,14 @@
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
 #include "hardware/hw_ppu/pixels.h"
+#include "hardware/hw_ppu/run_check.h"
+#include "hardware/hw_ppu/tiles.h"
 
 using namespace dot_exact;
 
-uint64_t hr_iv_ppu_calls, hr_idle_bulk_dots, hr_short_iv_dots;
+uint64_t hr_iv_ppu_calls, hr_idle_bulk_dots, hr_short_iv_dots, hr_raster_span_dots, hr_sprite_span_dots;
+PpuIntervalSpans ppu_interval_spans = PpuIntervalSpans::kRaster;
+bool ppu_interval_spans_checked;
 
 namespace {
 
@@ -91,19 +95,130 @@ void run_idle_bulk(unsigned dots) {
     io_bus_decay_span(dots);
 }
 
-// The PPU's ticks of `cycles` CPU cycles from tick 1 on, as the clock orders them. The cycle counter is the
-// one the clock shows at each tick: the next cycle's from its tick 0.
-void run_cycles_by_dot(uint32_t cycles, unsigned phase) {
+// The PPU's ticks of `cycles` CPU cycles from tick 1 on, as the clock orders them, with `first` for each
+// first phase and `second` for each second one. The cycle counter is the one the clock shows at each tick:
+// the next cycle's from its tick 0.
+template <typename First, typename Second>
+void run_cycles_by_tick(uint32_t cycles, unsigned phase, First first, Second second) {
     const uint64_t first_cycle = hw.cycles;
     for (uint32_t i = 0; i < cycles; ++i) {
         for (int tick = 1; tick <= kNtsc.ticks_per_cycle; ++tick) {
             if (tick == kNtsc.ticks_per_cycle) hw.cycles = first_cycle + i + 1;
             const int dot_tick = (tick + phase) % kNtsc.ticks_per_dot;
-            if (dot_tick == 0) reference_ppu_dot();
-            if (dot_tick == kHalfDotTicks) reference_ppu_half_dot();
+            if (dot_tick == 0) first();
+            if (dot_tick == kHalfDotTicks) second();
         }
     }
     hw.cycles = first_cycle;
+}
+
+void run_cycles_by_dot(uint32_t cycles, unsigned phase) {
+    run_cycles_by_tick(cycles, phase, reference_ppu_dot, reference_ppu_half_dot);
+}
+
+// --- Spans of render-span dots ---
+
+// Shorter intervals run dot by dot: preparing costs more than it saves.
+constexpr uint32_t kShortestSpanCycles = 8;
+
+// The front sprite of each of the next dots, and what the output slots hold after them.
+struct PreparedSprites {
+    uint8_t line[kRenderIntervalEndDot];
+    uint8_t spr_x[kSpriteSlots], spr_lo[kSpriteSlots], spr_hi[kSpriteSlots];
+};
+
+// The next `dots` pixel dots of the output slots: a slot starts shifting when its counter has run down, shows
+// its top bits, and is empty after eight shifts; lower slots are in front of higher ones.
+void prepare_sprite_output(PreparedSprites& prepared, unsigned dots) {
+    std::fill_n(prepared.line, dots, uint8_t(0));
+    for (int slot = kSpriteSlots - 1; slot >= 0; --slot) {
+        const unsigned x = ppu.spr_x[slot];
+        const uint8_t lo = ppu.spr_lo[slot], hi = ppu.spr_hi[slot];
+        if (x >= dots) {
+            prepared.spr_x[slot] = uint8_t(x - dots);
+            prepared.spr_lo[slot] = lo;
+            prepared.spr_hi[slot] = hi;
+            continue;
+        }
+        const unsigned shown = dots - x;
+        if (ppu.show_spr && (lo | hi) != 0) {
+            for (unsigned k = 0; k < std::min(shown, unsigned(kTileSize)); ++k) {
+                const unsigned pixel = (hi >> (7 - k) & 1) << 1 | (lo >> (7 - k) & 1);
+                if (pixel != 0) prepared.line[x + k] = uint8_t(slot << kPreparedSlotShift | pixel);
+            }
+        }
+        prepared.spr_x[slot] = 0;
+        prepared.spr_lo[slot] = shown >= kTileSize ? 0 : uint8_t(lo << shown);
+        prepared.spr_hi[slot] = shown >= kTileSize ? 0 : uint8_t(hi << shown);
+    }
+}
+
+// The dots of `cycles` cycles of a render span in the clock's order, each first phase with its front sprite
+// prepared, then the output slots as the dots leave them.
+void run_sprite_output_span(uint32_t cycles, unsigned phase) {
+    const unsigned dots = cycles * kDotsPerCycle;
+    PreparedSprites prepared;
+    prepare_sprite_output(prepared, dots);
+    if (pn_tiles_planted_fault == PnTilesFault::kPrepared) [[unlikely]]
+        ++prepared.spr_x[0];
+    unsigned next = 0;
+    run_cycles_by_tick(
+        cycles, phase, [&] { render_prepared_sprite_dot(prepared.line[next++]); }, render_span_half_dot);
+    std::copy_n(prepared.spr_x, kSpriteSlots, ppu.spr_x);
+    std::copy_n(prepared.spr_lo, kSpriteSlots, ppu.spr_lo);
+    std::copy_n(prepared.spr_hi, kSpriteSlots, ppu.spr_hi);
+    ++ppu_native_sprite_spans;
+    ppu_native_sprite_dots += dots;
+    hr_sprite_span_dots += dots;
+}
+
+// The same dots where nothing in them sees the cycle counter: whole dots a tile at a time from the tile
+// boundaries on, through the tile path, and the others one by one.
+void run_raster_output_span(uint32_t cycles, unsigned phase) {
+    const unsigned dots = cycles * kDotsPerCycle;
+    // Phases 0 and 1 begin with the second phase of the dot under way, and end with a first phase.
+    const bool second_first = phase < kHalfDotTicks;
+    if (second_first && pn_tiles_planted_fault != PnTilesFault::kRasterHalfDot) [[likely]]
+        render_span_half_dot();
+    for (unsigned whole = dots - second_first; whole != 0;) {
+        unsigned done = render_tiles(whole);
+        if (done == 0) done = render_span_dots(dots_before_tiles(whole));
+        whole -= done;
+    }
+    if (second_first) render_clock_dot();
+    hr_raster_span_dots += dots;
+}
+
+// No board follows the PPU's bus or its read strobe, and video memory is plain: nothing in the dots sees the
+// cycle counter.
+bool raster_span_possible() {
+    return !hw_cart.ppu_watch && !hw_cart.pattern_pending && plain_video_memory();
+}
+
+// `cycles` cycles of a render span, within its dots 3-249, in one of the two spans; returns whether they ran.
+bool run_render_span(uint32_t cycles, unsigned phase) {
+    const unsigned dots = cycles * kDotsPerCycle;
+    const bool spans = ppu_interval_spans != PpuIntervalSpans::kNone && dot_kind == kDotRenderSpan &&
+                       on_visible_line() && cycles >= kShortestSpanCycles &&
+                       ppu.dot + dots <= unsigned(kRenderIntervalEndDot);
+    if (!spans) return false;
+    const bool raster = ppu_interval_spans == PpuIntervalSpans::kRaster && raster_span_possible();
+    const auto span = raster ? run_raster_output_span : run_sprite_output_span;
+    if (!ppu_interval_spans_checked) [[likely]] {
+        span(cycles, phase);
+        return true;
+    }
+    checked_run(
+        [&](unsigned) {
+            span(cycles, phase);
+            return dots;
+        },
+        [&](unsigned) {
+            run_cycles_by_dot(cycles, phase);
+            return dots;
+        },
+        dots, "interval span");
+    return true;
 }
 
 } // namespace
@@ -180,6 +295,7 @@ void reference_ppu_native_interval_run(uint32_t cycles, unsigned phase) {
         hr_idle_bulk_dots += dots;
         return;
     }
+    if (run_render_span(cycles, phase)) return;
     run_cycles_by_dot(cycles, phase);
     hr_short_iv_dots += dots;
 }

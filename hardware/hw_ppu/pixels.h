@@ -34,23 +34,47 @@ struct Pixel {
     unsigned background; // as if there were no sprites
 };
 
-inline Pixel rendered_pixel(unsigned x, bool in_left_column, bool skipped_dot) {
+// The background of pixel x, which the background flags take; 0 where it is transparent or not shown.
+inline unsigned shown_background(unsigned x, bool in_left_column) {
     const bool bg_visible = ppu.show_bg && (!in_left_column || ppu.show_bg8);
-    const bool sprites_visible = ppu.show_spr && (!in_left_column || ppu.show_spr8);
-
     const unsigned background = bg_visible ? background_pixel() : 0;
     if (!ppu_picture_skipped) [[likely]]
         hw_frame_bg[pixel_number(x)] = background != 0;
+    return background;
+}
 
-    const unsigned slot = sprites_visible ? front_sprite(skipped_dot) : kSpriteSlots;
-    if (slot == kSpriteSlots) return {background, background};
-    if (background == 0) return {sprite_pixel(slot), background};
-
+// The front sprite's pixel `sprite` (a palette index) of slot `slot` over `background`: sprite 0 hits where
+// both are opaque, but at the last pixel of the line.
+inline Pixel sprite_over(unsigned x, unsigned background, unsigned slot, unsigned sprite) {
+    if (background == 0) return {sprite, background};
     if (slot == 0 && ppu.cur_has_s0 && ppu.can_s0hit && x != kScreenWidth - 1) {
         ppu.s0hit_pending1 = 1;
         ppu.can_s0hit = 0;
     }
-    return {ppu.spr_attr[slot] & kSpriteBehind ? background : sprite_pixel(slot), background};
+    return {ppu.spr_attr[slot] & kSpriteBehind ? background : sprite, background};
+}
+
+inline Pixel rendered_pixel(unsigned x, bool in_left_column, bool skipped_dot) {
+    const bool sprites_visible = ppu.show_spr && (!in_left_column || ppu.show_spr8);
+    const unsigned background = shown_background(x, in_left_column);
+    const unsigned slot = sprites_visible ? front_sprite(skipped_dot) : kSpriteSlots;
+    if (slot == kSpriteSlots) return {background, background};
+    return sprite_over(x, background, slot, sprite_pixel(slot));
+}
+
+// A byte of a prepared sprite line: slot x 4 + the pixel (1-3) of the front sprite, 0 where none is opaque.
+constexpr unsigned kPreparedSlotShift = 2;
+constexpr uint8_t kPreparedPixel = 3;
+
+// The same, with the front sprite's pixel prepared, and the output slots left as they stand.
+inline Pixel prepared_pixel(unsigned x, bool in_left_column, uint8_t prepared) {
+    const bool sprites_visible = ppu.show_spr && (!in_left_column || ppu.show_spr8);
+    const unsigned background = shown_background(x, in_left_column);
+    if (!sprites_visible || prepared == 0) return {background, background};
+    const unsigned slot = prepared >> kPreparedSlotShift;
+    const unsigned sprite =
+        kPaletteSize / 2 | (ppu.spr_attr[slot] & kSpritePalette) << 2 | (prepared & kPreparedPixel);
+    return sprite_over(x, background, slot, sprite);
 }
 
 // With rendering off the palette is addressed by `v` whenever that points into it.

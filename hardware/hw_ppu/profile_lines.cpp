@@ -27,13 +27,14 @@ void hr_ppu_print() {
         Ull(hr_dot_kind[kDotRenderSpan]), Ull(hr_dot_kind[kDotKindIdle]),
         Ull(hr_dot_kind[kDotKindRenderLate]), Ull(hr_tail_calls), Ull(hr_tail_dots));
     // The tile path is the raster span; its runs that had a sprite to show are the sprite spans. "line_end"
-    // are the dots 257-340 that ran in one go.
+    // are the dots 257-340 that ran in one go; "iv_raster" and "iv_sprite" the dots of the clocked PPU's
+    // native intervals that ran as raster spans (tiles where they could) and as sprite-output spans.
     hr_print(
         "HR_ppu_interval_dots calls=%llu idle_bulk=%llu raster_span=%llu raster_tiles=%llu sprite_span=%llu "
-        "short=%llu sprite_dots_ctr=%llu line_end=%llu\n",
+        "short=%llu sprite_dots_ctr=%llu line_end=%llu iv_raster=%llu iv_sprite=%llu\n",
         Ull(hr_iv_ppu_calls), Ull(hr_idle_bulk_dots), Ull(pn_hr_tile_dots), Ull(ppu_native_raster_tiles),
         Ull(ppu_native_sprite_dots), Ull(hr_short_iv_dots), Ull(ppu_native_sprite_dots),
-        Ull(pn_hr_line_end_dots));
+        Ull(pn_hr_line_end_dots), Ull(hr_raster_span_dots), Ull(hr_sprite_span_dots));
     // Nothing is approximated and there is no replacement picture: those three stay 0.
     hr_print(
         "HR_ppu_native on=%d fallback=%s fallback_powerons=%llu syncs=%llu spans=%llu services=%llu "

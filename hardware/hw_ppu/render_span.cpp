@@ -71,8 +71,10 @@ void sprite_step() {
     if (is_rewind_dot(dot)) ppu.oam2_reset = kRewindPhases;
 }
 
-template <int dot, bool kPreRender = false>
-[[gnu::flatten]] void first_phase() {
+// With `kPrepared` the front sprite's pixel is `prepared` (a byte of a prepared sprite line), and the output
+// slots are left as they stand.
+template <int dot, bool kPreRender, bool kPrepared>
+[[gnu::flatten]] void first_phase_of(uint8_t prepared) {
     step_scroll_position(dot - 1, kPreRender);
     count_dot();
     latch_sprite_flags();
@@ -83,7 +85,9 @@ template <int dot, bool kPreRender = false>
     sprite_step<dot, kPreRender>();
     fetch_background(dot);
     // The pre-render line composes nothing, but its sprite slots shift.
-    if (is_pixel_dot(dot) && !kPreRender) {
+    if (is_pixel_dot(dot) && !kPreRender && kPrepared) {
+        push_pixel(prepared_pixel(ppu.dot - 1, dot <= kTileSize, prepared));
+    } else if (is_pixel_dot(dot) && !kPreRender) {
         push_pixel(rendered_pixel(ppu.dot - 1, dot <= kTileSize, kSkippedDot));
         shift_sprites(kSkippedDot);
     } else {
@@ -92,6 +96,16 @@ template <int dot, bool kPreRender = false>
     }
     if (is_output_dot(dot) && !kPreRender) output_pixel();
     finish_first_phase();
+}
+
+template <int dot, bool kPreRender = false>
+[[gnu::flatten]] void first_phase() {
+    first_phase_of<dot, kPreRender, false>(0);
+}
+
+template <int dot>
+[[gnu::flatten]] void prepared_first_phase(uint8_t prepared) {
+    first_phase_of<dot, false, true>(prepared);
 }
 
 template <int dot>
@@ -116,10 +130,12 @@ struct DotCode {
     void (*first_phase)();
     void (*second_phase)();
     void (*both_phases)();
+    void (*prepared_first_phase)(uint8_t);
 };
 
 template <int dot>
-constexpr DotCode kCodeOf = {first_phase<dot>, second_phase<dot>, both_phases<dot>};
+constexpr DotCode kCodeOf = {first_phase<dot>, second_phase<dot>, both_phases<dot>,
+                             prepared_first_phase<dot>};
 
 template <int... dots>
 constexpr std::array<DotCode, sizeof...(dots)> code_table(std::integer_sequence<int, dots...>) {
@@ -167,6 +183,10 @@ void dot_exact::render_clock_dot() {
     ++hr_dot_kind[kDotRenderSpan];
     if (ppu.dot >= kLastEarlyDot) ++hr_dot_kind[kDotKindRenderLate];
     kDotCode[ppu.dot + 1].first_phase();
+}
+
+void dot_exact::render_prepared_sprite_dot(uint8_t prepared) {
+    kDotCode[ppu.dot + 1].prepared_first_phase(prepared);
 }
 
 void dot_exact::render_span_half_dot() {

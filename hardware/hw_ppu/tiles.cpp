@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <emmintrin.h>
+#include <tmmintrin.h>
+
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu/dot_exact.h"
@@ -27,10 +30,18 @@
 bool pn_tiles_enabled = true;
 bool pn_tiles_checked;
 PnTilesFault pn_tiles_planted_fault = PnTilesFault::kNone;
+PnColourLookup pn_colour_lookup = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") ? PnColourLookup::kShuffle : PnColourLookup::kTable;
+}();
 uint64_t pn_tile_check_failures;
 uint64_t pn_hr_tile_dots, pn_hr_line_end_dots;
 uint64_t pn_hr_frames_drawn, pn_hr_frames_undrawn;
 bool dot_exact::ppu_picture_skipped;
+
+bool dot_exact::plain_video_memory() {
+    return !hw_board.nt_read && !hw_board.chr_read && !hw_board.ppu_read_ended && hw_cart.ciram_chr_mask == 0;
+}
 
 bool pn_picture_wanted() {
     return picture_unobserved == 0 || hw_zapper.port != 0;
@@ -360,29 +371,78 @@ void move_sprite_slots(unsigned dots) {
 
 // The colours of a run of pixel dots, three before it first: those still on their way to the picture.
 constexpr unsigned kColoursAhead = kColourDelayDots;
+// The colour lookup takes sixteen pixels at a time, and may read and write up to fifteen past the run.
+constexpr unsigned kLookupWidth = 16;
+
+class ColourTable;
 
 struct PixelRun {
     const uint8_t* sprites; // the sprite line from the first pixel of the run
-    uint8_t* colours;       // [kColoursAhead + dots]: the colour of pixel first_x - 3 + i
-    uint8_t* backgrounds;   // ... of the background alone, for the capture; null without it
+    uint8_t* indices;       // [dots]: the palette index of pixel first_x + i
+    uint8_t* backgrounds;   // [kColoursAhead + dots]: the colour of pixel first_x - 3 + i of the background
+                            // alone, for the capture; null without it
     unsigned first_x;
     unsigned hit = kMaxTileDots; // the pixel (from first_x) at which sprite 0 hits, if one does
     // What no dot of the run changes, at hand.
-    uint8_t palette[kPaletteSize];
+    const ColourTable* colours;
+    const uint8_t* palette; // the colours of the entries
     unsigned fine_x;
     bool show_bg, show_spr, drawn;
     bool can_hit; // sprite 0 is on the line and has not hit yet
 
-    void load() {
-        for (unsigned i = 0; i < kPaletteSize; ++i)
-            palette[i] = ppu.palette[i] & kColourMask;
-        fine_x = ppu.fine_x;
-        show_bg = ppu.show_bg;
-        show_spr = ppu.show_spr;
-        drawn = !ppu_picture_skipped;
-        can_hit = ppu.cur_has_s0 && ppu.can_s0hit;
-    }
+    void load();
 };
+
+// The colours of the 32 palette entries, and the picture's indices for them: the colour, greyscale kept, and
+// the emphasis above it. Made anew where the palette, greyscale or emphasis differ from what they were made
+// from, which in most programs is seldom.
+class ColourTable {
+public:
+    static const ColourTable& now() {
+        static ColourTable table;
+        const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
+        const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
+        if (!table.made_ || grey != table.grey_ || emphasis != table.emphasis_ ||
+            std::memcmp(table.palette_, ppu.palette, kPaletteSize) != 0) [[unlikely]]
+            table.make(grey, emphasis);
+        return table;
+    }
+
+    uint8_t colour[kPaletteSize];
+    uint16_t index[kPaletteSize];
+    // The low bytes of `index` in order, and the high byte, which the emphasis alone makes.
+    alignas(16) uint8_t index_low[kPaletteSize];
+    uint8_t index_high;
+
+private:
+    void make(uint8_t grey, uint16_t emphasis) {
+        std::memcpy(palette_, ppu.palette, kPaletteSize);
+        grey_ = grey;
+        emphasis_ = emphasis;
+        made_ = true;
+        for (unsigned i = 0; i < kPaletteSize; ++i) {
+            colour[i] = palette_[i] & kColourMask;
+            index[i] = uint16_t((colour[i] & grey) | emphasis);
+            index_low[i] = uint8_t(index[i]);
+        }
+        index_high = uint8_t(emphasis >> 8);
+    }
+
+    uint8_t palette_[kPaletteSize];
+    uint8_t grey_ = 0;
+    uint16_t emphasis_ = 0;
+    bool made_ = false;
+};
+
+void PixelRun::load() {
+    colours = &ColourTable::now();
+    palette = colours->colour;
+    fine_x = ppu.fine_x;
+    show_bg = ppu.show_bg;
+    show_spr = ppu.show_spr;
+    drawn = !ppu_picture_skipped;
+    can_hit = ppu.cur_has_s0 && ppu.can_s0hit;
+}
 
 // Four 2-bit pixels, the first in the top bits, as a byte each, the first in the lowest.
 constexpr std::array<uint32_t, 256> kFourPixels = [] {
@@ -398,33 +458,51 @@ inline uint64_t eight_pixels(uint16_t pixels) {
     return kFourPixels[pixels >> 8] | uint64_t(kFourPixels[pixels & 0xFF]) << 32;
 }
 
-// The background shifters as the pixels of a tile read them: before the tile's own fetches replace them.
-struct TileShifters {
-    uint32_t patterns;    // the pattern shifter
-    uint16_t palettes;    // `attr_lo`
-    uint8_t next_palette; // `attr_latch`
-
-    static TileShifters now() { return {load_shifter(kPatternShifter), ppu.attr_lo, ppu.attr_latch}; }
-};
-
-// The background of the next eight pixels: from the two tiles in the pattern shifter and the palette of the
-// drawn one, then of the next, which enters the attribute shifter on the way. A byte a pixel, the first in
-// the lowest; `opaque` has 1 in those that are not transparent.
-inline uint64_t tile_background(const PixelRun& run, const TileShifters& shifters, uint64_t& opaque) {
-    if (!run.show_bg) {
-        opaque = 0;
-        return 0;
-    }
-    const uint32_t patterns = shifters.patterns << 2 * run.fine_x;
-    // Sixteen palettes: the drawn tile's from the shifter, then the next one's.
-    const uint32_t palettes = uint32_t(shifters.palettes) << 16 | shifters.next_palette * 0x5555u;
-    uint64_t pixels = eight_pixels(uint16_t(patterns >> 16));
-    if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
-        pixels = pixels >> 32 | pixels << 32;
-    const uint64_t palette = eight_pixels(uint16_t(palettes << 2 * run.fine_x >> 16));
-    opaque = opaque_bytes(pixels);
-    return (palette << 2 | pixels) & opaque * 0xFF;
+// Palette indices of eight background pixels, a byte each, the first in the lowest: palette x 4 + pixel, 0
+// where the pixel is transparent.
+inline uint64_t background_indices(uint64_t pixels, uint64_t palettes) {
+    return (palettes << 2 | pixels) & opaque_bytes(pixels) * 0xFF;
 }
+
+// The pixels of a tile as its two planes have them, all in one palette.
+inline uint64_t tile_indices(uint8_t low, uint8_t high, uint8_t palette) {
+    const uint64_t opaque = kEightBits[low | high] * 0xFF;
+    return (kEightBits[low] | kEightBits[high] << 1 | palette * (kEveryByte << 2)) & opaque;
+}
+
+// The background of the pixels a run of tiles composes, sixteen at a time: the tile being drawn and the next,
+// each as eight palette indices. A tile's pixels are the sixteen from `fine_x` on. Each tile's fetches
+// push the next one in; where the background is not shown both stay transparent.
+class BackgroundPixels {
+public:
+    // As the shifters stand: the tile being drawn may show more than one palette.
+    explicit BackgroundPixels(const PixelRun& run) : shown_(run.show_bg), fine_x_(run.fine_x) {
+        if (!shown_) return;
+        const uint32_t patterns = load_shifter(kPatternShifter);
+        drawn_ = background_indices(eight_pixels(uint16_t(patterns >> 16)), eight_pixels(ppu.attr_lo));
+        next_ = background_indices(eight_pixels(uint16_t(patterns)), ppu.attr_latch * kEveryByte);
+    }
+
+    // The eight pixels of the tile that begins now.
+    uint64_t tile() const {
+        uint64_t pixels = fine_x_ == 0 ? drawn_ : drawn_ >> 8 * fine_x_ | next_ << (64 - 8 * fine_x_);
+        if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
+            pixels = pixels >> 32 | pixels << 32;
+        return pixels;
+    }
+
+    // The fetches of a tile pushed it in behind the next one.
+    void push(uint8_t low, uint8_t high, uint8_t palette) {
+        if (!shown_) return;
+        drawn_ = next_;
+        next_ = tile_indices(low, high, palette);
+    }
+
+private:
+    bool shown_;
+    unsigned fine_x_;
+    uint64_t drawn_ = 0, next_ = 0;
+};
 
 // Where sprite 0 is opaque over an opaque background, it hits; except at the last pixel of the line.
 inline void find_hit(PixelRun& run, unsigned dot, uint64_t sprites, uint64_t opaque) {
@@ -439,49 +517,37 @@ inline void find_hit(PixelRun& run, unsigned dot, uint64_t sprites, uint64_t opa
 
 // Of the tile that begins after `dot`, only whether sprite 0 hits: the colours of a tile that nothing sees,
 // neither the picture nor the stages of the colour pipeline at the run's end.
-inline void tile_hit(PixelRun& run, unsigned dot, const TileShifters& shifters) {
+inline void tile_hit(PixelRun& run, unsigned dot, uint64_t background) {
     if (!run.can_hit || !run.show_spr) return;
     uint64_t sprites;
     std::memcpy(&sprites, run.sprites + (dot - run.first_x), sizeof sprites);
-    if (sprites == 0) return;
-    uint64_t opaque;
-    tile_background(run, shifters, opaque);
-    find_hit(run, dot, sprites, opaque);
+    if (sprites != 0) find_hit(run, dot, sprites, opaque_bytes(background));
 }
 
-// The eight pixels composed by the tile that begins after `dot`, pixel x at dot x + 1.
-inline void tile_pixels(PixelRun& run, unsigned dot, const TileShifters& shifters) {
-    uint64_t opaque;
-    const uint64_t background_bytes = tile_background(run, shifters, opaque);
-    uint8_t background[kTileSize];
-    std::memcpy(background, &background_bytes, sizeof background);
+// The palette indices of the eight pixels composed by the tile that begins after `dot`, pixel x at dot x + 1,
+// from the tile's `background`.
+inline void tile_pixels(PixelRun& run, unsigned dot, uint64_t background) {
+    const uint64_t opaque = opaque_bytes(background);
     const unsigned first = dot - run.first_x;
-    const uint8_t* sprites = run.sprites + first;
-    uint8_t* const colours = run.colours + kColoursAhead + first;
-
     if (run.drawn) [[likely]]
         std::memcpy(hw_frame_bg + pixel_number(dot), &opaque, sizeof opaque);
-    uint64_t any_sprite;
-    std::memcpy(&any_sprite, sprites, sizeof any_sprite);
-    if (!run.show_spr || any_sprite == 0) [[likely]] {
-        for (unsigned i = 0; i < kTileSize; ++i)
-            colours[i] = run.palette[background[i]];
-    } else {
-        // Byte by byte: where a sprite is opaque it shows, unless it is behind an opaque background; there
-        // sprite 0 hits, except at the last pixel of the line.
-        const uint64_t sprite_opaque = opaque_bytes(any_sprite);
-        if (run.can_hit) find_hit(run, dot, any_sprite, opaque);
-        const uint64_t behind = any_sprite >> std::countr_zero(kLineBehind) & opaque;
-        const uint64_t sprite_shown = (sprite_opaque & ~behind) * 0xFF;
-        const uint64_t sprite_indices =
-            (any_sprite & kLineColour * kEveryByte) | kPaletteSize / 2 * kEveryByte;
-        const uint64_t shown = (background_bytes & ~sprite_shown) | (sprite_indices & sprite_shown);
-        for (unsigned i = 0; i < kTileSize; ++i)
-            colours[i] = run.palette[shown >> 8 * i & 0xFF];
-    }
     if (run.backgrounds) [[unlikely]]
         for (unsigned i = 0; i < kTileSize; ++i)
-            run.backgrounds[kColoursAhead + first + i] = run.palette[background[i]];
+            run.backgrounds[kColoursAhead + first + i] = run.palette[uint8_t(background >> 8 * i)];
+    uint64_t sprites;
+    std::memcpy(&sprites, run.sprites + first, sizeof sprites);
+    uint64_t shown = background;
+    if (run.show_spr && sprites != 0) [[unlikely]] {
+        // Where a sprite is opaque it shows, unless it is behind an opaque background; there sprite 0 hits,
+        // except at the last pixel of the line.
+        const uint64_t sprite_opaque = opaque_bytes(sprites);
+        if (run.can_hit) find_hit(run, dot, sprites, opaque);
+        const uint64_t behind = sprites >> std::countr_zero(kLineBehind) & opaque;
+        const uint64_t sprite_shown = (sprite_opaque & ~behind) * 0xFF;
+        const uint64_t sprite_indices = (sprites & kLineColour * kEveryByte) | kPaletteSize / 2 * kEveryByte;
+        shown = (background & ~sprite_shown) | (sprite_indices & sprite_shown);
+    }
+    std::memcpy(run.indices + first, &shown, sizeof shown);
 }
 
 // A hit takes two dots to reach $2002, and the flag a phase more to reach what a read returns.
@@ -502,18 +568,52 @@ void run_sprite0_pipeline(unsigned hit, unsigned dots) {
     }
 }
 
-// The colours that reach the picture at the run's `dots` dots, and the watchers that see them.
+// `out`[i] for the pixel of palette index `indices`[i], i below `count`, entry by entry.
+void look_up_from_table(const ColourTable& table, const uint8_t* indices, unsigned count, uint16_t* out) {
+    for (unsigned i = 0; i < count; ++i)
+        out[i] = table.index[indices[i]];
+}
+
+// The same, sixteen at a time, up to `count` rounded up to 16: a byte shuffle looks each index up in the low
+// bytes of both halves of the table, indices 16-31 in the second half, which a high bit set by the addition
+// blanks in the other.
+[[gnu::target("ssse3")]] void look_up_shuffled(const ColourTable& table, const uint8_t* indices,
+                                               unsigned count, uint16_t* out) {
+    const __m128i first_half = _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low));
+    const __m128i second_half =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low + kLookupWidth));
+    // Indices 0-15 keep the high bit clear only for the first half, 16-31 only for the second.
+    const __m128i to_first = _mm_set1_epi8(0x70);
+    const __m128i to_second =
+        pn_tiles_planted_fault == PnTilesFault::kShuffle ? to_first : _mm_set1_epi8(int8_t(0xF0));
+    const __m128i high = _mm_set1_epi8(int8_t(table.index_high));
+    for (unsigned i = 0; i < count; i += kLookupWidth) {
+        const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
+        const __m128i colours = _mm_or_si128(_mm_shuffle_epi8(first_half, _mm_add_epi8(index, to_first)),
+                                             _mm_shuffle_epi8(second_half, _mm_add_epi8(index, to_second)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(colours, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + kLookupWidth / 2),
+                         _mm_unpackhi_epi8(colours, high));
+    }
+}
+
+// The colours that reach the picture at the run's `dots` dots, and the watchers that see them: the three
+// in the stages of the pipeline first, then the run's own but its last three, which take their places.
 void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
     const unsigned emphasis = output_emphasis() << kIndexEmphasisShift;
     const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
     const unsigned first_out = run.first_x - kColourDelayDots;
-    uint16_t* const indices = hw_frame_index + pixel_number(first_out);
     // Nothing sees the colours of a frame that is not drawn, but a light gun.
     if (ppu_picture_skipped && hw_zapper.port == 0) return;
-    uint16_t skipped[kMaxTileDots];
-    uint16_t* const out = ppu_picture_skipped ? skipped : indices;
-    for (unsigned i = 0; i < dots; ++i)
-        out[i] = uint16_t((run.colours[i] & grey) | emphasis);
+    uint16_t out[kColoursAhead + kMaxTileDots + kLookupWidth];
+    for (unsigned i = 0; i < kColoursAhead; ++i)
+        out[i] = uint16_t((ppu.color[kColoursAhead - 1 - i] & grey) | emphasis);
+    const ColourTable& table = *run.colours;
+    if (pn_colour_lookup == PnColourLookup::kShuffle)
+        look_up_shuffled(table, run.indices, dots - kColoursAhead, out + kColoursAhead);
+    else
+        look_up_from_table(table, run.indices, dots - kColoursAhead, out + kColoursAhead);
+    if (!ppu_picture_skipped) std::memcpy(hw_frame_index + pixel_number(first_out), out, dots * sizeof *out);
 
     if (run.backgrounds && !ppu_picture_skipped) [[unlikely]] {
         for (unsigned i = 0; i < dots; ++i) {
@@ -534,12 +634,6 @@ void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
 }
 
 // --- Background fetches ---
-
-// No board hook answers for nametable RAM or CHR or follows the read strobe, and no CHR slot shows nametable
-// RAM.
-bool plain_video_memory() {
-    return !hw_board.nt_read && !hw_board.chr_read && !hw_board.ppu_read_ended && hw_cart.ciram_chr_mask == 0;
-}
 
 // The read of an even dot, as `fetch_for_commit` makes it; the latch holds the address's low byte.
 template <bool kPlain>
@@ -709,50 +803,79 @@ inline void tile_fetches_from(const VideoMemory& memory) {
     increment_coarse_x();
 }
 
-// The fetches of `tiles` tiles from `memory`: what as many calls of `tile_fetches_from` leave, with the
-// shifters as they stand before each tile's fetches in `before`. Works on copies of what the fetches change,
-// which the record takes at the end.
-void tile_fetches_run_from(const VideoMemory& memory, unsigned tiles, TileShifters* before) {
-    constexpr unsigned kAttributeTable = 0x03C0;
-    constexpr uint32_t kEightPixels = 0x5555;
-    unsigned v = ppu.v;
-    uint32_t patterns = load_shifter(kPatternShifter), palettes = load_shifter(kAttributeShifter);
-    uint8_t latch = ppu.attr_latch;
-    const unsigned table = ppu.bg_table << kPatternTableShift;
-    const bool row_fault = pn_tiles_planted_fault == PnTilesFault::kFetch;
-    const bool late_fault = pn_tiles_planted_fault == PnTilesFault::kFetchRun;
-    unsigned low_address = 0;
-    uint8_t low = 0, high = 0;
-    for (unsigned tile = 0; tile < tiles; ++tile) {
-        before[tile] = {patterns, uint16_t(palettes), latch};
-        const uint8_t* const nametable = memory.nametable(uint16_t(v));
-        const unsigned column = v & kCoarseX, row = (v & kCoarseY) >> kCoarseYShift;
-        const uint8_t number = nametable[v % kNametableSize];
-        const uint8_t attributes = nametable[kAttributeTable | row / 4 * 8 | column / 4];
-        const uint8_t quadrant = attributes >> ((row & 2) * 2 + (column & 2)) & 3;
-        unsigned fine = v >> kFineYShift;
-        if (row_fault) [[unlikely]]
-            fine = (fine + 1) % kTileSize;
-        low_address = table | number << kPatternTileShift | fine;
-        const uint8_t* const slot = memory.patterns(uint16_t(low_address));
-        low = slot[low_address % kChrSlotSize];
-        high = slot[(low_address | kPatternHighPlane) % kChrSlotSize];
-
-        // Eight shifts, then the new tile behind the one that is drawn next.
-        patterns = patterns << 16 | (ppu_hle_spread8[high] << 1 | ppu_hle_spread8[low]);
-        palettes = palettes << 16 | latch * kEightPixels;
-        latch = quadrant;
-        v = (v & kCoarseX) == kCoarseX ? (v & ~unsigned(kCoarseX)) ^ kNametableX : v + 1;
-        if (late_fault) [[unlikely]]
-            before[tile] = {patterns, uint16_t(palettes), latch};
+// The fetches of a run of tiles from `memory`, a tile at a time: what as many calls of `tile_fetches_from`
+// leave. Within a run only coarse X moves (and with it the nametable, where it wraps), so the row of the
+// attribute table stays, and each of its bytes, which four tiles share, is read once. The record takes the
+// shifters, `v` and the latches at the end, from the last two tiles.
+class FetchesFrom {
+public:
+    explicit FetchesFrom(const VideoMemory& memory)
+        : latch(ppu.attr_latch), memory_(memory), v_(ppu.v), column_(ppu.v & kCoarseX),
+          coarse_y_((ppu.v & kCoarseY) >> kCoarseYShift), table_(ppu.bg_table << kPatternTableShift),
+          nametable_(memory.nametable(ppu.v)) {
+        const unsigned fine = ppu.v >> kFineYShift;
+        fine_ = pn_tiles_planted_fault == PnTilesFault::kFetch ? (fine + 1) % kTileSize : fine;
+        quadrant_shift_ = (coarse_y_ & 2) * 2;
     }
-    if (tiles == 0) return;
-    leave_fetched_tile(uint16_t(low_address), low, high, latch);
-    store_shifter(kPatternShifter, patterns);
-    store_shifter(kAttributeShifter, palettes);
-    ppu.attr_latch = latch;
-    ppu.v = uint16_t(v);
-}
+
+    // The next tile's four fetches: its planes in `low` and `high`, and its palette in `latch`.
+    void fetch() {
+        constexpr unsigned kAttributeTable = 0x03C0;
+        if (column_ % 4 == 0 || fetched_ == 0) [[unlikely]]
+            attributes_ = nametable_[kAttributeTable | coarse_y_ / 4 * 8 | column_ / 4];
+        const uint8_t number = nametable_[coarse_y_ << kCoarseYShift | column_];
+        low_address_ = table_ | number << kPatternTileShift | fine_;
+        const uint8_t* const slot = memory_.patterns(uint16_t(low_address_));
+        before_earlier_latch_ = earlier_.latch;
+        earlier_ = {low, high, latch};
+        low = slot[low_address_ % kChrSlotSize];
+        high = slot[(low_address_ | kPatternHighPlane) % kChrSlotSize];
+        latch = attributes_ >> (quadrant_shift_ + (column_ & 2)) & 3;
+        ++fetched_;
+        if (++column_ == kScreenWidth / kTileSize) [[unlikely]] {
+            column_ = 0;
+            v_ ^= kNametableX;
+            nametable_ = memory_.nametable(uint16_t(v_));
+        }
+    }
+
+    // The record takes what the fetches left.
+    void leave() const {
+        if (fetched_ == 0) return;
+        constexpr uint32_t kEightPixels = 0x5555;
+        leave_fetched_tile(uint16_t(low_address_), low, high, latch);
+        // Each fetch shifted a tile's sixteen bits and the palette latch into the shifters.
+        const auto bits = [](const Tile& tile) {
+            return uint32_t(ppu_hle_spread8[tile.high] << 1 | ppu_hle_spread8[tile.low]);
+        };
+        const uint32_t patterns = load_shifter(kPatternShifter), palettes = load_shifter(kAttributeShifter);
+        const uint32_t last = bits({low, high, latch});
+        if (fetched_ == 1) {
+            store_shifter(kPatternShifter, patterns << 16 | last);
+            store_shifter(kAttributeShifter, palettes << 16 | earlier_.latch * kEightPixels);
+        } else {
+            store_shifter(kPatternShifter, bits(earlier_) << 16 | last);
+            store_shifter(kAttributeShifter,
+                          before_earlier_latch_ * kEightPixels << 16 | earlier_.latch * kEightPixels);
+        }
+        ppu.attr_latch = latch;
+        ppu.v = uint16_t((v_ & ~unsigned(kCoarseX)) | column_);
+    }
+
+    uint8_t low = 0, high = 0, latch;
+
+private:
+    struct Tile {
+        uint8_t low, high, latch;
+    };
+    const VideoMemory& memory_;
+    unsigned v_, column_, coarse_y_, table_, fine_, quadrant_shift_;
+    const uint8_t* nametable_;
+    unsigned low_address_ = 0, fetched_ = 0;
+    uint8_t attributes_ = 0;
+    Tile earlier_{};
+    uint8_t before_earlier_latch_ = 0;
+};
 
 // A pattern byte as a fetch reads it, straight from `memory` where that has its slot.
 inline uint8_t read_pattern_from(const VideoMemory* memory, uint16_t address) {
@@ -1009,17 +1132,15 @@ unsigned run_tiles(unsigned most) {
         ++ppu_native_sprite_spans;
         ppu_native_sprite_dots += dots;
     }
-    uint8_t colours[kColoursAhead + kMaxTileDots], backgrounds[kColoursAhead + kMaxTileDots];
+    uint8_t indices[kMaxTileDots + kLookupWidth], backgrounds[kColoursAhead + kMaxTileDots];
     PixelRun run{.sprites = sprites,
-                 .colours = colours,
+                 .indices = indices,
                  .backgrounds = cyc_background_enabled ? backgrounds : nullptr,
                  .first_x = start};
     run.load();
     // Pixels start - 3 to start - 1 are in the stages, the newest first.
-    for (unsigned i = 0; i < kColoursAhead; ++i) {
-        colours[i] = ppu.color[kColoursAhead - 1 - i];
+    for (unsigned i = 0; i < kColoursAhead; ++i)
         backgrounds[i] = cyc_background_pipe[kColoursAhead - 1 - i];
-    }
 
     // Reads on even dots: the strobes as the last of them leaves them.
     ppu.ale = 0;
@@ -1052,31 +1173,46 @@ unsigned run_tiles(unsigned most) {
             }
         }
     };
-    // The fetches first: a tile's pixels read only the shifters as they stand before its fetches.
-    TileShifters before[kMaxTileDots / kTileSize];
-    if (direct && !a12_heard) {
-        tile_fetches_run_from(*memory, tiles, before);
-    } else {
-        for (unsigned tile = 0; tile < tiles; ++tile) {
-            before[tile] = TileShifters::now();
-            fetch(start + tile * kTileSize);
-        }
-    }
     // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
     const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
     const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
-    for (unsigned tile = 0; tile < first_composed; ++tile)
-        tile_hit(run, start + tile * kTileSize, before[tile]);
-    for (unsigned tile = first_composed; tile < tiles; ++tile)
-        tile_pixels(run, start + tile * kTileSize, before[tile]);
-    if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]
-        colours[kColoursAhead + dots - 1] ^= 1;
-    if (pn_tiles_planted_fault == PnTilesFault::kUnseen && colours_unseen) [[unlikely]]
-        colours[kColoursAhead + dots - 1] ^= 1;
-    for (unsigned stage = 0; stage <= kColourDelayDots; ++stage)
-        ppu.color[stage] = colours[kColoursAhead + dots - 1 - stage];
+    BackgroundPixels background(run);
+    const auto compose = [&](unsigned tile) {
+        const unsigned dot = start + tile * kTileSize;
+        if (tile < first_composed)
+            tile_hit(run, dot, background.tile());
+        else
+            tile_pixels(run, dot, background.tile());
+    };
+    // A tile's pixels read the shifters as they stand before its own fetches; the planted fault shows them as
+    // the fetches leave them.
+    const bool late = pn_tiles_planted_fault == PnTilesFault::kFetchRun;
+    if (direct && !a12_heard) {
+        FetchesFrom fetches(*memory);
+        for (unsigned tile = 0; tile < tiles; ++tile) {
+            if (!late) [[likely]]
+                compose(tile);
+            fetches.fetch();
+            background.push(fetches.low, fetches.high, fetches.latch);
+            if (late) [[unlikely]]
+                compose(tile);
+        }
+        fetches.leave();
+    } else {
+        for (unsigned tile = 0; tile < tiles; ++tile) {
+            compose(tile);
+            fetch(start + tile * kTileSize);
+            background.push(ppu.lo_plane, ppu.hi_plane, ppu.attr_latch);
+        }
+    }
     const uint64_t zapper_clock = hw_zapper.dot_clock;
     output_colours(run, dots, zapper_clock);
+    for (unsigned stage = 0; stage <= kColourDelayDots; ++stage)
+        ppu.color[stage] = run.palette[indices[dots - 1 - stage]];
+    if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]
+        ppu.color[0] ^= 1;
+    if (pn_tiles_planted_fault == PnTilesFault::kUnseen && colours_unseen) [[unlikely]]
+        ppu.color[0] ^= 1;
     run_sprite0_pipeline(run.hit, dots);
     move_sprite_slots(dots);
 

@@ -13,6 +13,10 @@ constexpr int kLastTileStartDot = 248;
 // 8), 0 where the tile path cannot start. Leaves every record and output exactly as the span's own dots do.
 unsigned render_tiles(unsigned most);
 
+// No board hook answers for nametable RAM or CHR or follows the read strobe, and no CHR slot shows nametable
+// RAM.
+bool plain_video_memory();
+
 // Dots 257-340 of a render span at once, from dot 256, where at least that many are to run: returns how
 // many, 0 where it cannot. Leaves every record and output exactly as the span's own dots do.
 unsigned render_line_end(unsigned most);
@@ -31,6 +35,10 @@ void pn_picture_owner_changed();
 
 // Off in tests that compare the renderer with and without its tiles.
 extern bool pn_tiles_enabled;
+// How the tiles look the colours of their pixels up: sixteen at a time by a byte shuffle, where the processor
+// has one (chosen at start), or one by one from a table. Tests compare the two.
+enum class PnColourLookup : uint8_t { kShuffle, kTable };
+extern PnColourLookup pn_colour_lookup;
 // Tests: every run of tiles is checked against the same dots run one by one, and the failures counted.
 extern bool pn_tiles_checked;
 extern uint64_t pn_tile_check_failures;
@@ -57,6 +65,9 @@ enum class PnTilesFault : uint8_t {
     kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set
     kOamPath,     // after a store to OAM the next dot takes the blank path, whatever the PPU is doing
     kIrqWindow,   // the deadline waits for the sprite fetches of a line a tile too long
+    kShuffle,     // the shuffle looks the colours of sprites up in the background's half of the palette
+    kPrepared,    // a sprite-output span leaves the first output slot's counter one too high
+    kRasterHalfDot, // a raster span leaves out the second phase of the dot under way where it begins with one
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

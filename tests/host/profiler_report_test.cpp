@@ -76,8 +76,9 @@ std::vector<Matcher<std::string>> device_lines() {
         MatchesRegex(keyed("HR_ppu_frame", {"calls", "dots", "rows"})),
         MatchesRegex(keyed("HR_ppu_fullclock_dots", {"unknown", "blank", "general", "render", "idle",
                                                      "render_ge253", "tail_calls", "tail_dots"})),
-        MatchesRegex(keyed("HR_ppu_interval_dots", {"calls", "idle_bulk", "raster_span", "raster_tiles",
-                                                    "sprite_span", "short", "sprite_dots_ctr", "line_end"})),
+        MatchesRegex(keyed("HR_ppu_interval_dots",
+                           {"calls", "idle_bulk", "raster_span", "raster_tiles", "sprite_span", "short",
+                            "sprite_dots_ctr", "line_end", "iv_raster", "iv_sprite"})),
         MatchesRegex("HR_ppu_native on=1 fallback=none" + keyed("", {"fallback_powerons",
                                                                      "syncs",
                                                                      "spans",
@@ -229,7 +230,7 @@ TEST_F(ProfilerReport, PpuLinesCountWhatHappened) {
     const std::vector<std::string> clocked = run_lantern({"NESZORVAT_TEST_PPU=dot-exact"});
     expect_counted(clocked, "HR_ppu_fullclock_dots ",
                    {"blank", "general", "render", "render_ge253", "tail_calls", "tail_dots"}, "clocked");
-    expect_counted(clocked, "HR_ppu_interval_dots ", {"calls", "idle_bulk", "short"}, "clocked");
+    expect_counted(clocked, "HR_ppu_interval_dots ", {"calls", "idle_bulk", "short", "iv_raster"}, "clocked");
     const std::string tails = line_starting(clocked, "HR_ppu_fullclock_dots ");
     // Two dots a tail on alignment 0, three on the others.
     EXPECT_THAT(field(tails, "tail_dots"),

@@ -9,6 +9,8 @@
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
+#include "hardware/hw_ppu/dot_exact.h"
+#include "hardware/hw_ppu/tiles.h"
 #include "mods/cyc_cheat.h"
 #include "mods/cyc_mod.h"
 #include "native/cyc_run.h"
@@ -37,6 +39,55 @@ TEST(Translated, RunsAsTheInterpreterDoes) {
         const Outcome native = run(true, traced);
         EXPECT_GT(cyc_run_native_cycles - native_before, native.cycles * 9 / 10) << traced;
         EXPECT_EQ(native, run(false, traced)) << (traced ? "traced" : "untraced");
+    }
+}
+
+// On the clocked PPU the translation's native intervals run the dots of render spans as raster spans (tiles
+// where they can) or as sprite-output spans: each span is checked against the same dots one by one where it
+// runs, and the whole run against the interpreter's, in every cycle total, hash, register and sample.
+TEST(Translated, RunsAsTheInterpreterDoesOnTheClockedPpu) {
+    const test::ClockedPpu clocked;
+    const Outcome interpreted = run(false, false);
+    for (const PpuIntervalSpans spans : {PpuIntervalSpans::kRaster, PpuIntervalSpans::kSprites}) {
+        ppu_interval_spans = spans;
+        ppu_interval_spans_checked = true;
+        const uint64_t failures0 = pn_tile_check_failures;
+        const uint64_t raster0 = hr_raster_span_dots, sprites0 = hr_sprite_span_dots;
+        const Outcome native = run(true, false);
+        ppu_interval_spans_checked = false;
+        ppu_interval_spans = PpuIntervalSpans::kRaster;
+        EXPECT_EQ(native, interpreted) << int(spans);
+        EXPECT_EQ(pn_tile_check_failures, failures0) << int(spans);
+        const uint64_t spanned = spans == PpuIntervalSpans::kRaster ? hr_raster_span_dots - raster0
+                                                                    : hr_sprite_span_dots - sprites0;
+        EXPECT_GT(spanned, 600u * 100 * 200) << int(spans);
+    }
+}
+
+// A fault planted in each span is caught where the span runs and in the run as a whole: a sprite-output span
+// that leaves the first slot's counter one too high, and a raster span that leaves out the second phase of
+// the dot under way where the interval begins with one (on alignment 0 every interval does).
+TEST(Translated, FaultsPlantedInTheSpansOfTheClockedPpuAreCaught) {
+    const test::ClockedPpu clocked;
+    const test::Equivalence lantern = {"lantern", 60, {{30, 0x01}}};
+    const Outcome interpreted = test::run_program(lantern, false, false);
+    const struct {
+        PnTilesFault fault;
+        PpuIntervalSpans spans;
+    } cases[] = {{PnTilesFault::kPrepared, PpuIntervalSpans::kSprites},
+                 {PnTilesFault::kRasterHalfDot, PpuIntervalSpans::kRaster}};
+    for (const auto& [fault, spans] : cases) {
+        ppu_interval_spans = spans;
+        pn_tiles_planted_fault = fault;
+        const Outcome unchecked = test::run_program(lantern, true, false);
+        ppu_interval_spans_checked = true;
+        const uint64_t failures0 = pn_tile_check_failures;
+        test::run_program(lantern, true, false);
+        ppu_interval_spans_checked = false;
+        pn_tiles_planted_fault = PnTilesFault::kNone;
+        ppu_interval_spans = PpuIntervalSpans::kRaster;
+        EXPECT_GT(pn_tile_check_failures, failures0) << int(fault);
+        EXPECT_NE(unchecked, interpreted) << int(fault);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/io_latch.h"
+#include "hardware/hw_ppu/tiles.h"
 #include "native/cyc_trace.h"
 #include "tests/ppu/rig.h"
 #include "tests/support/test_data.h"
@@ -76,14 +77,21 @@ struct Session {
 struct Played {
     std::vector<uint64_t> frames;
     uint64_t intervals = 0, idle = 0;
+    uint64_t raster_dots = 0, sprite_dots = 0, check_failures = 0;
 };
 
 // Between instructions, wherever the PPU grants an interval, the CPU waits through one: a third of it, so
-// that the intervals also start in mid-span.
-Played play(const Session& session, PowerOn power_on, bool natively) {
+// that the intervals also start in mid-span. Natively, the render spans in them run as `spans` says, each
+// checked against the same dots one by one.
+Played play(const Session& session, PowerOn power_on, bool natively,
+            PpuIntervalSpans spans = PpuIntervalSpans::kRaster) {
     const ClockedPpu clocked;
     boot(read_bytes(session.image), power_on);
     if (session.watched) watch_the_bus();
+    ppu_interval_spans = spans;
+    ppu_interval_spans_checked = natively;
+    const uint64_t raster0 = hr_raster_span_dots, sprites0 = hr_sprite_span_dots;
+    const uint64_t failures0 = pn_tile_check_failures;
     Played run;
     for (int frame = 0; frame < session.frames; ++frame) {
         fingerprint = 0;
@@ -107,21 +115,41 @@ Played play(const Session& session, PowerOn power_on, bool natively) {
         note(cyc_mem_state_hash());
         run.frames.push_back(fingerprint);
     }
+    ppu_interval_spans = PpuIntervalSpans::kRaster;
+    ppu_interval_spans_checked = false;
+    run.raster_dots = hr_raster_span_dots - raster0;
+    run.sprite_dots = hr_sprite_span_dots - sprites0;
+    run.check_failures = pn_tile_check_failures - failures0;
     return run;
 }
 
 class NativeIntervals : public testing::TestWithParam<uint32_t> {
 protected:
+    // With the render spans in raster spans where they can be, in sprite-output spans, and dot by dot.
     // Returns how many intervals were render spans.
     static uint64_t expect_equivalent(const Session& session) {
         const Played clocked = play(session, {GetParam()}, false);
-        const Played native = play(session, {GetParam()}, true);
-        const auto equal_frames =
-            std::ranges::mismatch(clocked.frames, native.frames).in1 - clocked.frames.begin();
-        EXPECT_EQ(equal_frames, session.frames) << session.name;
-        EXPECT_EQ(native.intervals, clocked.intervals) << session.name;
-        EXPECT_GT(native.idle, 0u) << session.name;
-        return native.intervals - native.idle;
+        uint64_t render_intervals = 0;
+        for (const PpuIntervalSpans spans :
+             {PpuIntervalSpans::kRaster, PpuIntervalSpans::kSprites, PpuIntervalSpans::kNone}) {
+            const Played native = play(session, {GetParam()}, true, spans);
+            const auto equal_frames =
+                std::ranges::mismatch(clocked.frames, native.frames).in1 - clocked.frames.begin();
+            EXPECT_EQ(equal_frames, session.frames) << session.name << " " << int(spans);
+            EXPECT_EQ(native.intervals, clocked.intervals) << session.name;
+            EXPECT_GT(native.idle, 0u) << session.name;
+            EXPECT_EQ(native.check_failures, 0u) << session.name << " " << int(spans);
+            render_intervals = native.intervals - native.idle;
+            if (render_intervals == 0) continue;
+            if (spans == PpuIntervalSpans::kSprites) {
+                EXPECT_GT(native.sprite_dots, 0u) << session.name;
+            } else if (spans == PpuIntervalSpans::kNone) {
+                EXPECT_EQ(native.sprite_dots + native.raster_dots, 0u) << session.name;
+            } else if (!session.watched) {
+                EXPECT_GT(native.raster_dots + native.sprite_dots, 0u) << session.name;
+            }
+        }
+        return render_intervals;
     }
 };
 
@@ -130,6 +158,10 @@ TEST_P(NativeIntervals, LeaveWhatTheClockLeaves) {
     expect_equivalent({"random accesses", program_path("ppu_stress"), 80});
     expect_equivalent({"random accesses, watched", program_path("ppu_stress"), 30, true});
     expect_equivalent({"an MMC3 program", program_path("board_mmc3"), 60});
+    expect_equivalent({"sprite 0 across the screen", program_path("sprite0_sweep"), 120});
+    expect_equivalent({"tall sprites", program_path("tall_sprites"), 60});
+    expect_equivalent({"timed scroll splits", program_path("raster_splits"), 60});
+    expect_equivalent({"an MMC1 program", program_path("board_mmc1"), 60});
 }
 
 TEST_P(NativeIntervals, LeaveWhatTheClockLeavesInTestRoms) {

@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // miss its moves of a CHR bank (the MMC3 with its background in the upper pattern table, splitting the screen
 // with bank switches, and sprite fetches that tell it of the wrong pattern table), a run of blank dots that
 // leaves a wrong colour in the pipeline where a program switches rendering off within the picture, and a
-// pre-render line that leaves out the copies of the vertical scroll.
+// pre-render line that leaves out the copies of the vertical scroll, and a colour shuffle that looks the
+// sprites' colours up in the background's half of the palette.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -203,6 +204,7 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kRowA12, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
         {PnTilesFault::kPreRender, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kShuffle, read_bytes(program_path("lantern")), 30},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
@@ -213,6 +215,23 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         if (c.outlives_the_line) {
             EXPECT_LT(equal_frames(stepped, tiled, true), c.frames) << int(c.fault);
         }
+    }
+}
+
+// The colours looked up one by one from a table, where the processor has no shuffle: checked against the dots
+// where the tiles run, and frame by frame the same as with the shuffle (the default on this machine, which
+// the tests above check).
+TEST(TileColours, FromATableAreThoseOfTheShuffle) {
+    if (pn_colour_lookup != PnColourLookup::kShuffle) GTEST_SKIP() << "no shuffle here";
+    for (const char* name : {"lantern", "ppu_stress", "raster_splits", "mmc3_splits"}) {
+        const Bytes image = read_bytes(program_path(name));
+        const Played shuffled = play(image, PpuTestMode::kTileCheck, {}, 300);
+        pn_colour_lookup = PnColourLookup::kTable;
+        const Played table = play(image, PpuTestMode::kTileCheck, {}, 300);
+        pn_colour_lookup = PnColourLookup::kShuffle;
+        EXPECT_GT(table.tile_dots, 0u) << name;
+        EXPECT_EQ(table.check_failures + shuffled.check_failures, 0u) << name;
+        EXPECT_EQ(equal_frames(shuffled, table), 300) << name;
     }
 }
 
