@@ -149,6 +149,7 @@ void pn_sync(uint64_t bound) {
             if (whole != 0 && dot_kind == kDotRenderSpan) {
                 unsigned done = render_tiles(whole);
                 if (done == 0) done = render_line_end(whole);
+                if (done == 0) done = render_line_start(whole);
                 if (done == 0) done = render_span_dots(dots_before_tiles(whole));
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;

@@ -176,8 +176,9 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // shifters after their own fetches in lantern, a late A12 rise on a board that counts them and fetches that
 // miss its moves of a CHR bank (the MMC3 with its background in the upper pattern table, splitting the screen
 // with bank switches, and sprite fetches that tell it of the wrong pattern table), a run of blank dots that
-// leaves a wrong colour in the pipeline where a program switches rendering off within the picture, and a
-// pre-render line that leaves out the copies of the vertical scroll.
+// leaves a wrong colour in the pipeline where a program switches rendering off within the picture, a
+// pre-render line that leaves out the copies of the vertical scroll, a line start that leaves out a shift of
+// the background, and pieces of a line's end that misplace their sprites where a program polls $2002.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -203,6 +204,8 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kRowA12, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
         {PnTilesFault::kPreRender, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kLineStart, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kLinePiece, read_bytes(program_path("mmc3_polling")), 60},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
