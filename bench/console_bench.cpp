@@ -97,5 +97,7 @@ CONSOLE_BENCHMARK(mmc3_board_spans, .program = "board_mmc3", .ppu = PpuTestMode:
 // Splits of the picture: by the MMC3's IRQ four times a frame, and by timed writes to the scroll registers.
 CONSOLE_BENCHMARK(mmc3_irq_splits, .program = "mmc3_splits");
 CONSOLE_BENCHMARK(raster_splits, .program = "raster_splits");
+// A loop that reads $2002 and $4015 about 2,000 times a frame each, the scanline IRQ splitting the picture.
+CONSOLE_BENCHMARK(mmc3_polling, .program = "mmc3_polling");
 
 } // namespace

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Usage: tools/bench_against.sh [COMMIT [FILTER [ROUNDS]]]
 # Builds bench/console_bench at COMMIT (default 2e7519f, the build before the whole-line PPU passes) in a
-# temporary worktree, with this tree's bench/console_bench.cpp so that both builds run the same benchmarks,
-# then runs every benchmark matching FILTER (a regular expression, default all) on the two builds in turn,
-# ROUNDS times each (default 3), pinned to one core. Prints each build's median frames/s and their ratio.
-# Machines differ; the ratio is what counts. The old build stays in build/against-COMMIT for the next run;
-# BENCH_OLD=PATH uses an already built console_bench instead.
+# temporary worktree, with this tree's bench/console_bench.cpp and programs/ so that both builds run the same
+# benchmarks on the same images, then runs every benchmark matching FILTER (a regular expression, default all)
+# on the two builds in turn, ROUNDS times each (default 3), pinned to one core. Prints each build's median
+# frames/s and their ratio. Machines differ; the ratio is what counts. The old build stays in
+# build/against-COMMIT for the next run; BENCH_OLD=PATH uses an already built console_bench instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +22,7 @@ if [[ -z $old ]]; then
     tree=$PWD/build/against-$commit
     if [[ ! -d $tree ]]; then git worktree add --detach "$tree" "$commit" >/dev/null 2>&1; fi
     cp bench/console_bench.cpp "$tree/bench/console_bench.cpp"
+    cp -r programs/. "$tree/programs/"
     (cd "$tree" && tools/build.sh release console_bench >/dev/null)
     old=$tree/build/bench/console_bench
 fi

@@ -364,6 +364,52 @@ DotKind choose_dot_kind() {
     return is_blank() && undisturbed() ? kDotBlank : kDotGeneral;
 }
 
+// --- The start of a rendered line ---
+// Dots 0-2 of a visible line that follows one, rendering on and nothing under way since the span of the line
+// before: the general path less what cannot happen there (no write lands, the $2007 sequencer rests, `v`
+// does not step and the enables agree).
+
+template <int dot>
+void line_start_dot() {
+    advance_counters();
+    flags_first_phase();
+    set_strobes(true);
+    hw_cart_ppu_rd(ppu.rd);
+    ppu.oam_latch = ppu.oam_buffer;
+    ppu.copy_v = 0;
+    oam2_rewind_first_phase();
+    sprite_evaluation();
+    fetch_background(dot);
+    draw();
+    if (ppu.pd_rb) load_read_buffer();
+    finish_first_phase();
+
+    const bool shift_left_out = dot == 1 && pn_tiles_planted_fault == PnTilesFault::kLineStart;
+    if (is_shifting_dot(dot) && !shift_left_out) shift_background();
+    oam2_rewind_second_phase();
+    if (ppu.commit) bg_commit(dot);
+    ppu.oam_buffer = ppu.oam_buffer_in;
+    vblank_second_phase();
+    sprite0_second_phase();
+    ppu.ale = ppu.wr = 0;
+}
+
+// At the last dot of a visible line whose span ran to its end, the next line visible too.
+bool line_start_possible(unsigned most) {
+    return pn_tiles_enabled && dot_kind == kDotRenderSpan && ppu.dot == kLastDot &&
+           ppu.scanline + 1 < kScreenHeight && most >= unsigned(kFirstSpanDot) && rendering_shown() &&
+           ppu.render_count == kRenderCountLimit && !(ppu.oamc_pending | ppu.oam2_reset) && undisturbed();
+}
+
+// Dots 0-2, then the span's dots up to the first tile, within `most`; returns how many.
+unsigned run_line_start(unsigned most) {
+    line_start_dot<0>();
+    line_start_dot<1>();
+    line_start_dot<2>();
+    dot_kind = choose_dot_kind();
+    return kFirstSpanDot + render_span_dots(dots_before_tiles(most - kFirstSpanDot));
+}
+
 } // namespace
 
 void reference_ppu_dot() {
@@ -421,4 +467,19 @@ unsigned dot_exact::pre_render_dots_in_bulk(unsigned most) {
 
 void dot_exact::choose_dot_path() {
     dot_kind = pn_tiles_planted_fault == PnTilesFault::kOamPath ? kDotBlank : choose_dot_kind();
+}
+
+unsigned dot_exact::render_line_start(unsigned most) {
+    if (!line_start_possible(most)) return 0;
+    if (!pn_tiles_checked) [[likely]]
+        return run_line_start(most);
+    // What the dot entry runs for each of them.
+    const auto step = [](unsigned dots) {
+        for (unsigned i = 0; i < dots; ++i) {
+            reference_ppu_dot();
+            reference_ppu_half_dot();
+        }
+        return dots;
+    };
+    return checked_run(run_line_start, step, most, "line start");
 }

@@ -97,6 +97,10 @@ unsigned blank_dots_in_bulk(unsigned most);
 unsigned pre_render_dots_in_bulk(unsigned most);
 // Between two dots: decides the path of the next as the general second phase does.
 void choose_dot_path();
+// Up to `most` whole dots from the last dot of a visible line whose span ran to its end: the next line's dots
+// 0-2 and its span's dots up to the first tile; returns how many, 0 where it cannot run so. Leaves every
+// record and output exactly as the dots one by one do.
+unsigned render_line_start(unsigned most);
 
 // --- render_span.cpp ---
 

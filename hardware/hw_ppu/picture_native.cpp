@@ -149,6 +149,7 @@ void pn_sync(uint64_t bound) {
             if (whole != 0 && dot_kind == kDotRenderSpan) {
                 unsigned done = render_tiles(whole);
                 if (done == 0) done = render_line_end(whole);
+                if (done == 0) done = render_line_start(whole);
                 if (done == 0) done = render_span_dots(dots_before_tiles(whole));
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;
@@ -305,11 +306,65 @@ uint64_t last_write_clock;
 // nametable fetches that end the line before) and from the sprite fetches on: between them the tiles keep it
 // low four dots at a time, which no board counts, as long as no register write changes the fetches. So in
 // a line that may hold the rises the deadline may wait for the sprite fetches, given back a little for the
-// dot grid, where no write came in this line.
+// dot grid, where no write came in this line. Where the line is visible and its sprites 8x8, it waits for the
+// next rise that can be counted.
 constexpr int kLastLineStartRiseDot = 8;
 constexpr int kSpriteRisesLead = 2;
 
+// On a visible line with 8x8 sprites and rendering on, where A12 stands at each dot follows from the two
+// pattern tables alone: low for the nametable and attribute fetches of each group of eight dots and for dots
+// 337-340, else the table of the group (the sprites' for dots 257-320, the background's for the others and
+// for the fetch of dot 0). A rise is counted only after a low longer than four dots, or after the present
+// low, whose beginning is not known here. Returns the dots from the present one to the first such rise in
+// this line or, when it is visible too, the next, or to the first dot past them.
+uint64_t dots_to_countable_rise() {
+    constexpr unsigned kLongLow = 5;
+    constexpr unsigned kFetchHalf = kTileSize / 2;
+    const unsigned background = ppu.bg_table, sprites = ppu.sprite_table;
+    unsigned low = hw_cart.a12 ? 0 : kLongLow;
+    const bool next_visible = ppu.scanline + 1 < kScreenHeight;
+    bool in_next = false;
+    int dot = ppu.dot + 1;
+    uint64_t ahead = 1; // from the present dot to `dot`
+    for (;;) {
+        if (dot > kLastDot) {
+            if (in_next || !next_visible) return ahead;
+            in_next = true;
+            dot = 0;
+        }
+        unsigned level = 0, length;
+        if (dot == 0) {
+            level = background;
+            length = 1;
+        } else if (dot > kLastPrefetchDot) {
+            length = unsigned(kLastDot + 1 - dot);
+        } else {
+            const unsigned step = fetch_step(unsigned(dot));
+            if (step < kFetchHalf) {
+                length = kFetchHalf - step;
+            } else {
+                level = is_sprite_fetch_dot(dot) ? sprites : background;
+                length = kTileSize - step;
+            }
+        }
+        if (level != 0) {
+            if (low >= kLongLow) return ahead;
+            low = 0;
+        } else {
+            low += length;
+        }
+        dot += int(length);
+        ahead += length;
+    }
+}
+
 uint64_t dots_to_rises_in_line() {
+    if (on_visible_line() && !ppu.sprite16 && rendering_shown()) {
+        uint64_t rise = dots_to_countable_rise();
+        if (pn_tiles_planted_fault == PnTilesFault::kIrqWindow) [[unlikely]]
+            rise += kTileSize;
+        return rise > uint64_t(kSpriteRisesLead) ? rise - kSpriteRisesLead : 0;
+    }
     const uint64_t line_start = ppu.nat.nat_clock - ppu.dot;
     int first = kFirstSpriteFetchDot - kSpriteRisesLead;
     if (pn_tiles_planted_fault == PnTilesFault::kIrqWindow) [[unlikely]]

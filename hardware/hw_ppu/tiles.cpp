@@ -885,8 +885,6 @@ inline uint8_t read_pattern_from(const VideoMemory* memory, uint16_t address) {
 
 // --- The end of a line ---
 
-constexpr unsigned kLineEndDots = kLastDot - kLastPixelDot;
-
 // A dot of the sprite fetches, dots 257-320, as the render span runs it: the step `step` of fetching a slot.
 // What no dot here changes, or changes the same on every dot, is left to the caller.
 template <unsigned step>
@@ -992,9 +990,11 @@ inline void a12_after(unsigned dot, uint64_t first_clock) {
     tell_a12(ppu.vbus >> kPatternTableShift & 1, first_clock + (dot - kLastPixelDot));
 }
 
-// Dots 257-320 slot by slot: each in one step where reads drive the bus, else dot by dot.
-void sprite_fetches_by_slot(bool direct, bool a12_heard, uint64_t first_clock, const VideoMemory* memory) {
-    for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
+// The sprite fetches of slots `first`-`last` (exclusive) slot by slot: each in one step where reads drive the
+// bus, else dot by dot.
+void sprite_fetches_by_slot(unsigned first, unsigned last, bool direct, bool a12_heard, uint64_t first_clock,
+                            const VideoMemory* memory) {
+    for (unsigned slot = first; slot < last; ++slot) {
         const unsigned dot = kFirstSpriteFetchDot + slot * kTileSize;
         if (slot == 0) increment_y();
         if (direct) {
@@ -1006,6 +1006,8 @@ void sprite_fetches_by_slot(bool direct, bool a12_heard, uint64_t first_clock, c
                     copy_bits(ppu.v, ppu.t, kHorizontalScroll);
             }
             sprite_slot_fetches(slot, dot, a12_heard, first_clock, memory);
+            if (first != 0 && pn_tiles_planted_fault == PnTilesFault::kLinePiece) [[unlikely]]
+                ++ppu.spr_x[slot];
             continue;
         }
         sprite_fetch_dot<0>(dot);
@@ -1025,43 +1027,72 @@ void sprite_fetches_by_slot(bool direct, bool a12_heard, uint64_t first_clock, c
         sprite_fetch_dot<5>(dot + 5);
         sprite_fetch_dot<6>(dot + 6);
         sprite_fetch_dot<7>(dot + 7);
+        if (first != 0 && pn_tiles_planted_fault == PnTilesFault::kLinePiece) [[unlikely]]
+            ++ppu.spr_x[slot];
     }
 }
 
-// Dots 257-340 of a render span, from dot 256: the sprite fetches for the next line, the fetches of its
-// first two tiles and the two nametable fetches that end the line. Leaves every record and output exactly as
-// the span's own dots do.
-void run_line_end() {
-    const uint64_t first_clock = ppu.nat.nat_clock;
-    const bool a12_heard = board_hears_a12();
-    // The three pixels still on their way out; the stages then fill with the last.
-    if (!ppu_picture_skipped) {
-        const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
-        for (unsigned stage = kColourDelayDots, x = kScreenWidth - kColourDelayDots; stage > 0; --stage, ++x)
-            hw_frame_index[pixel_number(x)] = apply_greyscale(ppu.color[stage - 1]) | emphasis;
-    }
-    std::memset(ppu.color, ppu.color[0], sizeof ppu.color);
+// Where a piece of the line's end may begin or end: at dot 256, after each sprite slot and prefetched tile,
+// and at the line's last dot.
+constexpr bool is_line_end_bound(unsigned dot) {
+    return dot == unsigned(kLastDot) ||
+           (dot >= unsigned(kLastPixelDot) && dot <= unsigned(kLastPrefetchDot) && dot % kTileSize == 0);
+}
 
-    // Dots 257-320. `v` takes its next row as dot 257 begins and its horizontal scroll as dot 258 does.
-    ppu.cur_has_s0 = ppu.next_has_s0;
-    ppu.oam_addr = 0;
-    // Reads drive the bus on every even dot, and nothing writes.
-    const bool direct = ppu.rd && !ppu.wr;
+// The last bound of a piece from `start` (a bound) within `most` dots, or `start` where none lies there.
+unsigned line_end_piece_end(unsigned start, unsigned most) {
+    const unsigned end = start + most;
+    if (end >= unsigned(kLastDot)) return kLastDot;
+    const unsigned bound = std::min(end, unsigned(kLastPrefetchDot));
+    return std::max(start, bound - bound % kTileSize);
+}
+
+// Dots `start`-`end` of dots 257-340 of a render span, both bounds of pieces: the sprite fetches for the next
+// line, the fetches of its first two tiles and the two nametable fetches that end the line. Leaves every
+// record and output exactly as the span's own dots do.
+void run_line_end(unsigned start, unsigned end) {
+    const unsigned dots = end - start;
+    // The clock of dot 256.
+    const uint64_t first_clock = ppu.nat.nat_clock - (start - kLastPixelDot);
+    const bool a12_heard = board_hears_a12();
+    if (start == unsigned(kLastPixelDot)) {
+        // The three pixels still on their way out; the stages then fill with the last.
+        if (!ppu_picture_skipped) {
+            const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
+            for (unsigned stage = kColourDelayDots, x = kScreenWidth - kColourDelayDots; stage > 0;
+                 --stage, ++x)
+                hw_frame_index[pixel_number(x)] = apply_greyscale(ppu.color[stage - 1]) | emphasis;
+        }
+        std::memset(ppu.color, ppu.color[0], sizeof ppu.color);
+    }
+
     // What the board hears of A12 may move its banks.
     const VideoMemory* const memory = a12_heard ? nullptr : VideoMemory::now();
-    if (direct && ppu.oam2_addr == 0 && !ppu.oam2_full) {
-        // The first slot's dots also move `v` and shift the background, as `sprite_fetches_by_slot` says.
-        increment_y();
-        shift_background();
-        if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
-            copy_bits(ppu.v, ppu.t, kHorizontalScroll);
-        sprite_fetches_in_a_row(a12_heard, first_clock, memory);
-    } else {
-        sprite_fetches_by_slot(direct, a12_heard, first_clock, memory);
+    if (start < unsigned(kLastSpriteFetchDot)) {
+        // Dots 257-320. `v` takes its next row as dot 257 begins and its horizontal scroll as dot 258 does.
+        ppu.cur_has_s0 = ppu.next_has_s0;
+        ppu.oam_addr = 0;
+        // Reads drive the bus on every even dot, and nothing writes.
+        const bool direct = ppu.rd && !ppu.wr;
+        const unsigned last = std::min(end, unsigned(kLastSpriteFetchDot));
+        if (start == unsigned(kLastPixelDot) && last == unsigned(kLastSpriteFetchDot) && direct &&
+            ppu.oam2_addr == 0 && !ppu.oam2_full) {
+            // The first slot's dots also move `v` and shift the background, as `sprite_fetches_by_slot` says.
+            increment_y();
+            shift_background();
+            if (pn_tiles_planted_fault != PnTilesFault::kLineEnd) [[likely]]
+                copy_bits(ppu.v, ppu.t, kHorizontalScroll);
+            sprite_fetches_in_a_row(a12_heard, first_clock, memory);
+        } else {
+            sprite_fetches_by_slot((start - kLastPixelDot) / kTileSize, (last - kLastPixelDot) / kTileSize,
+                                   direct, a12_heard, first_clock, memory);
+        }
     }
 
     // Dots 321-336, which shift the background as the tiles do.
-    for (unsigned dot = kLastSpriteFetchDot; dot < unsigned(kLastPrefetchDot); dot += kTileSize) {
+    const unsigned first_tile = std::max(start, unsigned(kLastSpriteFetchDot));
+    const unsigned last_tile = std::min(end, unsigned(kLastPrefetchDot));
+    for (unsigned dot = first_tile; dot < last_tile; dot += kTileSize) {
         ppu.oam_latch = ppu.oam_buffer;
         ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
         if (memory && memory->table_whole(ppu.bg_table))
@@ -1074,37 +1105,42 @@ void run_line_end() {
         }
     }
 
-    // Dots 337-340: a nametable byte twice, and secondary OAM is rewound for the next clear.
-    if (a12_heard) [[unlikely]]
-        tell_a12(0, first_clock + (kLastPrefetchDot + 1 - kLastPixelDot));
-    ppu.oam_latch = ppu.oam_buffer;
-    ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
-    ppu.vbus = nametable_address();
-    latch_low_address();
-    const uint8_t tile = uint8_t(read_latched(nametable_address()));
-    copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
-    ppu.vbus = nametable_address();
-    latch_low_address();
-    ppu.fetch_data = read_latched(nametable_address());
-    ppu.commit = 0;
-    ppu.oam2_reset = 0;
-    ppu.oam2_addr = ppu.oam2_full = 0;
+    if (end == unsigned(kLastDot)) {
+        // Dots 337-340: a nametable byte twice, and secondary OAM is rewound for the next clear.
+        if (a12_heard) [[unlikely]]
+            tell_a12(0, first_clock + (kLastPrefetchDot + 1 - kLastPixelDot));
+        ppu.oam_latch = ppu.oam_buffer;
+        ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
+        ppu.vbus = nametable_address();
+        latch_low_address();
+        const uint8_t tile = uint8_t(read_latched(nametable_address()));
+        copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
+        ppu.vbus = nametable_address();
+        latch_low_address();
+        ppu.fetch_data = read_latched(nametable_address());
+        ppu.commit = 0;
+        ppu.oam2_reset = 0;
+        ppu.oam2_addr = ppu.oam2_full = 0;
+    }
 
     ppu.ale = 0;
     ppu.rd = 1;
-    run_sprite0_pipeline(kLineEndDots, kLineEndDots);
+    run_sprite0_pipeline(dots, dots);
     ppu.overflow_late = ppu.overflow;
-    ppu.dot = uint16_t(kLastDot);
-    ppu.nat.nat_clock += kLineEndDots;
-    io_bus_decay_span(kLineEndDots);
-    pn_hr_line_end_dots += kLineEndDots;
+    ppu.dot = uint16_t(end);
+    ppu.nat.nat_clock += dots;
+    io_bus_decay_span(dots);
+    pn_hr_line_end_dots += dots;
 }
 
 } // namespace
 
 unsigned dots_before_tiles(unsigned most) {
-    if (!pn_tiles_enabled || ppu.dot >= kLastTileStartDot || board_watches_dots()) return most;
-    const unsigned to_boundary = (kTileSize - ppu.dot % kTileSize) % kTileSize;
+    const unsigned dot = ppu.dot;
+    if (!pn_tiles_enabled || dot >= unsigned(kLastDot) || board_watches_dots()) return most;
+    // To the next tile, or the next bound of a piece of the line's end.
+    const unsigned to_boundary =
+        dot > unsigned(kLastPrefetchDot) ? kLastDot - dot : (kTileSize - dot % kTileSize) % kTileSize;
     return to_boundary == 0 ? most : std::min(most, to_boundary);
 }
 
@@ -1226,17 +1262,19 @@ unsigned run_tiles(unsigned most) {
     return dots;
 }
 
-// The end of a line can run in one go: nothing between its dots could see the bus or the picture.
+// A piece of the end of a line can run in one go: nothing between its dots could see the bus or the picture.
 bool line_end_can_run(unsigned most) {
-    return pn_tiles_enabled && dot_kind == kDotRenderSpan && ppu.dot == kLastPixelDot &&
-           most >= kLineEndDots && !board_watches_dots() && plain_video_memory() && !cyc_background_enabled &&
-           hw_zapper.port == 0;
+    const unsigned start = ppu.dot;
+    return pn_tiles_enabled && dot_kind == kDotRenderSpan && on_visible_line() && is_line_end_bound(start) &&
+           line_end_piece_end(start, most) > start && !board_watches_dots() && plain_video_memory() &&
+           !cyc_background_enabled && hw_zapper.port == 0;
 }
 
 unsigned line_end(unsigned most) {
     if (!line_end_can_run(most)) return 0;
-    run_line_end();
-    return kLineEndDots;
+    const unsigned start = ppu.dot, end = line_end_piece_end(start, most);
+    run_line_end(start, end);
+    return end - start;
 }
 
 } // namespace

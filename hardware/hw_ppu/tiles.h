@@ -17,11 +17,13 @@ unsigned render_tiles(unsigned most);
 // RAM.
 bool plain_video_memory();
 
-// Dots 257-340 of a render span at once, from dot 256, where at least that many are to run: returns how
-// many, 0 where it cannot. Leaves every record and output exactly as the span's own dots do.
+// Up to `most` dots of dots 257-340 of a render span at once, in whole sprite slots and prefetched tiles
+// from a bound between them (dot 256 the first), and dots 337-340 together: returns how many, 0 where it
+// cannot. Leaves every record and output exactly as the span's own dots do.
 unsigned render_line_end(unsigned most);
 
-// How many dots of a render span to run one by one before `render_tiles` can take over, at most `most`.
+// How many dots of a render span to run one by one before `render_tiles` or `render_line_end` can take
+// over, at most `most`.
 unsigned dots_before_tiles(unsigned most);
 
 } // namespace dot_exact
@@ -64,10 +66,12 @@ enum class PnTilesFault : uint8_t {
     kPreRender,   // the pre-render line's span leaves out the copies of the vertical scroll into `v`
     kLateWatch,   // the deadline begins to follow the dots three dots after the vertical-blank flag is set
     kOamPath,     // after a store to OAM the next dot takes the blank path, whatever the PPU is doing
-    kIrqWindow,   // the deadline waits for the sprite fetches of a line a tile too long
     kShuffle,     // the shuffle looks the colours of sprites up in the background's half of the palette
     kPrepared,    // a sprite-output span leaves the first output slot's counter one too high
     kRasterHalfDot, // a raster span leaves out the second phase of the dot under way where it begins with one
+    kIrqWindow,   // the deadline waits for the sprite fetches, or the next rise of A12, a tile too long
+    kLineStart,   // the start of a line leaves out the background's shift of dot 1
+    kLinePiece,   // a piece of a line's end that begins after dot 256 puts its sprites one pixel right of X
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -176,9 +176,10 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // shifters after their own fetches in lantern, a late A12 rise on a board that counts them and fetches that
 // miss its moves of a CHR bank (the MMC3 with its background in the upper pattern table, splitting the screen
 // with bank switches, and sprite fetches that tell it of the wrong pattern table), a run of blank dots that
-// leaves a wrong colour in the pipeline where a program switches rendering off within the picture, and a
-// pre-render line that leaves out the copies of the vertical scroll, and a colour shuffle that looks the
-// sprites' colours up in the background's half of the palette.
+// leaves a wrong colour in the pipeline where a program switches rendering off within the picture, a
+// pre-render line that leaves out the copies of the vertical scroll, a line start that leaves out a shift of
+// the background, pieces of a line's end that misplace their sprites where a program polls $2002, and a colour
+// shuffle that looks the sprites' colours up in the background's half of the palette.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -205,6 +206,8 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kBlankRun, read_bytes(program_path("raster_splits")), 60},
         {PnTilesFault::kPreRender, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kShuffle, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kLineStart, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kLinePiece, read_bytes(program_path("mmc3_polling")), 60},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
@@ -239,7 +242,7 @@ TEST(TileColours, FromATableAreThoseOfTheShuffle) {
 // a dot that lies wholly behind the clock run in the wrong order; the deadline lets the vertical-blank flag
 // be set behind the NMI input's back; the path chosen at once after a store to OAM ignores that rendering is
 // on (raster_splits stores to OAM within the picture); the deadline lets the MMC3's IRQ come from the sprite
-// fetches of a line while the renderer is behind.
+// fetches of a line while the renderer is behind, with 8x16 sprites and with 8x8 ones.
 TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
     struct Case {
         PnTilesFault fault;
@@ -247,7 +250,8 @@ TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
     };
     for (const Case& c :
          {Case{PnTilesFault::kWholeDot, "lantern"}, Case{PnTilesFault::kLateWatch, "lantern"},
-          Case{PnTilesFault::kOamPath, "raster_splits"}, Case{PnTilesFault::kIrqWindow, "mmc3_splits"}}) {
+          Case{PnTilesFault::kOamPath, "raster_splits"}, Case{PnTilesFault::kIrqWindow, "mmc3_splits"},
+          Case{PnTilesFault::kIrqWindow, "mmc3_polling"}}) {
         const Bytes image = read_bytes(program_path(c.program));
         const Played clocked = play(image, PpuTestMode::kDotExact, {}, 30);
         pn_tiles_planted_fault = c.fault;

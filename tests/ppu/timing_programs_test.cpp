@@ -140,6 +140,8 @@ std::vector<Case> cases() {
         {.name = "sprite0_sweep"},
         {.name = "tall_sprites"},
         {.name = "mmc3_splits", .may_keep_clocked_ppu = true},
+        // $2002 and $4015 read in a loop through the whole frame, beside the MMC3's splits.
+        {.name = "mmc3_polling", .may_keep_clocked_ppu = true},
         {.name = "late_lines"},
         // Our other programs that draw, here on the general path too and for as long.
         {.name = "ppu_stress"},
