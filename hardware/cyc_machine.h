@@ -80,6 +80,9 @@ uint64_t cyc_audio_synthesis_samples();
 const char* cyc_ppu_implementation();
 // Frames completed by the picture-native renderer and by the dot-exact PPU; either pointer may be null.
 void cyc_picture_execution_counts(uint64_t* native, uint64_t* emulated);
+// Why the picture went to the dot-exact PPU since power-on, for good or for some frames, or null; and how
+// many times (count may be null).
+const char* cyc_picture_fallback(uint64_t* count);
 
 // Idle lines before vertical blanking, at most 262; only MMC1, UxROM and MMC3 boards take any.
 bool cyc_extra_scanlines_supported();

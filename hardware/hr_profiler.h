@@ -97,9 +97,21 @@ inline uint64_t hr_full_joint[kHrContexts][kHrSites][kHrNativeReasonCount][kHrPp
 constexpr size_t kHrSiteStride = size_t{kHrNativeReasonCount} * kHrPpuColumns;
 inline uint64_t* hr_full_row = &hr_full_joint[kHrMain][0][0][0];
 
+// Fully clocked cycles other than device accesses, by access kind (`HwAccessKind`), not yet charged to their
+// counters: the clock counts here, and `hr_flush_full_cycles` charges them to the row in force. The row is
+// flushed before it changes, and everything that reads the counters flushes first.
+constexpr int kHrAccessKinds = 40;
+inline uint64_t hr_kind_cycles[kHrAccessKinds];
+// Device reads on the pages whose read group does not depend on the register, by page, likewise.
+inline uint64_t hr_io_read_pages[16];
+void hr_flush_full_cycles();
+
 // Points `hr_full_row` at the context, reason and column in force.
 inline void hr_full_row_update() {
-    hr_full_row = &hr_full_joint[hr_ctx][0][hr_native_reason][hr_native_ppu_column];
+    uint64_t* const row = &hr_full_joint[hr_ctx][0][hr_native_reason][hr_native_ppu_column];
+    if (row == hr_full_row) return;
+    hr_flush_full_cycles();
+    hr_full_row = row;
 }
 
 // Records the reason and returns a budget of 0.
@@ -145,20 +157,20 @@ inline unsigned hr_io_write_group(uint16_t address) {
     return 13 + (address >> 13 & 3) * 2 + (address & 1);
 }
 
-// Counts a fully clocked cycle at its start, after the isolation check and before its leading ticks: plain
-// array increments.
+// Counts a fully clocked cycle at its start, after the isolation check and before its leading ticks: one
+// increment by kind, or the device access's group.
 inline void hr_count_full_cycle(uint16_t address, uint32_t kind) {
-    constexpr uint32_t kSiteIoRead = 6, kSiteIoWrite = 7;
-    const uint32_t site = kind >> 2;
-    if (site - 1 < 5)
-        ++hr_full_row[site * kHrSiteStride];
-    else if (site == kSiteIoRead)
-        ++hr_io_r[hr_io_read_group(address)];
-    else if (site == kSiteIoWrite)
-        ++hr_io_w[hr_io_write_group(address)];
-    else
-        ++hr_full_site[site];
-    hr_owner_full_fetches += (kind & 3) == 3;
+    constexpr uint32_t kIoRead = 6 * 4 + 1, kIoWrite = 7 * 4 + 2;
+    if (kind - kIoRead <= kIoWrite - kIoRead) [[unlikely]] {
+        if (kind != kIoRead)
+            ++hr_io_w[hr_io_write_group(address)];
+        else if (kHrReadPageGroups[address >> 12] == kHrByRegister) [[unlikely]]
+            ++hr_io_r[hr_io_read_group(address)];
+        else
+            ++hr_io_read_pages[address >> 12]; // most often PRG ROM
+        return;
+    }
+    ++hr_kind_cycles[kind];
 }
 // A cycle that DMA took.
 inline void hr_count_dma_cycle(bool oam) {

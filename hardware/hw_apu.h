@@ -2,8 +2,8 @@
 // ports, and the chain that turns the APU's level into samples.
 //
 // The APU takes one step per CPU cycle, alternately a get and a put cycle. In batched mode it runs behind the
-// CPU; every function here that could tell brings it up to date first, so only code that reads `apu` directly
-// has to call apu_operation_sync.
+// CPU; every function here that could tell brings it up to date first, so only code that reads or writes
+// `apu` directly has to call apu_operation_sync (before it does).
 #pragma once
 
 #include <cstddef>
@@ -43,8 +43,12 @@ void apu_debug_set_noise(uint16_t lfsr, uint16_t timer);
 void apu_cycle();
 void apu_cycle_run();
 
-// Samples the APU's IRQ outputs and `hw_cart_irq_sampled` into `hw.irq_line`, at every cycle's IRQ tick.
-void apu_sample_irq();
+// Samples the APU's IRQ outputs and `hw_cart_irq_sampled` into `hw.irq_line`, at every cycle's IRQ tick:
+// apu_sample_irq (hw_apu/irq_sample.h) on the common path, which takes this where it must.
+void apu_sample_irq_in_full();
+// The APU's IRQ outputs as the last full sample left them, and whether they hold until the next catch-up.
+inline uint8_t apu_irq_settled_level;
+inline bool apu_irq_settled;
 bool apu_irq_output();
 
 // --- hw_apu/registers.cpp ---

@@ -51,6 +51,7 @@ uint32_t run_quiet_cycles(uint32_t cycles) {
 }
 
 [[gnu::noinline]] void catch_up() {
+    apu_irq_settled = false;
     if (operation_running) return;
     operation_running = true;
     uint32_t cycles = std::exchange(apu_operation_pending, 0);
@@ -71,11 +72,13 @@ void apu_operation_power_on() {
     operation_running = false;
     apu_operation_active = cyc_apu_operation_available();
     apu_operation_pending = 0;
+    apu_irq_settled = false;
     apu_operation_expire_deadline();
     apu_native_event_spans = apu_native_event_cycles = 0;
 }
 
 void apu_operation_sync() {
+    apu_irq_settled = false;
     if (apu_operation_pending != 0) catch_up();
 }
 

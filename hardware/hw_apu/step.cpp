@@ -47,11 +47,16 @@ void apu_observable_skip(uint32_t cycles) {
     apu.put ^= cycles & 1;
 }
 
-void apu_sample_irq() {
+void apu_sample_irq_in_full() {
     apu_operation_sync_if_due();
-    hw.irq_line = apu.frame_irq_out | apu.dmc_irq | hw_cart_irq_sampled;
+    const uint8_t level = apu.frame_irq_out | apu.dmc_irq;
+    hw.irq_line = level | hw_cart_irq_sampled;
     // The flag rises a cycle ahead of the output, so it reaches the line at the next sample.
-    if (apu.frame_irq && !apu.irq_inhibit) apu.frame_irq_out = 1;
+    const bool rises = apu.frame_irq && !apu.irq_inhibit;
+    if (rises) apu.frame_irq_out = 1;
+    // A batched APU changes none of these before its next catch-up: the samples up to it see this level.
+    apu_irq_settled = apu_operation_active;
+    apu_irq_settled_level = level | rises;
 }
 
 bool apu_irq_output() {

@@ -63,6 +63,7 @@ void enter(CycApuVoice* voice) {
     apu_operation_active = false;
     apu_operation_pending = 0;
     operation_running = false;
+    apu_irq_settled = false;
     voice_busy = true;
 }
 
@@ -77,6 +78,7 @@ void leave(CycApuVoice* voice) {
     apu_operation_deadline = voice_backup.deadline;
     apu_operation_active = voice_backup.active;
     operation_running = voice_backup.running;
+    apu_irq_settled = false;
     voice_busy = false;
 }
 

@@ -4,6 +4,7 @@
 #include "hardware/cyc_machine.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
+#include "hardware/hw_apu/irq_sample.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_machine/plain_read.h"

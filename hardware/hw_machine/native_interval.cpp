@@ -8,6 +8,7 @@
 #include "hardware/cyc_mod_slots.h"
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
+#include "hardware/hw_apu/irq_sample.h"
 #include "hardware/hw_disk.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_machine/early_inputs.h"

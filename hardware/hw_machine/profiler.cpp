@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
@@ -64,6 +65,7 @@ void take_baselines() {
 }
 
 void report_sums() {
+    hr_flush_full_cycles();
     std::copy_n(hr_full_site, kHrSites, hr_site_sum);
     std::fill_n(hr_full_reason, kHrNativeReasonCount, 0);
     for (auto& row : hr_ppu_x)
@@ -221,7 +223,28 @@ void render_report() {
 
 } // namespace
 
+void hr_flush_full_cycles() {
+    constexpr uint32_t kFetch = 3;
+    constexpr HwAccessKind kCounted[] = {kAccessNone,       kAccessRamRead,  kAccessRamWrite,
+                                         kAccessRomFold,    kAccessFetchRom, kAccessWatchedWrite,
+                                         kAccessFetchInterp};
+    for (const uint32_t kind : kCounted) {
+        const uint64_t cycles = std::exchange(hr_kind_cycles[kind], 0);
+        if (cycles == 0) continue;
+        const uint32_t site = kind >> 2;
+        if (site - 1 < 5)
+            hr_full_row[site * kHrSiteStride] += cycles;
+        else
+            hr_full_site[site] += cycles;
+        if ((kind & 3) == kFetch) hr_owner_full_fetches += cycles;
+    }
+    for (uint32_t page = 0; page < std::size(hr_io_read_pages); ++page)
+        if (kHrReadPageGroups[page] != kHrByRegister)
+            hr_io_r[kHrReadPageGroups[page]] += std::exchange(hr_io_read_pages[page], 0);
+}
+
 uint64_t hr_instructions() {
+    hr_flush_full_cycles();
     return hr_owner_full_fetches + hr_native_fetches + hr_owner_rebase + hw_native_interval.fetches;
 }
 
@@ -334,6 +357,7 @@ size_t hr_report(char* buffer, size_t size) {
 
 size_t hr_clock_reasons(HrClockReason* reasons, size_t capacity, uint64_t* full_clock_cycles,
                         uint64_t* dma_cycles) {
+    hr_flush_full_cycles();
     HrClockReason all[kHrClockCategories];
     for (int reason = 0; reason < kHrNativeReasonCount; ++reason) {
         uint64_t cycles = 0;

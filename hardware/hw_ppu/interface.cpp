@@ -83,6 +83,11 @@ const char* cyc_ppu_implementation() {
     return "NATIVE";
 }
 
+const char* cyc_picture_fallback(uint64_t* count) {
+    if (count) *count = pn_fallbacks_since_power_on;
+    return pn_fallback_reason;
+}
+
 void cyc_picture_execution_counts(uint64_t* native, uint64_t* emulated) {
     if (native) *native = picture_native_frames;
     if (emulated) *emulated = picture_emulated_frames;

@@ -48,8 +48,9 @@ uint64_t ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_native_raster_tile
 uint64_t pn_hr_syncs, pn_hr_span_dots, pn_hr_fallback_powerons;
 uint64_t pn_hr_predictions, pn_hr_cart_syncs;
 uint64_t pn_hr_services, pn_hr_reads, pn_hr_writes, pn_hr_lands, pn_hr_lines_drawn;
-uint64_t pn_hr_a12_offers, pn_hr_a12_prg_edges, pn_hr_take_backs;
+uint64_t pn_hr_a12_offers, pn_hr_a12_prg_edges, pn_hr_take_backs, pn_hr_board_fallbacks;
 const char* pn_fallback_reason;
+uint64_t pn_fallbacks_since_power_on;
 bool pn_behind;
 
 namespace {
@@ -499,6 +500,20 @@ void go_clocked(PnMode mode) {
     ppu_native_deadline = kPpuNever;
 }
 
+constexpr char kA12BanksReason[] = "a12_moves_banks";
+
+// The board's A12 switches banks the CPU sees: the clocked PPU draws until the frame in which that ends.
+void fall_back_for_board() {
+    ++pn_hr_board_fallbacks;
+    if (pn_fallbacks_since_power_on++ == 0)
+        std::fprintf(stderr,
+                     "[ppu native] mapper %u: reference picture while the board's A12 switches banks the CPU "
+                     "sees (%s); counted on HR_ppu_native\n",
+                     unsigned(hw_cart.mapper), kA12BanksReason);
+    pn_fallback_reason = kA12BanksReason;
+    go_clocked(kModeClocked);
+}
+
 } // namespace
 
 void ppu_test_set_mode(PpuTestMode mode) {
@@ -519,6 +534,7 @@ void pn_power_on() {
     pn_tiles_checked = test_mode == PpuTestMode::kTileCheck;
     handover_dot = kPpuNever;
     pn_fallback_reason = nullptr;
+    pn_fallbacks_since_power_on = 0;
 
     if (test_mode == PpuTestMode::kDotExact || test_mode == PpuTestMode::kPerDot) {
         go_clocked(kModeFallback);
@@ -527,6 +543,7 @@ void pn_power_on() {
     if (const char* reason = fallback_reason()) {
         pn_fallback_reason = reason;
         ++pn_hr_fallback_powerons;
+        ++pn_fallbacks_since_power_on;
         std::fprintf(stderr,
                      "[ppu native] mapper %u: reference picture for this cartridge (%s); counted on "
                      "HR_ppu_native\n",
@@ -539,14 +556,14 @@ void pn_power_on() {
     pn_grid = hw_region_timing.pal ? hw_region_timing.phase : hw.align;
     pn_next = 1;
     note_origin_at(first_phase_at_or_after(1) - ticks_per_dot());
-    if (board_needs_clock()) return go_clocked(kModeClocked);
+    if (board_needs_clock()) return fall_back_for_board();
     go_native();
 }
 
 void pn_state_reloaded() {
     if (pn_mode == kModeFallback) return;
     learn_grid();
-    if (board_needs_clock()) return go_clocked(kModeClocked);
+    if (board_needs_clock()) return fall_back_for_board();
     go_native();
 }
 
@@ -635,7 +652,7 @@ void ppu_native_cart_write(uint16_t address, bool after) {
     if (after) {
         ppu_native_deadline = 0;
         // Caught up to the write: the clock drives the PPU from here.
-        if (board_needs_clock()) go_clocked(kModeClocked);
+        if (board_needs_clock()) fall_back_for_board();
         return;
     }
     ++pn_hr_cart_syncs;

@@ -41,10 +41,13 @@ extern uint64_t pn_hr_lines_drawn;         // visible lines begun by the rendere
 extern uint64_t pn_hr_a12_offers;          // A12 changes told to the board while catching up
 extern uint64_t pn_hr_a12_prg_edges;       // ... of them, those on a board whose PRG follows A12
 extern uint64_t pn_hr_take_backs;          // frames the renderer took back from the clocked PPU
+extern uint64_t pn_hr_board_fallbacks;     // hand-overs to the clocked PPU while the board's A12 moved banks
 
 // Why the renderer allows no native interval now, as `hr_ppu_reason` answers.
 int pn_refusal_reason();
 // A change of A12 told to the board while catching up, counted.
 void pn_count_a12_offer();
-// Why the cartridge in use keeps the clocked PPU, or null.
+// Why the cartridge in use kept the clocked PPU since power-on, for good or for some frames, or null; and how
+// many times it did.
 extern const char* pn_fallback_reason;
+extern uint64_t pn_fallbacks_since_power_on;

@@ -41,10 +41,11 @@ void hr_ppu_print() {
         "reads=%llu writes=%llu cart_syncs=%llu lands=%llu frames_drawn=%llu frames_undrawn=%llu "
         "lines_drawn=%llu a12_offers=%llu irq_predictions=%llu interval_cycles=%llu oam_read_approx=%llu "
         "hdpack_frames_unserved=%llu pipe_approx=%llu a12_prg_edges=%llu hdpack_switches=%llu "
-        "handovers=%llu\n",
+        "handovers=%llu board_fallbacks=%llu\n",
         int(ppu_native_on), pn_fallback_reason ? pn_fallback_reason : "none", Ull(pn_hr_fallback_powerons),
         Ull(pn_hr_syncs), Ull(pn_hr_span_dots), Ull(pn_hr_services), Ull(pn_hr_reads), Ull(pn_hr_writes),
         Ull(pn_hr_cart_syncs), Ull(pn_hr_lands), Ull(pn_hr_frames_drawn), Ull(pn_hr_frames_undrawn),
         Ull(pn_hr_lines_drawn), Ull(pn_hr_a12_offers), Ull(pn_hr_predictions), Ull(pn_hr_interval_cycles),
-        0ULL, 0ULL, 0ULL, Ull(pn_hr_a12_prg_edges), Ull(pn_hr_take_backs), Ull(ppu_handovers));
+        0ULL, 0ULL, 0ULL, Ull(pn_hr_a12_prg_edges), Ull(pn_hr_take_backs), Ull(ppu_handovers),
+        Ull(pn_hr_board_fallbacks));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hardware/hw_apu.h"
+#include "hardware/hw_apu/irq_sample.h"
 #include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"

@@ -171,12 +171,18 @@ std::string fallback_line(const std::string& text) {
 }
 
 void put_fallbacks(std::string& report) {
-    if (s_fallback_count == 0)
+    uint64_t picture_count;
+    const char* picture = cyc_picture_fallback(&picture_count);
+    const uint64_t count = s_fallback_count + (picture ? 1 : 0);
+    if (count == 0)
         report += "[path] fallbacks none\n";
     else
-        put(report, "[path] fallbacks %u\n", s_fallback_count);
+        put(report, "[path] fallbacks %" PRIu64 "\n", count);
     for (const std::string& text : s_fallback)
         report += fallback_line(text);
+    if (picture)
+        report += fallback_line(
+            text_format("picture on the dot-exact PPU (%s), %" PRIu64 " times", picture, picture_count));
 }
 
 void put_provider_lines(std::string& report, bool is_exit) {

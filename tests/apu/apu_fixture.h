@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hardware/hw_apu.h"
+#include "hardware/hw_apu/irq_sample.h"
 #include "hardware/hw_machine.h"
 #include "tests/console/console.h"
 #include "tests/support/ines_image.h"

@@ -2,6 +2,8 @@
 // state.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "hardware/hw_machine.h"
 #include "tests/cartridge/slot.h"
 #include "util/text.h"
@@ -225,6 +227,54 @@ TEST(Mmc1, OuterBankFollowsA12) {
     write(serial(0xA000, 0x10));
     EXPECT_TRUE(hw_prg_is_stable());
     EXPECT_EQ(current_mapping().prg, banks({19, 31}));
+}
+
+// A12 moves something the CPU sees only where the lines on which the two CHR registers disagree reach PRG or
+// work RAM on that board; lines that go to the CHR memory switch only graphics.
+TEST(Mmc1, A12MovesBanksOnlyWhereTheDisagreeingLinesReachTheCpu) {
+    struct Case {
+        const char* board;
+        InesImage image;
+        uint8_t ctrl, chr1; // chr0 is 0
+        bool moves;
+    };
+    const InesImage rom_chr = {.mapper = 1, .prg_kb = 128, .chr_kb = 128};
+    const InesImage two_halves = {
+        .mapper = 1, .prg_kb = 512, .chr_kb = 0, .nes2 = true, .prg_ram = 8192, .chr_ram = 8192};
+    const InesImage snrom = {
+        .mapper = 1, .prg_kb = 256, .chr_kb = 0, .nes2 = true, .prg_ram = 8192, .chr_ram = 8192};
+    const InesImage sorom = {
+        .mapper = 1, .prg_kb = 256, .chr_kb = 0, .nes2 = true, .prg_ram = 16384, .chr_ram = 8192};
+    const InesImage sxrom = {
+        .mapper = 1, .prg_kb = 256, .chr_kb = 0, .nes2 = true, .prg_ram = 32768, .chr_ram = 8192};
+    const InesImage szrom = {.mapper = 1, .prg_kb = 256, .chr_kb = 64, .nes2 = true, .prg_ram = 16384};
+    const Case cases[] = {
+        {"128 KB of CHR ROM, every line", rom_chr, 0x1C, 0x1F, false},
+        {"8 KB CHR mode", two_halves, 0x0C, 0x10, false},
+        {"PRG upper half", two_halves, 0x1C, 0x10, true},
+        {"two PRG halves, CHR lines only", two_halves, 0x1C, 0x0C, false},
+        {"SNROM work-RAM enable", snrom, 0x1C, 0x10, true},
+        {"SNROM, CHR lines only", snrom, 0x1C, 0x0F, false},
+        {"SOROM work-RAM page", sorom, 0x1C, 0x08, true},
+        {"SOROM, CHR lines only", sorom, 0x1C, 0x07, false},
+        {"SXROM work-RAM page", sxrom, 0x1C, 0x04, true},
+        {"SZROM work-RAM page", szrom, 0x1C, 0x10, true},
+        {"SZROM, CHR lines only", szrom, 0x1C, 0x0F, false},
+    };
+    for (const auto& [board, image, ctrl, chr1, moves] : cases) {
+        SCOPED_TRACE(board);
+        insert(image);
+        write(serial(0x8000, ctrl) + serial(0xA000, 0) + serial(0xC000, chr1));
+        EXPECT_EQ(hw_cart_a12_moves_banks(), moves);
+        if (!(ctrl & 0x10)) continue;
+        // What the CPU sees under each register, with the other made equal to it.
+        const auto cpu_view = [] {
+            return std::tuple(current_mapping().prg, hw_cart.wram_bank, hw_cart.wram_readable);
+        };
+        const auto under_chr0 = cpu_view();
+        write(serial(0xA000, chr1));
+        EXPECT_EQ(cpu_view() != under_chr0, moves) << "the registers reach the CPU apart";
+    }
 }
 
 TEST(Mmc2, SwitchesAfterTheTriggerFetch) {

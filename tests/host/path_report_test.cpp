@@ -59,6 +59,17 @@ TEST_F(PathReport, OfARunWithoutCyclesHasOnlyZeros) {
             "[path] fallbacks none"));
 }
 
+// A board that keeps the picture on the dot-exact PPU is a fallback of the run, as the profiler names it.
+TEST_F(PathReport, ListsTheFallbackOfThePicture) {
+    std::filesystem::copy_file(test::program_path("board_mmc5"), folder / "mmc5.nes");
+    const test::ProcessResult result = run("mmc5.nes --frames 2");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_THAT(result.err, HasSubstr("[ppu native] mapper 5: reference picture for this cartridge"));
+    EXPECT_THAT(result.out, HasSubstr("[path] fallbacks 1\n[path] fallback picture on the dot-exact PPU "
+                                      "(mmc5_ppu_reads), 1 times\n"));
+    EXPECT_THAT(result.out, HasSubstr("HR_ppu_native on=0 fallback=mmc5_ppu_reads fallback_powerons=1 "));
+}
+
 TEST_F(PathReport, DescribesTheRun) {
     const std::string out =
         run_ok("game.nes --frames 4 --region pal --interp-only --extra-scanlines 9 --wav-out a.wav");

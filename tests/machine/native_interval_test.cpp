@@ -144,6 +144,7 @@ TEST(NativeInterval, AMaskedIrqEndsTheIntervalWhenIClears) {
     for (const bool dmc : {false, true}) {
         boot_lantern();
         to_vertical_blank();
+        apu_operation_sync();
         apu.frame_irq = apu.frame_irq_out = !dmc;
         apu.irq_inhibit = dmc;
         apu.five_step = apu.frame_irq_clear = 0;

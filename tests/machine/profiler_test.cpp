@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "hardware/cpu6502.h"
 #include "hardware/hr_profiler.h"
@@ -66,6 +69,65 @@ TEST(Profiler, ChargesCyclesToTheContextTheyRanIn) {
     EXPECT_EQ(hr_cyc_ctx[kHrMain] - main, 105u);
 }
 
+// What the clocked cycles of 120 frames of lantern on the interpreter added to the counters, flushed only
+// where the row changes and before the reading, or after every instruction as well: each cycle once, under
+// the row it ran in.
+struct FullCounts {
+    std::vector<uint64_t> joint, site, reads, writes;
+    uint64_t fetches = 0;
+    bool operator==(const FullCounts&) const = default;
+};
+
+FullCounts full_counts() {
+    hr_flush_full_cycles();
+    const auto copy = [](const auto& array) {
+        const auto* first = reinterpret_cast<const uint64_t*>(&array);
+        return std::vector<uint64_t>(first, first + sizeof array / sizeof(uint64_t));
+    };
+    return {copy(hr_full_joint), copy(hr_full_site), copy(hr_io_r), copy(hr_io_w), hr_owner_full_fetches};
+}
+
+uint64_t sum(const std::vector<uint64_t>& counts) {
+    return std::accumulate(counts.begin(), counts.end(), uint64_t{0});
+}
+
+FullCounts counted_in_frames(bool flush_every_instruction) {
+    boot_lantern();
+    const FullCounts before = full_counts();
+    const uint64_t cycles = hw.cycles, dma = hr_dma_cycles;
+    uint64_t steps = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        hw_frame_done = false;
+        for (; !hw_frame_done; ++steps) {
+            cpu_interp_step();
+            if (flush_every_instruction) hr_flush_full_cycles();
+        }
+    }
+    FullCounts added = full_counts();
+    // Every step fetches once, and every cycle that DMA did not take is counted once.
+    EXPECT_EQ(added.fetches - before.fetches, steps);
+    EXPECT_EQ(sum(added.joint) + sum(added.site) + sum(added.reads) + sum(added.writes) -
+                  (sum(before.joint) + sum(before.site) + sum(before.reads) + sum(before.writes)),
+              hw.cycles - cycles - (hr_dma_cycles - dma));
+    const auto subtract = [](std::vector<uint64_t>& after, const std::vector<uint64_t>& earlier) {
+        for (size_t index = 0; index < after.size(); ++index)
+            after[index] -= earlier[index];
+    };
+    subtract(added.joint, before.joint);
+    subtract(added.site, before.site);
+    subtract(added.reads, before.reads);
+    subtract(added.writes, before.writes);
+    added.fetches -= before.fetches;
+    return added;
+}
+
+TEST(Profiler, CountsClockedCyclesAtBoundariesAsItWouldAtEveryInstruction) {
+    const FullCounts at_boundaries = counted_in_frames(false);
+    EXPECT_GT(at_boundaries.fetches, 100'000u);
+    EXPECT_GE(std::ranges::count_if(at_boundaries.joint, [](uint64_t cycles) { return cycles != 0; }), 4);
+    EXPECT_EQ(at_boundaries, counted_in_frames(true));
+}
+
 TEST(Profiler, HistogramKeysRomByOffsetAndSkipsLongGaps) {
     boot_lantern();
     auto instructions = std::make_unique<uint32_t[]>(kHrPcKeys);
@@ -117,6 +179,7 @@ TEST(Profiler, TimesTheFirstGuardCheckOfEach256) {
 // The counters are the process's; the test puts them back as it found them.
 struct SavedCounters {
     SavedCounters() {
+        hr_flush_full_cycles();
         std::memcpy(joint, hr_full_joint, sizeof joint);
         std::memcpy(site, hr_full_site, sizeof site);
         std::memcpy(reads, hr_io_r, sizeof reads);

@@ -11,6 +11,7 @@ namespace {
 
 // Clocked cycles of the IRQ handlers refused an interval because the line was high and unmasked.
 uint64_t irq_line_refusals() {
+    hr_flush_full_cycles();
     uint64_t cycles = 0;
     for (const auto& site : hr_full_joint[kHrIrq])
         for (const uint64_t count : site[kHrNativeIrqLine])

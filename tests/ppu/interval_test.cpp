@@ -8,6 +8,7 @@
 
 #include "hardware/cpu6502.h"
 #include "hardware/hw_apu.h"
+#include "hardware/hw_apu/irq_sample.h"
 #include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu/dot_exact.h"

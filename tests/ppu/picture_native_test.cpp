@@ -14,6 +14,7 @@
 #include "hardware/cyc_mod_slots.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_ppu.h"
+#include "hardware/hw_ppu/picture_native.h"
 #include "hardware/hw_ppu/tiles.h"
 #include "native/cyc_run.h"
 #include "native/cyc_trace.h"
@@ -191,8 +192,9 @@ TEST(PictureNativeChoice, FlipsTheLatchesAtTheSameFetches) {
 
 // An MMC1 board with 512 KB of PRG whose CHR registers wire A12 to the PRG's upper half in 4 KB mode: the
 // program reads $8000 in a loop while the background fetches move A12, so each read sees the half that the
-// PPU's A12 selects at that cycle.
-Bytes prg_following_a12_program() {
+// PPU's A12 selects at that cycle. With `agree_later`, after 80 rounds of the loop (about ten frames) both
+// registers select the lower half, and A12 moves nothing the CPU sees again.
+Bytes prg_following_a12_program(bool agree_later = false) {
     Bytes code = {0x78, 0xA2, 0xFF, 0x9A, 0xA9, 0x80, 0x8D, 0x00, 0x80}; // sei; ldx; txs; reset the port
     const auto serial = [&](uint8_t value, uint8_t page) {
         code.insert(code.end(), {0xA9, value});
@@ -208,10 +210,15 @@ Bytes prg_following_a12_program() {
     code.insert(code.end(), {0x2C, 0x02, 0x20, 0x10, 0xFB, 0x2C, 0x02, 0x20, 0x10, 0xFB});
     code.insert(code.end(),
                 {0xA9, 0x10, 0x8D, 0x00, 0x20, 0xA9, 0x1E, 0x8D, 0x01, 0x20}); // background at $1000
+    if (agree_later) code.insert(code.end(), {0xA0, 80});                      // ldy #80
     const auto loop = uint8_t(code.size());
-    // ldx #0; lda $8000; sta $0300,x; inx; bne; jmp
-    code.insert(code.end(),
-                {0xA2, 0x00, 0xAD, 0x00, 0x80, 0x9D, 0x00, 0x03, 0xE8, 0xD0, 0xF7, 0x4C, loop, 0xF0});
+    // ldx #0; lda $8000; sta $0300,x; inx; bne
+    code.insert(code.end(), {0xA2, 0x00, 0xAD, 0x00, 0x80, 0x9D, 0x00, 0x03, 0xE8, 0xD0, 0xF7});
+    if (agree_later) {
+        code.insert(code.end(), {0x88, 0xD0, 0xF2}); // dey; bne to the loop
+        serial(0x00, 0xC0);
+    }
+    code.insert(code.end(), {0x4C, loop, 0xF0}); // jmp to the loop
     constexpr size_t kHalf = 256 * 1024, kLast4k = 4096;
     Bytes image = InesImage{.mapper = 1, .prg_kb = 512, .chr_kb = 0}.with_code(code);
     // Either half fixes its own last bank at $C000: both end alike.
@@ -220,11 +227,24 @@ Bytes prg_following_a12_program() {
     return image;
 }
 
-// While A12 switches PRG the clocked PPU tells the board each change in time.
+// While A12 switches PRG the clocked PPU tells the board each change in time. The fallback is counted and
+// named, and once the registers agree the renderer takes the picture back.
 TEST(PictureNativeChoice, LeavesPrgThatFollowsA12ToTheClock) {
     constexpr int kFrames = 30;
+    const Bytes ending = prg_following_a12_program(true);
+    const uint64_t fallbacks_before = pn_hr_board_fallbacks;
+    const Played taken_back = play(ending, PpuTestMode::kPictureNative, {}, kFrames);
+    uint64_t fallbacks = 0;
+    EXPECT_STREQ(cyc_picture_fallback(&fallbacks), "a12_moves_banks");
+    EXPECT_EQ(fallbacks, 1u);
+    EXPECT_EQ(pn_hr_board_fallbacks - fallbacks_before, 1u);
+    EXPECT_EQ(equal_frames(play(ending, PpuTestMode::kDotExact, {}, kFrames), taken_back), kFrames);
+    EXPECT_GE(taken_back.emulated_frames, 5u);
+    EXPECT_GE(taken_back.native_frames, uint64_t(kFrames / 2));
+
     const Bytes image = prg_following_a12_program();
     const Played reference = play(image, PpuTestMode::kDotExact, {}, kFrames);
+    EXPECT_EQ(cyc_picture_fallback(nullptr), nullptr) << "the dot-exact test mode is no fallback";
     const Played native = play(image, PpuTestMode::kPictureNative, {}, kFrames);
     EXPECT_EQ(equal_frames(reference, native), kFrames);
     EXPECT_GE(native.emulated_frames, uint64_t(kFrames - 1));

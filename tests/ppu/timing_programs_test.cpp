@@ -154,6 +154,9 @@ std::vector<Case> cases() {
         {.name = "native_fixture"},
         // The mask register written every 18 cycles, at every dot of the frame in turn.
         {.name = "busy_mask"},
+        // MMC1 boards whose CHR registers differ on lines that reach the CHR memory only.
+        {.name = "board_mmc1"},
+        {.name = "battery_counter"},
     };
     const Program with_extra_lines_or_looks[] = {
         {.name = "late_lines", .extra_lines = 20, .observe_line = 240},

@@ -61,6 +61,7 @@ uint64_t ppu_handovers, ppu_native_sprite_spans, ppu_native_sprite_dots, ppu_nat
 
 bool apu_operation_active;
 uint32_t apu_operation_pending;
+uint32_t apu_operation_deadline = 1;
 
 void apu_power_on() { apu_operation_active = false; apu_operation_pending = 0; }
 void apu_write(uint16_t address, uint8_t value) { note_write("apu", address, value); }
@@ -116,7 +117,7 @@ void apu_cycle() {
     if (hw.cycles == fake.observe_at) hw_frame_done = hw_observe_hit = true;
 }
 
-void apu_sample_irq() {
+void apu_sample_irq_in_full() {
     fake.note('I');
     hw.irq_line = hw.cycles >= fake.irq_from && hw.cycles < fake.irq_until;
 }

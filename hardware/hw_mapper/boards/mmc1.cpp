@@ -17,9 +17,8 @@ constexpr uint8_t kChr4k = 0x10;
 constexpr uint8_t kPrgBank = 0x0F;
 constexpr uint8_t kPrgWramOff = 0x10; // the MMC1A instead lets bit 3 reach the fixed bank too
 
-// The CHR registers' lines that boards put to other uses.
+// The CHR register line that boards with two PRG halves or SZROM's work RAM put to other uses.
 constexpr uint8_t kChrA16 = 0x10;
-constexpr uint8_t kChrSpareLines = 0x1C;
 
 // Submappers.
 constexpr uint8_t kRevisionA = 3;
@@ -45,10 +44,15 @@ HwMirroring selected_mirroring() {
     return kModes[hw_cart.ctrl & 3];
 }
 
+// The outer PRG bank that the CHR lines in use select: bit 4 chooses the 256 KB half.
+unsigned prg_outer(uint8_t chr_lines) {
+    return has_two_prg_halves() ? chr_lines & kChrA16 : 0;
+}
+
 void map_prg(uint8_t chr_lines) {
     if (hw_cart.header.submapper == kUnbankedPrg) return map_prg32(0);
 
-    const unsigned outer = has_two_prg_halves() ? chr_lines & kChrA16 : 0;
+    const unsigned outer = prg_outer(chr_lines);
     const unsigned selected = outer | (hw_cart.prg & kPrgBank);
     if (!(hw_cart.ctrl & kPrg16k)) return map_prg32(selected / 2);
 
@@ -84,6 +88,12 @@ bool wram_enabled(uint8_t chr_lines) {
     const bool is_snrom = !has_banked_chr() && !has_two_prg_halves() && hw_cart.wram_size == kWorkRamPageSize;
     if (is_snrom && chr_lines & kChrA16) return false;
     return is_mmc1a() || !(hw_cart.prg & kPrgWramOff);
+}
+
+// All that the CHR lines in use change for the CPU: the outer PRG bank, the work-RAM page and its enable.
+unsigned cpu_view(uint8_t chr_lines) {
+    const unsigned outer = hw_cart.header.submapper == kUnbankedPrg ? 0 : prg_outer(chr_lines);
+    return outer | wram_page(chr_lines) << 8 | unsigned(wram_enabled(chr_lines)) << 16;
 }
 
 void mmc1_apply() {
@@ -136,7 +146,9 @@ const HwBoard kMmc1Board = {
 };
 
 bool mmc1_a12_moves_banks() {
-    return lines_following_a12() & kChrSpareLines;
+    // Where the two registers disagree only on lines that reach the CHR memory, A12 switches nothing the
+    // CPU sees.
+    return lines_following_a12() && cpu_view(hw_cart.chr0) != cpu_view(hw_cart.chr1);
 }
 
 bool mmc1_prg_follows_a12() {
