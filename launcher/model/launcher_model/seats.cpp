@@ -8,7 +8,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_seats.h"
 
@@ -19,15 +18,6 @@ namespace {
 constexpr int kNoPad = -1;
 const char* const kDash = "\xE2\x80\x94";
 
-const char* system_id(const LauncherModel* m) {
-    return m->profile && m->profile->id ? m->profile->id : "";
-}
-bool on(const LauncherModel* m, const char* id) {
-    return strcasecmp(system_id(m), id) == 0;
-}
-bool psx(const LauncherModel* m) {
-    return on(m, "psx");
-}
 int seat_of(int seat) {
     return lm_clamp(seat, 0, 7);
 }
@@ -43,12 +33,13 @@ int32_t& pad_mode(LauncherModel* m, int s) {
 
 // A pointer kind the game offers: 3 with the PS1 Mouse, 4 with the GunCon, both on "psx" only.
 bool pointer_offered(const LauncherModel* m, int kind) {
-    return psx(m) && ((kind == 3 && m->mouse_port_offered) || (kind == 4 && m->guncon_offered));
+    return launcher_system_is(m, "psx") &&
+           ((kind == 3 && m->mouse_port_offered) || (kind == 4 && m->guncon_offered));
 }
 
 // The one-player PS1 mouse pairing: the mouse on one of the first two seats, the pad on the other.
 bool pairing(const LauncherModel* m) {
-    return psx(m) && m->mouse_port_offered && m->player_count == 1;
+    return launcher_system_is(m, "psx") && m->mouse_port_offered && m->player_count == 1;
 }
 
 bool selectable(const LauncherModel* m) {
@@ -141,7 +132,7 @@ int launcher_model_visible_player_count(const LauncherModel* m) {
         n = m->mouse_port_offered && source(m, 1) == 3 ? 2 : 1;
     else if (n > 8)
         n = 8;
-    if (psx(m) && m->player_count > 2 && !m->settings.multitap && n > 2) n = 2;
+    if (launcher_system_is(m, "psx") && m->player_count > 2 && !m->settings.multitap && n > 2) n = 2;
     return n;
 }
 
@@ -221,7 +212,7 @@ int launcher_model_netplay_room_max_players(const LauncherModel* m, int lan) {
 // --- PS1 multitap, virtual stylus and the offers
 
 bool launcher_model_multitap_available(const LauncherModel* m) {
-    return m && psx(m) && m->player_count > 2;
+    return m && launcher_system_is(m, "psx") && m->player_count > 2;
 }
 bool launcher_model_multitap_enabled(const LauncherModel* m) {
     return launcher_model_multitap_available(m) && m->settings.multitap;
@@ -259,10 +250,10 @@ bool launcher_model_guncon_source_available(const LauncherModel* m) {
     return m && pointer_offered(m, 4);
 }
 bool launcher_model_negcon_mode_available(const LauncherModel* m) {
-    return m && psx(m) && m->negcon_offered;
+    return m && launcher_system_is(m, "psx") && m->negcon_offered;
 }
 bool launcher_model_analog_hold_mode_available(const LauncherModel* m) {
-    return m && psx(m) && m->analog_hold_offered;
+    return m && launcher_system_is(m, "psx") && m->analog_hold_offered;
 }
 bool launcher_model_source_is_pointer(int kind) {
     return kind == 3 || kind == 4;
@@ -329,15 +320,15 @@ int launcher_model_player_port_types(const LauncherModel* m, int player, PortTyp
             add(1, 0, "Analog", "");
             add(2, 0, "D-Pad", "");
         }
-        if (psx(m) && m->analog_hold_offered)
+        if (launcher_system_is(m, "psx") && m->analog_hold_offered)
             add(4, 0, "DualShock (Analog)", "DualShock held in analog mode; F3 does not switch it.");
-        if (psx(m) && m->negcon_offered) add(3, 0, "NeGcon", negcon_text);
+        if (launcher_system_is(m, "psx") && m->negcon_offered) add(3, 0, "NeGcon", negcon_text);
     } else if (m->pad_modes_offered) {
         int f = m->fixed_pad_mode;
         if (profile_locked_mode(m, f)) {
             const char* label = profile_mode_label(m, f);
             add(f, 0, label ? label : kDash, "");
-        } else if (f == 3 && psx(m) && m->negcon_offered) {
+        } else if (f == 3 && launcher_system_is(m, "psx") && m->negcon_offered) {
             add(3, 0, "NeGcon", negcon_text);
         } else if (profile_has_modes(m)) {
             const char* label = profile_mode_label(m, f);
@@ -346,8 +337,10 @@ int launcher_model_player_port_types(const LauncherModel* m, int player, PortTyp
             add(f, 0, f == 1 ? "Analog" : f == 2 ? "D-Pad" : kDash, "");
         }
     }
-    if (psx(m) && m->mouse_port_offered) add(-1, 3, "PS1 Mouse", "Sony PS1 Mouse, driven by your mouse.");
-    if (psx(m) && m->guncon_offered) add(-1, 4, "GunCon", "Namco GunCon, aimed and fired with your mouse.");
+    if (launcher_system_is(m, "psx") && m->mouse_port_offered)
+        add(-1, 3, "PS1 Mouse", "Sony PS1 Mouse, driven by your mouse.");
+    if (launcher_system_is(m, "psx") && m->guncon_offered)
+        add(-1, 4, "GunCon", "Namco GunCon, aimed and fired with your mouse.");
     return count;
 }
 
@@ -494,7 +487,7 @@ void launcher_model_set_source(LauncherModel* m, int seat, int kind, int instanc
         st.pad_identity[s][0] = st.pad_name[s][0] = 0;
         clear_device(m, s);
     } else {
-        if (on(m, "snes"))
+        if (launcher_system_is(m, "snes"))
             for (int other = 0; other < 8; ++other)
                 if (other != s && source(m, other) == 2 && st.pad_slot[other] == instance + 1)
                     launcher_model_set_source(m, other, 0, kNoPad, nullptr, nullptr);
