@@ -17,14 +17,13 @@ ONLY = {"launcher": {"util", "mods", "launcher"}}
 # The one arrow against the order: the chips feed the trace and fold their hashes with its steps.
 BACKWARD = {("hardware", "native/cyc_trace_probe.h")}
 
-# What the layers after the run loop see of the console: its facade, the timing constants, the board
-# numbers and the profiler's interface. The rest is the console's inside.
-FACADE = re.compile(r"hardware/(cyc_[a-z0-9_]+\.h|hw_timing\.h|hw_mapper/mapper_numbers\.h|hr_profiler\.h)$")
-FACADE_USERS = {"host", "launcher", "ui"}
-
-# The order of the folders inside a layer, keyed by the layer: each folder includes only itself and the
-# folders before it, and a folder missing from the order is an error, so a new one takes its place there.
-INNER = {
+# The order of the folders inside a layer, keyed by the layer: a folder includes only itself and the folders
+# before it, and every folder of the layer has its place here. In the launcher the port's records are the
+# bottom; the small services, the window and the model's records stand on them; the binding stores work on
+# the model; the pages draw the model; the run (frame loop, router, jobs, script driver) drives the pages.
+# The stand-ins answer for pages that do not exist yet, so they stand above the pages.
+FOLDERS = {
+    "launcher": ["port", "services", "window", "model", "bindings", "pages", "stand_ins", "run"],
     # The host: the shared leaves (exit codes, stop signals, script text) and the session log at the bottom,
     # the presented picture, the game's session, input and settings, then the sound, the files a run writes,
     # the window run, and the start-up that chooses between a window and a headless run.
@@ -32,24 +31,32 @@ INNER = {
              "window", "run"],
 }
 
+# What the layers after the run loop see of the console: its facade, the timing constants, the board
+# numbers and the profiler's interface. The rest is the console's inside.
+FACADE = re.compile(r"hardware/(cyc_[a-z0-9_]+\.h|hw_timing\.h|hw_mapper/mapper_numbers\.h|hr_profiler\.h)$")
+FACADE_USERS = {"host", "launcher", "ui"}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
-def inner_problem(layer, source, target):
-    """Why an include between two folders of one layer runs the wrong way, or None."""
-    order = INNER.get(layer)
-    if order is None:
+def unplaced(layer, source):
+    """Why a source (relative to the root) stands in a folder that the folder order of its layer lacks."""
+    order = FOLDERS.get(layer)
+    if order is None or len(source.parts) < 3 or source.parts[1] in order:
         return None
-    source_parts = source.parts
-    target_parts = target.split("/")
-    if len(source_parts) < 3 or len(target_parts) < 3:
-        return None
-    here, there = source_parts[1], target_parts[1]
-    for folder in (here, there):
-        if folder not in order:
-            return f"{layer}/{folder}/ has no place in the order of {layer}/ (tools/check_layers.py, INNER)"
-    if here == there:
-        return None
+    return f"{layer}/{source.parts[1]}/ has no place in the folder order of {layer}/"
+
+
+def folder_problem(layer, source, target):
+    """The folder-order rule for one include of `source` (relative to the root, in a placed folder) of a
+    file of its own layer."""
+    order = FOLDERS.get(layer)
+    target_parts = pathlib.PurePosixPath(target).parts
+    if order is None or len(source.parts) < 3 or len(target_parts) < 3:
+        return None  # the files of the layer's own folder answer to no order
+    here, there = source.parts[1], target_parts[1]
+    if there not in order:
+        return f"{layer}/{there}/ has no place in the folder order of {layer}/"
     if order.index(there) > order.index(here):
         return f"{layer}/{here}/ stands below {layer}/{there}/ and may not include {target}"
     return None
@@ -63,6 +70,10 @@ def problems(root):
             continue
         for source in sorted(folder.rglob("*")):
             if source.suffix not in {".h", ".cpp"}:
+                continue
+            why = unplaced(layer, source.relative_to(root))
+            if why:
+                yield f"{source.relative_to(root)}: {why}"
                 continue
             text = source.read_text(encoding="utf-8", errors="replace")
             for match in INCLUDE.finditer(text):
@@ -78,8 +89,10 @@ def problems(root):
                     yield f"{where}: {layer}/ uses only {' and '.join(f'{used}/' for used in sorted(ONLY[layer] - {layer}))}, not {target}"
                 elif layer in FACADE_USERS and other == "hardware" and not FACADE.search(target):
                     yield f"{where}: {layer}/ sees the console through its cyc_ headers, not {target}"
-                elif other == layer and (why := inner_problem(layer, source.relative_to(root), target)):
-                    yield f"{where}: {why}"
+                elif other == layer:
+                    problem = folder_problem(layer, source.relative_to(root), target)
+                    if problem:
+                        yield f"{where}: {problem}"
 
 
 def main():

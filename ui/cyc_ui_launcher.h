@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 struct CycSettings;
 struct CycHostExtras;

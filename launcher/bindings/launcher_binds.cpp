@@ -16,35 +16,6 @@
 #include "launcher/services/launcher_ini.h"
 #include "util/file.h"
 
-const LauncherPadButton kNesPadButtons[8] = {
-    {"Up", 0}, {"Down", 1}, {"Left", 2}, {"Right", 3}, {"A", 4}, {"B", 5}, {"Start", 6}, {"Select", 7},
-};
-const LauncherPadButton kPsxPadButtons[24] = {
-    {"Up", 0},
-    {"Down", 1},
-    {"Left", 2},
-    {"Right", 3},
-    {"Triangle", 4},
-    {"Circle", 5},
-    {"Cross", 6},
-    {"Square", 7},
-    {"L1", 8},
-    {"L2", 9},
-    {"R1", 10},
-    {"R2", 11},
-    {"L3", 12},
-    {"R3", 13},
-    {"Start", 14},
-    {"Select", 15},
-    {"L-Stick Up", 16},
-    {"L-Stick Down", 17},
-    {"L-Stick Left", 18},
-    {"L-Stick Right", 19},
-    {"R-Stick Up", 20},
-    {"R-Stick Down", 21},
-    {"R-Stick Left", 22},
-    {"R-Stick Right", 23},
-};
 const char* const kHotkeyKey[21] = {
     "Fullscreen",    "Reset",     "Pause",      "PauseDimmed",   "Turbo",          "WindowBigger",
     "WindowSmaller", "VolumeUp",  "VolumeDown", "DisplayPerf",   "ToggleRenderer", "SolarBrighter",
@@ -559,6 +530,29 @@ bool launcher_binds_set_assist_key(LauncherModel* m, int row, int32_t scancode) 
 
 void launcher_binds_set_zapper(int mouse_aiming, int crosshair) {
     stores().nes_zapper_set(keybinds_or("keybinds.ini"), mouse_aiming, crosshair);
+}
+
+namespace {
+
+void store_zapper(LauncherModel* m, int32_t& field, bool on) {
+    if (m->bindings_in_settings)
+        field = on ? 1 : -1;
+    else
+        launcher_binds_set_zapper(m->zapper_aim_mouse, m->zapper_crosshair);
+}
+
+} // namespace
+
+void launcher_model_toggle_zapper_mouse(LauncherModel* m) {
+    if (!m || !m->light_gun_offered) return;
+    m->zapper_aim_mouse = !m->zapper_aim_mouse;
+    store_zapper(m, m->settings.zapper_mouse, m->zapper_aim_mouse);
+}
+
+void launcher_model_toggle_zapper_crosshair(LauncherModel* m) {
+    if (!m || !m->light_gun_offered) return;
+    m->zapper_crosshair = !m->zapper_crosshair;
+    store_zapper(m, m->settings.zapper_crosshair, m->zapper_crosshair);
 }
 
 void launcher_binds_set_camera(LauncherModel* m, int row, BindingCode code) {

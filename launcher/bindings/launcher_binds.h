@@ -37,8 +37,6 @@ inline constexpr BindingCode binding_pad_axis(int axis, int direction) {
 
 // --- Tables
 
-extern const LauncherPadButton kNesPadButtons[8];
-extern const LauncherPadButton kPsxPadButtons[24];
 extern const char* const kHotkeyKey[21]; // keys in config.ini's [KeyMap]
 extern const char* const kHotkeyDef[21]; // their default texts
 // The four PS1/PS2 assist rows that keep a key in [KeyMap], with their default scancodes.
@@ -82,6 +80,9 @@ void launcher_binds_reset_player(LauncherModel* model, int player);
 bool launcher_binds_set_hotkey(LauncherModel* model, int row, int32_t keycode, uint16_t modifiers);
 bool launcher_binds_set_assist_key(LauncherModel* model, int row, int32_t scancode);
 void launcher_binds_set_zapper(int mouse_aiming, int crosshair);
+// The Zapper switches of the model, stored in the settings or in the NES keybinds.ini.
+void launcher_model_toggle_zapper_mouse(LauncherModel* model);
+void launcher_model_toggle_zapper_crosshair(LauncherModel* model);
 void launcher_binds_set_camera(LauncherModel* model, int row, BindingCode code);
 void launcher_binds_reset_camera(LauncherModel* model);
 void launcher_binds_refresh_camera(LauncherModel* model);

@@ -12,7 +12,7 @@
 #include <cstddef>
 
 #include "launcher/model/launcher_model.h"
-#include "launcher/run/launcher_input.h"
+#include "launcher/window/launcher_input.h"
 
 // A name that is empty or "Gamepad" says nothing about the pad.
 bool launcher_pad_name_usable(const char* name);

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/model/launcher_content_capi.h"
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/model/launcher_view.h"
+#include "launcher/port/launcher_content_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 // --- Console profiles (launcher_model/profiles.cpp)
 
@@ -18,6 +19,8 @@ struct LauncherPadButton {
     const char* name;
     int32_t row; // the action row it binds
 };
+extern const LauncherPadButton kNesPadButtons[8];
+extern const LauncherPadButton kPsxPadButtons[24];
 
 struct LauncherSystemProfile {
     const char* id;
@@ -108,6 +111,10 @@ int launcher_system_profile_count();
 const LauncherSystemProfile* launcher_system_profile_at(int index);
 // The profile a game description asks for, by its system name and the fallback switches.
 const LauncherSystemProfile* launcher_system_profile_for(const ZorvatLauncherCGameInfo* game);
+bool is_ps2_host(const LauncherModel* model);
+// The profile's system id ("" without one), and whether it is `id` in any case; the model must be given.
+const char* launcher_system_id(const LauncherModel* model);
+bool launcher_system_is(const LauncherModel* model, const char* id);
 
 extern const char* const kHotkeyNames[21];
 extern const char* const kScreenKindNames[4];
@@ -654,7 +661,7 @@ struct LauncherModel {
     uint8_t defaults_present;
     uint8_t port_settings_file;
 
-    int32_t view;         // 0..10
+    LauncherView view;    // a row of kLauncherViews (launcher_view.h)
     int32_t exit_request; // 0 none, 1 play, 2 close, 3 relaunch
 
     // Heap blocks, freed by release.
@@ -856,8 +863,6 @@ void launcher_model_set_solar_full_sun(LauncherModel* model, int value);
 void launcher_model_toggle_integer_scale(LauncherModel* model);
 void launcher_model_toggle_hdpack(LauncherModel* model);
 void launcher_model_set_hdpack_dir(LauncherModel* model, const char* folder);
-void launcher_model_toggle_zapper_mouse(LauncherModel* model);
-void launcher_model_toggle_zapper_crosshair(LauncherModel* model);
 void launcher_model_password_reload(LauncherModel* model);
 // Returns false when the text was refused or the file could not be replaced.
 bool launcher_model_password_commit(LauncherModel* model, const char* text);

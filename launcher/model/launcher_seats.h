@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "launcher/model/launcher_model.h"
-#include "launcher/run/launcher_input.h"
+#include "launcher/window/launcher_input.h"
 
 // One entry of a player's controller-type list.
 struct PortTypeItem {
@@ -122,6 +122,8 @@ void launcher_model_skip_cancel(LauncherModel* model);
 const char* launcher_model_scale_label(const LauncherModel* model);
 const char* launcher_model_freq_label(const LauncherModel* model);
 const char* launcher_model_player_src_label(const LauncherModel* model, int seat);
+// Whether the port's cartridge library follows the lobby connection (launcher/stand_ins/no_pages.cpp).
+bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
 const char* launcher_button_name(int index);
 const char* launcher_hotkey_name(int index);
 

@@ -2,8 +2,8 @@
 // a callback that hands the chosen path to the model operation of that medium. A cancel changes nothing.
 #pragma once
 
-#include "launcher/model/launcher_ng_capi.h"
 #include "launcher/pages/launcher_pick.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 struct LauncherModel;
 

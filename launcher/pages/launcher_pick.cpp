@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "launcher/model/launcher_model.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_file_dialog.h"
 #include "launcher/window/launcher_theme.h"

@@ -13,7 +13,7 @@ using LauncherNetplayHandler = int (*)(LauncherModel* model, const char* command
 // At launcher start: continues a script whose Play launched the game, else starts LNG_SCRIPT.
 void launcher_debug_init(LauncherNetplayHandler netplay, LauncherPlayHandler play);
 void launcher_debug_init_script(const char* text);
-bool launcher_debug_active();
+// Whether a script runs at all: launcher_debug_active, in launcher/pages/launcher_pages.h.
 // A script runs and has something left to do (a command, a wait or the close at its end).
 bool launcher_debug_pending();
 void launcher_debug_set_play_handler(LauncherPlayHandler handler);

@@ -14,15 +14,15 @@
 #include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/mods/mods_page.h"
-#include "launcher/run/launcher_boot.h"
 #include "launcher/run/launcher_debug.h"
-#include "launcher/run/launcher_input.h"
 #include "launcher/run/launcher_jobs.h"
 #include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_boot.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_input.h"
 #include "launcher/window/launcher_platform.h"
 #include "launcher/window/launcher_texture.h"
 #include "launcher/window/launcher_theme.h"
@@ -105,7 +105,7 @@ bool ends_with_save_extension(const std::string& path) {
 bool drop_save_on_lobby(const LauncherModel* model, const std::string& path) {
     const ZorvatLauncherCRoomCartridges* library = model->game ? model->game->cartridge_library : nullptr;
     const ZorvatLauncherCNetplayCallbacks* netplay = model->netplay;
-    if (model->view != 7 || !library || !library->cart_set_save_path) return false;
+    if (model->view != kViewLobby || !library || !library->cart_set_save_path) return false;
     if (library->cart_summary) {
         const char* pending = library->cart_summary(library->user);
         if (pending && pending[0]) return false;
@@ -159,7 +159,7 @@ void stop_fixed_controller_test(LauncherModel* model) {
     const ZorvatLauncherCGameInfo* game = model->game;
     const ZorvatLauncherCFixedController* fixed = game ? game->fixed_controller : nullptr;
     if (!fixed || !fixed->mic_test) return;
-    if (model->view == 0 &&
+    if (model->view == kViewDashboard &&
         launcher_model_controller_port(model, launcher_model_player_tab(model)) == fixed->port)
         return;
     ZorvatLauncherCFixedControllerStatus status;
@@ -226,6 +226,240 @@ struct Loop {
         if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) s_pad_nav_armed = 1;
         imgui_compat_process_event(&e);
     }
+
+    // --- The phases of the run: the start, each pass's steps in order, the end
+
+    ImGuiContext* context = nullptr;
+    bool keep_nav_cursor = false;
+    std::string fonts[4];
+    long smoke_limit = 0;
+    long passes = 0;
+    float font_scale = 0;
+    bool first_pass = true;
+
+    void open() {
+        launcher_jobs_publish(&jobs);
+        launcher_boot_timing_mark("zui:backend_run:begin");
+
+        imgui_compat_check_version();
+        context = ImGui::CreateContext();
+        cancel_mod_capture(model);
+        s_mod_capture_view = -1;
+        ImGuiIO& io = ImGui::GetIO();
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        io.IniFilename = nullptr;
+        s_pad_nav_armed = 0;
+        const char* nav_always = getenv("LNG_NAV_ALWAYS");
+        keep_nav_cursor = nav_always && nav_always[0] == '1';
+        g_th = theme;
+
+        ImGui_ImplSDL2_InitForOpenGL(platform->window, platform->gl_context);
+        ImGui_ImplOpenGL3_Init("#version 330");
+        imgui_compat_reset_input();
+        launcher_boot_timing_mark("zui:imgui_gl_ready");
+
+        launcher_pictures_load(model);
+        launcher_flag_sheet_load();
+        launcher_boot_timing_mark("zui:textures_loaded");
+
+        fonts[0] = asset(kLauncherUiFont);
+        fonts[1] = asset(kLauncherJapaneseFont);
+        fonts[2] = asset(kLauncherSymbolsFont);
+        fonts[3] = asset(kLauncherEmojiFont);
+        launcher_debug_init(np_debug_lan_command, press_play);
+        zorvat_moderation_load(asset("").c_str());
+        const char* smoke = getenv("LNG_SMOKE_FRAMES");
+        smoke_limit = smoke ? strtol(smoke, nullptr, 10) : 0;
+    }
+
+    // True when the run ends before this pass: a decision or a close once no job keeps it open, a job that
+    // ended it, or the smoke limit of LNG_SMOKE_FRAMES.
+    bool ends() {
+        if (model->exit_request || platform->close_requested) {
+            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->prep_running)
+                return true;
+        }
+        if (!any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
+        if (launcher_jobs_reap_save_import(&jobs, model, platform)) return true;
+        if (launcher_jobs_reap_launch_commit(&jobs, model, platform)) return true;
+        if (smoke_limit > 0 && ++passes > smoke_limit) {
+            if (job_active(jobs.launch_commit))
+                jobs.launch_commit_end_after = 1;
+            else if (job_active(jobs.save_import))
+                jobs.save_import_end_after = 1;
+            else {
+                platform->close_requested = 1;
+                if (!model->prep_running) return true;
+            }
+        }
+        return false;
+    }
+
+    // Before the events: a capture armed since the last pass belongs to the view that shows now, and a
+    // binding capture that another view took away ends before it takes an event.
+    void capture_before_events() {
+        if (!model->mods_page.binding_capture.armed)
+            s_mod_capture_view = -1;
+        else if (s_mod_capture_view < 0)
+            s_mod_capture_view = model->view;
+        launcher_capture_follow_view(model);
+    }
+
+    void input() {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 16)) {
+            handle_event(e);
+            while (SDL_PollEvent(&e))
+                handle_event(e);
+        }
+        // SDL's polling hands out only its own range of event types, so the port's close event is fetched by
+        // its type.
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, kPortCloseEvent, kPortCloseEvent) == 1)
+            handle_event(e);
+    }
+
+    // After the events: a job or another view takes the page that armed a mod binding capture away.
+    void capture_after_events() {
+        if (model->mods_page.binding_capture.armed &&
+            (any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
+            cancel_mod_capture(model);
+            s_mod_capture_view = -1;
+        }
+    }
+
+    // A close cancels a preparation; unsaved memory cards hold it back and ask.
+    void hold_close() {
+        if (platform->close_requested) launcher_model_cancel_prepare(model);
+        if (!any_job() && !model->prep_running && platform->close_requested &&
+            (card_manager_ui::cards[0].dirty || card_manager_ui::cards[1].dirty)) {
+            platform->close_requested = 0;
+            card_manager_ui::start_guard(card_manager_ui::kGuardQuit, 0, {}, nullptr);
+        }
+    }
+
+    // Metrics, and the fonts again for a new density or a new emoji sprite; the gamepads and what the
+    // binding layer does with them; the host hook before the frame.
+    void before_frame() {
+        launcher_platform_refresh_metrics(platform);
+        if (platform->content_scale != font_scale || g_emoji_atlas_dirty) {
+            bool first_build = font_scale == 0;
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            apply_scale(*theme, platform->content_scale, fonts[0].c_str(), fonts[1].c_str(), fonts[2].c_str(),
+                        fonts[3].c_str());
+            font_scale = platform->content_scale;
+            g_emoji_atlas_dirty = 0;
+            if (first_build) launcher_boot_timing_mark("zui:fonts_built");
+        }
+        if (!any_job()) {
+            poll_gamepads(model);
+            launcher_loop_psx_dpad_capture(model, selected_capture_pad_instance(model));
+        }
+        if (s_host_frame && !any_job() && !model->prep_running)
+            s_host_frame(s_host_frame_context, model, platform, 0);
+    }
+
+    // The ImGui frame with a launch that is due, a job's progress, the setup wizard or the views, then the
+    // jobs the frame asked for and the picture.
+    void draw() {
+        ImGuiIO& io = ImGui::GetIO();
+        ImGui_ImplOpenGL3_NewFrame();
+        bool pad_nav = !any_job() && !model->capturing && !model->map_all && s_pad_nav_armed;
+        if (pad_nav)
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+        else
+            io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
+        if (!job_active(jobs.save_import) && launcher_model_launch_due(model))
+            launcher_model_launch_finish(model, launch_play_now(model));
+        ImGui_ImplSDL2_NewFrame();
+        imgui_compat_new_frame();
+        if (platform->window_scale != 1 && platform->logical_width > 0 && platform->logical_height > 0)
+            apply_logical_display(platform);
+        ImGui::NewFrame();
+        if (keep_nav_cursor) imgui_compat_keep_nav_cursor_visible();
+        if (s_host_frame && !job_active(jobs.save_import))
+            s_host_frame(s_host_frame_context, model, platform, 2);
+        // A fixed controller's device test stops while its panel is off screen.
+        if (!any_job()) stop_fixed_controller_test(model);
+        if (any_job())
+            launcher_jobs_draw_progress(&jobs, theme, platform);
+        else if (model->prep_running)
+            draw_setup_wizard_modal(model, theme);
+        else
+            draw_ui(model, theme, static_cast<float>(platform->logical_width));
+        launcher_capture_follow_view(model); // notes the view a capture was armed in this frame
+        // A mod key capture whose widget went away in this frame (a pad chose another feature, an option
+        // vanished) would take every key and click until Escape.
+        mod_binding_capture_end_frame(&model->mods_page.binding_capture, keyboard_focus);
+        if (!any_job()) card_manager_ui::draw(model);
+        ImGui::Render();
+        // Mod preparation and a waiting launch commit.
+        launcher_jobs_auto_prepare(&jobs, model, platform);
+        launcher_jobs_start_launch_commit(&jobs, platform);
+        glViewport(0, 0, platform->drawable_width, platform->drawable_height);
+        glClearColor(theme->background.x, theme->background.y, theme->background.z, theme->background.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (s_host_frame && !job_active(jobs.save_import))
+            s_host_frame(s_host_frame_context, model, platform, 1);
+    }
+
+    // The script driver: a job or a setup in progress turns a pending step into an end after it.
+    void script_step() {
+        if (job_active(jobs.save_import) || launcher_jobs_save_import_requested(model)) {
+            if (launcher_debug_pending()) jobs.save_import_end_after = 1;
+        } else if (job_active(jobs.launch_commit)) {
+            if (launcher_debug_pending()) jobs.launch_commit_end_after = 1;
+        } else if (!model->prep_running) {
+            launcher_debug_step(platform, model);
+        } else if (launcher_debug_pending()) {
+            platform->close_requested = 1;
+        }
+    }
+
+    // A save import the model asks for, then a pending mod-resource import; the present; the card
+    // manager's file dialog outside the frame, and its unsaved-changes guard letting the close through.
+    void after_frame() {
+        launcher_jobs_start_save_import(&jobs, model, platform);
+        if (!any_job()) launcher_model_start_pending_mod_import(model);
+        launcher_platform_present(platform);
+        if (!any_job()) card_manager_ui::serve_picker();
+        if (card_manager_ui::exit_ready) platform->close_requested = 1;
+        if (first_pass) {
+            launcher_boot_timing_mark("zui:first_swap");
+            first_pass = false;
+        }
+    }
+
+    // Frees what the start made and answers the run's decision.
+    int close() {
+        launcher_boot_timing_mark("zui:action_requested");
+        card_manager_ui::shutdown();
+        launcher_input_shutdown();
+        launcher_boot_timing_mark("zui:input_closed");
+        launcher_pictures_free();
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(context);
+        g_th = nullptr;
+        launcher_boot_timing_mark("zui:backend_closed");
+
+        int result;
+        if (model->prep_running) {
+            model->exit_request = 0;
+            result = 0;
+        } else if (!platform->close_requested || model->exit_request) {
+            result = model->exit_request;
+        } else if (model->resume_mode) {
+            mod_commit_launch(model);
+            model->exit_request = result = 1;
+        } else {
+            model->exit_request = result = 2;
+        }
+        if (result == 1) launcher_debug_note_launch();
+        if (result == 1 || result == 3) launcher_binds_prepare_psx_launch(model, g_pads, g_pad_count);
+        launcher_jobs_release(&jobs);
+        return result;
+    }
 };
 
 } // namespace
@@ -249,204 +483,16 @@ void zorvat_launcher_set_host_frame_hook(ZorvatLauncherCHostFrameHook hook, void
 
 int launcher_backend_run(LauncherPlatform* platform, LauncherModel* model, const LauncherTheme* theme) {
     Loop loop{platform, model, theme, {}};
-    LauncherJobs& jobs = loop.jobs;
-    launcher_jobs_publish(&jobs);
-    launcher_boot_timing_mark("zui:backend_run:begin");
-
-    imgui_compat_check_version();
-    ImGuiContext* context = ImGui::CreateContext();
-    cancel_mod_capture(model);
-    s_mod_capture_view = -1;
-    ImGuiIO& io = ImGui::GetIO();
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    io.IniFilename = nullptr;
-    s_pad_nav_armed = 0;
-    const char* nav_always = getenv("LNG_NAV_ALWAYS");
-    bool keep_nav_cursor = nav_always && nav_always[0] == '1';
-    g_th = theme;
-
-    ImGui_ImplSDL2_InitForOpenGL(platform->window, platform->gl_context);
-    ImGui_ImplOpenGL3_Init("#version 330");
-    imgui_compat_reset_input();
-    launcher_boot_timing_mark("zui:imgui_gl_ready");
-
-    launcher_pictures_load(model);
-    launcher_flag_sheet_load();
-    launcher_boot_timing_mark("zui:textures_loaded");
-
-    const std::string fonts[4] = {asset(kLauncherUiFont), asset(kLauncherJapaneseFont),
-                                  asset(kLauncherSymbolsFont), asset(kLauncherEmojiFont)};
-    launcher_debug_init(np_debug_lan_command, press_play);
-    zorvat_moderation_load(asset("").c_str());
-    const char* smoke = getenv("LNG_SMOKE_FRAMES");
-    const long smoke_limit = smoke ? strtol(smoke, nullptr, 10) : 0;
-    long passes = 0;
-    float font_scale = 0;
-    bool first_pass = true;
-
-    for (;;) {
-        // A decision or a close ends the loop once no job keeps it open.
-        if (model->exit_request || platform->close_requested) {
-            if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->prep_running)
-                break;
-        }
-        if (!loop.any_job() && !platform->close_requested) launcher_model_start_pending_prepare(model);
-        // Finished jobs.
-        if (launcher_jobs_reap_save_import(&jobs, model, platform)) break;
-        if (launcher_jobs_reap_launch_commit(&jobs, model, platform)) break;
-        // The smoke limit of LNG_SMOKE_FRAMES.
-        if (smoke_limit > 0 && ++passes > smoke_limit) {
-            if (job_active(jobs.launch_commit))
-                jobs.launch_commit_end_after = 1;
-            else if (job_active(jobs.save_import))
-                jobs.save_import_end_after = 1;
-            else {
-                platform->close_requested = 1;
-                if (!model->prep_running) break;
-            }
-        }
-        // Events. A capture armed since the last pass belongs to the view that shows now.
-        if (!model->mods_page.binding_capture.armed)
-            s_mod_capture_view = -1;
-        else if (s_mod_capture_view < 0)
-            s_mod_capture_view = model->view;
-        // A binding capture belongs to the view that armed it; another view ends it before it takes an event.
-        launcher_capture_follow_view(model);
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 16)) {
-            loop.handle_event(e);
-            while (SDL_PollEvent(&e))
-                loop.handle_event(e);
-        }
-        // SDL's polling hands out only its own range of event types, so the port's close event is fetched by
-        // its type.
-        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, kPortCloseEvent, kPortCloseEvent) == 1)
-            loop.handle_event(e);
-        // A job or another view takes the page that armed a mod binding capture away.
-        if (model->mods_page.binding_capture.armed &&
-            (loop.any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
-            cancel_mod_capture(model);
-            s_mod_capture_view = -1;
-        }
-        // A close cancels a preparation.
-        if (platform->close_requested) launcher_model_cancel_prepare(model);
-        // Unsaved memory cards hold the close back and ask.
-        if (!loop.any_job() && !model->prep_running && platform->close_requested &&
-            (card_manager_ui::cards[0].dirty || card_manager_ui::cards[1].dirty)) {
-            platform->close_requested = 0;
-            card_manager_ui::start_guard(card_manager_ui::kGuardQuit, 0, {}, nullptr);
-        }
-        // Metrics, and the fonts again for a new density or a new emoji sprite.
-        launcher_platform_refresh_metrics(platform);
-        if (platform->content_scale != font_scale || g_emoji_atlas_dirty) {
-            bool first_build = font_scale == 0;
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            apply_scale(*theme, platform->content_scale, fonts[0].c_str(), fonts[1].c_str(), fonts[2].c_str(),
-                        fonts[3].c_str());
-            font_scale = platform->content_scale;
-            g_emoji_atlas_dirty = 0;
-            if (first_build) launcher_boot_timing_mark("zui:fonts_built");
-        }
-        // Gamepads, and what the binding layer does with them.
-        if (!loop.any_job()) {
-            poll_gamepads(model);
-            launcher_loop_psx_dpad_capture(model, selected_capture_pad_instance(model));
-        }
-        // The host hook, before the frame.
-        if (s_host_frame && !loop.any_job() && !model->prep_running)
-            s_host_frame(s_host_frame_context, model, platform, 0);
-        // The ImGui frame, and a launch that is due.
-        ImGui_ImplOpenGL3_NewFrame();
-        bool pad_nav = !loop.any_job() && !model->capturing && !model->map_all && s_pad_nav_armed;
-        if (pad_nav)
-            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
-        else
-            io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableGamepad;
-        if (!job_active(jobs.save_import) && launcher_model_launch_due(model))
-            launcher_model_launch_finish(model, launch_play_now(model));
-        ImGui_ImplSDL2_NewFrame();
-        imgui_compat_new_frame();
-        if (platform->window_scale != 1 && platform->logical_width > 0 && platform->logical_height > 0)
-            apply_logical_display(platform);
-        ImGui::NewFrame();
-        if (keep_nav_cursor) imgui_compat_keep_nav_cursor_visible();
-        if (s_host_frame && !job_active(jobs.save_import))
-            s_host_frame(s_host_frame_context, model, platform, 2);
-        // A fixed controller's device test stops while its panel is off screen.
-        if (!loop.any_job()) stop_fixed_controller_test(model);
-        // A job's progress, the setup wizard, or the views.
-        if (loop.any_job())
-            launcher_jobs_draw_progress(&jobs, theme, platform);
-        else if (model->prep_running)
-            draw_setup_wizard_modal(model, theme);
-        else
-            draw_ui(model, theme, static_cast<float>(platform->logical_width));
-        launcher_capture_follow_view(model); // notes the view a capture was armed in this frame
-        // A mod key capture whose widget went away in this frame (a pad chose another feature, an option
-        // vanished) would take every key and click until Escape.
-        mod_binding_capture_end_frame(&model->mods_page.binding_capture, loop.keyboard_focus);
-        if (!loop.any_job()) card_manager_ui::draw(model);
-        ImGui::Render();
-        // Mod preparation and a waiting launch commit.
-        launcher_jobs_auto_prepare(&jobs, model, platform);
-        launcher_jobs_start_launch_commit(&jobs, platform);
-        // Render.
-        glViewport(0, 0, platform->drawable_width, platform->drawable_height);
-        glClearColor(theme->background.x, theme->background.y, theme->background.z, theme->background.w);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (s_host_frame && !job_active(jobs.save_import))
-            s_host_frame(s_host_frame_context, model, platform, 1);
-        // The script driver: a job or a setup in progress turns a pending step into an end after it.
-        if (job_active(jobs.save_import) || launcher_jobs_save_import_requested(model)) {
-            if (launcher_debug_pending()) jobs.save_import_end_after = 1;
-        } else if (job_active(jobs.launch_commit)) {
-            if (launcher_debug_pending()) jobs.launch_commit_end_after = 1;
-        } else if (!model->prep_running) {
-            launcher_debug_step(platform, model);
-        } else if (launcher_debug_pending()) {
-            platform->close_requested = 1;
-        }
-        // A save import the model asks for, then a pending mod-resource import.
-        launcher_jobs_start_save_import(&jobs, model, platform);
-        if (!loop.any_job()) launcher_model_start_pending_mod_import(model);
-        // Present.
-        launcher_platform_present(platform);
-        // The card manager's file dialog, outside the frame.
-        if (!loop.any_job()) card_manager_ui::serve_picker();
-        // The card manager's unsaved-changes guard let the close through.
-        if (card_manager_ui::exit_ready) platform->close_requested = 1;
-        if (first_pass) {
-            launcher_boot_timing_mark("zui:first_swap");
-            first_pass = false;
-        }
+    loop.open();
+    while (!loop.ends()) {
+        loop.capture_before_events();
+        loop.input();
+        loop.capture_after_events();
+        loop.hold_close();
+        loop.before_frame();
+        loop.draw();
+        loop.script_step();
+        loop.after_frame();
     }
-
-    launcher_boot_timing_mark("zui:action_requested");
-    card_manager_ui::shutdown();
-    launcher_input_shutdown();
-    launcher_boot_timing_mark("zui:input_closed");
-    launcher_pictures_free();
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(context);
-    g_th = nullptr;
-    launcher_boot_timing_mark("zui:backend_closed");
-
-    int result;
-    if (model->prep_running) {
-        model->exit_request = 0;
-        result = 0;
-    } else if (!platform->close_requested || model->exit_request) {
-        result = model->exit_request;
-    } else if (model->resume_mode) {
-        mod_commit_launch(model);
-        model->exit_request = result = 1;
-    } else {
-        model->exit_request = result = 2;
-    }
-    if (result == 1) launcher_debug_note_launch();
-    if (result == 1 || result == 3) launcher_binds_prepare_psx_launch(model, g_pads, g_pad_count);
-    launcher_jobs_release(&jobs);
-    return result;
+    return loop.close();
 }

@@ -60,7 +60,7 @@ std::string follow_up(LauncherModPreparation& prep) {
 // A failed preparation's text goes to the Mods page.
 void report(LauncherModel* m, const LauncherModPreparation& prep) {
     set_status(m, prep.error_text[0] ? prep.error_text : prep.job.error);
-    launcher_model_set_view(m, 4);
+    launcher_model_set_view(m, kViewMods);
 }
 
 } // namespace
@@ -126,7 +126,7 @@ bool launcher_jobs_reap_launch_commit(LauncherJobs* jobs, LauncherModel* model, 
     }
     set_status(model, prep.error_text[0] ? prep.error_text : job.error);
     launcher_model_launch_finish(model, false);
-    launcher_model_set_view(model, 4);
+    launcher_model_set_view(model, kViewMods);
     return false;
 }
 
@@ -151,9 +151,8 @@ void launcher_jobs_auto_prepare(LauncherJobs* jobs, LauncherModel* m, const Laun
         m->exit_request)
         return;
     if (platform->close_requested) return;
-    if (!m->rom_selected || m->prep_running || m->setup_open || m->view == 3 || m->view == 7 ||
-        m->view == 8 || m->view == 9)
-        return;
+    const LauncherViewRow* view = launcher_view_row(m->view);
+    if (!m->rom_selected || m->prep_running || m->setup_open || (view && view->online)) return;
     if (ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
     const char* path = launcher_model_effective_rom_path(m);
     const ZorvatLauncherCModProvider* t = m->mod_provider;

@@ -15,6 +15,7 @@
 #include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
+#include "launcher/window/zorvat_emoji_input.h"
 #include "mods/mod_provider.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
-#include "launcher/run/launcher_boot.h"
+#include "launcher/services/launcher_boot.h"
 #include "launcher/services/launcher_config_ini.h"
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_netplay_handoff.h"
@@ -225,23 +225,6 @@ size_t zorvat_launcher_set_game_version(const char* version) {
 
 const char* zorvat_launcher_get_game_version() {
     return game_version;
-}
-
-const char* launcher_i18n_language() {
-    return "en";
-}
-
-namespace {
-void (*s_i18n_observer)(const char* text) = nullptr;
-} // namespace
-
-void launcher_i18n_set_observer(void (*observer)(const char* text)) {
-    s_i18n_observer = observer;
-}
-
-const char* launcher_i18n_text(const char* text) {
-    if (s_i18n_observer && text) s_i18n_observer(text);
-    return text ? text : "";
 }
 
 int launcher_window_dimension(const char* text) {

@@ -6,7 +6,8 @@
 
 #include <SDL.h>
 
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
+#include "launcher/services/launcher_i18n.h"
 
 struct LauncherModel;
 struct LauncherPlatform;
@@ -29,11 +30,6 @@ int zorvat_launcher_cli_should_skip(int cli_result, int skip_setting);
 size_t zorvat_launcher_set_game_version(const char* version);
 const char* zorvat_launcher_get_game_version();
 
-const char* launcher_i18n_language();
-const char* launcher_i18n_text(const char* text);
-// Sees every text looked up through launcher_i18n_text, as it is looked up (test tools list what a frame
-// showed); null stops it.
-void launcher_i18n_set_observer(void (*observer)(const char* text));
 // The size value of a "logical_width=" or "logical_height=" line (the text after "="), 0 when invalid.
 int launcher_window_dimension(const char* text);
 
@@ -56,7 +52,6 @@ using ZorvatLauncherCHostFrameHook = void (*)(void* context, LauncherModel* mode
                                               int phase);
 void zorvat_launcher_set_host_controls(const ZorvatLauncherCHostControls* table);
 void zorvat_launcher_set_host_frame_hook(ZorvatLauncherCHostFrameHook hook, void* context);
-extern const ZorvatLauncherCHostControls* s_host_controls;
 extern ZorvatLauncherCHostFrameHook s_host_frame;
 extern void* s_host_frame_context;
 

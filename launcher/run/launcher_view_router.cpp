@@ -15,6 +15,7 @@
 #include "launcher/window/launcher_texture.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
+#include "launcher/window/zorvat_emoji_input.h"
 #include "mods/mod_provider.h"
 
 uint8_t g_disc_note_reveal = 0;
@@ -41,10 +42,10 @@ bool in_lobby(const LauncherModel* m) {
 void follow_lobby(LauncherModel* m) {
     if (!m->netplay_enabled) return;
     bool lobby = in_lobby(m);
-    if (lobby && m->view != 7) {
-        launcher_model_set_view(m, 7);
+    if (lobby && m->view != kViewLobby) {
+        launcher_model_set_view(m, kViewLobby);
         g_lobby_settings_synced = 0;
-    } else if (!lobby && m->view == 7) {
+    } else if (!lobby && m->view == kViewLobby) {
         s_lobby_rom_dismissed = false;
         m->lobby.np_lan_session = 0;
         m->lobby.np_listing = 0;
@@ -52,7 +53,7 @@ void follow_lobby(LauncherModel* m) {
         m->modals.room_info = 0;
         m->modals.lobby_mods = 0;
         g_lobby_settings_synced = 0;
-        launcher_model_set_view(m, 3);
+        launcher_model_set_view(m, kViewNetplay);
     }
 }
 
@@ -117,7 +118,13 @@ void header(LauncherModel* m, const LauncherTheme* th) {
         ImGui::SetCursorPos(ImVec2(x, a + 6));
         return ImGui::Button(launcher_i18n_text(label), ImVec2(w, kButtonHeight));
     };
-    if (m->view == 0) {
+    const LauncherViewRow* view = launcher_view_row(m->view);
+    const LauncherViewHeader kind = view ? view->header : kViewHeaderBack;
+    // The dashboard's buttons, each opening the view whose row names it.
+    auto opens = [&](LauncherView target, float x, float w) {
+        if (button(kLauncherViews[target].opener, x, w)) launcher_model_set_view(m, target);
+    };
+    if (kind == kViewHeaderOpeners) {
         const bool mods = m->mod_provider != nullptr;
         const bool custom = launcher_model_custom_content_available(m);
         const bool assist = m->game && m->game->assist_table;
@@ -125,27 +132,27 @@ void header(LauncherModel* m, const LauncherTheme* th) {
         const bool credits = credit_text && credit_text[0];
         const int n = 1 + mods + custom + assist + credits;
         float x = right - ((n - 1) * kButtonGap + n * kButtonWidth + (custom ? 45 : 0));
-        if (button("Settings", x, kButtonWidth)) launcher_model_set_view(m, 1);
+        opens(kViewSettings, x, kButtonWidth);
         x += kButtonWidth + kButtonGap;
         if (mods) {
             bool open = launcher_model_can_open_mods(m);
             ImGui::BeginDisabled(!open);
-            if (button("Mods", x, kButtonWidth)) launcher_model_set_view(m, 4);
+            opens(kViewMods, x, kButtonWidth);
             ImGui::EndDisabled();
             if (!open && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
                 ImGui::SetTooltip("%s", launcher_i18n_text("Please select a valid game disc first."));
             x += kButtonWidth + kButtonGap;
         }
         if (custom) {
-            if (button("Custom Content", x, 155)) launcher_model_set_view(m, 10);
+            opens(kViewCustomContent, x, 155);
             x += 155 + kButtonGap;
         }
         if (assist) {
-            if (button("Assist Tools", x, kButtonWidth)) launcher_model_set_view(m, 5);
+            opens(kViewAssistTools, x, kButtonWidth);
             x += kButtonWidth + kButtonGap;
         }
-        if (credits && button("Credits", x, kButtonWidth)) launcher_model_set_view(m, 6);
-    } else if (m->view == 7) {
+        if (credits) opens(kViewCredits, x, kButtonWidth);
+    } else if (kind == kViewHeaderLobby) {
         char summary[256];
         if (!np_lobby_mods_summary(m, summary, sizeof summary) || !summary[0])
             snprintf(summary, sizeof summary, "LOBBY");
@@ -153,7 +160,7 @@ void header(LauncherModel* m, const LauncherTheme* th) {
         ImGui::SetCursorPos(ImVec2(right - w, a + 6 + (kButtonHeight - ImGui::GetTextLineHeight()) / 2));
         ImGui::TextColored(th->accent2, "%s", summary);
     } else {
-        if ((m->view == 3 || m->view == 8) && m->netplay_enabled) {
+        if (view && view->player_name && m->netplay_enabled) {
             const char* name = np_effective_name(m);
             char shown[256];
             if (name && name[0])
@@ -165,7 +172,7 @@ void header(LauncherModel* m, const LauncherTheme* th) {
             if (ImGui::Button(label.c_str(), ImVec2(170, kButtonHeight))) np_open_name_modal(m);
         }
         if (button("< Back", right - kButtonWidth, kButtonWidth))
-            launcher_model_set_view(m, m->view == 3 || m->view == 9 ? 8 : 0);
+            launcher_model_set_view(m, view ? view->back : kViewDashboard);
     }
 
     // The band under the header, with its glow.
@@ -185,28 +192,6 @@ void header(LauncherModel* m, const LauncherTheme* th) {
     ImGui::Dummy(ImVec2(0, 12));
 }
 
-void body(LauncherModel* m, const LauncherTheme* th, float width) {
-    switch (m->view) {
-    case 0: draw_dashboard(m, th, width); break;
-    case 1: draw_settings(m, th); break;
-    case 2: {
-        const LauncherPanel* panel =
-            m->profile ? find_composed(m->profile->controller_panels, "controller_config", m) : nullptr;
-        if (panel) launcher_panel_draw(panel, m, th);
-        break;
-    }
-    case 3: draw_netplay(m, th); break;
-    case 4: draw_mods(m, th); break;
-    case 5: draw_assist_tools(m, th); break;
-    case 6: draw_credits(m, th); break;
-    case 7: draw_lobby(m, th); break;
-    case 8: draw_netplay_mode_page(m, th); break;
-    case 9: draw_netplay_signin_page(m, th); break;
-    case 10: draw_custom_content(m, th); break;
-    default: break;
-    }
-}
-
 } // namespace
 
 void draw_ui(LauncherModel* m, const LauncherTheme* th, float width) {
@@ -224,7 +209,7 @@ void draw_ui(LauncherModel* m, const LauncherTheme* th, float width) {
     header(m, th);
     const float height = ImGui::GetContentRegionAvail().y - 92;
     begin_container("body", ImVec2(ImGui::GetContentRegionAvail().x, height > 80 ? height : 80));
-    body(m, th, width);
+    launcher_view_draw(m, th, width);
     if (g_disc_note_reveal) {
         g_disc_note_reveal = 0;
         const float top = ImGui::GetWindowPos().y;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 enum LauncherSettingType : int32_t {
     kSettingInteger = 0,

@@ -8,7 +8,6 @@
 #include <strings.h>
 #include <vector>
 
-#include "launcher/pages/launcher_pages.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 

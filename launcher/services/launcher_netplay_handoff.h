@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 // 0 when no launch record is named. Otherwise 1, with `*result` 0 when the match was settled (play) and 1
 // when it was not; either way the other process finds the outcome in "<record>.status".

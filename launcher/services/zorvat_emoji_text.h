@@ -1,8 +1,7 @@
 // Emoji in launcher text. `emoji_display` replaces each emoji sequence by one private-use code point from
 // U+F0000, backed by a colour sprite that the font build adds to the UI font as a glyph; `emoji_restore`
-// turns such text back into the plain sequences before it leaves the launcher. ImGui's characters are 16 bits
-// wide here, so text handed to it goes through `emoji_atlas_text`, which moves each sprite to its glyph's
-// code point from U+E000.
+// turns such text back into the plain sequences before it leaves the launcher. Text handed to ImGui goes
+// through launcher/window/zorvat_emoji_input.h.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +9,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-struct ImGuiInputTextCallbackData;
 
 struct EmojiSprite {
     std::string sequence;
@@ -37,20 +34,6 @@ extern bool g_emoji_atlas_dirty;
 void emoji_display(const char* text, char* out, size_t size);
 // `out` holds 1,024 bytes: at most 1,023 and the terminator.
 void emoji_restore(const char* text, char* out);
-// --- Where display text meets the font atlas (zorvat_emoji_input.cpp)
-
-// ImGui's characters are 16 bits wide here: the sprite U+F0000 + i has its glyph at U+E000 + i.
-inline constexpr uint32_t kEmojiAtlasFirstCodePoint = 0xE000;
-uint32_t emoji_atlas_code_point(uint32_t code_point);
-// The display form of `text` as ImGui draws it: each sprite at its atlas code point; a private-use character
-// of the text itself in that range becomes U+FFFD.
-void emoji_atlas_text(const char* text, char* out, size_t size);
-// In place, display form to atlas form (never longer); and back, cut to `size`.
-void emoji_to_atlas(char* text);
-void emoji_from_atlas(const char* text, char* out, size_t size);
-// The edit callback of a text field that holds atlas text; returns 0.
-int emoji_input_callback(ImGuiInputTextCallbackData* data);
-
 // For the font build: a new pixel size renders every sprite again (indices and code points stay). Returns
 // whether the size changed.
 bool emoji_set_pixel_size(int pixel_size);

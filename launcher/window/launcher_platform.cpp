@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/run/launcher_boot.h"
+#include "launcher/services/launcher_boot.h"
 #include "launcher/window/launcher_texture.h"
 
 uint8_t s_hidden_window = 0;

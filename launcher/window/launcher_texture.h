@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-struct LauncherModel;
-
 struct LauncherTexture {
     uint32_t name; // GL texture, 0 for none (every failure)
     int32_t width;
@@ -49,8 +47,7 @@ extern LauncherTexture g_memcard;
 
 // The pad picture: a PNG or a 32-bit TGA keeps its alpha, anything else is keyed with tolerance 24.
 LauncherTexture launcher_texture_load_pad(LauncherTexture* out, const char* path);
-// Loads the whole set for the model's game and profile, in table order; frees every one of them.
-void launcher_pictures_load(LauncherModel* model);
+// Frees every picture of the set (launcher_pictures_load in launcher/pages/launcher_pages.h loads it).
 void launcher_pictures_free();
 // Hands "assets/img/flags.png" to the colour-emoji flags; 0, with a line on standard error, without a sheet.
 int launcher_flag_sheet_load();

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "launcher/run/launcher_boot.h"
+#include "launcher/services/launcher_boot.h"
 #include "launcher/services/launcher_ini.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_platform.h"
 #include "launcher/window/launcher_theme.h"
+#include "launcher/window/zorvat_emoji_input.h"
 
 std::string s_assets_directory;
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "launcher/model/launcher_model.h"
 #include "launcher/window/launcher_theme.h"
 
 namespace {
@@ -304,10 +303,6 @@ void image_fit_centered(const LauncherTexture& texture, float box_width, float b
     if (available_width - drawn > 0)
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available_width - drawn) / 2);
     image_fit(texture, box_width, box_height);
-}
-
-bool is_ps2_host(const LauncherModel* model) {
-    return model && model->profile && model->profile->id && strcmp(model->profile->id, "ps2") == 0;
 }
 
 bool launcher_console_is_gamecube(const char* id) {

@@ -12,7 +12,6 @@
 #include "launcher/window/launcher_texture.h"
 
 struct LauncherTheme;
-struct LauncherModel;
 
 struct ZuiPlayerTabsLook {
     ImU32 fill;
@@ -61,7 +60,6 @@ void image_fit(const LauncherTexture& texture, float box_width, float box_height
 void image_fit_centered(const LauncherTexture& texture, float box_width, float box_height,
                         float available_width);
 
-bool is_ps2_host(const LauncherModel* model);
 bool launcher_console_is_gamecube(const char* id);
 bool launcher_console_is_wii(const char* id);
 

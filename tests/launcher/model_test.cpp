@@ -205,15 +205,15 @@ TEST(LauncherModelInit, UserFolderAndBindingTexts) {
 TEST(LauncherModelViews, SwitchOnlyWhereAllowed) {
     ZorvatLauncherCGameInfo game = nes_game();
     Model model(&game);
-    launcher_model_set_view(model.get(), 4);
-    launcher_model_set_view(model.get(), 10); // no content importer
-    EXPECT_EQ(model->view, 4);
+    launcher_model_set_view(model.get(), kViewMods);
+    launcher_model_set_view(model.get(), kViewCustomContent); // no content importer
+    EXPECT_EQ(model->view, kViewMods);
     launcher_model_set_view(model.get(), 11);
-    EXPECT_EQ(model->view, 4);
+    EXPECT_EQ(model->view, kViewMods);
     launcher_model_open_config(model.get(), 9);
-    EXPECT_EQ(model->view, 2);
+    EXPECT_EQ(model->view, kViewController);
     EXPECT_EQ(model->config_player, 7);
-    EXPECT_STREQ(launcher_view_name(10), "Custom Content");
+    EXPECT_STREQ(launcher_view_name(kViewCustomContent), "Custom Content");
     EXPECT_STREQ(launcher_view_name(11), "?");
 }
 
@@ -230,10 +230,10 @@ TEST(LauncherModelViews, OnlineModeFollowsTheOnlineViews) {
     game.netplay_mode = note_mode;
     Model model(&game);
     g_mode_calls[0] = g_mode_calls[1] = 0;
-    launcher_model_set_view(model.get(), 7);
-    launcher_model_set_view(model.get(), 8);
+    launcher_model_set_view(model.get(), kViewLobby);
+    launcher_model_set_view(model.get(), kViewNetplayMode);
     EXPECT_EQ(model->online_mode, 1);
-    launcher_model_set_view(model.get(), 0);
+    launcher_model_set_view(model.get(), kViewDashboard);
     EXPECT_EQ(model->online_mode, 0);
     EXPECT_EQ(g_mode_calls[1], 1);
     EXPECT_EQ(g_mode_calls[0], 1);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "launcher/model/launcher_seats.h"
-#include "launcher/run/launcher_input.h"
 #include "launcher/run/launcher_run.h"
+#include "launcher/window/launcher_input.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/launcher_model_holder.h"
 

@@ -13,7 +13,7 @@
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/controllers/controllers.h"
-#include "launcher/run/launcher_input.h"
+#include "launcher/window/launcher_input.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/files.h"
 #include "tests/support/virtual_pad.h"
@@ -544,14 +544,14 @@ TEST(CaptureEvents, ACaptureEndsWhenItsViewGoesAway) {
     PortModel model(port);
     LauncherModel* m = model.get();
     for (int kind = 0; kind < 3; ++kind) {
-        m->view = 2;
+        m->view = kViewController;
         if (kind == 0) launcher_model_begin_capture(m, 1);
         if (kind == 1) launcher_model_begin_hk_capture(m, 1);
         if (kind == 2) launcher_model_begin_camera_capture(m, 1);
         launcher_capture_follow_view(m); // armed in view 2
         launcher_capture_follow_view(m);
         EXPECT_TRUE(m->capturing || m->hotkey_capture || m->camera_capture) << kind;
-        m->view = 0;
+        m->view = kViewDashboard;
         launcher_capture_follow_view(m);
         EXPECT_FALSE(m->capturing || m->hotkey_capture || m->camera_capture) << kind;
         const SDL_Event k = key(SDL_SCANCODE_K);

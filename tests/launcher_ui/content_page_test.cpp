@@ -45,7 +45,7 @@ struct Page {
     explicit Page(const std::string& text) : port(text) {
         launcher_theme_for_game(&theme, "nes");
         g_th = &theme;
-        launcher_model_set_view(m, 10);
+        launcher_model_set_view(m, kViewCustomContent);
     }
     ~Page() { g_th = nullptr; }
     std::function<void()> draw() {
@@ -137,7 +137,7 @@ TEST(ContentPick, AMusicPackImportsAtOnceAndOthersAskForAName) {
     EXPECT_EQ(dialogs.calls()[0].title, "Import music folder");
     EXPECT_EQ(port.log.arguments_of("content_import"),
               (std::vector<std::string>{"dir|/music/Night Songs||Night Songs"}));
-    EXPECT_EQ(m->view, 10);
+    EXPECT_EQ(m->view, kViewCustomContent);
     EXPECT_FALSE(m->modals.custom_content);
 
     port.game.music = nullptr;

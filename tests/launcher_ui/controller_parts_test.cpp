@@ -485,7 +485,7 @@ TEST(FixedController, AReaderSlotGivesTheBoxTheReadersLayout) {
     EXPECT_TRUE(page.item("fixed_controller", {"rom", "###choose"}, 0).found);
     EXPECT_TRUE(page.shows("Choose ROM"));
     ASSERT_TRUE(page.click(page.item("fixed_controller", {"Configure"})));
-    EXPECT_EQ(m->view, 2);
+    EXPECT_EQ(m->view, kViewController);
     EXPECT_EQ(m->config_player, 0);
     page.shot("fixed_reader.png");
 

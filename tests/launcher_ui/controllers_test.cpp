@@ -318,9 +318,9 @@ TEST(ControllerView, AutoMapAllVisitsTheRowsInOrderAndALeftCaptureBindsNothing) 
     // Leaving the page for home while a row is armed: the capture ends and the next key binds nothing.
     ASSERT_TRUE(page.click("Auto Map All"));
     ASSERT_TRUE(m->capturing);
-    m->view = 2;
+    m->view = kViewController;
     launcher_capture_follow_view(m);
-    m->view = 0;
+    m->view = kViewDashboard;
     launcher_capture_follow_view(m);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -460,7 +460,7 @@ TEST(ControllerPanel, OnePlayerHasNoTabsAndConfigureOpensItsView) {
     ASSERT_TRUE(page.rect_of(w, ImHashStr("Configure", 0, ImHashData(&seat, sizeof seat, w->ID)), &r));
     page.ui.click(r.GetCenter().x, r.GetCenter().y);
     page.ui.frames(2, page.draw());
-    EXPECT_EQ(m->view, 2);
+    EXPECT_EQ(m->view, kViewController);
     EXPECT_EQ(m->config_player, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/window/imgui_compat.h"
+#include "launcher/window/zorvat_emoji_input.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "launcher/model/launcher_model.h"
-#include "launcher/run/launcher_input.h"
 #include "launcher/run/launcher_run.h"
+#include "launcher/window/launcher_input.h"
 #include "tests/support/process.h"
 #include "tests/support/virtual_pad.h"
 

@@ -562,7 +562,7 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     Model model(port);
     LauncherModel* m = model.get();
     HomePage page(m);
-    m->view = 1;
+    m->view = kViewSettings;
     m->defaults_present = 1;
     page.ui.frames(2, page.draw());
     page.click("Restore Defaults");
@@ -574,7 +574,7 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     netplay.members.resize(1);
     m->netplay = &netplay.table;
     m->netplay_enabled = 1;
-    m->view = 3;
+    m->view = kViewNetplay;
     page.ui.frames(2, page.draw());
     EXPECT_TRUE(has(page.ui.texts(), "Host Lobby")) << page.ui.texts();
     EXPECT_TRUE(has(page.ui.texts(), "Network Settings"));
@@ -597,7 +597,7 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     EXPECT_FALSE(has(page.ui.texts(), "Actions"));
     page.footer_width = 0;
 
-    m->view = 7;
+    m->view = kViewLobby;
     page.ui.frames(2, page.draw());
     EXPECT_TRUE(has(page.ui.texts(), "Leave Lobby")) << page.ui.texts();
     const test::UiItem play = page.ui.item("Footer/##lobby_play", page.draw());
@@ -609,7 +609,7 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     m->lobby.np_listing = 1;
     s_lobby_rom_dismissed = true;
     page.click("Leave Lobby");
-    EXPECT_EQ(m->view, 3);
+    EXPECT_EQ(m->view, kViewNetplay);
     EXPECT_FALSE(s_lobby_rom_dismissed); // the next room asks for the game again
     // Leaving keeps the lobby server and the lobby name; only the room's own state goes.
     EXPECT_STREQ(m->lobby.lobby_url, "lobby.example:9000");

@@ -154,7 +154,7 @@ struct LobbyPage : LobbyModel, NetplayPageFrames {
         launcher_theme_for_game(&theme, "nes");
         model->lobby.swap_decline_until = 0;
         s_lobby_rom_dismissed = true; // the game prompt is not the point here
-        launcher_model_set_view(model.get(), 7);
+        launcher_model_set_view(model.get(), kViewLobby);
     }
     LobbyPage() : NetplayPageFrames(1200, 800, 100) {}
     void draw() override {
@@ -437,7 +437,7 @@ struct DiscLobbyPage : LobbyPage {
         game.system_name = "PlayStation";
         LobbyPage::SetUp();
         make();
-        launcher_model_set_view(model.get(), 7);
+        launcher_model_set_view(model.get(), kViewLobby);
         settings_card(1);
     }
     void settings_card(int on) { model->settings.memcard_enabled[0] = on; }
@@ -508,7 +508,7 @@ struct LobbySide : LobbyPage {
         ASSERT_TRUE(carts.script(script));
         game.cartridge_library = &carts.table;
         make();
-        launcher_model_set_view(model.get(), 7);
+        launcher_model_set_view(model.get(), kViewLobby);
     }
 };
 
@@ -619,7 +619,7 @@ TEST_F(LobbySide, LobbySettingsSplitsTheRoomsEndpointAndAsksForThePublicAddressO
 
     // A failing slot reads "Unavailable"; an online room shows its lobby server and relay instead.
     make();
-    launcher_model_set_view(model.get(), 7);
+    launcher_model_set_view(model.get(), kViewLobby);
     netplay.answers["public_address"] = 0;
     model->lobby.np_lan_session = 1;
     model->modals.room_info = 1;

@@ -7,7 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "launcher/run/launcher_boot.h"
+#include "launcher/model/launcher_model.h"
+#include "launcher/services/launcher_boot.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/window/launcher_backdrop.h"
 #include "launcher/window/launcher_platform.h"

@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_platform.h"

@@ -23,9 +23,9 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_debug.h"
 #include "launcher/run/launcher_jobs.h"
+#include "launcher/run/launcher_loading.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/imgui_compat.h"
-#include "launcher/window/launcher_loading.h"
 #include "launcher/window/launcher_platform.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/captured.h"
@@ -146,7 +146,7 @@ TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
     };
     run.run();
     EXPECT_EQ(view_before, 0);
-    EXPECT_EQ(run.model->view, 1);
+    EXPECT_EQ(run.model->view, kViewSettings);
 }
 
 TEST(LauncherLoop, SwitchBiosComesBeforeTheSkipDialog) {
@@ -363,7 +363,7 @@ TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         switch (pass) {
         case 1:
-            launcher_model_set_view(m, 4);
+            launcher_model_set_view(m, kViewMods);
             m->mods_page.binding_capture.armed = 1;
             break;
         case 3: push_key(SDL_SCANCODE_A, SDLK_a); break;
@@ -382,7 +382,7 @@ TEST(LauncherLoop, TheModBindingCaptureTakesKeysAndLetsGoWhenItsPageIsLeft) {
             m->mods_page.binding_capture.armed = 1; // armed on the Mods page...
             break;
         case 11:
-            launcher_model_set_view(m, 0); // ...which a pad or a script leaves
+            launcher_model_set_view(m, kViewDashboard); // ...which a pad or a script leaves
             push_key(SDL_SCANCODE_B, SDLK_b);
             break;
         case 12:
@@ -433,7 +433,7 @@ TEST(LauncherLoop, AModKeyCaptureEndsWhenItsWidgetIsNoLongerDrawn) {
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         LauncherModBindingCapture& c = m->mods_page.binding_capture;
         switch (pass) {
-        case 1: launcher_model_set_view(m, 4); break;
+        case 1: launcher_model_set_view(m, kViewMods); break;
         case 4: {
             // Armed on the first entry of the widget, as its click does.
             ImGuiWindow* detail = test::drawn_window("/##mod_feature_detail_");
@@ -484,7 +484,7 @@ TEST(LauncherLoop, AQuitWhileACaptureIsArmedStillCloses) {
     LoopRun run;
     run.step = [&](LauncherModel* m, LauncherPlatform*, int pass) {
         if (pass == 1) {
-            launcher_model_set_view(m, 4);
+            launcher_model_set_view(m, kViewMods);
             m->mods_page.binding_capture.armed = 1;
         }
         if (pass == 3) {
@@ -522,7 +522,7 @@ TEST(LauncherLoop, ASaveDroppedOnTheLobbyGoesToTheCartridgeLibrary) {
         {.name = "while busy", .path = "/saves/moss.sav", .busy = 1, .taken = false},
         {.name = "with an entry shown", .path = "/saves/moss.sav", .summary = "Moss.gb", .taken = false},
         {.name = "outside a room", .path = "/saves/moss.sav", .connected = 0, .taken = false},
-        {.name = "on the home view", .path = "/saves/moss.sav", .view = 0, .taken = false},
+        {.name = "on the home view", .path = "/saves/moss.sav", .view = kViewDashboard, .taken = false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -702,9 +702,9 @@ TEST(LauncherLoop, TheFixedControllersTestStopsWhileItsPanelIsAway) {
         bool stops;
     };
     const Row rows[] = {
-        {.name = "its panel shows", .port = 0, .view = 0, .device = 3, .stops = false},
-        {.name = "another view", .port = 0, .view = 1, .device = 3, .stops = true},
-        {.name = "another tab's port", .port = 1, .view = 0, .device = 2, .stops = true},
+        {.name = "its panel shows", .port = 0, .view = kViewDashboard, .device = 3, .stops = false},
+        {.name = "another view", .port = 0, .view = kViewSettings, .device = 3, .stops = true},
+        {.name = "another tab's port", .port = 1, .view = kViewDashboard, .device = 2, .stops = true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -793,7 +793,7 @@ TEST(LauncherLoop, AFlagAndAColourEmojiShowInThePlayerName) {
     ColourCounts before, after;
     const std::string shot = (assets / "name.png").string();
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
-        if (pass == 1) launcher_model_set_view(m, 3);
+        if (pass == 1) launcher_model_set_view(m, kViewNetplay);
         if (pass == 4) {
             before = count_colours(p);
             snprintf(m->settings.netplay_name, sizeof m->settings.netplay_name, "%s",
@@ -968,7 +968,7 @@ TEST(LauncherScript, EveryCommandActsThroughTheFrameLoop) {
          .check =
              [](const ScriptSeen& s) {
                  EXPECT_NE(s.err.find("[dbg] netplay command refused: host\n"), std::string::npos);
-                 EXPECT_EQ(s.view, 0); // the refusal ended the script
+                 EXPECT_EQ(s.view, kViewDashboard); // the refusal ended the script
              }},
         {.script = "mod-select:1;mod-option:speed:fast",
          .check =

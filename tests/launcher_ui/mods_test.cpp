@@ -497,7 +497,7 @@ TEST(ModsPageOffscreen, CameraControlsLeadToTheControllerPageOnlyWhenOn) {
     ImGuiWindow* detail = page.child("##mod_feature_detail");
     ASSERT_NE(detail, nullptr);
     page.click(page.ui.item_in(detail, ImHashStr("Review Camera Bindings", 0, detail->ID), page.draw()));
-    EXPECT_EQ(page.m->view, 2);
+    EXPECT_EQ(page.m->view, kViewController);
 }
 
 TEST(ModsPageOffscreen, KeyBindingsShowRebindClearAndLetACaptureGo) {

@@ -415,7 +415,7 @@ TEST_F(NetplayCommands, HostAndJoinTakeALanRoomAndLeaveClearsIt) {
     const LauncherLobbyState& l = model->lobby;
     EXPECT_EQ(l.np_lan_session, 1);
     EXPECT_EQ(l.np_mode, 1);
-    EXPECT_EQ(model->view, 3);
+    EXPECT_EQ(model->view, kViewNetplay);
     EXPECT_STREQ(l.np_lan_endpoint, "127.0.0.1:47341");
     EXPECT_EQ(run("leave"), 1);
     EXPECT_EQ(netplay.log.arguments_of("leave_lobby"), std::vector<std::string>{"0"});

@@ -380,9 +380,9 @@ TEST_F(NetplayPages, WithoutATableTheOnlineCardIsOffAndTheLanCardOpensTheBrowser
     EXPECT_TRUE(shows("Online play is not available in this build.")) << ui.texts();
     EXPECT_TRUE(shows("LAN / Direct IP"));
     click_card("online");
-    EXPECT_EQ(model->view, 0) << "the card is disabled";
+    EXPECT_EQ(model->view, kViewDashboard) << "the card is disabled";
     click_card("lan");
-    EXPECT_EQ(model->view, 3);
+    EXPECT_EQ(model->view, kViewNetplay);
     EXPECT_EQ(model->lobby.np_mode, 1);
     // The browser draws nothing without a table.
     page = draw_netplay;
@@ -410,23 +410,23 @@ TEST_F(NetplayPages, TheOnlineCardFollowsTheSignInState) {
     at(200);
     EXPECT_TRUE(shows("Checking your saved sign-in")) << ui.texts();
     click_card("online");
-    EXPECT_EQ(model->view, 0);
+    EXPECT_EQ(model->view, kViewDashboard);
     at(204.5);
     EXPECT_TRUE(shows("Checking your saved sign-in"));
     at(205.5);
     EXPECT_TRUE(shows("Find players on the lobby server.")) << ui.texts();
     EXPECT_TRUE(shows("Still checking your saved sign-in. Online play requires sign-in."));
     click_card("online");
-    EXPECT_EQ(model->view, 9); // not signed in yet: the sign-in page
+    EXPECT_EQ(model->view, kViewSignIn); // not signed in yet: the sign-in page
     // Signed in: the card goes online; the name shows below.
-    launcher_model_set_view(model.get(), 8);
+    launcher_model_set_view(model.get(), kViewNetplayMode);
     netplay.answers["signin_state"] = 2;
     netplay.texts["signed_in_name"] = "Ana%s";
     at(300);
     EXPECT_TRUE(shows("Signed in as")) << ui.texts();
     EXPECT_TRUE(shows("Ana%s"));
     click_card("online");
-    EXPECT_EQ(model->view, 3);
+    EXPECT_EQ(model->view, kViewNetplay);
     EXPECT_EQ(model->lobby.np_mode, 2);
     EXPECT_STREQ(model->lobby.np_status, "Connecting to lobby server\xE2\x80\xA6");
     EXPECT_GT(netplay.log.count("poll"), 0);
@@ -453,15 +453,15 @@ TEST_F(NetplayPages, TheSignInPageOffersARetryAfterTenSecondsAndMovesOnWhenSigne
     EXPECT_FALSE(shows("Retry Discord Sign In")) << "the clock starts again";
     netplay.answers["signin_state"] = 2;
     at(512);
-    EXPECT_EQ(model->view, 3);
+    EXPECT_EQ(model->view, kViewNetplay);
     EXPECT_EQ(model->lobby.np_mode, 2);
     // Without a table the button does nothing.
     game.netplay = nullptr;
     make();
-    launcher_model_set_view(model.get(), 9);
+    launcher_model_set_view(model.get(), kViewSignIn);
     at(600);
     click("Launcher/Sign in with Discord");
-    EXPECT_EQ(model->view, 9);
+    EXPECT_EQ(model->view, kViewSignIn);
 }
 
 TEST_F(NetplayPages, PlayerNameRefusesNamesKeepsTheLobbyNameInStepAndCancelsToTheDashboard) {
@@ -505,13 +505,13 @@ TEST_F(NetplayPages, PlayerNameRefusesNamesKeepsTheLobbyNameInStepAndCancelsToTh
     // Cancel with no name at all: back to the dashboard.
     model->settings.netplay_name[0] = 0;
     model->lobby.name_prompted = 1;
-    launcher_model_set_view(model.get(), 3);
+    launcher_model_set_view(model.get(), kViewNetplay);
     np_open_name_modal(model.get());
     ui.frames(2, drawer());
     click("Player Name/Cancel");
     EXPECT_EQ(model->lobby.name_modal_open, 0);
     EXPECT_EQ(model->lobby.name_prompted, 0);
-    EXPECT_EQ(model->view, 0);
+    EXPECT_EQ(model->view, kViewDashboard);
 }
 
 TEST_F(NetplayPages, SignedInASavedNameGoesOnlyToTheService) {
@@ -563,7 +563,7 @@ TEST_F(NetplayPages, TheBrowserListsTheRowsThatComeLoadsItsFileOnceAndChatsTrimm
     netplay.server_chat = {chat_line("Bo", "acct-bo", "hello %s", 1)};
     model->lobby.np_mode = 2;
     ASSERT_TRUE(netplay.script("signed-in"));
-    launcher_model_set_view(model.get(), 3);
+    launcher_model_set_view(model.get(), kViewNetplay);
     page = draw_netplay;
     at(now);
     at(now + 1);
@@ -617,7 +617,7 @@ TEST_F(NetplayPages, TheBrowserAsksForANameOnceAndOnlineNeedsTheSignIn) {
     g_np_network_settings_loaded = true; // the file is not the point here
     model->settings.netplay_name[0] = 0;
     model->lobby.np_mode = 1;
-    launcher_model_set_view(model.get(), 3);
+    launcher_model_set_view(model.get(), kViewNetplay);
     page = draw_netplay;
     at(now);
     EXPECT_EQ(model->lobby.name_modal_open, 1);
@@ -630,7 +630,7 @@ TEST_F(NetplayPages, TheBrowserAsksForANameOnceAndOnlineNeedsTheSignIn) {
     // Online without a sign-in: the sign-in page.
     model->lobby.np_mode = 2;
     at(now + 2);
-    EXPECT_EQ(model->view, 9);
+    EXPECT_EQ(model->view, kViewSignIn);
 }
 
 // --- The lobby's mods

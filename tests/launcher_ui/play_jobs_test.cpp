@@ -135,7 +135,7 @@ TEST_F(PlayJobs, ThisPortsProviderCommitsOnceOnTheUiThread) {
         provider.answers["commit"] = c.answer;
         provider.error_text = c.error;
         m->exit_request = 0;
-        m->view = 0;
+        m->view = kViewDashboard;
         snprintf(m->mod_status, sizeof m->mod_status, "%s", "old");
         EXPECT_EQ(launch_play_now(m), c.answer == 1);
         EXPECT_EQ(count(provider, "commit"), 1);
@@ -147,7 +147,7 @@ TEST_F(PlayJobs, ThisPortsProviderCommitsOnceOnTheUiThread) {
         EXPECT_FALSE(jobs.launch_commit.active);
         EXPECT_STREQ(m->mod_status, c.status);
         EXPECT_EQ(m->exit_request, c.answer == 1 ? 1 : 0);
-        EXPECT_EQ(m->view, c.answer == 1 ? 0 : 4);
+        EXPECT_EQ(m->view, c.answer == 1 ? kViewDashboard : kViewMods);
     }
     // Without a provider, or without its commit slot, the game starts at once.
     provider.log.clear();
@@ -194,7 +194,7 @@ TEST_F(PlayJobs, AFollowUpThatFindsTheMediaChangedDoesNotStartTheGame) {
     EXPECT_STREQ(m->mod_status, "Selected media changed. Choose Play to prepare it again.");
     EXPECT_EQ(m->exit_request, 0);
     EXPECT_EQ(m->launch_state, 0); // Play may be pressed again
-    EXPECT_EQ(m->view, 4);
+    EXPECT_EQ(m->view, kViewMods);
     EXPECT_EQ(count(provider, "commit"), 0);
 }
 
@@ -206,7 +206,7 @@ TEST_F(PlayJobs, ACancelledPreparationSaysSoEvenWhenItsWorkSucceeded) {
     EXPECT_FALSE(finish());
     EXPECT_STREQ(m->mod_status, "Preparation canceled.");
     EXPECT_EQ(m->exit_request, 0);
-    EXPECT_EQ(m->view, 4);
+    EXPECT_EQ(m->view, kViewMods);
 }
 
 TEST_F(PlayJobs, ClosingDuringAJobWaitsForItAndDropsItsResult) {
@@ -230,7 +230,7 @@ TEST_F(PlayJobs, BackgroundPreparationFollowsTheImageAndRevisionAndKeepsAFailure
     launcher_jobs_auto_prepare(&jobs, m, &platform);
     EXPECT_EQ(count(provider, "prepare"), 1);
     EXPECT_STREQ(m->mod_status, "The catalog is damaged.");
-    EXPECT_EQ(m->view, 4);
+    EXPECT_EQ(m->view, kViewMods);
     for (int frame = 0; frame < 3; ++frame)
         launcher_jobs_auto_prepare(&jobs, m, &platform);
     EXPECT_EQ(count(provider, "prepare"), 1); // not every frame

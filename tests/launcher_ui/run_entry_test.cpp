@@ -13,11 +13,12 @@
 #include <sys/stat.h>
 
 #include "launcher/model/launcher_model.h"
+#include "launcher/pages/launcher_pages.h"
 #include "launcher/run/launcher_debug.h"
-#include "launcher/run/launcher_input.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/launcher_dialog_window.h"
 #include "launcher/window/launcher_file_dialog.h"
+#include "launcher/window/launcher_input.h"
 #include "tests/support/captured.h"
 #include "tests/support/files.h"
 
@@ -100,9 +101,9 @@ TEST(LauncherScript, ModelCommandsWaitForTheModelAndALaunchResumesTheScript) {
     EXPECT_EQ(e.key.keysym.sym, SDLK_a);
     EXPECT_EQ(launcher_debug_step_pending(nullptr), 0); // view: needs the model
     EXPECT_EQ(launcher_debug_step_pending(nullptr), 0);
-    EXPECT_EQ(m->view, 0);
+    EXPECT_EQ(m->view, kViewDashboard);
     launcher_debug_step(nullptr, m);
-    EXPECT_EQ(m->view, 1);
+    EXPECT_EQ(m->view, kViewSettings);
 
     launcher_debug_set_play_handler([](LauncherModel* launching) {
         launching->exit_request = 1; // a gate that launches at once
@@ -119,7 +120,7 @@ TEST(LauncherScript, ModelCommandsWaitForTheModelAndALaunchResumesTheScript) {
     EXPECT_FALSE(g_resume_after_launch);
     EXPECT_TRUE(launcher_debug_active());
     launcher_debug_step(nullptr, m); // "netplay:wait-start" was passed over with the launch
-    EXPECT_EQ(m->view, 6);
+    EXPECT_EQ(m->view, kViewCredits);
     launcher_debug_step(nullptr, m);
     EXPECT_EQ(m->exit_request, 2); // the script's end closes
     launcher_debug_init_script(nullptr);

@@ -93,7 +93,7 @@
 #include <vector>
 
 #include "launcher/model/launcher_model.h"
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 #include "tests/support/launcher_model_holder.h"
 #include "tests/support/ui_fakes.h"
 

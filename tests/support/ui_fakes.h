@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 namespace test {
 

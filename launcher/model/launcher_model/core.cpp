@@ -4,17 +4,14 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "launcher/model/launcher_cards.h"
+#include "launcher/model/launcher_model/content.h"
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_seats.h"
-#include "launcher/pages/launcher_pages.h"
 #include "launcher/services/launcher_ini.h"
 
 namespace {
-
-const char* const kViewNames[11] = {"Dashboard",    "Settings",     "Controller",    "Netplay",
-                                    "Mods",         "Assist Tools", "Credits",       "Lobby",
-                                    "Netplay mode", "Sign in",      "Custom Content"};
 
 template <typename Count>
 Count count_of(const void* list, Count count) {
@@ -402,31 +399,33 @@ void launcher_model_release(LauncherModel* m) {
 }
 
 void launcher_model_set_view(LauncherModel* m, int view) {
-    if (!m || view < 0 || view > 10) return;
-    if (view == 10 && !launcher_model_custom_content_available(m)) return;
+    const LauncherViewRow* row = launcher_view_row(view);
+    if (!m || !row) return;
+    if (row->id == kViewCustomContent && !launcher_model_custom_content_available(m)) return;
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
     if (launcher_model_cartridge_lobby_switch(m) && np && np->in_lobby && !np->in_lobby(np->user_data)) {
         m->lobby.lobby_side_tab = 0;
         m->lobby.lobby_chat_serial = m->lobby.server_chat_serial = 0;
     }
-    if (view == 0 && m->online_mode) {
+    if (row->id == kViewDashboard && m->online_mode) {
         m->online_mode = 0;
         if (m->netplay_mode) m->netplay_mode(0);
-    } else if ((view == 3 || view == 7 || view == 8 || view == 9) && m->netplay_enabled && !m->online_mode) {
+    } else if (row->online && m->netplay_enabled && !m->online_mode) {
         enter_online(m);
     }
-    if (m->view == 3 && view != 3) m->lobby.np_listing = 0;
-    m->view = view;
+    if (m->view == kViewNetplay && row->id != kViewNetplay) m->lobby.np_listing = 0;
+    m->view = row->id;
 }
 
 const char* launcher_view_name(int view) {
-    return view >= 0 && view <= 10 ? kViewNames[view] : "?";
+    const LauncherViewRow* row = launcher_view_row(view);
+    return row ? row->name : "?";
 }
 
 void launcher_model_open_config(LauncherModel* m, int player) {
     if (!m) return;
     m->config_player = lm_clamp(player, 0, 7);
-    launcher_model_set_view(m, 2);
+    launcher_model_set_view(m, kViewController);
 }
 
 bool launcher_model_can_restore_defaults(const LauncherModel* m) {

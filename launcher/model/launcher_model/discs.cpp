@@ -10,7 +10,6 @@
 
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
-#include "launcher/pages/launcher_pages.h"
 #include "util/file.h"
 
 namespace {

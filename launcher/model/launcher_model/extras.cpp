@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "launcher/model/launcher_model/internal.h"
-#include "launcher/pages/launcher_pages.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 
@@ -178,25 +177,6 @@ void launcher_model_toggle_hdpack(LauncherModel* m) {
 
 void launcher_model_set_hdpack_dir(LauncherModel* m, const char* folder) {
     if (m) lm_copy(m->settings.hdpack_dir, folder);
-}
-
-static void store_zapper(LauncherModel* m, int32_t& field, bool on) {
-    if (m->bindings_in_settings)
-        field = on ? 1 : -1;
-    else
-        launcher_binds_set_zapper(m->zapper_aim_mouse, m->zapper_crosshair);
-}
-
-void launcher_model_toggle_zapper_mouse(LauncherModel* m) {
-    if (!m || !m->light_gun_offered) return;
-    m->zapper_aim_mouse = !m->zapper_aim_mouse;
-    store_zapper(m, m->settings.zapper_mouse, m->zapper_aim_mouse);
-}
-
-void launcher_model_toggle_zapper_crosshair(LauncherModel* m) {
-    if (!m || !m->light_gun_offered) return;
-    m->zapper_crosshair = !m->zapper_crosshair;
-    store_zapper(m, m->settings.zapper_crosshair, m->zapper_crosshair);
 }
 
 // --- Game password

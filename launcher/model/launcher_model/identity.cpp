@@ -11,7 +11,6 @@
 
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
-#include "launcher/pages/launcher_pages.h"
 #include "util/crc32.h"
 #include "util/file.h"
 #include "util/ips_patch.h"

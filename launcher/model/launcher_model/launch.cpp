@@ -11,7 +11,6 @@
 #include "launcher/model/launcher_model/gate_queries.h"
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
-#include "launcher/pages/launcher_pages.h"
 #include "launcher/services/launcher_ini.h"
 #include "util/atomic_file.h"
 #include "util/file.h"

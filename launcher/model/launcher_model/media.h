@@ -162,6 +162,7 @@ bool launcher_model_set_system_media_key_path(LauncherModel* model, const char* 
 long launcher_native_save_size(const char* path);
 // Imports a battery save over the game's; the result line is `save_import_status`.
 void launcher_model_import_sram(LauncherModel* model, const char* source_path, const char* extra);
+const char* launcher_model_native_save_path(const LauncherModel* model);
 // Keeps the game's save as "%s.bak" and removes it.
 void launcher_model_clear_sram(LauncherModel* model);
 // Copies `source` over `target` through "%s.import.tmp", keeping the old target as "%s.bak".

@@ -16,7 +16,6 @@
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
-#include "launcher/pages/launcher_pages.h"
 
 LauncherPrepJob g_prep_job;
 std::mutex* g_prep_lock = nullptr;

@@ -68,6 +68,13 @@ void launcher_model_begin_bios_prepare(LauncherModel* model);
 enum : int { kDlcRefused = 0, kDlcStarted = 1, kDlcNoMemory = 2, kDlcNoThread = 3 };
 int launcher_model_start_dlc_import(LauncherModel* model, const char* const* paths,
                                     const char* const* results, int count, size_t report_size);
+// The confirmations of the FMV jobs (the cancels are answered by launcher/stand_ins/no_pages.cpp).
+void launcher_model_pgo_confirm_accept(LauncherModel* model);
+void launcher_model_pgo_confirm_cancel(LauncherModel* model);
+void launcher_model_fmv_timing_confirm_accept(LauncherModel* model);
+void launcher_model_fmv_timing_confirm_cancel(LauncherModel* model);
+void launcher_model_import_mod_resource(LauncherModel* model, const char* package, const char* feature,
+                                        const char* resource, const char* path);
 bool launcher_model_prepare_can_cancel(const LauncherModel* model);
 bool launcher_model_prepare_cancel_requested(const LauncherModel* model);
 

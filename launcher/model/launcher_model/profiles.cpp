@@ -3,8 +3,8 @@
 // button and screen-kind labels where a port brings its own names.
 #include <array>
 #include <cstring>
+#include <strings.h>
 
-#include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_model.h"
 
 const char* const kHotkeyNames[21] = {
@@ -34,6 +34,37 @@ const char* const kScreenKindNames[4] = {"Raw", "CRT", "Composite", "Trinitron"}
 const char* const kP1Defaults[12] = {"Up", "Down", "Left", "Right", "X",     "Z",
                                      "S",  "A",    "D",    "C",     "Enter", "RShift"};
 const int32_t kInterpFpsTable[7] = {0, 90, 120, 144, 165, 240, 360};
+
+// The pad layouts the profiles name; the controller pages and the binding stores read them too.
+const LauncherPadButton kNesPadButtons[8] = {
+    {"Up", 0}, {"Down", 1}, {"Left", 2}, {"Right", 3}, {"A", 4}, {"B", 5}, {"Start", 6}, {"Select", 7},
+};
+const LauncherPadButton kPsxPadButtons[24] = {
+    {"Up", 0},
+    {"Down", 1},
+    {"Left", 2},
+    {"Right", 3},
+    {"Triangle", 4},
+    {"Circle", 5},
+    {"Cross", 6},
+    {"Square", 7},
+    {"L1", 8},
+    {"L2", 9},
+    {"R1", 10},
+    {"R2", 11},
+    {"L3", 12},
+    {"R3", 13},
+    {"Start", 14},
+    {"Select", 15},
+    {"L-Stick Up", 16},
+    {"L-Stick Down", 17},
+    {"L-Stick Left", 18},
+    {"L-Stick Right", 19},
+    {"R-Stick Up", 20},
+    {"R-Stick Down", 21},
+    {"R-Stick Left", 22},
+    {"R-Stick Right", 23},
+};
 
 namespace {
 
@@ -363,4 +394,16 @@ const LauncherSystemProfile* launcher_system_profile_for(const ZorvatLauncherCGa
                     game->bios_required;
     if (fallback) return &profiles()[kPsx];
     return &profiles()[game->internal_resolution_offered ? kPsx : kSnes];
+}
+
+bool is_ps2_host(const LauncherModel* model) {
+    return model && model->profile && model->profile->id && strcmp(model->profile->id, "ps2") == 0;
+}
+
+const char* launcher_system_id(const LauncherModel* model) {
+    return model->profile && model->profile->id ? model->profile->id : "";
+}
+
+bool launcher_system_is(const LauncherModel* model, const char* id) {
+    return strcasecmp(launcher_system_id(model), id) == 0;
 }

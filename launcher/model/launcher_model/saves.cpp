@@ -14,7 +14,7 @@
 
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
-#include "launcher/pages/launcher_pages.h"
+#include "launcher/model/launcher_provider_jobs.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 

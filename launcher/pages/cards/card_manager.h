@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "launcher/model/launcher_ng_capi.h"
 #include "launcher/pages/cards/card_picker.h"
 #include "launcher/pages/cards/card_view.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 struct LauncherModel;
 

@@ -9,7 +9,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pick.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/launcher_widgets.h"
 
 namespace card_manager_ui {

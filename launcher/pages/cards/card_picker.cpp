@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "launcher/pages/launcher_pick.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 namespace cardview {
 

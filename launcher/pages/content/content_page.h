@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/model/launcher_content_capi.h"
+#include "launcher/port/launcher_content_capi.h"
 
 struct LauncherModel;
 struct LauncherTheme;

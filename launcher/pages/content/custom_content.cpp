@@ -12,7 +12,7 @@
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/pages/content/content_page.h"
 #include "launcher/pages/launcher_pick.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
@@ -230,7 +230,7 @@ void content_picked(LauncherModel* m, const std::string& type_id, bool folder, b
     lm_copy(r.custom_content_name, content_proposed_name(path, folder).c_str());
     m->content_message[0] = 0;
     if (music) {
-        launcher_model_set_view(m, 10);
+        launcher_model_set_view(m, kViewCustomContent);
         launcher_model_custom_content_import(m, r.custom_content_type, r.custom_content_path,
                                              r.custom_content_name);
     } else {
@@ -241,7 +241,7 @@ void content_picked(LauncherModel* m, const std::string& type_id, bool folder, b
 void content_pick(LauncherModel* m, const ZorvatLauncherCCustomContentType& type) {
     if (!m) return;
     if (type.no_path) {
-        launcher_model_set_view(m, 10);
+        launcher_model_set_view(m, kViewCustomContent);
         launcher_model_custom_content_import(m, type.id, "", "");
         return;
     }

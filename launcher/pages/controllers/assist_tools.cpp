@@ -9,7 +9,7 @@
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/controllers/controllers.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
 

@@ -11,23 +11,13 @@
 #include "launcher/bindings/launcher_binds.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/controllers/controllers.h"
-#include "launcher/run/launcher_input.h"
+#include "launcher/window/launcher_input.h"
 #include "launcher/window/launcher_widgets.h"
 
 namespace {
 
 // A stick or trigger counts as pushed from 20,000 of its 32,767.
 constexpr int kAxisThreshold = 20000;
-
-const char* system_id(const LauncherModel* m) {
-    return m->profile && m->profile->id ? m->profile->id : "";
-}
-bool on(const LauncherModel* m, const char* id) {
-    return strcasecmp(system_id(m), id) == 0;
-}
-bool psx(const LauncherModel* m) {
-    return on(m, "psx");
-}
 
 // The consoles whose binding files keep two keys per row.
 bool two_key_slots(const LauncherModel* m) {
@@ -191,7 +181,7 @@ void player_pad_event(LauncherModel* m, const SDL_Event& e) {
         const int button = e.cbutton.button;
         if (button > 31) return;
         // The PS1 d-pad rows take their own direction only, and no other row takes a direction.
-        if (psx(m)) {
+        if (launcher_system_is(m, "psx")) {
             const bool dpad =
                 button >= SDL_CONTROLLER_BUTTON_DPAD_UP && button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
             if (row <= 3 ? button != SDL_CONTROLLER_BUTTON_DPAD_UP + row : dpad) return;
@@ -210,7 +200,8 @@ void player_pad_event(LauncherModel* m, const SDL_Event& e) {
         if (value > -kAxisThreshold && value < kAxisThreshold) return;
         const int axis = e.caxis.axis;
         // On the PS1 the sticks bind only the stick rows; the triggers bind any row.
-        if (psx(m) && axis <= SDL_CONTROLLER_AXIS_RIGHTY && (row < 16 || row > 23)) return;
+        if (launcher_system_is(m, "psx") && axis <= SDL_CONTROLLER_AXIS_RIGHTY && (row < 16 || row > 23))
+            return;
         const int direction = value > 0 ? 1 : -1;
         if (controller_settings_mode(m))
             launcher_model_set_captured_pad(m, binding_pad_axis(axis, direction));
@@ -225,7 +216,7 @@ void player_pad_event(LauncherModel* m, const SDL_Event& e) {
 } // namespace
 
 bool controller_settings_mode(const LauncherModel* m) {
-    return m && m->bindings_in_settings && !psx(m);
+    return m && m->bindings_in_settings && !launcher_system_is(m, "psx");
 }
 
 int selected_capture_pad_instance(const LauncherModel* m) {

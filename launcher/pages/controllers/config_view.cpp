@@ -13,7 +13,7 @@
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/mods/mods_page.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
 
@@ -602,6 +602,28 @@ void generic_table(LauncherModel* m, const LauncherTheme* th, int p) {
 
 // --- The PS1 and PS2 tables
 
+// The PS1 and PS2 binding tables: the 24 rows in three columns of eight, in the gamepad's bind order, each
+// its label and what `cell` draws for the row beside it, `cell_w` wide.
+template <typename Cell>
+void psx_bind_table(const char* id, LauncherModel* m, const LauncherTheme* th, float label_w, float cell_w,
+                    Cell cell) {
+    if (!ImGui::BeginTable(id, 3, ImGuiTableFlags_SizingFixedFit)) return;
+    for (int c = 0; c < 3; ++c)
+        ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label_w + cell_w + 16);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int row = kPsxGamepadBindOrder[c * 8 + r];
+            ImGui::TableNextColumn();
+            ImGui::PushID(row);
+            const float x = ImGui::GetCursorPosX();
+            muted_label(th, launcher_model_button_label(m, row));
+            same_line_at(x + label_w);
+            cell(row);
+            ImGui::PopID();
+        }
+    ImGui::EndTable();
+}
+
 void psx_pad_table(LauncherModel* m, const LauncherTheme* th, int p, float label_w) {
     ImGui::TextColored(th->accent2, "GAMEPAD BINDINGS - PLAYER %d", p + 1);
     auto release_wait = [&] {
@@ -609,31 +631,17 @@ void psx_pad_table(LauncherModel* m, const LauncherTheme* th, int p, float label
         if (m->capturing && (pad >= 0 || m->settings.pad_slot[p]) && !launcher_input_gamepad_at_rest(pad))
             m->wait_release = 1;
     };
-    if (ImGui::BeginTable("psx_pad_binds", 3, ImGuiTableFlags_SizingFixedFit)) {
-        for (int c = 0; c < 3; ++c)
-            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label_w + 140 + 16);
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const int row = kPsxGamepadBindOrder[c * 8 + r];
-                ImGui::TableNextColumn();
-                ImGui::PushID(row);
-                const float x = ImGui::GetCursorPosX();
-                muted_label(th, launcher_model_button_label(m, row));
-                same_line_at(x + label_w);
-                const bool armed = pad_capture_of(m, row, m->capture_slot);
-                const char* text =
-                    armed ? tr(m->wait_release ? "[ release button... ]" : "[ press a button... ]")
-                    : m->pad_texts[p][row][0] ? m->pad_texts[p][row]
-                                              : "(unbound)";
-                if (capture_button(th, text, "pad", 140, armed)) {
-                    m->map_all = m->wait_release = 0;
-                    launcher_model_begin_pad_capture(m, row);
-                    release_wait();
-                }
-                ImGui::PopID();
-            }
-        ImGui::EndTable();
-    }
+    psx_bind_table("psx_pad_binds", m, th, label_w, 140, [&](int row) {
+        const bool armed = pad_capture_of(m, row, m->capture_slot);
+        const char* text = armed ? tr(m->wait_release ? "[ release button... ]" : "[ press a button... ]")
+                           : m->pad_texts[p][row][0] ? m->pad_texts[p][row]
+                                                     : "(unbound)";
+        if (capture_button(th, text, "pad", 140, armed)) {
+            m->map_all = m->wait_release = 0;
+            launcher_model_begin_pad_capture(m, row);
+            release_wait();
+        }
+    });
     if (ImGui::Button(tr("Map All Bindings"))) {
         launcher_model_begin_map_all(m);
         release_wait();
@@ -668,58 +676,44 @@ void psx_key_table(LauncherModel* m, const LauncherTheme* th, int p, float label
             n += !strcmp(m->key_texts[p][r], text) + !strcmp(m->key2_texts[p][r], text);
         return n;
     };
-    if (ImGui::BeginTable("psx_key_binds", 3, ImGuiTableFlags_SizingFixedFit)) {
-        for (int c = 0; c < 3; ++c)
-            ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, label_w + 224 + 6 + 16);
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const int row = kPsxGamepadBindOrder[c * 8 + r];
-                ImGui::TableNextColumn();
-                ImGui::PushID(row);
-                const float x = ImGui::GetCursorPosX();
-                muted_label(th, launcher_model_button_label(m, row));
-                same_line_at(x + label_w);
-                for (int s = 0; s < 2; ++s) {
-                    if (s) ImGui::SameLine(0, 6);
-                    const char* text = s ? m->key2_texts[p][row] : m->key_texts[p][row];
-                    const bool armed = key_capture_of(m, row, s);
-                    const bool bound = text[0] && strcmp(text, "(unbound)") != 0;
-                    const bool twice = bound && uses(text) >= 2;
-                    const char* shown = armed ? tr("[ press... ]") : bound ? text : s ? "-" : "(unbound)";
-                    if (!armed && (!bound && s))
-                        ImGui::PushStyleColor(ImGuiCol_Text, th->text_muted);
-                    else if (!armed && twice)
-                        ImGui::PushStyleColor(ImGuiCol_Text, th->warn);
-                    const bool coloured = !armed && ((!bound && s) || twice);
-                    char id[8];
-                    snprintf(id, sizeof id, "k%d", s);
-                    if (capture_button(th, shown, id, 112, armed)) {
-                        m->map_all = 0;
-                        launcher_model_begin_capture_slot(m, row, s);
-                    }
-                    if (coloured) ImGui::PopStyleColor();
-                    if (!m->capturing && bound && ImGui::IsItemHovered() && ImGui::IsMouseReleased(1))
-                        launcher_binds_set_button_slot(m, p + 1, row, s, 0);
-                    if (!armed && ImGui::IsItemHovered()) {
-                        const char* which = s ? "Alternate" : "Primary";
-                        if (twice) {
-                            char others[160];
-                            psx_key_also_bound(m, p, row, s, text, others, sizeof others);
-                            ImGui::SetTooltip("%s bind: %s\nAlso bound to: %s\nClick to rebind (key or mouse "
-                                              "button), right-click to clear",
-                                              which, shown, others);
-                        } else {
-                            ImGui::SetTooltip(
-                                "%s bind: %s\nClick to rebind (key or mouse button), right-click "
-                                "to clear",
-                                which, shown);
-                        }
-                    }
-                }
-                ImGui::PopID();
+    psx_bind_table("psx_key_binds", m, th, label_w, 224 + 6, [&](int row) {
+        for (int s = 0; s < 2; ++s) {
+            if (s) ImGui::SameLine(0, 6);
+            const char* text = s ? m->key2_texts[p][row] : m->key_texts[p][row];
+            const bool armed = key_capture_of(m, row, s);
+            const bool bound = text[0] && strcmp(text, "(unbound)") != 0;
+            const bool twice = bound && uses(text) >= 2;
+            const char* shown = armed ? tr("[ press... ]") : bound ? text : s ? "-" : "(unbound)";
+            if (!armed && (!bound && s))
+                ImGui::PushStyleColor(ImGuiCol_Text, th->text_muted);
+            else if (!armed && twice)
+                ImGui::PushStyleColor(ImGuiCol_Text, th->warn);
+            const bool coloured = !armed && ((!bound && s) || twice);
+            char id[8];
+            snprintf(id, sizeof id, "k%d", s);
+            if (capture_button(th, shown, id, 112, armed)) {
+                m->map_all = 0;
+                launcher_model_begin_capture_slot(m, row, s);
             }
-        ImGui::EndTable();
-    }
+            if (coloured) ImGui::PopStyleColor();
+            if (!m->capturing && bound && ImGui::IsItemHovered() && ImGui::IsMouseReleased(1))
+                launcher_binds_set_button_slot(m, p + 1, row, s, 0);
+            if (!armed && ImGui::IsItemHovered()) {
+                const char* which = s ? "Alternate" : "Primary";
+                if (twice) {
+                    char others[160];
+                    psx_key_also_bound(m, p, row, s, text, others, sizeof others);
+                    ImGui::SetTooltip("%s bind: %s\nAlso bound to: %s\nClick to rebind (key or mouse "
+                                      "button), right-click to clear",
+                                      which, shown, others);
+                } else {
+                    ImGui::SetTooltip("%s bind: %s\nClick to rebind (key or mouse button), right-click "
+                                      "to clear",
+                                      which, shown);
+                }
+            }
+        }
+    });
     if (ImGui::Button(tr("Map All Bindings"))) launcher_model_begin_map_all(m);
     ImGui::SameLine();
     if (ImGui::Button(tr("Reset to Defaults"))) launcher_binds_reset_player(m, config_player(m) + 1);

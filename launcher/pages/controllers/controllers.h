@@ -14,8 +14,8 @@
 #include "launcher/bindings/pad_profiles.h"
 #include "launcher/bindings/snes_pad_profiles.h"
 #include "launcher/pages/launcher_pages.h"
-#include "launcher/run/launcher_input.h"
 #include "launcher/window/imgui_compat.h"
+#include "launcher/window/launcher_input.h"
 #include "launcher/window/launcher_texture.h"
 #include "mods/mod_provider.h"
 

@@ -12,7 +12,7 @@
 #include "launcher/bindings/kb_profiles.h"
 #include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pick.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/launcher_theme.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/home/home_layout.h"
 #include "launcher/pages/launcher_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
@@ -54,7 +54,7 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
         m->lobby.np_room_players = 0;
         if (np->leave_lobby) np->leave_lobby(np->user_data, 0);
         m->lobby.np_listing = 0;
-        launcher_model_set_view(m, 3);
+        launcher_model_set_view(m, kViewNetplay);
     }
     ImGui::SetCursorPos(ImVec2(left + 160, g_row_top));
     if (ImGui::Button(launcher_i18n_text(snap.is_host ? "Settings" : "Room Info"), ImVec2(130, kPlayHeight)))
@@ -185,7 +185,9 @@ bool focus_key_pressed() {
 }
 
 void draw_left_side(LauncherModel* m, const LauncherTheme* th) {
-    if (m->view == 0 && !is_ps2_host(m)) {
+    const LauncherViewRow* view = launcher_view_row(m->view);
+    const bool switches = view && view->footer == kViewFooterSwitches && !is_ps2_host(m);
+    if (switches) {
         bool skip = m->settings.skip_launcher != 0;
         if (ImGui::Checkbox(launcher_i18n_text("Skip launcher on boot"), &skip))
             launcher_model_request_skip_toggle(m);
@@ -203,14 +205,14 @@ void draw_left_side(LauncherModel* m, const LauncherTheme* th) {
             }
         }
     }
-    if (m->view == 1 && launcher_model_can_restore_defaults(m)) {
+    if (view && view->footer == kViewFooterRestoreDefaults && launcher_model_can_restore_defaults(m)) {
         ImGui::SetCursorPosY(g_row_top + 6);
         if (ImGui::Button(launcher_i18n_text("Restore Defaults"), ImVec2(150, 34)))
             launcher_model_request_restore_defaults(m);
     }
     // A refused launch leaves its reason here, where the player pressed Play.
     if (m->mod_status[0]) {
-        if (m->view == 0 && !is_ps2_host(m)) ImGui::SameLine(0, 18);
+        if (switches) ImGui::SameLine(0, 18);
         ImGui::TextColored(th->warn, "%s", m->mod_status);
     }
 }
@@ -234,13 +236,16 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     g_row_top = row_y;
 
     const float right = ImGui::GetWindowContentRegionMax().x;
-    const bool netplay_footer = (m->view == 7 || m->view == 3) && m->netplay_enabled && m->netplay;
+    const LauncherViewRow* view = launcher_view_row(m->view);
+    const LauncherViewFooter footer = view ? view->footer : kViewFooterPlay;
+    const bool netplay_footer =
+        (footer == kViewFooterLobby || footer == kViewFooterBrowser) && m->netplay_enabled && m->netplay;
     if (!netplay_footer) {
         ImGui::SetCursorPosY(row_y + (kPlayHeight - ImGui::GetFrameHeight()) / 2);
         draw_left_side(m, th);
     }
     if (netplay_footer) {
-        if (m->view == 7)
+        if (footer == kViewFooterLobby)
             draw_lobby_footer(m, th, right);
         else
             draw_browser_footer(m, th, right);
@@ -252,12 +257,12 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
         ImGui::SetCursorPos(ImVec2(right - kPlayWidth - kSideGap - kSideWidth, row_y));
         if (ImGui::Button(launcher_i18n_text("QUIT GAME"), ImVec2(kSideWidth, kPlayHeight)))
             m->exit_request = 2;
-    } else if (m->netplay_enabled && m->view >= 0 && m->view <= 2) {
+    } else if (m->netplay_enabled && view && view->netplay_button) {
         ImGui::SetCursorPos(ImVec2(right - kPlayWidth - kSideGap - kSideWidth, row_y));
         if (ImGui::Button(launcher_i18n_text("NETPLAY"), ImVec2(kSideWidth, kPlayHeight)))
-            launcher_model_set_view(m, 8);
+            launcher_model_set_view(m, kViewNetplayMode);
     }
-    if (m->view == 8) return;
+    if (footer == kViewFooterNoPlay) return;
 
     const bool gate = launcher_model_can_launch(m);
     const bool bios_blocks = launcher_model_bios_blocks_play(m);

@@ -16,7 +16,7 @@
 #include "launcher/pages/home/home_page.h"
 #include "launcher/pages/launcher_media_picks.h"
 #include "launcher/pages/launcher_pick.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_ui_scale.h"
 #include "launcher/window/launcher_widgets.h"

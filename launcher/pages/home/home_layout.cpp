@@ -13,7 +13,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 
 float home_art_reserve(const HomeArtRoom& r) {
     float reserve;

@@ -11,7 +11,7 @@
 #include "launcher/pages/home/home_layout.h"
 #include "launcher/pages/launcher_media_picks.h"
 #include "launcher/pages/launcher_pick.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
 

@@ -11,7 +11,7 @@
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/pages/mods/mod_text.h"
 #include "launcher/pages/mods/mods_page.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"

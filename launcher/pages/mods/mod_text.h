@@ -2,7 +2,7 @@
 // muted text.
 #pragma once
 
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 

@@ -6,11 +6,12 @@
 
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/pages/netplay/netplay_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
+#include "launcher/window/zorvat_emoji_input.h"
 
 bool g_np_network_settings_loaded = false;
 
@@ -256,7 +257,7 @@ void draw_netplay(LauncherModel* m, const LauncherTheme* th) {
     void* ud = t->user_data;
     const bool lan = l.np_mode == 1;
     if (l.np_mode == 2 && (!t->signin_state || t->signin_state(ud) != 2)) {
-        launcher_model_set_view(m, 9);
+        launcher_model_set_view(m, kViewSignIn);
         return;
     }
     np_display_size_combo(m);

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "launcher/pages/netplay/netplay_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
+#include "launcher/window/zorvat_emoji_input.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void go_online(LauncherModel* m) {
     m->lobby.np_listing = 0;
     snprintf(m->lobby.np_status, sizeof m->lobby.np_status, "%s",
              T("Connecting to lobby server\xE2\x80\xA6"));
-    launcher_model_set_view(m, 3);
+    launcher_model_set_view(m, kViewNetplay);
 }
 
 std::string lobby_name_of(const char* name) {
@@ -227,7 +228,7 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme* th) {
         m->lobby.np_listing = 0;
         m->lobby.np_mode = 1;
         m->lobby.np_status[0] = 0;
-        launcher_model_set_view(m, 3);
+        launcher_model_set_view(m, kViewNetplay);
         return;
     }
 
@@ -264,7 +265,7 @@ void draw_netplay_mode_page(LauncherModel* m, const LauncherTheme* th) {
         if (signin_state(t) == 2)
             go_online(m);
         else
-            launcher_model_set_view(m, 9);
+            launcher_model_set_view(m, kViewSignIn);
         return;
     }
 
@@ -335,7 +336,7 @@ void draw_netplay_signin_page(LauncherModel* m, const LauncherTheme* th) {
         }
     }
     ImGui::Dummy(ImVec2(0, 20));
-    if (ImGui::Button(T("Back"), ImVec2(120, 34))) launcher_model_set_view(m, 8);
+    if (ImGui::Button(T("Back"), ImVec2(120, 34))) launcher_model_set_view(m, kViewNetplayMode);
 }
 
 // --- "Player Name"
@@ -411,7 +412,7 @@ void draw_netplay_player_modal(LauncherModel* m, const LauncherTheme* th) {
         l.name_error[0] = 0;
         if (!l.name_edit[0]) {
             l.name_prompted = 0;
-            launcher_model_set_view(m, 0);
+            launcher_model_set_view(m, kViewDashboard);
         }
         close = true;
     }

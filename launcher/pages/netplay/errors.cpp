@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "launcher/pages/netplay/netplay_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/services/launcher_netplay_handoff.h"
 
 const ZorvatLauncherCNetplayCallbacks* np_table(const LauncherModel* m) {

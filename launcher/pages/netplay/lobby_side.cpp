@@ -12,7 +12,7 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/pages/netplay/netplay_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/services/zorvat_moderation.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"

@@ -8,7 +8,7 @@
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/netplay/netplay_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/services/launcher_udp_port.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"

@@ -9,7 +9,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/netplay/netplay_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/services/launcher_udp_port.h"
 #include "util/atomic_file.h"
 #include "util/file.h"

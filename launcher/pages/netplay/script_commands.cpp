@@ -65,7 +65,7 @@ int host(LauncherModel* m, const ZorvatLauncherCNetplayCallbacks* t, const char*
     l.np_listing = 0;
     l.np_mode = 1;
     l.np_status[0] = 0;
-    launcher_model_set_view(m, 3);
+    launcher_model_set_view(m, kViewNetplay);
     l.np_room_players = l.host_players;
     l.np_lan_session = 1;
     l.host_lan_only = 1;
@@ -87,7 +87,7 @@ int join(LauncherModel* m, const ZorvatLauncherCNetplayCallbacks* t, const char*
     l.np_listing = 0;
     l.np_mode = 1;
     l.np_status[0] = 0;
-    launcher_model_set_view(m, 3);
+    launcher_model_set_view(m, kViewNetplay);
     l.np_lan_session = 1;
     l.host_lan_only = 1;
     l.np_room_players = launcher_model_netplay_room_max_players(m, 1);
@@ -146,7 +146,7 @@ int np_debug_lan_command(LauncherModel* m, const char* command) {
         m->modals.lobby_mods = 0;
         l.np_room_players = 0;
         if (t->leave_lobby) t->leave_lobby(ud, 0);
-        launcher_model_set_view(m, 3);
+        launcher_model_set_view(m, kViewNetplay);
         l.np_listing = 0;
         return 1;
     }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "launcher/pages/launcher_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_backdrop.h"
 #include "launcher/window/launcher_theme.h"

@@ -33,7 +33,7 @@ void start_game(LauncherModel* m) {
 // A failure of the preparation shows on the Mods page.
 void report(LauncherModel* m, const LauncherModPreparation& prep) {
     copy_text(m->mod_status, prep.error_text[0] ? prep.error_text : prep.job.error);
-    launcher_model_set_view(m, 4);
+    launcher_model_set_view(m, kViewMods);
 }
 
 enum class Route { Direct, Queue, Request };
@@ -97,7 +97,7 @@ bool launch_play_now(LauncherModel* m) {
     if (launcher_model_host_card_blocking_slot(m) >= 0) return false;
     if (!launcher_model_prepare_rom_patch(m)) {
         // The Mods page's ROM patch row shows why.
-        if (m->rom_patch_offered && m->rom_patch_enabled) launcher_model_set_view(m, 4);
+        if (m->rom_patch_offered && m->rom_patch_enabled) launcher_model_set_view(m, kViewMods);
         return false;
     }
     LauncherModPreparation* prep = s_launch_commit;

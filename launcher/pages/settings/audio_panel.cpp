@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "launcher/model/launcher_content_capi.h"
 #include "launcher/model/launcher_mod_visibility.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/model/launcher_model/content.h"
@@ -18,7 +17,8 @@
 #include "launcher/pages/mods/mods_page.h"
 #include "launcher/pages/settings/settings_panels.h"
 #include "launcher/pages/settings/settings_view.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/port/launcher_content_capi.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"

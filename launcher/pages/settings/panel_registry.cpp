@@ -6,7 +6,7 @@
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/controllers/controllers.h"
 #include "launcher/pages/launcher_pages.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 
 const LauncherPanel kPanelRegistry[] = {
     {"game", 0, 0, nullptr, panel_game_draw},

@@ -8,7 +8,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/settings/panel_registry.h"
 #include "launcher/pages/settings/settings_view.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"

@@ -9,7 +9,7 @@
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/pages/setup/setup_wizard.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"

@@ -18,7 +18,7 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/pages/setup/setup_wizard.h"
-#include "launcher/run/launcher_run.h"
+#include "launcher/services/launcher_i18n.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "launcher/model/launcher_ng_capi.h"
+#include "launcher/port/launcher_ng_capi.h"
 
 // Called about every 16 ms; a non-zero answer ends the window and is its result. `status` (zeroed before
 // each call) is the line to show.

@@ -1,4 +1,4 @@
-#include "launcher/run/launcher_input.h"
+#include "launcher/window/launcher_input.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "launcher/run/launcher_boot.h"
+#include "launcher/services/launcher_boot.h"
 
 #include <SDL.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The loading window: the launcher's look around a port's long start-up, with the box art, a status line
 // the port writes, an endless bar and Cancel, until the port's poll says it is done.
-#include "launcher/window/launcher_loading.h"
+#include "launcher/run/launcher_loading.h"
 
 #include <cstring>
 #include <string>

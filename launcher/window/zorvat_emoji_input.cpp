@@ -5,6 +5,8 @@
 // sprite's code point U+F0000 + i cannot reach its glyph. Text handed to ImGui carries U+E000 + i of the
 // Basic Multilingual Plane's private-use area instead, and the atlas holds the glyph there; the model's texts
 // and the display form keep U+F0000 + i.
+#include "launcher/window/zorvat_emoji_input.h"
+
 #include <cstring>
 
 #include "launcher/services/zorvat_emoji.h"
