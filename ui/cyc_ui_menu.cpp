@@ -43,7 +43,7 @@ ModRow s_mod[kCycUiMaxModRows];
 size_t s_mod_count;
 uint64_t s_quit_armed; // when "cyc.quit" was first pressed, in ms; 0 not armed
 char s_shortcut_labels[kCycShortcuts][96];
-char s_shortcut_keys[kCycShortcuts][24];
+char s_shortcut_keys[kCycShortcuts][sizeof "cyc.shortcut.-2147483648"]; // any int fits
 
 // With a disk drive: the drive's rows, their texts, and the side choice ("Empty", then every side).
 constexpr uint32_t kMaxDiskSides = 16;
