@@ -47,7 +47,7 @@ struct CycMenu {
     size_t mod_count;
     uint64_t quit_armed; // when "cyc.quit" was first pressed, in ms; 0 not armed
     char shortcut_labels[kCycShortcuts][96];
-    char shortcut_keys[kCycShortcuts][24];
+    char shortcut_keys[kCycShortcuts][sizeof "cyc.shortcut.-2147483648"]; // any int fits
 
     // With a disk drive: the drive's rows, their texts, and the side choice ("Empty", then every side).
     char drive_text[128];

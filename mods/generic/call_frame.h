@@ -15,9 +15,8 @@ auto call_frame(ZmodContext* context, Operation&& operation) -> decltype(operati
     if (!context) return 0;
     struct Restore {
         ZmodRuntime* caller;
-        ~Restore() { active_runtime = caller; }
-    } const restore{active_runtime};
-    active_runtime = context;
+        ~Restore() { make_active(caller); }
+    } const restore{make_active(context)};
     try {
         return operation();
     } catch (const std::exception& error) {

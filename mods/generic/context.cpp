@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "mods/generic/runtime.h"
 #include "util/file.h"
@@ -13,6 +14,10 @@
 namespace ZorvatMod {
 
 thread_local ZmodRuntime* active_runtime = nullptr;
+
+ZmodRuntime* make_active(ZmodRuntime* runtime) {
+    return std::exchange(active_runtime, runtime);
+}
 
 ZmodRuntime& state() {
     if (!active_runtime) throw std::logic_error("no active mod context");

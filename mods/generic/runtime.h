@@ -188,6 +188,10 @@ namespace ZorvatMod {
 
 // The thread's active context: the one the `zmod_` call in progress works on, nothing outside every call.
 extern thread_local ZmodRuntime* active_runtime;
+// Sets the thread's active context and answers the one before. Beside the definition, so that the
+// thread-local is reached directly: GCC's null check of its address elsewhere tests flags of an add that the
+// linker turns into a lea (a false "store to null pointer" under -fsanitize=null).
+ZmodRuntime* make_active(ZmodRuntime* runtime);
 
 // The active context; throws std::logic_error("no active mod context") when there is none.
 ZmodRuntime& state();

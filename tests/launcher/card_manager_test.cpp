@@ -289,13 +289,19 @@ TEST_F(Manager, ClosingWithBothDraftsDirtyAsksAboutCard1ThenCard2) {
     EXPECT_FALSE(cm::open);
     EXPECT_FALSE(cm::exit_ready) << "a close is not a quit";
     EXPECT_EQ(cm::guard.action, cm::kGuardNone);
+    // A closed manager keeps no service: the port may free it while the launcher runs on.
+    EXPECT_EQ(fake.live_handles, 0);
+    EXPECT_EQ(cm::api, nullptr);
+    EXPECT_EQ(cm::service, nullptr);
 
     // With nothing dirty the close goes through at once.
+    open_acting();
     cm::open = false;
     fake.log.clear();
     cm::start_guard(cm::kGuardClose, 0, {}, nullptr);
     EXPECT_FALSE(cm::open);
     EXPECT_TRUE(runs(fake).empty());
+    EXPECT_EQ(fake.log.slots(), (std::vector<std::string>{"destroy"}));
 }
 
 TEST_F(Manager, AQuitWithCard2DirtyAsksAboutItAndEndsReadyToQuit) {

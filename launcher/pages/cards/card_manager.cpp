@@ -44,6 +44,14 @@ void note_open_failure(int slot, const std::filesystem::path& path, const std::s
     }
 }
 
+// The service lives while the manager is open: a closed manager holds no handle, nor the table, which the
+// port may free once the launcher no longer shows the manager.
+void release_service() {
+    if (api && service && api->destroy) api->destroy(service);
+    service = nullptr;
+    api = nullptr;
+}
+
 } // namespace
 
 void command(ZorvatCardOp op, int slot, uint64_t index, int target_slot, const std::filesystem::path& path,
@@ -141,6 +149,7 @@ void continue_guard() {
         details = false;
         exit_ready = guard.action == kGuardQuit;
         guard.action = kGuardNone;
+        release_service();
         return;
     case kGuardOpen:
     case kGuardRefresh: {
@@ -312,9 +321,7 @@ void serve_picker(const std::function<cardpicker::Result(const cardpicker::Reque
 }
 
 void shutdown() {
-    if (api && service && api->destroy) api->destroy(service);
-    service = nullptr;
-    api = nullptr;
+    release_service();
     cards[0] = {};
     cards[1] = {};
     notice.clear();

@@ -47,10 +47,8 @@ private:
 // Makes a context the thread's active one for a scope, as a host between calls would.
 class ScopedActive {
 public:
-    explicit ScopedActive(ZorvatMod::ZmodRuntime& runtime) : previous_(ZorvatMod::active_runtime) {
-        ZorvatMod::active_runtime = &runtime;
-    }
-    ~ScopedActive() { ZorvatMod::active_runtime = previous_; }
+    explicit ScopedActive(ZorvatMod::ZmodRuntime& runtime) : previous_(ZorvatMod::make_active(&runtime)) {}
+    ~ScopedActive() { ZorvatMod::make_active(previous_); }
     ScopedActive(const ScopedActive&) = delete;
     ScopedActive& operator=(const ScopedActive&) = delete;
 
