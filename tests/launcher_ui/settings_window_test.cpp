@@ -3,6 +3,7 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,31 @@ TEST(SettingsWindow, TheGamesDescriptionShowsItsVideoRowsAndTheVolume) {
     EXPECT_GT(picture.width, 0);
     if (const char* keep = std::getenv("SETTINGS_SHOTS"))
         std::filesystem::copy_file(shot, std::filesystem::path(keep) / "settings.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// The presets the program ships are listed in the Shader list, by their readable names.
+TEST(SettingsWindow, TheShaderListHoldsTheShippedPresets) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT=view:settings;wait:40", "LNG_FORCE_SCALE=1",
+                           "LNG_FORCE_USABLE_BOUNDS"};
+    const std::string dump = (dir / "dump.txt").string(), shot = (dir / "shaders.png").string();
+    const test::ProcessResult r =
+        test::run_process({test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini",
+                           "--assets", test::build_path("assets").string(), "--ui",
+                           "wait:5;click:@##shader_preset;wait:3;dump:" + dump + ";shot:" + shot},
+                          options);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    const std::vector<std::string> drawn = lines_of(read_text(dump), "T ");
+    for (const char* label : {"None", "Scanlines", "Sharp Bilinear"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), label), drawn.end()) << label << "\n"
+                                                                             << read_text(dump);
+    if (const char* keep = std::getenv("SETTINGS_SHOTS"))
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / "shaders.png",
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
