@@ -63,7 +63,7 @@ void to_launcher(const CycSettings& from, uint8_t disk_system, ZorvatLauncherCSe
     to->window_scale = from.window_scale;
     to->fullscreen = from.fullscreen;
     to->integer_scale = from.integer_scale;
-    to->linear_filtering = from.linear_filter;
+    to->linear_filtering = cyc_settings_linear(from); // sharp wins where both are on, as the window draws
     to->sharp_fractional = from.sharp_filter;
     text_copy_utf8(to->shader_path, sizeof to->shader_path, from.shader);
     to->vsync = from.vsync ? 1 : 2;
