@@ -68,7 +68,13 @@ struct ZorvatLauncherCModOption {
     int allow_wheel;         // a key binding also takes the mouse wheel
     int64_t display_divisor; // 2 or more: the slider shows the value divided by it, with decimals
     int hidden;              // not listed among the feature's options
-    uint8_t reserved[12];
+    // A device option: the controller page lists it under its device's name for the controller types the
+    // next fields name.
+    uint8_t filtered_by_type; // nonzero: a device option, shown for some controller types only
+    uint8_t reserved[3];
+    int32_t pointer_kind; // the pointer the seat must have: 0 any, 3 PS1 Mouse, 4 GunCon
+    int32_t pad_mode;     // the pad mode the seat must be in: 0 any
+    char device[64];      // the device's name the option is grouped under; empty: "Device"
 };
 static_assert(offsetof(ZorvatLauncherCModOption, kind) == 1088);
 static_assert(offsetof(ZorvatLauncherCModOption, min) == 1096);
@@ -76,7 +82,11 @@ static_assert(offsetof(ZorvatLauncherCModOption, choice_count) == 1120);
 static_assert(offsetof(ZorvatLauncherCModOption, slider) == 1128);
 static_assert(offsetof(ZorvatLauncherCModOption, display_divisor) == 1136);
 static_assert(offsetof(ZorvatLauncherCModOption, hidden) == 1144);
-static_assert(sizeof(ZorvatLauncherCModOption) == 1160);
+static_assert(offsetof(ZorvatLauncherCModOption, filtered_by_type) == 1148);
+static_assert(offsetof(ZorvatLauncherCModOption, pointer_kind) == 1152);
+static_assert(offsetof(ZorvatLauncherCModOption, pad_mode) == 1156);
+static_assert(offsetof(ZorvatLauncherCModOption, device) == 1160);
+static_assert(sizeof(ZorvatLauncherCModOption) == 1224);
 
 struct ZorvatLauncherCModChoice {
     char value[128];

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "hardware/cyc_cartridge.h"
@@ -166,9 +167,15 @@ bool prepare(const char* candidate) {
     return candidate && *candidate && zorvat_diag_prepare_folder(candidate, S.folder, sizeof S.folder);
 }
 
+// The replays go beside the session log, wherever the log went; without one, where the log would go.
 bool choose_directory() {
     char variable[1300];
     if (zorvat_diag_getenv("NESZORVAT_REPLAY_DIR", variable, sizeof variable)) return prepare(variable);
+    const char* log = s_host.log_path ? s_host.log_path() : nullptr;
+    if (log && *log) {
+        const std::string folder = std::filesystem::path(log).parent_path().string();
+        if (folder.size() < sizeof variable && prepare(folder.c_str())) return true;
+    }
     if (zorvat_diag_getenv("NESZORVAT_DIAGNOSTICS_DIR", variable, sizeof variable) && prepare(variable))
         return true;
     std::string base = executable_folder().string();

@@ -30,6 +30,7 @@ constexpr int kMaxShortcuts = 16;
 // Reused by every run, as the launcher keeps pointers into it while it runs.
 struct LauncherBridge {
     ZorvatLauncherCSettings io;
+    ZorvatLauncherCSettings sent; // `io` as it was handed to the launcher
     ZorvatLauncherCSettings defaults;
     ZorvatLauncherCGameInfo gi;
     const char* shortcut_labels[kMaxShortcuts];
@@ -68,7 +69,7 @@ void to_launcher(const CycSettings& from, uint8_t disk_system, ZorvatLauncherCSe
     to->window_scale = from.window_scale;
     to->fullscreen = from.fullscreen;
     to->integer_scale = from.integer_scale;
-    to->linear_filtering = from.linear_filter;
+    to->linear_filtering = cyc_settings_linear(from); // sharp wins where both are on, as the window draws
     to->sharp_fractional = from.sharp_filter;
     text_copy_utf8(to->shader_path, sizeof to->shader_path, from.shader);
     to->vsync = from.vsync ? 1 : 2;
@@ -224,6 +225,7 @@ CycUiLauncherRecords cyc_ui_launcher_describe(const CycSettings* settings, const
     LauncherBridge& bridge = s_bridge;
     bridge.io = {};
     to_launcher(*settings, disk_system, &bridge.io);
+    bridge.sent = bridge.io;
     static CycSettings host_defaults;
     cyc_settings_default(&host_defaults);
     if (extras) cyc_bindings_profile(&host_defaults.bindings, extras->controller_profile);
@@ -235,50 +237,78 @@ CycUiLauncherRecords cyc_ui_launcher_describe(const CycSettings* settings, const
 }
 
 void cyc_ui_launcher_copy_back(const ZorvatLauncherCSettings& from, CycSettings* to) {
-    LauncherBridge& bridge = s_bridge;
-    cyc_settings_set_number(to, &to->window_scale, from.window_scale);
-    cyc_settings_set_number(to, &to->fullscreen, from.fullscreen);
-    to->integer_scale = from.integer_scale != 0;
-    to->skip_launcher = from.skip_launcher != 0;
-    to->audio_enabled = from.audio_enabled != 0;
-    to->hd_pack_enabled = from.hdpack_enabled != 0;
-    to->rewind_enabled = from.rewind_enabled != 0;
-    // Stored as the host draws them.
-    to->sharp_filter = from.sharp_fractional != 0;
-    to->linear_filter = from.linear_filtering != 0;
-    to->linear_filter = cyc_settings_linear(*to);
-    to->vsync = from.vsync == 1 || from.vsync == 3; // on and adaptive; off and VRR are off
-    cyc_settings_set_number(to, &to->volume, from.volume);
-    cyc_settings_set_number(to, &to->rewind_depth, from.rewind_depth);
-    cyc_settings_set_number(to, &to->rewind_interval, from.rewind_interval);
-    text_copy_utf8(to->shader, sizeof to->shader, from.shader_path);
-    text_copy_utf8(to->player_name, sizeof to->player_name, from.netplay_name);
-    text_copy_utf8(to->hd_pack_dir, sizeof to->hd_pack_dir, from.hdpack_dir);
-    text_copy_utf8(to->bios, sizeof to->bios, from.bios_path);
-    to->zapper_mouse = from.zapper_mouse >= 0;
-    to->zapper_crosshair = from.zapper_crosshair >= 0;
+    // Only what the player changed comes back: a value the launcher did not change from where it started
+    // (after putting it in its own ranges) stays as stored, even one outside the ranges its pages offer (a
+    // window scale set from the in-game menu, a rewind depth between its steps).
+    const ZorvatLauncherCSettings* started = zorvat_launcher_start_settings();
+    const ZorvatLauncherCSettings& start = started ? *started : s_bridge.sent;
+    auto changed = [](const auto& now, const auto& before) { return memcmp(&now, &before, sizeof now) != 0; };
+    auto text_changed = [](const char* now, const char* before, size_t size) {
+        return strncmp(now, before, size) != 0;
+    };
+    auto number = [&](int32_t* field, const int32_t& now, const int32_t& before) {
+        if (changed(now, before)) cyc_settings_set_number(to, field, now);
+    };
+    auto flag = [&](int32_t* field, const int32_t& now, const int32_t& before) {
+        if (changed(now, before)) *field = now != 0;
+    };
+    auto text = [&](char* field, size_t field_size, const char* now, const char* before, size_t size) {
+        if (text_changed(now, before, size)) text_copy_utf8(field, field_size, now);
+    };
+#define CYC_TEXT(host, launcher)                                                                             \
+    text(to->host, sizeof to->host, from.launcher, start.launcher, sizeof from.launcher)
+    number(&to->window_scale, from.window_scale, start.window_scale);
+    number(&to->fullscreen, from.fullscreen, start.fullscreen);
+    flag(&to->integer_scale, from.integer_scale, start.integer_scale);
+    flag(&to->skip_launcher, from.skip_launcher, start.skip_launcher);
+    flag(&to->audio_enabled, from.audio_enabled, start.audio_enabled);
+    flag(&to->hd_pack_enabled, from.hdpack_enabled, start.hdpack_enabled);
+    flag(&to->rewind_enabled, from.rewind_enabled, start.rewind_enabled);
+    // Sharp wins over linear, as the host draws them.
+    if (changed(from.sharp_fractional, start.sharp_fractional) ||
+        changed(from.linear_filtering, start.linear_filtering)) {
+        to->sharp_filter = from.sharp_fractional != 0;
+        to->linear_filter = from.linear_filtering != 0;
+        to->linear_filter = cyc_settings_linear(*to);
+    }
+    if (changed(from.vsync, start.vsync)) to->vsync = from.vsync == 1 || from.vsync == 3; // on and adaptive
+    number(&to->volume, from.volume, start.volume);
+    number(&to->rewind_depth, from.rewind_depth, start.rewind_depth);
+    number(&to->rewind_interval, from.rewind_interval, start.rewind_interval);
+    CYC_TEXT(shader, shader_path);
+    CYC_TEXT(player_name, netplay_name);
+    CYC_TEXT(hd_pack_dir, hdpack_dir);
+    CYC_TEXT(bios, bios_path);
+    if (changed(from.zapper_mouse, start.zapper_mouse)) to->zapper_mouse = from.zapper_mouse >= 0;
+    if (changed(from.zapper_crosshair, start.zapper_crosshair))
+        to->zapper_crosshair = from.zapper_crosshair >= 0;
     CycBindings& b = to->bindings;
     for (int player = 0; player < kCycPlayers; ++player) {
-        cyc_settings_set_number(to, &b.source[player], from.input_source[player]);
-        cyc_settings_set_number(to, &b.deadzone[player], from.deadzone[player]);
-        text_copy_utf8(b.device[player], sizeof b.device[player], from.pad_guid[player]);
+        number(&b.source[player], from.input_source[player], start.input_source[player]);
+        number(&b.deadzone[player], from.deadzone[player], start.deadzone[player]);
+        CYC_TEXT(bindings.device[player], pad_guid[player]);
         for (int action = 0; action < kCycButtons; ++action) {
             CycBinding& button = b.buttons[player][kHostButtonOfAction[action]];
-            button.key = from.key_bindings[player][action];
-            button.pad = from.pad_bindings[player][action];
+            if (changed(from.key_bindings[player][action], start.key_bindings[player][action]))
+                button.key = from.key_bindings[player][action];
+            if (changed(from.pad_bindings[player][action], start.pad_bindings[player][action]))
+                button.pad = from.pad_bindings[player][action];
         }
     }
+#undef CYC_TEXT
     // The shortcuts in the order they were offered, the disk one only where it was.
-    const uint8_t disk_system = bridge.gi.image_pattern_count != 0;
+    const uint8_t disk_system = s_bridge.gi.image_pattern_count != 0;
+    auto binding = [&](CycBinding* host, int slot) {
+        if (changed(from.shortcut_keys[slot], start.shortcut_keys[slot]))
+            host->key = from.shortcut_keys[slot];
+        if (changed(from.shortcut_pads[slot], start.shortcut_pads[slot]))
+            host->pad = from.shortcut_pads[slot];
+    };
     int slot = 0;
-    for (int shortcut = first_shortcut(disk_system); shortcut < kCycShortcuts; ++shortcut, ++slot) {
-        b.shortcuts[shortcut].key = from.shortcut_keys[slot];
-        b.shortcuts[shortcut].pad = from.shortcut_pads[slot];
-    }
-    for (int button = 0; button < kCycGameButtons; ++button, ++slot) {
-        b.game_buttons[0][button].key = from.shortcut_keys[slot];
-        b.game_buttons[0][button].pad = from.shortcut_pads[slot];
-    }
+    for (int shortcut = first_shortcut(disk_system); shortcut < kCycShortcuts; ++shortcut, ++slot)
+        binding(&b.shortcuts[shortcut], slot);
+    for (int button = 0; button < kCycGameButtons; ++button, ++slot)
+        binding(&b.game_buttons[0][button], slot);
 }
 
 int cyc_ui_bios_verify(const CycDiskHandover* lookup, const char* candidate, const char* image_path,

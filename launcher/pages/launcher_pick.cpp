@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 char g_pick_buf[1024];
 bool g_native_picker_failed = false;
-PickDialogs g_pick_dialogs = {launcher_native_file_picker_available, launcher_try_pick_file,
-                              launcher_try_pick_save_file, launcher_try_pick_folder_in};
+PickDialogs g_pick_dialogs = {launcher_native_file_picker_available, launcher_try_pick_file_in,
+                              launcher_try_pick_save_file_in, launcher_try_pick_folder_in};
 BuiltinPickerState g_picker;
 
 namespace {
@@ -86,15 +86,31 @@ void ui_pick(LauncherModel* model, PickRequest request) {
     const int count = int(patterns.size());
     const char* title = or_null(request.title);
     const char* label = or_null(request.filter_label);
+    // A start that names a folder opens there; one that names a file opens in its folder with its name
+    // proposed.
+    std::string start_folder, proposed;
+    if (!request.start_path.empty()) {
+        if (is_folder(request.start_path)) {
+            start_folder = request.start_path;
+        } else {
+            const fs::path start(request.start_path);
+            start_folder = start.parent_path().string();
+            proposed = start.filename().string();
+        }
+    }
+    const char* start = or_null(start_folder);
+    const char* name = or_null(proposed);
     int result = -1;
     g_pick_buf[0] = 0;
     if (request.kind == PickSaveFile)
-        result = g_pick_dialogs.pick_save_file(title, list, count, label, g_pick_buf, sizeof g_pick_buf);
+        result = g_pick_dialogs.pick_save_file(title, start, name, list, count, label, g_pick_buf,
+                                               sizeof g_pick_buf);
     else if (request.kind == PickFolder)
         result =
             g_pick_dialogs.pick_folder_in(title, or_null(request.start_path), g_pick_buf, sizeof g_pick_buf);
     else if (request.kind == PickOpenFile)
-        result = g_pick_dialogs.pick_file(title, list, count, label, g_pick_buf, sizeof g_pick_buf);
+        result =
+            g_pick_dialogs.pick_file(title, start, name, list, count, label, g_pick_buf, sizeof g_pick_buf);
     g_pick_buf[sizeof g_pick_buf - 1] = 0;
     if (result == 1 || result == 0) {
         if (request.on_pick) request.on_pick(result == 1 ? g_pick_buf : nullptr);

@@ -46,10 +46,11 @@ extern bool g_native_picker_failed;
 // The desktop dialogs ui_pick asks: the launcher's own dialog window unless a test replaces them.
 struct PickDialogs {
     int (*available)();
-    int (*pick_file)(const char* title, const char* const* patterns, int count, const char* label, char* out,
-                     size_t size);
-    int (*pick_save_file)(const char* title, const char* const* patterns, int count, const char* label,
-                          char* out, size_t size);
+    // `start` is the folder to open in and `name` the file name proposed; either may be null.
+    int (*pick_file)(const char* title, const char* start, const char* name, const char* const* patterns,
+                     int count, const char* label, char* out, size_t size);
+    int (*pick_save_file)(const char* title, const char* start, const char* name, const char* const* patterns,
+                          int count, const char* label, char* out, size_t size);
     int (*pick_folder_in)(const char* title, const char* start, char* out, size_t size);
 };
 extern PickDialogs g_pick_dialogs;

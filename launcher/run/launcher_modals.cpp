@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "launcher/model/launcher_model.h"
@@ -30,14 +31,22 @@ void center_next(ImGuiCond cond = ImGuiCond_Appearing) {
                             ImVec2(0.5f, 0.5f));
 }
 
-// Set once a dialog earlier in the order is up this frame: modals of one level replace each other in ImGui,
-// so a later one waits until the earlier ones are closed.
-bool s_earlier = false;
+// Modals of one level replace each other in ImGui, so a dialog opens only while none is up: one that is up
+// stays until it closes, and the others wait their turn, the first in the order below opening next.
+bool level_free() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    return g.OpenPopupStack.Size <= g.BeginPopupStack.Size;
+}
 
-// Opens the popup while `open` holds and begins it; false when it is not showing.
+// Whether a dialog drawn by its own page may be drawn this frame: one of its popups is up, or none is.
+bool turn_of(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (ImGui::IsPopupOpen(name)) return true;
+    return level_free();
+}
+
+// Opens the popup while `open` holds and it is its turn, and begins it; false when it is not showing.
 bool begin_modal(const char* name, bool open, float width = 0, bool* close_box = nullptr) {
-    if (open && s_earlier) return false;
-    if (open) s_earlier = true;
     if (!open) {
         if (ImGui::IsPopupOpen(name)) {
             if (ImGui::BeginPopupModal(name)) {
@@ -47,7 +56,10 @@ bool begin_modal(const char* name, bool open, float width = 0, bool* close_box =
         }
         return false;
     }
-    if (!ImGui::IsPopupOpen(name)) ImGui::OpenPopup(name);
+    if (!ImGui::IsPopupOpen(name)) {
+        if (!level_free()) return false;
+        ImGui::OpenPopup(name);
+    }
     center_next();
     if (width > 0) ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Appearing);
     return ImGui::BeginPopupModal(name, close_box, ImGuiWindowFlags_AlwaysAutoResize);
@@ -242,8 +254,7 @@ void change_dialog(LauncherModel* m, const LauncherTheme* th) {
 // The built-in browser as its own window; the setup wizard draws an inline request itself.
 void builtin_picker(LauncherModel* m, const LauncherTheme* th) {
     m->modals.builtin_picker = g_picker.open && !g_picker.inline_view;
-    if (m->modals.builtin_picker && s_earlier) return;
-    if (m->modals.builtin_picker) s_earlier = true;
+    if (m->modals.builtin_picker && !turn_of({"##builtin_picker_modal"})) return;
     draw_builtin_picker_modal(m, *th);
 }
 
@@ -489,24 +500,23 @@ void save_import(LauncherModel* m) {
 } // namespace
 
 void draw_modals(LauncherModel* m, const LauncherTheme* th) {
-    s_earlier = false;
-    custom_content(m, th);               // 1
-    draw_setup_wizard_modal(m, th);      // 2
-    bios_dialog(m, th, false);           // 3
-    bios_dialog(m, th, true);            // 4
-    rebuild_dialog(m, th, true);         // 5
-    rebuild_dialog(m, th, false);        // 6
-    change_dialog(m, th);                // 7
-    builtin_picker(m, th);               // 8
-    skip_dialog(m);                      // 9
-    draw_netplay_player_modal(m, th);    // 10
-    network_settings(m, th);             // 11
-    draw_netplay_host_modal(m, th);      // 12
-    join_lobby(m, th);                   // 13
-    join_direct(m, th);                  // 14
-    draw_netplay_automatch_modal(m, th); // 15
-    moderation(m, th);                   // 16
-    draw_netplay_report_modal(m, th);    // 17
-    restore_dialog(m);                   // 18
-    save_import(m);                      // 19
+    custom_content(m, th);                                                                 // 1
+    if (turn_of({"First-run setup", "###Setup progress"})) draw_setup_wizard_modal(m, th); // 2
+    bios_dialog(m, th, false);                                                             // 3
+    bios_dialog(m, th, true);                                                              // 4
+    rebuild_dialog(m, th, true);                                                           // 5
+    rebuild_dialog(m, th, false);                                                          // 6
+    change_dialog(m, th);                                                                  // 7
+    builtin_picker(m, th);                                                                 // 8
+    skip_dialog(m);                                                                        // 9
+    if (turn_of({"Player Name"})) draw_netplay_player_modal(m, th);                        // 10
+    network_settings(m, th);                                                               // 11
+    if (turn_of({"Host Lobby"})) draw_netplay_host_modal(m, th);                           // 12
+    join_lobby(m, th);                                                                     // 13
+    join_direct(m, th);                                                                    // 14
+    if (turn_of({"Automatch"})) draw_netplay_automatch_modal(m, th);                       // 15
+    moderation(m, th);                                                                     // 16
+    if (turn_of({"Report Message"})) draw_netplay_report_modal(m, th);                     // 17
+    restore_dialog(m);                                                                     // 18
+    save_import(m);                                                                        // 19
 }

@@ -27,6 +27,9 @@
 namespace {
 
 char g_last_relaunch_exe[512];
+// The settings the last run started from, in the launcher's ranges; valid once a run made its model.
+ZorvatLauncherCSettings g_start_settings;
+bool g_start_settings_valid = false;
 char game_version[128];
 
 constexpr int kDefaultWidth = 1100;
@@ -111,6 +114,8 @@ int run_launcher(SDL_Window* port_window, const char* title, ZorvatLauncherCSett
     launcher_binds_load(model.get(), game ? game->config_path : nullptr,
                         game ? game->keybinds_path : nullptr);
     auto before = std::make_unique<ZorvatLauncherCSettings>(model->settings);
+    g_start_settings = *before;
+    g_start_settings_valid = true;
     launcher_boot_timing_mark("zui:model+binds_ready");
 
     char resolved[4096];
@@ -157,6 +162,7 @@ int run_entry(SDL_Window* port_window, const char* title, ZorvatLauncherCSetting
               const ZorvatLauncherCGameInfo* game, const char* assets_dir, const char* content_path,
               char* out, size_t out_size) {
     g_last_relaunch_exe[0] = 0;
+    g_start_settings_valid = false;
     if (launcher_picker_selftest()) return 2;
     int handoff = 1;
     if (netplay_handoff(settings, game, content_path, out, out_size, &handoff)) return handoff;
@@ -164,6 +170,10 @@ int run_entry(SDL_Window* port_window, const char* title, ZorvatLauncherCSetting
 }
 
 } // namespace
+
+const ZorvatLauncherCSettings* zorvat_launcher_start_settings() {
+    return g_start_settings_valid ? &g_start_settings : nullptr;
+}
 
 int zorvat_launcher_run_window(const char* title, ZorvatLauncherCSettings* settings,
                                const ZorvatLauncherCGameInfo* game, const char* assets_dir,

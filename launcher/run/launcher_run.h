@@ -24,6 +24,9 @@ int zorvat_launcher_run_on_window(SDL_Window* window, const char* title, ZorvatL
 void zorvat_launcher_set_preserve_sdl(int preserve);
 void zorvat_launcher_set_window_hidden(int hidden);
 int zorvat_launcher_relaunch_exe(char* out, size_t size);
+// The settings the last run of the window started from, once it had put them in its ranges (null before a
+// run made its model): what a port compares the returned settings with to tell the player's changes.
+const ZorvatLauncherCSettings* zorvat_launcher_start_settings();
 // 0 none, 1 "--launcher", 2 "--no-launcher" or "--skip-launcher" (the last wins); the switches are removed.
 int zorvat_launcher_parse_cli_args(int* argc, char** argv);
 int zorvat_launcher_cli_should_skip(int cli_result, int skip_setting);

@@ -192,6 +192,11 @@ void imgui_compat_new_frame() {
     io.KeyCtrl = mods & KMOD_CTRL;
     io.KeyAlt = mods & KMOD_ALT;
     io.KeySuper = mods & KMOD_GUI;
+    // 1.86 activates the focused item with Space only; later versions also take Enter and keypad Enter. The
+    // back end clears the navigation inputs before every frame, so this only adds to what it set.
+    if ((io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) &&
+        (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER]))
+        io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
 }
 
 bool imgui_compat_key_down(ImGuiKey key) {
@@ -336,6 +341,13 @@ bool launcher_open_url(const char* url) {
 
 void imgui_compat_keep_nav_cursor_visible() {
     if (ImGuiContext* g = ImGui::GetCurrentContext()) g->NavDisableHighlight = false;
+}
+
+void imgui_compat_focus_last_item() {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (!g.LastItemData.ID || !g.CurrentWindow) return;
+    ImGui::SetFocusID(g.LastItemData.ID, g.CurrentWindow);
+    g.NavDisableHighlight = false;
 }
 
 // A quarter of the bar sweeps across in one second and comes back from the left.

@@ -110,6 +110,9 @@ bool launcher_open_url(const char* url);
 inline constexpr ImGuiCol ImGuiCol_NavCursor = ImGuiCol_NavHighlight;
 // Shows the keyboard navigation cursor even after the mouse moved; call once per frame, after NewFrame.
 void imgui_compat_keep_nav_cursor_visible();
+// Gives the keyboard focus to the item just drawn, with the navigation cursor shown, so that Space and Enter
+// activate it.
+void imgui_compat_focus_last_item();
 
 namespace ImGuiCompat {
 // A negative fraction draws the endless bar, moving with ImGui's time.

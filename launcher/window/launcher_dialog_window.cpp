@@ -77,8 +77,12 @@ public:
 
     // 1 with the answer (empty: cancelled).
     int run(std::string* answer) {
-        folder_ = request_.start.empty() ? fs::current_path().string() : request_.start;
+        std::error_code code;
+        folder_ = request_.start.empty() || !fs::is_directory(request_.start, code)
+                      ? fs::current_path().string()
+                      : request_.start;
         refresh();
+        name_ = request_.name;
         for (int frame = 0;; ++frame) {
             bool ok = false, cancel = false;
             SDL_Event event;

@@ -14,6 +14,7 @@ struct LauncherDialogRequest {
     LauncherDialogKind kind = LauncherDialogKind::Open;
     std::string title;
     std::string start;                 // the folder to open in; empty: the working folder
+    std::string name;                  // the file name the name field proposes; may be empty
     std::vector<std::string> patterns; // "*.nes", "*"; empty: every file
     std::string filter;                // the text shown beside the list
     std::string message;               // Message only

@@ -89,12 +89,13 @@ std::vector<std::string> pattern_list(const char* const* patterns, int count) {
 }
 
 // False when the dialog window could not open; otherwise the answer, empty for a cancel.
-bool show(LauncherDialogKind kind, const char* title, const char* start, const char* const* patterns,
-          int count, const std::string& filter, std::string* answer) {
+bool show(LauncherDialogKind kind, const char* title, const char* start, const char* name,
+          const char* const* patterns, int count, const std::string& filter, std::string* answer) {
     LauncherDialogRequest request;
     request.kind = kind;
     request.title = title;
     request.start = start ? start : "";
+    request.name = name ? name : "";
     request.patterns = pattern_list(patterns, count);
     request.filter = filter;
     answer->clear();
@@ -116,12 +117,18 @@ void warn(const char* title, const std::string& text) {
 
 int launcher_try_pick_file(const char* title, const char* const* patterns, int count, const char* description,
                            char* out, size_t size) {
+    return launcher_try_pick_file_in(title, nullptr, nullptr, patterns, count, description, out, size);
+}
+
+int launcher_try_pick_file_in(const char* title, const char* start, const char* name,
+                              const char* const* patterns, int count, const char* description, char* out,
+                              size_t size) {
     if (!out || !size) return -1;
     out[0] = 0;
     std::string list = launcher_pattern_list(patterns, count);
     std::string filter = launcher_pattern_description(patterns, count, description);
     std::string answer;
-    if (!show(LauncherDialogKind::Open, title ? title : "Select file", nullptr,
+    if (!show(LauncherDialogKind::Open, title ? title : "Select file", start, name,
               count > 0 ? patterns : nullptr, count > 0 ? count : 0, filter, &answer))
         return -1;
     if (answer.empty() || !copy_out(out, size, answer)) return 0;
@@ -142,11 +149,17 @@ int launcher_pick_file(const char* title, const char* const* patterns, int count
 
 int launcher_try_pick_save_file(const char* title, const char* const* patterns, int count,
                                 const char* description, char* out, size_t size) {
+    return launcher_try_pick_save_file_in(title, nullptr, nullptr, patterns, count, description, out, size);
+}
+
+int launcher_try_pick_save_file_in(const char* title, const char* start, const char* name,
+                                   const char* const* patterns, int count, const char* description, char* out,
+                                   size_t size) {
     if (!out || !size) return -1;
     out[0] = 0;
     std::string answer;
-    if (!show(LauncherDialogKind::Save, title ? title : "Save file", nullptr, count > 0 ? patterns : nullptr,
-              count > 0 ? count : 0, description ? description : "", &answer))
+    if (!show(LauncherDialogKind::Save, title ? title : "Save file", start, name,
+              count > 0 ? patterns : nullptr, count > 0 ? count : 0, description ? description : "", &answer))
         return -1;
     if (answer.empty()) return 0;
     return copy_out(out, size, answer);
@@ -161,7 +174,8 @@ int launcher_try_pick_folder_in(const char* title, const char* start, char* out,
     if (!out || !size) return -1;
     out[0] = 0;
     std::string answer;
-    if (!show(LauncherDialogKind::Folder, title ? title : "Select folder", start, nullptr, 0, "", &answer))
+    if (!show(LauncherDialogKind::Folder, title ? title : "Select folder", start, nullptr, nullptr, 0, "",
+              &answer))
         return -1;
     if (answer.empty()) return 0;
     return copy_out(out, size, answer);

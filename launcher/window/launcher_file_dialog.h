@@ -16,10 +16,18 @@ std::string launcher_pattern_description(const char* const* patterns, int count,
 // then opens the built-in browser).
 int launcher_try_pick_file(const char* title, const char* const* patterns, int count, const char* description,
                            char* out, size_t size);
+// The same, opening in the folder `start` (null or empty: the working folder) with `name` (null or empty:
+// nothing) proposed in the name field.
+int launcher_try_pick_file_in(const char* title, const char* start, const char* name,
+                              const char* const* patterns, int count, const char* description, char* out,
+                              size_t size);
 int launcher_pick_file(const char* title, const char* const* patterns, int count, const char* description,
                        char* out, size_t size);
 int launcher_try_pick_save_file(const char* title, const char* const* patterns, int count,
                                 const char* description, char* out, size_t size);
+int launcher_try_pick_save_file_in(const char* title, const char* start, const char* name,
+                                   const char* const* patterns, int count, const char* description, char* out,
+                                   size_t size);
 int launcher_pick_save_file(const char* title, const char* const* patterns, int count,
                             const char* description, char* out, size_t size);
 int launcher_try_pick_folder(const char* title, char* out, size_t size);

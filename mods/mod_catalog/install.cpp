@@ -108,8 +108,9 @@ bool Install::run(const fs::path& archive, std::string& id, std::string& version
     settle_killed_installs(root_);
     std::vector<uint8_t> bytes;
     std::vector<zorvat::mods::ZipEntry> entries;
-    if (!read_file(archive, bytes, &error_) || !zorvat::mods::parse_zip(bytes, entries, &error_))
-        return false;
+    if (!read_file(archive, bytes, &error_)) return false;
+    if (!zorvat::mods::parse_zip(bytes, entries, &error_))
+        return fail(archive.filename().string() + ": " + error_);
     if (std::none_of(entries.begin(), entries.end(), [](const zorvat::mods::ZipEntry& entry) {
             return entry.name == "manifest.toml" && !entry.directory;
         }))

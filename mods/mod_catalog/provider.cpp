@@ -242,6 +242,8 @@ int remove(void*, const char* package_id, const char* version) {
     if (is_link(runtime.mods_root / "packages") || is_link(parent) || is_link(folder) ||
         fs::remove_all(folder, code) == static_cast<std::uintmax_t>(-1) || code)
         return fail("Cannot remove package version.");
+    // The package's folder goes with its last version; one that still holds anything stays.
+    if (fs::is_empty(parent, code) && !code) fs::remove(parent, code);
     std::string error;
     if (!scan(runtime, &error)) return fail(error);
     return succeed();

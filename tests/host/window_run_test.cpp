@@ -343,14 +343,14 @@ TEST_F(WindowLauncher, AnotherImageIsRefusedAtPlayAndNotRemembered) {
     EXPECT_FALSE(fs::exists(folder / "bin/rom.cfg"));
 }
 
-// The launcher's model takes linear filtering over the sharp one when both are on; the choice comes back.
-TEST_F(WindowLauncher, LinearWithSharpComesBackLinearFromTheLauncher) {
-    test::write_text(folder / "bin/config.ini", "[Display]\nLinearFilter = 1\nSharpFilter = 1\n");
+// With both filters on the launcher is handed the sharp one the window draws, and a launcher closed without
+// a change leaves the file as it was.
+TEST_F(WindowLauncher, LinearWithSharpStaysAsStoredThroughTheLauncher) {
+    const std::string stored = "[Display]\nLinearFilter = 1\nSharpFilter = 1\n";
+    test::write_text(folder / "bin/config.ini", stored);
     const test::ProcessResult shown = launch("", "wait:3;quit");
     EXPECT_EQ(shown.exit_code, 0) << shown.err;
-    const std::string config = test::read_text(folder / "bin/config.ini");
-    EXPECT_THAT(config, HasSubstr("LinearFilter = 1\n")) << config;
-    EXPECT_THAT(config, HasSubstr("SharpFilter = 0\n")) << config;
+    EXPECT_EQ(test::read_text(folder / "bin/config.ini"), stored);
 }
 
 // Play commits the mods on the launcher's thread: a refused commit keeps the launcher open and says why; an

@@ -19,6 +19,7 @@
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
 #include "tests/support/virtual_pad.h"
 
@@ -354,6 +355,77 @@ TEST(ControllerView, TheCameraBoxOnlyWhereCameraKeysHaveAStore) {
         page.ui.frames(2, page.draw());
         EXPECT_EQ(page.shows("Reset Camera Bindings"), in_settings == 0) << in_settings;
     }
+}
+
+// Device options from a mod: each box holds the options aimed at the seat's controller type, under its
+// device's name; an option that is no device option never shows here.
+TEST(ControllerView, DeviceOptionsShowForTheSeatsControllerTypeUnderTheirDevice) {
+    Pads none({});
+    test::FakeModProvider fake;
+    ZorvatLauncherCModFeature feature{};
+    snprintf(feature.package_id, sizeof feature.package_id, "pk");
+    snprintf(feature.feature_id, sizeof feature.feature_id, "f");
+    feature.enabled = 1;
+    struct Row {
+        const char* label;
+        uint8_t filtered;
+        int32_t pointer_kind, pad_mode;
+        const char* device;
+    };
+    const Row rows[] = {{"Plain option", 0, 0, 0, "Rumble"},
+                        {"Any pad option", 1, 0, 0, "Rumble"},
+                        {"Mode two option", 1, 0, 2, "Analog stick"},
+                        {"Gun option", 1, 4, 0, "Light gun"},
+                        {"Unnamed device option", 1, 0, 2, ""}};
+    for (const Row& r : rows) {
+        ZorvatLauncherCModOption o{};
+        snprintf(o.option_id, sizeof o.option_id, "o%zu", fake.options["f"].size());
+        snprintf(o.label, sizeof o.label, "%s", r.label);
+        o.filtered_by_type = r.filtered;
+        o.pointer_kind = r.pointer_kind;
+        o.pad_mode = r.pad_mode;
+        snprintf(o.device, sizeof o.device, "%s", r.device);
+        fake.options["f"].push_back(o);
+    }
+    feature.option_count = int(fake.options["f"].size());
+    fake.features.push_back(feature);
+    FakePort port(kNesPort);
+    port.game.mod_provider = &fake.table;
+    PortModel model(port);
+    LauncherModel* m = model.get();
+    Page page(m);
+    // The boxes drawn this frame: one child window per device name.
+    auto boxes = [] {
+        int count = 0;
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && strstr(w->Name, "/cfg_device_")) ++count;
+        return count;
+    };
+    struct Case {
+        int32_t pad_mode;
+        int boxes;
+        std::vector<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {2,
+         3,
+         {"Any pad option", "Mode two option", "Unnamed device option"},
+         {"Plain option", "Gun option"}},
+        {1,
+         1,
+         {"Any pad option"},
+         {"Plain option", "Mode two option", "Gun option", "Unnamed device option"}},
+    };
+    for (const Case& c : cases) {
+        m->settings.port_type[0] = c.pad_mode;
+        page.ui.frames(2, page.draw());
+        EXPECT_EQ(boxes(), c.boxes) << c.pad_mode;
+        for (const char* text : c.shown)
+            EXPECT_TRUE(page.shows(text)) << c.pad_mode << " " << text << "\n" << page.ui.texts();
+        for (const char* text : c.hidden)
+            EXPECT_FALSE(page.shows(text)) << c.pad_mode << " " << text;
+    }
+    page.shot("device_options.png");
 }
 
 TEST(ControllerAssist, PadTextsTheHiddenColumnAndTheHint) {

@@ -5,9 +5,13 @@
 #include <SDL_opengl.h>
 #include <stb_image_write.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include "launcher/pages/cards/card_picker.h"
 #include "launcher/window/launcher_dialog_window.h"
 #include "launcher/window/launcher_file_dialog.h"
 #include "tests/support/files.h"
@@ -98,6 +102,67 @@ TEST(DialogWindow, ListsFiltersEntersAndChooses) {
     EXPECT_EQ(launcher_try_pick_folder_in("Where", dir.path().c_str(), out, sizeof out), 1);
     EXPECT_EQ(std::string(out), dir.path().string());
     launcher_dialog_set_frame_hook(nullptr);
+}
+
+// What the card dialogs' window showed when it opened: its folder and its name field, then a cancel.
+struct Opened {
+    std::string folder, name, title;
+};
+Opened g_opened;
+
+void note_and_cancel(LauncherDialogView& view) {
+    if (view.frame == 2) {
+        g_opened = {view.folder, view.name, view.request->title};
+        if (!g_shot.empty()) {
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(view.window, &width, &height);
+            std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            stbi_flip_vertically_on_write(1);
+            stbi_write_png(g_shot.c_str(), width, height, 4, pixels.data(), width * 4);
+        }
+    }
+    view.cancel = view.frame == 3;
+}
+
+// The card manager's Import opens in the card's folder with an empty name; Export proposes "<save>.mcs"
+// there.
+TEST(DialogWindow, CardImportOpensInTheCardsFolderAndExportProposesTheSavesName) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "cards");
+    std::ofstream(dir / "cards" / "a.mcd") << "x";
+    std::ofstream(dir / "cards" / "old.mcs") << "x";
+    launcher_dialog_set_frame_hook(note_and_cancel);
+    ImGuiContext* mine = ImGui::CreateContext();
+    const std::string cards = (dir / "cards").string();
+    struct Case {
+        cardpicker::Request request;
+        const char* title;
+        std::string name, shot;
+    };
+    const Case cases[] = {
+        {{cardpicker::ImportSave, cards}, "Import PS1 save", "", "import.png"},
+        {{cardpicker::ExportSave, cardpicker::export_proposal(dir / "cards" / "a.mcd", "BASLUS-00001GAME")},
+         "Export PS1 save",
+         "BASLUS-00001GAME.mcs",
+         "export.png"},
+    };
+    for (const Case& c : cases) {
+        g_opened = {};
+        g_shot = (dir / c.shot).string();
+        const cardpicker::Result result = cardpicker::choose(c.request);
+        EXPECT_TRUE(result.path.empty() && result.error.empty()) << result.path << result.error;
+        EXPECT_EQ(g_opened.title, c.title);
+        EXPECT_EQ(g_opened.folder, cards) << c.title;
+        EXPECT_EQ(g_opened.name, c.name) << c.title;
+        if (const char* keep = std::getenv("DIALOG_SHOTS"))
+            std::filesystem::copy_file(g_shot, std::filesystem::path(keep) / c.shot,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    launcher_dialog_set_frame_hook(nullptr);
+    g_shot.clear();
+    ImGui::DestroyContext(mine);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/pages/launcher_pick.h"
 #include "launcher/run/launcher_debug.h"
 #include "launcher/run/launcher_jobs.h"
 #include "launcher/run/launcher_loading.h"
@@ -149,10 +150,12 @@ TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
     EXPECT_EQ(run.model->view, kViewSettings);
 }
 
-TEST(LauncherLoop, SwitchBiosComesBeforeTheSkipDialog) {
+// The dialogs take turns: one that is up stays while another is asked for, even one earlier in the order
+// (the page's own dialogs too), and two asked for in one frame open one after the other in the order.
+TEST(LauncherLoop, DialogsWaitForEachOtherAndNoneClosesAnother) {
     REQUIRE_DISPLAY();
     LoopRun run;
-    std::string first, second;
+    std::vector<std::string> seen;
     auto top = [] {
         ImGuiContext& g = *ImGui::GetCurrentContext();
         std::string names;
@@ -161,21 +164,55 @@ TEST(LauncherLoop, SwitchBiosComesBeforeTheSkipDialog) {
                      (g.OpenPopupStack[i].Window ? g.OpenPopupStack[i].Window->Name : "?");
         return names;
     };
+    const char* keep = std::getenv("LOOP_SHOTS");
+    auto shot = [&](LauncherPlatform* p, const char* name) {
+        if (keep)
+            launcher_capture_png((std::string(keep) + "/" + name).c_str(), p->drawable_width,
+                                 p->drawable_height);
+    };
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         if (pass == 1) m->modals.skip_confirm = 1; // asked first...
-        if (pass == 2) m->modals.bios_confirm = 1; // ...but the BIOS question comes first in the order
-        if (pass == 5) {
-            first = top();
+        if (pass == 2) m->modals.bios_confirm = 1; // ...and the BIOS question, earlier in the order, waits
+        if (pass == 4 || pass == 6) seen.push_back(top());
+        if (pass == 4) shot(p, "dialogs_skip_stays.png");
+        if (pass == 6) m->modals.skip_confirm = 0;
+        if (pass == 9) {
+            seen.push_back(top());
             launcher_model_bios_confirm_cancel(m);
         }
-        if (pass == 8) {
-            second = top();
+        // Two in one frame: the built-in browser comes before the skip question.
+        if (pass == 12) {
+            PickRequest request;
+            request.kind = PickOpenFile;
+            request.title = "Choose";
+            open_builtin_picker(m, std::move(request));
+            m->modals.skip_confirm = 1;
+        }
+        if (pass == 15) seen.push_back(top());
+        if (pass == 15) builtin_picker_finish(nullptr);
+        if (pass == 18) {
+            seen.push_back(top());
+            m->modals.skip_confirm = 0;
+        }
+        // A page's own dialog asked for while one is up waits too.
+        if (pass == 21) m->restore_confirm = 1;
+        if (pass == 22) m->lobby.name_modal_open = 1;
+        if (pass == 25) {
+            seen.push_back(top());
+            shot(p, "dialogs_restore_stays.png");
+            m->restore_confirm = 0;
+        }
+        if (pass == 28) {
+            seen.push_back(top());
+            shot(p, "dialogs_name_next.png");
             p->close_requested = 1;
         }
     };
     run.run();
-    EXPECT_EQ(first, "Switch BIOS?");
-    EXPECT_EQ(second, "Skip the launcher on boot?");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Skip the launcher on boot?", "Skip the launcher on boot?",
+                                              "Switch BIOS?", "##builtin_picker_modal",
+                                              "Skip the launcher on boot?", "Restore default settings?",
+                                              "Player Name"}));
 }
 
 // A launch commit whose worker waits for the test.

@@ -656,10 +656,14 @@ TEST(ModsPageOffscreen, PackagesRemoveVersionsAndLinksThatAreOnlyText) {
     const ImGuiID file_link = ImHashStr("Project page", 0, ImHashStr("file:///etc/passwd", 0, detail->ID));
     EXPECT_FALSE(page.ui.item_in(detail, file_link, page.draw()).found) << "plain text, not a link";
     EXPECT_TRUE(opener.urls().empty()) << "a file: address is shown, never opened";
+    // A refused Play's message goes with the package that caused it.
+    snprintf(page.m->mod_status, sizeof page.m->mod_status, "%s",
+             "Resolve the highlighted mod conflicts before Play.");
     page.click("Remove");
     page.click(page.ui.item_labelled("Remove", page.draw())); // the modal's button
     EXPECT_EQ(page.calls("remove"), (std::vector<std::string>{"p3|1.0"}));
     EXPECT_EQ(page.m->mods_page.selected_package, 2);
+    EXPECT_STREQ(page.m->mod_status, "");
 
     page.frames();
     EXPECT_TRUE(page.ui.item_in(detail, ImHashStr("##version", 0, detail->ID), page.draw()).found);

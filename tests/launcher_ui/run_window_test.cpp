@@ -98,6 +98,22 @@ TEST_F(LauncherRunWindow, SmokePassesCloseAndResumeModeCommitsTheMods) {
     EXPECT_TRUE(std::regex_search(r.out, std::regex("provider:.* commit"))) << r.out;
 }
 
+// The home page opens with the focus on Play, and Return or keypad Enter presses it as Space does.
+TEST_F(LauncherRunWindow, ReturnOnTheHomePageStartsTheGame) {
+    REQUIRE_DISPLAY();
+    const std::string game = image();
+    for (const char* key : {"Return", "Keypad Enter"}) {
+        test::ProcessResult r =
+            run({"--provider", "ok", "--image", game},
+                {std::string("LNG_SCRIPT=wait:5;shot:home.png;key:") + key + ";wait:30;quit"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("result=0 out=[" + game + "] ", 0), 0u) << key << "\n" << r.out << r.err;
+        if (const char* keep = std::getenv("RUN_SHOTS"))
+            std::filesystem::copy_file(dir / "home.png", std::filesystem::path(keep) / "home_focus.png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
     REQUIRE_DISPLAY();
     test::ProcessResult r = run({}, {"LNG_SCRIPT=play"}); // no image: the gate refuses

@@ -164,17 +164,28 @@ TEST_F(SettingsPanels, TheNesDescriptionShowsItsNineVideoRowsInOrder) {
     EXPECT_NE(test::drawn_child("disp"), nullptr);
 }
 
-TEST_F(SettingsPanels, AWindowScaleOfZeroShowsOneAndIsStoredAsOne) {
+// A stored scale the list does not hold stays as stored until the player picks one: 0 reads "1x", and 8
+// (which the in-game menu allows) reads "8x".
+TEST_F(SettingsPanels, AWindowScaleOutsideTheListIsShownAndKeptUntilOneIsPicked) {
     test::FakePort port(std::string(kNesDescription) + "settings.window_scale = 0\n");
     test::PortModel m(port);
     ASSERT_EQ(m->settings.window_scale, 0);
     ui.frame(display(m.get()));
-    EXPECT_EQ(m->settings.window_scale, 1);
+    EXPECT_EQ(m->settings.window_scale, 0);
     EXPECT_TRUE(has_line(logged(ui.dump()), "Window scale { 1x }")) << ui.dump();
-    // Above 6 the preview is empty and the model keeps 6.
     m->settings.window_scale = 8;
-    ui.frame(display(m.get()));
-    EXPECT_EQ(m->settings.window_scale, 6);
+    ui.frames(3, display(m.get()));
+    EXPECT_EQ(m->settings.window_scale, 8);
+    EXPECT_TRUE(has_line(logged(ui.dump()), "Window scale { 8x }")) << ui.dump();
+    const test::UiItem combo = item({"##window_scale"}, display(m.get()));
+    ASSERT_TRUE(combo.found);
+    ui.click(combo.rect.GetCenter().x, combo.rect.GetCenter().y);
+    ui.frames(3, display(m.get()));
+    const test::UiItem three = ui.item_labelled("3x", display(m.get()));
+    ASSERT_TRUE(three.found) << ui.texts();
+    ui.click(three.rect.GetCenter().x, three.rect.GetCenter().y);
+    ui.frames(3, display(m.get()));
+    EXPECT_EQ(m->settings.window_scale, 3);
 }
 
 TEST_F(SettingsPanels, InFullscreenTheScaleComboIsDisabledAndStillExplainsItself) {

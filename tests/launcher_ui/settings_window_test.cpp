@@ -3,6 +3,7 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,59 @@ TEST(SettingsWindow, TheGamesDescriptionShowsItsVideoRowsAndTheVolume) {
     EXPECT_GT(picture.width, 0);
     if (const char* keep = std::getenv("SETTINGS_SHOTS"))
         std::filesystem::copy_file(shot, std::filesystem::path(keep) / "settings.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// The presets the program ships are listed in the Shader list, by their readable names.
+TEST(SettingsWindow, TheShaderListHoldsTheShippedPresets) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT=view:settings;wait:40", "LNG_FORCE_SCALE=1",
+                           "LNG_FORCE_USABLE_BOUNDS"};
+    const std::string dump = (dir / "dump.txt").string(), shot = (dir / "shaders.png").string();
+    const test::ProcessResult r =
+        test::run_process({test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini",
+                           "--assets", test::build_path("assets").string(), "--ui",
+                           "wait:5;click:@##shader_preset;wait:3;dump:" + dump + ";shot:" + shot},
+                          options);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    const std::vector<std::string> drawn = lines_of(read_text(dump), "T ");
+    for (const char* label : {"None", "Scanlines", "Sharp Bilinear"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), label), drawn.end()) << label << "\n"
+                                                                             << read_text(dump);
+    if (const char* keep = std::getenv("SETTINGS_SHOTS"))
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / "shaders.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// Visiting every Settings panel and the controller view and closing the launcher changes nothing the
+// player did not change: config.ini stays byte for byte, with a window scale the in-game menu set above the
+// page's list, both filters on and a volume and rewind values written in the file's own way.
+TEST(SettingsWindow, SettingsThePlayerDidNotChangeStayAsStored) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    const std::string stored = "; kept as written\n[Display]\nWindowScale = 8\nLinearFilter = 1\n"
+                               "SharpFilter = 1\nVSync=0\n[Audio]\nVolume = 37\n[Rewind]\nDepth = 7\n"
+                               "Interval = 1\n[Zapper]\nCrosshair = 0\n";
+    std::ofstream(dir / "config.ini") << stored;
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT=view:settings;wait:10;view:controller;wait:10;view:dashboard;wait:60",
+                           "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
+    const std::string dump = (dir / "dump.txt").string(), shot = (dir / "settings.png").string();
+    const test::ProcessResult r =
+        test::run_process({test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini",
+                           "--assets", test::build_path("assets").string(), "--save", "1", "--ui",
+                           "wait:5;dump:" + dump + ";shot:" + shot + ";wait:35"},
+                          options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(read_text(dump).find("T Window scale { 8x }"), std::string::npos) << read_text(dump);
+    EXPECT_EQ(read_text(dir / "config.ini"), stored);
+    if (const char* keep = std::getenv("SETTINGS_SHOTS"))
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / "settings_kept.png",
                                    std::filesystem::copy_options::overwrite_existing);
 }
 

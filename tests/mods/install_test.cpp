@@ -109,17 +109,19 @@ TEST_F(Install, RefusesHostileArchivesBeforeAnythingMoves) {
         {"nested-manifest.nesmod", "archive has no root manifest.toml"},
         {"folder-manifest.nesmod", "archive has no root manifest.toml"},
         {"version.nesmod", "package version cannot be a folder name: ../x"},
-        {"parent.nesmod", "unsafe ZIP path: ../evil"},
-        {"absolute.nesmod", "unsafe ZIP path: /abs"},
-        {"backslash.nesmod", "unsafe ZIP path: a/../b"},
-        {"link.nesmod", "unsafe ZIP path: link"},
-        {"case.nesmod", "duplicate ZIP path: a.txt"},
-        {"bzip2.nesmod", "ZIP compression method is not supported"},
-        {"encrypted.nesmod", "encrypted ZIP entries are not supported"},
-        {"zeros.nesmod", "expanded archive exceeds the size limit"},
-        {"truncated.nesmod", "ZIP end record is missing"},
+        {"parent.nesmod", "parent.nesmod: unsafe ZIP path: ../evil"},
+        {"absolute.nesmod", "absolute.nesmod: unsafe ZIP path: /abs"},
+        {"backslash.nesmod", "backslash.nesmod: unsafe ZIP path: a/../b"},
+        {"link.nesmod", "link.nesmod: unsafe ZIP path: link"},
+        {"case.nesmod", "case.nesmod: duplicate ZIP path: a.txt"},
+        {"bzip2.nesmod", "bzip2.nesmod: ZIP compression method is not supported"},
+        {"encrypted.nesmod", "encrypted.nesmod: encrypted ZIP entries are not supported"},
+        {"zeros.nesmod", "zeros.nesmod: expanded archive exceeds the size limit"},
+        {"truncated.nesmod", "truncated.nesmod: ZIP end record is missing"},
+        {"tiny.nesmod", "tiny.nesmod: not a ZIP archive"},
         {"missing.nesmod", ""},
     };
+    // A refusal of the archive itself names the file.
     for (const auto& c : cases) {
         const std::string message = *c.message ? c.message : "cannot open " + archive(c.archive).string();
         expect_refused(archive(c.archive), message);

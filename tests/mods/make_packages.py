@@ -71,6 +71,7 @@ def main(folder):
                 member.write(block)
     whole = (folder / "demo.nesmod").read_bytes()
     (folder / "truncated.nesmod").write_bytes(whole[: len(whole) // 2])
+    (folder / "tiny.nesmod").write_bytes(b"PK\x05\x06")
 
 
 if __name__ == "__main__":

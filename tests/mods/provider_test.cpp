@@ -143,6 +143,8 @@ TEST_F(Provider, InstallsSelectsAndRemovesVersions) {
     EXPECT_TRUE(fs::exists(root / "packages" / "versions" / "1.10" / "manifest.toml"));
     EXPECT_EQ(table->remove(nullptr, "versions", "9.0"), 1);
     EXPECT_EQ(table->version_count(nullptr, "versions"), 3);
+    EXPECT_FALSE(fs::exists(root / "packages" / "versions" / "9.0"));
+    EXPECT_TRUE(fs::exists(root / "packages" / "versions")); // other versions are still in it
 
     // An installed version becomes the selected one, though another sorts after it.
     const fs::path made = root / "made";
@@ -168,6 +170,17 @@ TEST_F(Provider, InstallsSelectsAndRemovesVersions) {
     EXPECT_EQ(table->remove(nullptr, "demo", "1.0"), 0);
     EXPECT_STREQ(table->error(nullptr), "Cannot remove package version.");
     EXPECT_TRUE(fs::exists(outside / "packages" / "demo" / "1.0" / "manifest.toml"));
+}
+
+// Removing a package's last version removes its folder under packages/ too.
+TEST_F(Provider, RemovingTheLastVersionRemovesThePackagesFolder) {
+    test::install_fixture(root.path(), "demo");
+    open();
+    ASSERT_EQ(table->feature_enable(nullptr, "demo", "main", 0), 1);
+    ASSERT_EQ(table->remove(nullptr, "demo", "1.0"), 1) << table->error(nullptr);
+    EXPECT_FALSE(fs::exists(root / "packages" / "demo"));
+    EXPECT_TRUE(fs::exists(root / "packages"));
+    EXPECT_EQ(table->package_count(nullptr), 0);
 }
 
 TEST_F(Provider, KeepsTheDiagnosticsOfAFeature) {

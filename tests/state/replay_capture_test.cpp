@@ -37,13 +37,14 @@ struct FakeHost {
     std::vector<std::string> notes, errors;
     int32_t width = 256;
     std::string settings;
+    std::string log; // the session log's path; empty: none
 };
 FakeHost* g_host = nullptr;
 
 const CycReplayHost kHost = {
     .note = [](const char* text) { g_host->notes.push_back(text); },
     .error = [](const char* text) { g_host->errors.push_back(text); },
-    .log_path = nullptr,
+    .log_path = [] { return g_host->log.c_str(); },
     .settings_path = [] { return g_host->settings.c_str(); },
     .mods_state_path = nullptr,
     .mods_enabled = nullptr,
@@ -277,6 +278,25 @@ TEST_F(ReplayCapture, EnvironmentSettings) {
             EXPECT_TRUE(test::file_names(folder.path()).empty());
         }
     }
+}
+
+// Without a folder named for the replays, the archive goes beside the session log, wherever it went (a
+// read-only install keeps the log under the state folder).
+TEST_F(ReplayCapture, TheArchiveGoesBesideTheSessionLog) {
+    TempDir logs, elsewhere;
+    host_.log = (logs / "neszorvat-1.log").string();
+    test::write_text(host_.log, "log\n");
+    ScopedVariable no_replay_dir("NESZORVAT_REPLAY_DIR", "");
+    ScopedVariable diagnostics("NESZORVAT_DIAGNOSTICS_DIR", elsewhere.path().c_str());
+    captured([] { cyc_replay_init("game"); });
+    frames(5);
+    captured([] { cyc_replay_shutdown(); });
+    host_.log.clear();
+    std::vector<std::string> zips;
+    for (const std::string& name : test::file_names(logs.path()))
+        if (name.ends_with(".zip")) zips.push_back(name);
+    EXPECT_EQ(zips.size(), 1u) << testing::PrintToString(test::file_names(logs.path()));
+    EXPECT_TRUE(test::file_names(elsewhere.path()).empty());
 }
 
 TEST_F(ReplayCapture, AFileForAFolderLeavesTheGameRunning) {

@@ -17,7 +17,8 @@ public:
     struct Call {
         int kind = 0; // PickKind of the dialog asked
         bool title_null = true, label_null = true, start_null = true, patterns_null = true;
-        std::string title, label, start;
+        bool name_null = true;
+        std::string title, label, start, name;
         std::vector<std::string> patterns;
         int count = 0;
     };
@@ -75,13 +76,21 @@ private:
         if (label) call.label = label;
         return call;
     }
-    static int pick_file(const char* title, const char* const* patterns, int count, const char* label,
-                         char* out, size_t size) {
-        return reply(listed(PickOpenFile, patterns, count, label), title, out, size);
+    static Call placed(Call call, const char* start, const char* name) {
+        call.start_null = !start;
+        if (start) call.start = start;
+        call.name_null = !name;
+        if (name) call.name = name;
+        return call;
     }
-    static int pick_save_file(const char* title, const char* const* patterns, int count, const char* label,
-                              char* out, size_t size) {
-        return reply(listed(PickSaveFile, patterns, count, label), title, out, size);
+    static int pick_file(const char* title, const char* start, const char* name, const char* const* patterns,
+                         int count, const char* label, char* out, size_t size) {
+        return reply(placed(listed(PickOpenFile, patterns, count, label), start, name), title, out, size);
+    }
+    static int pick_save_file(const char* title, const char* start, const char* name,
+                              const char* const* patterns, int count, const char* label, char* out,
+                              size_t size) {
+        return reply(placed(listed(PickSaveFile, patterns, count, label), start, name), title, out, size);
     }
     static int pick_folder_in(const char* title, const char* start, char* out, size_t size) {
         Call call;

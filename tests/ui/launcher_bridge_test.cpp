@@ -41,6 +41,10 @@ std::string chosen;
 
 } // namespace
 
+const ZorvatLauncherCSettings* zorvat_launcher_start_settings() {
+    return nullptr; // the stand-in starts from what it was given
+}
+
 void zorvat_launcher_set_preserve_sdl(int preserve) {
     seen.preserve = preserve;
 }

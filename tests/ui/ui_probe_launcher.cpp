@@ -1,9 +1,9 @@
 // The launcher bridge for checks from outside:
-//   ui_probe launcher CONFIG [--image P] [--mods-root DIR] [--assets DIR] [--ui STEPS]
+//   ui_probe launcher CONFIG [--image P] [--mods-root DIR] [--assets DIR] [--ui STEPS] [--save 1]
 //       cyc_ui_launcher as the program runs it (LNG_SCRIPT drives it; with --mods-root this build's mod
 //       catalog is its provider; --assets names the folder whose "assets" it reads, --ui runs scripted steps
-//       over its frames, tests/support/ui_steps.h). Prints "result=N image=PATH", then the settings as
-//       config.ini holds them.
+//       over its frames, tests/support/ui_steps.h; --save 1 saves the settings into CONFIG afterwards, as the
+//       program does). Prints "result=N image=PATH", then the settings as config.ini holds them.
 //   ui_probe bridge CONFIG KEY=VALUE...
 //       hands CONFIG's settings to the launcher's record, sets the launcher fields named (window_scale,
 //       fullscreen, linear, sharp, vsync, volume, rewind_depth, rewind_interval, gun_mouse, gun_crosshair),
@@ -49,6 +49,7 @@ void steps_hook(void* context, LauncherModel* model, LauncherPlatform* platform,
 int launcher(int argc, char** argv) {
     const char* config = argv[2];
     std::string image, mods_root, assets;
+    bool save = false;
     std::unique_ptr<test::UiLoopSteps> steps;
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
@@ -65,6 +66,8 @@ int launcher(int argc, char** argv) {
             assets = v;
         else if (a == "--ui")
             steps = std::make_unique<test::UiLoopSteps>(v);
+        else if (a == "--save")
+            save = strcmp(v, "0") != 0;
         else {
             fprintf(stderr, "ui_probe launcher: unknown option %s\n", a.c_str());
             return 2;
@@ -87,6 +90,10 @@ int launcher(int argc, char** argv) {
     if (steps) zorvat_launcher_set_host_frame_hook(steps_hook, steps.get());
     const int result = cyc_ui_launcher(&s_settings, config, nullptr, &path, 0, nullptr, provider);
     zorvat_launcher_set_host_frame_hook(nullptr, nullptr);
+    if (save && !cyc_settings_save(&s_settings, config, &GAME_KEYS)) {
+        fprintf(stderr, "ui_probe launcher: the settings could not be saved\n");
+        return 2;
+    }
     printf("result=%d image=%s\n", result, path ? path : "");
     print_settings();
     return steps && !steps->ok() ? 1 : 0;

@@ -2,6 +2,8 @@
 // against SDL's copy, refused presets, the crosshair over a shader's picture, and SDL's software path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,6 +119,57 @@ TEST_F(Presentation, IdentityShadersEqualTheSdlCopyAndANearestUpscale) {
         EXPECT_EQ(shaded.run.err, "") << preset;
         EXPECT_TRUE(same(shaded.picture, sdl.picture)) << preset;
     }
+}
+
+// The largest difference of one colour channel between two pictures of one size; 256 for other sizes.
+int largest_difference(const test::Picture& a, const test::Picture& b) {
+    if (a.width != b.width || a.height != b.height) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift : {0, 8, 16})
+            largest = std::max(largest,
+                               std::abs(int(a.pixels[i] >> shift & 255) - int(b.pixels[i] >> shift & 255)));
+    return largest;
+}
+
+// The presets the program ships, from the build's copy: each fills the window. Sharp bilinear at a whole
+// scale is the nearest-neighbour picture; scanlines keep each row's middle and darken its edges by the
+// weight the preset states, 1 - 0.4 x (4 x d x d) at a distance d from the middle.
+TEST_F(Presentation, TheShippedPresetsDrawTheWholeWindow) {
+    REQUIRE_DISPLAY();
+    const std::string shaders = test::build_path("assets/shaders").string();
+    for (const char* scale : {"2", "3"}) {
+        const int k = std::atoi(scale);
+        const Shown sharp = probe(shaders + "/sharp-bilinear.glsl", scale);
+        EXPECT_NE(sharp.run.out.find("shader=drawn"), std::string::npos) << sharp.run.out << sharp.run.err;
+        EXPECT_LE(largest_difference(sharp.picture, upscaled(k)), 1) << "sharp bilinear at " << k;
+        if (const char* keep = std::getenv("PRESENT_SHOTS"))
+            write_png(std::filesystem::path(keep) / ("sharp-bilinear-" + std::string(scale) + ".png"),
+                      sharp.picture);
+
+        const Shown lines = probe(shaders + "/scanlines.glsl", scale);
+        EXPECT_NE(lines.run.out.find("shader=drawn"), std::string::npos) << lines.run.out << lines.run.err;
+        ASSERT_EQ(lines.picture.width, 256 * k);
+        ASSERT_EQ(lines.picture.height, 240 * k);
+        test::Picture expected = upscaled(k);
+        for (int y = 0; y < expected.height; ++y) {
+            const double d = (y % k + 0.5) / k - 0.5;
+            const double weight = 1 - 0.4 * 4 * d * d;
+            for (int x = 0; x < expected.width; ++x) {
+                uint32_t& p = expected.pixels[size_t(y) * expected.width + x];
+                uint32_t out = 0xFF000000u;
+                for (int shift : {0, 8, 16})
+                    out |= uint32_t(std::lround((p >> shift & 255) * weight)) << shift;
+                p = out;
+            }
+        }
+        EXPECT_LE(largest_difference(lines.picture, expected), 1) << "scanlines at " << k;
+        if (const char* keep = std::getenv("PRESENT_SHOTS"))
+            write_png(std::filesystem::path(keep) / ("scanlines-" + std::string(scale) + ".png"),
+                      lines.picture);
+    }
+    if (const char* keep = std::getenv("PRESENT_SHOTS"))
+        write_png(std::filesystem::path(keep) / "none-3.png", upscaled(3));
 }
 
 TEST_F(Presentation, AShaderWithoutVersionCompilesAs130AndDrawsUnderTheCrosshair) {

@@ -192,8 +192,12 @@ int desktop_dialog(Dialog& dialog) {
     std::string out(kBufferUnits * 3 + 1, '\0');
     auto ask = dialog.save ? g_pick_dialogs.pick_save_file : g_pick_dialogs.pick_file;
     if (!ask) return -1;
-    const int answer = ask(dialog.title.c_str(), list.empty() ? nullptr : list.data(), int(list.size()),
-                           label, out.data(), out.size());
+    // The dialog opens in the record's folder with the buffer's name proposed, as the desktop dialog would.
+    const std::string proposed = fs::path(buffer_text(dialog.buffer)).filename().string();
+    const int answer =
+        ask(dialog.title.c_str(), dialog.initial_folder.empty() ? nullptr : dialog.initial_folder.c_str(),
+            proposed.empty() ? nullptr : proposed.c_str(), list.empty() ? nullptr : list.data(),
+            int(list.size()), label, out.data(), out.size());
     if (answer < 0) {
         g_native_picker_failed = true;
         return -1;

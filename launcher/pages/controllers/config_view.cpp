@@ -286,10 +286,11 @@ void device_option_boxes(LauncherModel* m, int p) {
         for (int o = 0; o < k.feature.option_count; ++o) {
             if (!t->feature_option_get(t->user, k.feature.package_id, k.feature.feature_id, o, &k.option))
                 continue;
-            // This provider's option record carries no device record (controller type, pointer kind, device
-            // name), so no option counts as a device option and no box shows.
-            const LauncherDeviceOption device{};
-            if (launcher_model_device_option_shown(m, p, &device)) kept.push_back(k);
+            const LauncherDeviceOption device{k.option.filtered_by_type, k.option.pointer_kind,
+                                              k.option.pad_mode};
+            if (!launcher_model_device_option_shown(m, p, &device)) continue;
+            k.device.assign(k.option.device, strnlen(k.option.device, sizeof k.option.device));
+            kept.push_back(k);
         }
     }
     std::vector<std::string> groups;

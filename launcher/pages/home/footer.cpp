@@ -217,10 +217,17 @@ void draw_left_side(LauncherModel* m, const LauncherTheme* th) {
     }
 }
 
+// Set when the home view opens; the first frame that draws Play enabled there gives it the focus.
+bool s_focus_play_on_home = false;
+int32_t s_footer_view = -1;
+
 } // namespace
 
 void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     if (!m) return;
+    if (m->view == 0 && s_footer_view != 0) s_focus_play_on_home = true;
+    if (m->view != 0) s_focus_play_on_home = false;
+    s_footer_view = m->view;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float full = ImGui::GetWindowWidth();
@@ -283,6 +290,11 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
         neon_cta("##play", launcher_i18n_text(play_label(m)), ImVec2(kPlayWidth, kPlayHeight), enabled, true);
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     const bool clicked = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    if (enabled && s_focus_play_on_home && !ImGui::GetIO().WantTextInput &&
+        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        imgui_compat_focus_last_item();
+        s_focus_play_on_home = false;
+    }
     if (pressed) press_play(m);
     if (!enabled && hovered) {
         bool wide = false;

@@ -103,9 +103,10 @@ void draw_remove(LauncherModel* m, const ZorvatLauncherCModPackage& package, boo
     if (ImGui::Button(T("Cancel"), ImVec2(110, 0))) ImGui::CloseCurrentPopup();
     ImGui::SameLine();
     if (ImGui::Button(T("Remove"), ImVec2(110, 0))) {
-        if (p->remove && p->remove(p->user, package.package_id, package.version))
+        if (p->remove && p->remove(p->user, package.package_id, package.version)) {
             m->mods_page.selected_package = mod_selection_after_removal(m->mods_page.selected_package);
-        else
+            m->mod_status[0] = 0; // what it said (a refused Play, an install) was about the catalog before
+        } else
             mod_note_error(m);
         ImGui::CloseCurrentPopup();
     }

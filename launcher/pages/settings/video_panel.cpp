@@ -419,13 +419,16 @@ void draw_display_controls(LauncherModel* m, const LauncherTheme* th) {
 
 void row_window_scale(LauncherModel* m, const LauncherTheme* th) {
     const int scale = m->settings.window_scale;
-    const char* preview = scale < 2 ? "1x" : scale <= 6 ? kScaleChoices[scale - 1].label : "";
+    // A stored scale outside the list (the in-game menu goes up to 8) is shown as it is and kept until the
+    // player picks one.
+    char outside[16];
+    snprintf(outside, sizeof outside, "%dx", scale);
+    const char* preview = scale < 2 ? "1x" : scale <= 6 ? tr(kScaleChoices[scale - 1].label) : outside;
     ImGui::BeginDisabled(m->settings.fullscreen != 0);
-    const int chosen = choice_combo(th, "Window scale", "##window_scale", tr(preview), kScaleChoices, 6,
-                                    scale, "Window scale applies to windowed mode only.", true);
+    const int chosen = choice_combo(th, "Window scale", "##window_scale", preview, kScaleChoices, 6, scale,
+                                    "Window scale applies to windowed mode only.", true);
     ImGui::EndDisabled();
-    // Every frame: a stored 0 becomes 1, anything above 6 becomes 6 (the model clamps).
-    launcher_model_set_scale(m, chosen != -1000 ? chosen : std::max(scale, 1));
+    if (chosen != -1000) launcher_model_set_scale(m, chosen);
 }
 
 void row_fullscreen(LauncherModel* m, const LauncherTheme* th) {
