@@ -637,10 +637,23 @@ uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
         if ((reg == kOamAddr || reg == kOamData) && between_dots(pn_access_bound())) choose_dot_path();
     } else {
         value = reference_ppu_read(reg);
+        // A read but of $2007 leaves nothing on its way in either: the dot that a read of $2002 marks ran
+        // within it.
+        if (reg != kData && between_dots(pn_access_bound())) {
+            if (pn_tiles_planted_fault == PnTilesFault::kReadPath) [[unlikely]]
+                dot_kind = kDotBlank;
+            else
+                choose_dot_path();
+        }
     }
     ppu_native_on = true;
     pn_next = pn_access_bound();
-    ppu_native_deadline = 0;
+    // A read but of $2007 leaves the fetches, the bus, the board and what the deadline watches as they were,
+    // so the deadline stands; one of $2007 sets the data port going on the bus.
+    if (write || reg == kData)
+        ppu_native_deadline = 0;
+    else if (pn_tiles_planted_fault == PnTilesFault::kReadKeep && ppu_native_deadline != 0) [[unlikely]]
+        ppu_native_deadline += kTileSize * ticks_per_dot();
     return value;
 }
 

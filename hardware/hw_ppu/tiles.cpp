@@ -1093,8 +1093,8 @@ void run_line_end(unsigned start, unsigned end) {
     const unsigned first_tile = std::max(start, unsigned(kLastSpriteFetchDot));
     const unsigned last_tile = std::min(end, unsigned(kLastPrefetchDot));
     for (unsigned dot = first_tile; dot < last_tile; dot += kTileSize) {
-        ppu.oam_latch = ppu.oam_buffer;
-        ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
+        // Each dot reads secondary OAM where the fetches left its address.
+        ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in = oam2_cell();
         if (memory && memory->table_whole(ppu.bg_table))
             tile_fetches_from(*memory);
         else

@@ -242,7 +242,8 @@ TEST(TileColours, FromATableAreThoseOfTheShuffle) {
 // a dot that lies wholly behind the clock run in the wrong order; the deadline lets the vertical-blank flag
 // be set behind the NMI input's back; the path chosen at once after a store to OAM ignores that rendering is
 // on (raster_splits stores to OAM within the picture); the deadline lets the MMC3's IRQ come from the sprite
-// fetches of a line while the renderer is behind, with 8x16 sprites and with 8x8 ones.
+// fetches of a line while the renderer is behind, with 8x16 sprites and with 8x8 ones; a read of $2002 lets
+// the deadline pass the MMC3's IRQ, or sends the next dot down the blank path while rendering.
 TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
     struct Case {
         PnTilesFault fault;
@@ -251,7 +252,8 @@ TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
     for (const Case& c :
          {Case{PnTilesFault::kWholeDot, "lantern"}, Case{PnTilesFault::kLateWatch, "lantern"},
           Case{PnTilesFault::kOamPath, "raster_splits"}, Case{PnTilesFault::kIrqWindow, "mmc3_splits"},
-          Case{PnTilesFault::kIrqWindow, "mmc3_polling"}}) {
+          Case{PnTilesFault::kIrqWindow, "mmc3_polling"}, Case{PnTilesFault::kReadKeep, "mmc3_polling"},
+          Case{PnTilesFault::kReadPath, "mmc3_polling"}}) {
         const Bytes image = read_bytes(program_path(c.program));
         const Played clocked = play(image, PpuTestMode::kDotExact, {}, 30);
         pn_tiles_planted_fault = c.fault;
