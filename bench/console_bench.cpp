@@ -79,6 +79,7 @@ CONSOLE_BENCHMARK(game_native, .program = "lantern", .native = true);
 CONSOLE_BENCHMARK(game_native_unobserved, .program = "lantern", .native = true, .unobserved = true);
 // The translation on the clocked dot-exact PPU, whose native intervals run render spans in bulk.
 CONSOLE_BENCHMARK(game_native_spans, .program = "lantern", .native = true, .ppu = PpuTestMode::kDotExact);
+CONSOLE_BENCHMARK(game_native_audio, .program = "lantern", .audio = true, .native = true);
 #endif
 CONSOLE_BENCHMARK(game_stepped_apu, .program = "lantern", .batched_apu = false);
 // The PPU three ways: every dot on the general path, the clocked PPU with its spans, and the picture-native
@@ -94,6 +95,8 @@ CONSOLE_BENCHMARK(game_pal, .program = "lantern", .region = kRegionPal);
 // A board that counts A12 rises: the renderer against the clocked PPU with its spans.
 CONSOLE_BENCHMARK(mmc3_board, .program = "board_mmc3");
 CONSOLE_BENCHMARK(mmc3_board_spans, .program = "board_mmc3", .ppu = PpuTestMode::kDotExact);
+// Two 4 KB CHR banks that differ only on lines that reach the CHR ROM: the renderer draws.
+CONSOLE_BENCHMARK(mmc1_board, .program = "board_mmc1");
 // Splits of the picture: by the MMC3's IRQ four times a frame, and by timed writes to the scroll registers.
 CONSOLE_BENCHMARK(mmc3_irq_splits, .program = "mmc3_splits");
 CONSOLE_BENCHMARK(raster_splits, .program = "raster_splits");

@@ -6,6 +6,8 @@
 # on the two builds in turn, ROUNDS times each (default 3), pinned to one core. Prints each build's median
 # frames/s and their ratio. Machines differ; the ratio is what counts. The old build stays in
 # build/against-COMMIT for the next run; BENCH_OLD=PATH uses an already built console_bench instead.
+# FILTER also picks among the headless runs of the program itself (build/neszorvat, which translates lantern),
+# named headless_*: those time 1,800 frames from start-up to exit, with and without --wav-out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,24 +17,46 @@ rounds=${3:-3}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-tools/build.sh release console_bench >/dev/null
+# name|program|options of a headless run
+headless_runs=(
+    "headless_lantern|lantern|"
+    "headless_lantern_wav_out|lantern|--wav-out $scratch/sound.wav"
+)
+headless_frames=1800
+headless_names=$(printf '%s\n' "${headless_runs[@]}" | cut -d'|' -f1 | grep -E -- "$filter" || true)
+targets=(console_bench)
+[[ -n $headless_names ]] && targets+=(neszorvat)
+
+tools/build.sh release "${targets[@]}" >/dev/null
 new=build/bench/console_bench
 old=${BENCH_OLD:-}
-if [[ -z $old ]]; then
-    tree=$PWD/build/against-$commit
+tree=$PWD/build/against-$commit
+if [[ -z $old || -n $headless_names ]]; then
     if [[ ! -d $tree ]]; then git worktree add --detach "$tree" "$commit" >/dev/null 2>&1; fi
     cp bench/console_bench.cpp "$tree/bench/console_bench.cpp"
     cp -r programs/. "$tree/programs/"
-    (cd "$tree" && tools/build.sh release console_bench >/dev/null)
-    old=$tree/build/bench/console_bench
+    (cd "$tree" && tools/build.sh release "${targets[@]}" >/dev/null)
 fi
+old=${old:-$tree/build/bench/console_bench}
 
 core=$(($(nproc) - 1))
 names=$("$new" --benchmark_list_tests | grep -E -- "$filter" || true)
-if [[ -z $names ]]; then
+if [[ -z $names && -z $headless_names ]]; then
     echo "no benchmark matches $filter" >&2
     exit 1
 fi
+
+# Frames/s of one headless run, start-up and exit included, into FILE as the bench's JSON would give it.
+time_headless() {
+    local binary=$1 program=$2 options=$3 file=$4 start end
+    start=$(date +%s.%N)
+    # shellcheck disable=SC2086 # the options are words
+    taskset -c "$core" "$binary" "build/programs/$program.nes" --frames "$headless_frames" $options \
+        >/dev/null 2>&1
+    end=$(date +%s.%N)
+    python3 -c "import json,sys; print(json.dumps({'benchmarks': [{'frames': $headless_frames / ($end - $start)}]}))" \
+        >"$file"
+}
 
 for round in $(seq "$rounds"); do
     for name in $names; do
@@ -43,7 +67,14 @@ for round in $(seq "$rounds"); do
                 >"$scratch/$side.$round.$(echo "$name" | tr '/' '_').json" 2>/dev/null
         done
     done
+    for run in "${headless_runs[@]}"; do
+        IFS='|' read -r name program options <<<"$run"
+        grep -qx -- "$name" <<<"$headless_names" || continue
+        time_headless "$tree/build/neszorvat" "$program" "$options" "$scratch/old.$round.$name.json"
+        time_headless build/neszorvat "$program" "$options" "$scratch/new.$round.$name.json"
+    done
 done
+names="$names $headless_names"
 
 python3 - "$scratch" "$commit" $names <<'EOF'
 import glob, json, statistics, sys

@@ -1,7 +1,10 @@
 // The canonical 44-byte WAV header and the samples after it.
 #include "host/output/wav_writer.h"
 
+#include <algorithm>
+
 #include "host/output/byte_writer.h"
+#include "util/byte_order.h"
 
 namespace {
 
@@ -27,8 +30,14 @@ bool wav_header(FILE* file, uint32_t rate, uint64_t samples) {
 }
 
 void wav_append(FILE* file, std::span<const int16_t> samples) {
-    ByteWriter block;
-    for (const int16_t sample : samples)
-        block.le<uint16_t>(sample);
-    block.write_to(file);
+    // A fixed buffer, filled and written as often as the block needs.
+    constexpr size_t kChunkSamples = 512;
+    uint8_t bytes[kChunkSamples * kBytesPerSample];
+    while (!samples.empty()) {
+        const std::span<const int16_t> chunk = samples.first(std::min(samples.size(), kChunkSamples));
+        for (size_t index = 0; index < chunk.size(); ++index)
+            store_le(bytes + index * kBytesPerSample, static_cast<uint16_t>(chunk[index]));
+        if (std::fwrite(bytes, kBytesPerSample, chunk.size(), file) != chunk.size()) return;
+        samples = samples.subspan(chunk.size());
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "hardware/hw_timing.h"
 #include "host/output/png_writer.h"
+#include "native/cyc_run.h"
 #include "tests/console/console.h"
 #include "tests/host/program_fixture.h"
 #include "util/byte_order.h"
@@ -161,6 +162,32 @@ TEST_F(HeadlessRun, WavLastsAsLongAsTheRun) {
 
     EXPECT_THAT(run_ok("plain.nes --frames 0 --wav-out a.wav --console famicom"),
                 HasSubstr("audio: 48000 Hz, famicom output stage\n"));
+}
+
+// The file holds the header and every sample of 600 frames of a program with music, in order, as the console
+// makes them here, little-endian.
+TEST_F(HeadlessRun, WavHoldsEverySampleOfTheRun) {
+    constexpr int kFrames = 600, kRate = 48000;
+    fs::copy_file(test::program_path("lantern"), folder / "lantern.nes");
+    run_ok("lantern.nes --frames 600 --wav-out a.wav");
+    const test::Bytes file = test::read_bytes(folder / "a.wav");
+
+    test::boot(test::read_bytes(folder / "lantern.nes"));
+    ASSERT_TRUE(cyc_audio_enable(kRate));
+    test::Bytes expected(44);
+    int16_t block[1024];
+    for (int frame = 0; frame < kFrames; ++frame) {
+        cyc_run_frame();
+        while (const size_t count = cyc_audio_read(block, std::size(block))) {
+            for (const int16_t sample : std::span(block, count))
+                for (const int shift : {0, 8})
+                    expected.push_back(uint16_t(sample) >> shift);
+        }
+    }
+    ASSERT_GT(expected.size(), 44u + 2 * 400'000);
+    ASSERT_EQ(file.size(), expected.size());
+    EXPECT_EQ(load_le<uint32_t>(&file[40]), expected.size() - 44);
+    EXPECT_TRUE(std::ranges::equal(std::span(file).subspan(44), std::span(expected).subspan(44)));
 }
 
 TEST_F(HeadlessRun, FrameLogHoldsTheMachineOfEveryFrameInItsRange) {
