@@ -1176,9 +1176,16 @@ unsigned run_tiles(unsigned most) {
     // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
     const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
     const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
+    // Where sprite 0 cannot hit either, the tiles before the last need no background at all, and the last
+    // only what the two fetched before it push in.
+    const unsigned first_seen = colours_unseen && !(run.can_hit && run.show_spr) ? first_composed : 0;
     BackgroundPixels background(run);
+    const auto push = [&](unsigned tile, uint8_t low, uint8_t high, uint8_t palette) {
+        if (tile + 2 >= first_seen) background.push(low, high, palette);
+    };
     const auto compose = [&](unsigned tile) {
         const unsigned dot = start + tile * kTileSize;
+        if (tile < first_seen) return;
         if (tile < first_composed)
             tile_hit(run, dot, background.tile());
         else
@@ -1193,7 +1200,7 @@ unsigned run_tiles(unsigned most) {
             if (!late) [[likely]]
                 compose(tile);
             fetches.fetch();
-            background.push(fetches.low, fetches.high, fetches.latch);
+            push(tile, fetches.low, fetches.high, fetches.latch);
             if (late) [[unlikely]]
                 compose(tile);
         }
@@ -1202,7 +1209,7 @@ unsigned run_tiles(unsigned most) {
         for (unsigned tile = 0; tile < tiles; ++tile) {
             compose(tile);
             fetch(start + tile * kTileSize);
-            background.push(ppu.lo_plane, ppu.hi_plane, ppu.attr_latch);
+            push(tile, ppu.lo_plane, ppu.hi_plane, ppu.attr_latch);
         }
     }
     const uint64_t zapper_clock = hw_zapper.dot_clock;
