@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -475,9 +476,14 @@ inline uint64_t tile_indices(uint8_t low, uint8_t high, uint8_t palette) {
 // push the next one in; where the background is not shown both stay transparent.
 class BackgroundPixels {
 public:
-    // As the shifters stand: the tile being drawn may show more than one palette.
-    explicit BackgroundPixels(const PixelRun& run) : shown_(run.show_bg), fine_x_(run.fine_x) {
-        if (!shown_) return;
+    // As the shifters stand: the tile being drawn may show more than one palette. Only the tiles from
+    // `first_seen` on are composed, so only the fetches from two before it need to push theirs in.
+    BackgroundPixels(const PixelRun& run, unsigned first_seen)
+        : first_pushed_(!run.show_bg     ? UINT_MAX
+                        : first_seen < 2 ? 0
+                                         : first_seen - 2),
+          fine_x_(run.fine_x) {
+        if (!run.show_bg) return;
         const uint32_t patterns = load_shifter(kPatternShifter);
         drawn_ = background_indices(eight_pixels(uint16_t(patterns >> 16)), eight_pixels(ppu.attr_lo));
         next_ = background_indices(eight_pixels(uint16_t(patterns)), ppu.attr_latch * kEveryByte);
@@ -491,15 +497,15 @@ public:
         return pixels;
     }
 
-    // The fetches of a tile pushed it in behind the next one.
-    void push(uint8_t low, uint8_t high, uint8_t palette) {
-        if (!shown_) return;
+    // The fetches of tile `tile` of the run pushed it in behind the next one.
+    void push(unsigned tile, uint8_t low, uint8_t high, uint8_t palette) {
+        if (tile < first_pushed_) return;
         drawn_ = next_;
         next_ = tile_indices(low, high, palette);
     }
 
 private:
-    bool shown_;
+    unsigned first_pushed_;
     unsigned fine_x_;
     uint64_t drawn_ = 0, next_ = 0;
 };
@@ -1212,7 +1218,8 @@ unsigned run_tiles(unsigned most) {
     // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
     const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
     const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
-    BackgroundPixels background(run);
+    // Where sprite 0 cannot hit either, the tiles before the last need no background at all.
+    BackgroundPixels background(run, colours_unseen && !(run.can_hit && run.show_spr) ? first_composed : 0);
     const auto compose = [&](unsigned tile) {
         const unsigned dot = start + tile * kTileSize;
         if (tile < first_composed)
@@ -1229,7 +1236,7 @@ unsigned run_tiles(unsigned most) {
             if (!late) [[likely]]
                 compose(tile);
             fetches.fetch();
-            background.push(fetches.low, fetches.high, fetches.latch);
+            background.push(tile, fetches.low, fetches.high, fetches.latch);
             if (late) [[unlikely]]
                 compose(tile);
         }
@@ -1238,7 +1245,7 @@ unsigned run_tiles(unsigned most) {
         for (unsigned tile = 0; tile < tiles; ++tile) {
             compose(tile);
             fetch(start + tile * kTileSize);
-            background.push(ppu.lo_plane, ppu.hi_plane, ppu.attr_latch);
+            background.push(tile, ppu.lo_plane, ppu.hi_plane, ppu.attr_latch);
         }
     }
     const uint64_t zapper_clock = hw_zapper.dot_clock;
