@@ -9,10 +9,12 @@ ctest --preset release --parallel "$(nproc)" --exclude-regex '^AudioDevice[.]'
 # Sound through SDL's disk driver in real time: alone, so that the other tests cannot starve its feeder.
 ctest --preset release --tests-regex '^AudioDevice[.]'
 tools/test_threads.sh
-# Every test that needs no window once more, built with the address and undefined-behaviour sanitizers, so
-# that a memory fault or a sanitizer build that no longer compiles is seen at once.
+# The unit labels that need no window once more, built with the address and undefined-behaviour sanitizers,
+# so that a memory fault or a sanitizer build that no longer compiles is seen at once. The console's ROM
+# suites are left to the release run: under the sanitizers they would take most of CI's time.
 tools/build.sh asan
-ctest --preset asan --parallel "$(nproc)" --label-exclude window --exclude-regex '^AudioDevice[.]'
+ctest --preset asan --parallel "$(nproc)" \
+    --label-regex '^(spine|util|state|mods|mod_generic|mod_services|launcher|media_identity|media_job|media_saves|settings|fuzz)$'
 # The fuzz targets build with their sanitizers and run a few seconds each from their seeds, so that a fuzz build
 # that no longer compiles is seen at once.
 tools/fuzz.sh 3
