@@ -1,6 +1,5 @@
 // What the launcher core asks of its pages: the game-setup and media pages, the input pages, the settings
-// pages and the mods and online pages. Until a page exists, launcher/stand_ins/no_pages.cpp answers for it
-// with the least its caller accepts (nothing to show, nothing ready, nothing done). The image, its identity,
+// pages and the mods and online pages. The image, its identity,
 // the sidecars, the launch gate and the patches are complete (model/launcher_model/media.h).
 #pragma once
 

@@ -401,6 +401,13 @@ void launcher_model_release(LauncherModel* m) {
     m->start_from_count = m->disc_entry_count = 0;
 }
 
+// A cartridge library with the transfer-pak switch gives the lobby page its Cartridges tab, which the view
+// switch returns to once the room is gone.
+bool launcher_model_cartridge_lobby_switch(const LauncherModel* m) {
+    const ZorvatLauncherCRoomCartridges* library = m && m->game ? m->game->cartridge_library : nullptr;
+    return library && library->cart_transfer_pak;
+}
+
 void launcher_model_set_view(LauncherModel* m, int view) {
     if (!m || view < 0 || view > 10) return;
     if (view == 10 && !launcher_model_custom_content_available(m)) return;
