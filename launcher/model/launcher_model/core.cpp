@@ -339,7 +339,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     }
 
     m->profile = launcher_system_profile_for(g);
-    if (m->bindings_in_settings && g) m->start_from_offered = m->profile->start_from != 0;
+    if (g) m->start_from_offered = g->start_from_offered != 0;
+    if (m->bindings_in_settings && g && m->profile->start_from) m->start_from_offered = 1;
     m->start_from_selected = -1;
     lm_init_seats(m, g);
     choose_players(m, g);
