@@ -21,9 +21,8 @@ BACKWARD = {("hardware", "native/cyc_trace_probe.h")}
 # before it, and every folder of the layer has its place here. In the launcher the port's records are the
 # bottom; the small services, the window and the model's records stand on them; the binding stores work on
 # the model; the pages draw the model; the run (frame loop, router, jobs, script driver) drives the pages.
-# The stand-ins answer for pages that do not exist yet, so they stand above the pages.
 FOLDERS = {
-    "launcher": ["port", "services", "window", "model", "bindings", "pages", "stand_ins", "run"],
+    "launcher": ["port", "services", "window", "model", "bindings", "pages", "run"],
     # The host: the shared leaves (exit codes, stop signals, script text) and the session log at the bottom,
     # the presented picture, the game's session, input and settings, then the sound, the files a run writes,
     # the window run, and the start-up that chooses between a window and a headless run.

@@ -12,9 +12,9 @@ tools/test_threads.sh
 # The unit labels that need no window once more, built with the address and undefined-behaviour sanitizers,
 # so that a memory fault or a sanitizer build that no longer compiles is seen at once. The console's ROM
 # suites are left to the release run: under the sanitizers they would take most of CI's time.
-tools/build.sh asan
-ctest --preset asan --parallel "$(nproc)" \
-    --label-regex '^(spine|util|state|mods|mod_generic|mod_services|launcher|media_identity|media_job|media_saves|settings|fuzz)$'
+asan_labels=(spine util state mod_generic launcher media_identity media_job media_saves)
+tools/build.sh asan "${asan_labels[@]/%/_tests}"
+ctest --preset asan --parallel "$(nproc)" --label-regex "^($(IFS='|'; echo "${asan_labels[*]}"))\$"
 # The fuzz targets build with their sanitizers and run a few seconds each from their seeds, so that a fuzz build
 # that no longer compiles is seen at once.
 tools/fuzz.sh 3

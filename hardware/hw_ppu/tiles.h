@@ -69,11 +69,11 @@ enum class PnTilesFault : uint8_t {
     kShuffle,     // the shuffle looks the colours of sprites up in the background's half of the palette
     kPrepared,    // a sprite-output span leaves the first output slot's counter one too high
     kRasterHalfDot, // a raster span leaves out the second phase of the dot under way where it begins with one
-    kIrqWindow,   // the deadline waits for the sprite fetches, or the next rise of A12, a tile too long
-    kLineStart,   // the start of a line leaves out the background's shift of dot 1
-    kLinePiece,   // a piece of a line's end that begins after dot 256 puts its sprites one pixel right of X
-    kReadKeep,    // a read of a register but $2007 moves the deadline a tile later
-    kReadPath,    // after a read of a register but $2007 the next dot takes the blank path, whatever it is
+    kIrqWindow,     // the deadline waits for the sprite fetches, or the next rise of A12, a tile too long
+    kLineStart,     // the start of a line leaves out the background's shift of dot 1
+    kLinePiece,     // a piece of a line's end that begins after dot 256 puts its sprites one pixel right of X
+    kReadKeep,      // a read of a register but $2007 moves the deadline a tile later
+    kReadPath,      // after a read of a register but $2007 the next dot takes the blank path, whatever it is
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -1,8 +1,7 @@
 // What the launcher's run asks of its pages: the game-setup and media pages, the input pages, the settings
-// pages and the mods and online pages. Until a page exists, launcher/stand_ins/no_pages.cpp answers for it
-// with the least its caller accepts (nothing to show, nothing ready, nothing done). What the pages call of
-// the model is declared in the model's headers (model/launcher_model/media.h, prep_job.h, launcher_seats.h);
-// the provider jobs the pages run are model/launcher_provider_jobs.h.
+// pages and the mods and online pages. What the pages call of the model is declared in the model's headers
+// (model/launcher_model/media.h, prep_job.h, launcher_seats.h); the provider jobs the pages run are
+// model/launcher_provider_jobs.h.
 #pragma once
 
 #include <atomic>

@@ -664,7 +664,8 @@ struct ZorvatLauncherCFixedController {
     X(const PortTypeRow*, port_type_table) \
     X(int32_t, port_type_count) /* 1..12 */ \
     X(const char* (*)(const char* save_path, int flags), play_check) \
-    X(const void*[3], player_tables)
+    X(const void*[3], player_tables) \
+    X(uint8_t, start_from_offered) /* the start-from list of recent states and boot replays */
 // clang-format on
 struct ZorvatLauncherCGameInfo {
     ZORVAT_LAUNCHER_GAME_INFO_FIELDS(ZORVAT_LAUNCHER_DECLARE)
@@ -1014,6 +1015,8 @@ struct ZorvatLauncherCNetplayCallbacks {
 // --- Layouts
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
+static_assert(offsetof(ZorvatLauncherCGameInfo, start_from_offered) == 1736 &&
+              sizeof(ZorvatLauncherCGameInfo) == 1744);
 static_assert(sizeof(KnownDumpRow) == 48 && offsetof(KnownDumpRow, accepted) == 32);
 static_assert(sizeof(ZorvatLauncherCBiosStatus) == 176 && sizeof(ZorvatLauncherCSystemFile) == 1992);
 static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);

@@ -367,6 +367,7 @@ const Field kGameInfo[] = {
     {"port_type_count", 4, 4},
     {"play_check", 8, 8},
     {"player_tables", 24, 8},
+    {"start_from_offered", 1, 1},
 };
 
 struct Printed {
@@ -432,7 +433,7 @@ TEST(LauncherRecords, FieldsSitWhereTheirWidthsPutThem) {
                            {"note", 512, 1}, {"choice_count", 4, 4}, {"choices", 8, 8}};
     expect_layout(records["SaveImportEntry"], entry);
     ASSERT_EQ(records["sizes"].size(), 1u);
-    EXPECT_NE(records["sizes"][0].field.find("status=648 netplay=1008"), std::string::npos)
+    EXPECT_NE(records["sizes"][0].field.find("game=1744 fixed="), std::string::npos)
         << records["sizes"][0].field;
 }
 

@@ -55,6 +55,25 @@ TEST(StartFromRecords, Layout) {
     EXPECT_EQ(sizeof(PsxStartScanInfo), 16u);
 }
 
+// Start-up offers the list when the game description offers it, or when the console's profile does and the
+// port keeps its bindings in the settings record.
+TEST(StartFromOffer, TheDescriptionOrTheProfileWithSettingsBindingsOffersTheList) {
+    struct Row {
+        const char* description;
+        bool offered;
+    };
+    for (const Row& row : std::vector<Row>{{"system = nes", false},
+                                           {"system = nes\nstart_from_offered = 1", true},
+                                           {"system = psx", false},
+                                           {"system = psx\nbindings_in_settings = 1", true},
+                                           {"system = nes\nbindings_in_settings = 1", false}}) {
+        SCOPED_TRACE(row.description);
+        test::FakePort port(row.description);
+        test::PortModel model(port);
+        EXPECT_EQ(model.get()->start_from_offered != 0, row.offered);
+    }
+}
+
 TEST_F(StartFrom, StoresAtMost48AndResetsTheSelection) {
     std::vector<LauncherStartEntry> rows;
     for (int i = 0; i < 60; ++i)

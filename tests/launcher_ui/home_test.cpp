@@ -631,6 +631,48 @@ int fake_fetch(void*, const char* address, const char*) {
     return 1; // not found
 }
 
+// The automatch button asks the table: queued, it counts the time and the players waiting and leaves the
+// queue when pressed; idle, it joins; without the table's automatch slots it stays disabled.
+TEST(HomeOffscreen, TheAutomatchButtonFollowsTheTablesQueue) {
+    test::FakePort port("system = nes\ntitle = Lantern");
+    Model model(port);
+    LauncherModel* m = model.get();
+    HomePage page(m);
+    test::FakeNetplay netplay;
+    netplay.answers["automatch_offered"] = 1;
+    netplay.answers["automatch_state"] = 1;
+    netplay.answers["queue_seconds"] = 75;
+    netplay.answers["queue_waiting"] = 2;
+    m->netplay = &netplay.table;
+    m->netplay_enabled = 1;
+    m->view = 3;
+    page.ui.frames(2, page.draw());
+    EXPECT_TRUE(has(page.ui.texts(), "2 waiting")) << page.ui.texts();
+    netplay.log.clear();
+    page.click("\xE2\x9A\xA1 Queued 1:15##np_automatch");
+    std::vector<std::string> calls = netplay.log.slots();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "leave_queue"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "join_queue"), calls.end());
+
+    netplay.answers["automatch_state"] = 0;
+    netplay.log.clear();
+    page.click("\xE2\x9A\xA1 Automatch##np_automatch");
+    calls = netplay.log.slots();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "join_queue"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "leave_queue"), calls.end());
+
+    LauncherAutomatchState queue{};
+    np_automatch_state(m, &netplay.table, &queue);
+    EXPECT_TRUE(queue.supported);
+    EXPECT_TRUE(queue.server_offers);
+    netplay.answers["automatch_offered"] = 0;
+    np_automatch_state(m, &netplay.table, &queue);
+    EXPECT_FALSE(queue.server_offers);
+    ASSERT_TRUE(netplay.clear_slot("automatch_offered"));
+    np_automatch_state(m, &netplay.table, &queue);
+    EXPECT_FALSE(queue.supported);
+}
+
 TEST(HomeOffscreen, TheCoverButtonStartsAFetchAndShowsItsOutcome) {
     test::TempDir dir;
     test::FakePort port("system = psx\ntitle = Moss\nmedia_noun = Disc");

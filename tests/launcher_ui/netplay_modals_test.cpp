@@ -443,6 +443,26 @@ TEST_F(NetplayCommands, ThePanelCommandNeedsATransferPakLibrary) {
     EXPECT_EQ(run("panel=mods"), -1);
 }
 
+// With the library's Cartridges tab, a view change outside a room puts the lobby page back on that tab.
+TEST_F(NetplayCommands, AViewChangeOutsideARoomReturnsToTheCartridgesTab) {
+    ZorvatLauncherCRoomCartridges carts{};
+    game.cartridge_library = &carts;
+    make();
+    for (const int transfer_pak : {0, 1})
+        for (const int in_lobby : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "transfer_pak " << transfer_pak << " in_lobby " << in_lobby);
+            carts.cart_transfer_pak = transfer_pak;
+            netplay.answers["in_lobby"] = in_lobby;
+            model->lobby.lobby_side_tab = 1;
+            model->lobby.lobby_chat_serial = model->lobby.server_chat_serial = 5;
+            launcher_model_set_view(model.get(), 1);
+            const bool reset = transfer_pak && !in_lobby;
+            EXPECT_EQ(model->lobby.lobby_side_tab, reset ? 0 : 1);
+            EXPECT_EQ(model->lobby.lobby_chat_serial, reset ? 0 : 5);
+            EXPECT_EQ(model->lobby.server_chat_serial, reset ? 0 : 5);
+        }
+}
+
 TEST(NetplayProbe, NpCommandPrintsEachCommandsAnswer) {
     test::Held held(47123);
     if (held.fd < 0) GTEST_SKIP() << "port 47123 is taken on this machine";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/model/launcher_model/gate_queries.h"
 #include "launcher/model/launcher_model/media.h"
 #include "launcher/model/launcher_model/prep_job.h"
 #include "launcher/pages/setup/setup_wizard.h"
@@ -173,12 +174,19 @@ TEST(SetupWizard, TheHeaderSpeaksEachGroupsWords) {
 }
 
 TEST(SetupWizard, TheBiosAndImageStepsTellWhatIsNeededAndTheFooterWhy) {
+    // A preparation the setup needs shows its step; the wizard then closes by itself, without a button.
     Wizard w("system = psx\nbios_required = 1\nsetup_wizard = 1\nmedia_noun = disc\nprepare = plain");
+    w.m->setup_needs_prepare = 1;
     const std::string& t = w.frames();
     for (const char* text :
          {"1. PlayStation BIOS", "Needed", "(none selected)", "Browse BIOS", "2. disc image", "Open redumper",
-          "Browse disc", "3. Generate from disc", "Prepare disc\xe2\x80\xa6", "Continue to launcher"})
+          "Browse disc", "3. Generate from disc", "Prepare disc\xe2\x80\xa6"})
         EXPECT_NE(t.find(text), std::string::npos) << text << "\n" << t;
+    // Without a preparation the footer has the button and says why it waits.
+    w.m->setup_needs_prepare = 0;
+    w.m->prepare_image_cb = nullptr;
+    w.frames();
+    EXPECT_TRUE(w.shows("Continue to launcher")) << w.ui.texts();
     const test::UiItem go = w.ui.item_labelled("Continue to launcher", w.draw());
     ASSERT_TRUE(go.found);
     w.ui.move(go.rect.GetCenter().x, go.rect.GetCenter().y);
@@ -201,6 +209,28 @@ TEST(SetupWizard, TheBiosAndImageStepsTellWhatIsNeededAndTheFooterWhy) {
     w.ui.click(quit.rect.GetCenter().x, quit.rect.GetCenter().y);
     w.frames();
     EXPECT_EQ(w.m->exit_request, 2);
+}
+
+// A port that prepares images but needs no preparation before setup asks only to confirm the picks; without
+// a preparation callback (or when one must run) the wizard stays a full setup.
+TEST(SetupWizard, APreparingPortWithoutARequiredPreparationOnlyConfirms) {
+    struct Row {
+        const char* prepare;
+        bool needs_prepare;
+        bool confirm_only;
+    };
+    for (const Row& row : std::vector<Row>{
+             {"plain", false, true}, {"progress", false, true}, {"plain", true, false}, {"", false, false}}) {
+        SCOPED_TRACE(std::string(row.prepare) + (row.needs_prepare ? " needs" : ""));
+        Wizard w(std::string("system = nes\nsetup_wizard = 1\ntitle = Lantern\nmedia_noun = ROM") +
+                 (row.prepare[0] ? std::string("\nprepare = ") + row.prepare : std::string()));
+        w.m->setup_needs_prepare = row.needs_prepare;
+        EXPECT_EQ(launcher_model_image_prepare_offered(w.m), row.prepare[0] != 0);
+        EXPECT_EQ(launcher_model_setup_media_confirm_only(w.m), row.confirm_only);
+        const std::string& t = w.frames();
+        EXPECT_EQ(t.find("Confirm ROM") != std::string::npos, row.confirm_only) << t;
+        EXPECT_EQ(t.find("Setup required") != std::string::npos, !row.confirm_only) << t;
+    }
 }
 
 TEST(SetupWizard, TheProgressModalTakesTheWizardsPlaceWhileAJobRuns) {

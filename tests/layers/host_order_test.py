@@ -17,7 +17,6 @@ CASES = [
     ("host/input/cyc_zapper_schedule.cpp", "host/settings/cyc_settings.h", True),
     ("host/base/script_text.cpp", "host/diagnostics/cyc_diagnostics.h", True),
     ("host/picture/cyc_render/queries.cpp", "host/output/png_writer.h", True),
-    ("host/new_folder/thing.cpp", "host/base/script_text.h", True),  # a folder the order does not place
     ("host/run/cyc_host/start_up.cpp", "host/window/cyc_sdl.h", False),
     ("host/window/cyc_present/steps.cpp", "host/output/png_writer.h", False),
     ("host/settings/cyc_settings/settings.cpp", "host/input/cyc_input.h", False),

@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // with bank switches, and sprite fetches that tell it of the wrong pattern table), a run of blank dots that
 // leaves a wrong colour in the pipeline where a program switches rendering off within the picture, a
 // pre-render line that leaves out the copies of the vertical scroll, a line start that leaves out a shift of
-// the background, pieces of a line's end that misplace their sprites where a program polls $2002, and a colour
-// shuffle that looks the sprites' colours up in the background's half of the palette.
+// the background, pieces of a line's end that misplace their sprites where a program polls $2002, and a
+// colour shuffle that looks the sprites' colours up in the background's half of the palette.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;

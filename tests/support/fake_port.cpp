@@ -520,6 +520,7 @@ const std::map<std::string, Setter>& keys() {
         {"msu1_patch_path", [](FakePort& p, const std::string& v) { p.game.msu1_patch = p.keep(v); }},
         SWITCH("players", players),
         SWITCH("bindings_in_settings", bindings_in_settings),
+        SWITCH("start_from_offered", start_from_offered),
         SWITCH("pad_modes_offered", pad_mode_offered),
         SWITCH("pad_mode_selectable", port_types_offered),
         SWITCH("fixed_pad_mode", default_port_type),

@@ -3,6 +3,7 @@
 // Keys that may repeat (expected_sha256, expected_sha1, known_dump) add one entry per line.
 //
 //   system = nes, title, media_noun, players, bindings_in_settings, rom_cache_name, resume_mode, setup_wizard
+//   start_from_offered = 1 (the description offers the start-from list)
 //   keybinds_path = FILE (the port's binding file, with bindings_in_settings = 0)
 //   expected_crc32 = 1A2B3C4D, expected_sha256 = <64 hex>, expected_sha1 = <40 hex>
 //   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)

@@ -197,7 +197,7 @@ void start_build(LauncherModel* m) {
     }
     m->setup_open = m->modals.bios_confirm = m->modals.bios_play = 0;
     if (m->bios_prepare_callback && m->settings.bios_path[0]) return launcher_model_begin_bios_prepare(m);
-    if (m->rom_selected && m->rom_path[0] && (m->prepare_image_cb || m->prepare_image_progress_cb)) {
+    if (m->rom_selected && m->rom_path[0] && launcher_model_image_prepare_offered(m)) {
         lm_persist_setup_sidecars(m);
         char image[1024];
         lm_copy(image, m->rom_path);

@@ -336,7 +336,8 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     }
 
     m->profile = launcher_system_profile_for(g);
-    if (m->bindings_in_settings && g) m->start_from_offered = m->profile->start_from != 0;
+    if (g) m->start_from_offered = g->start_from_offered != 0;
+    if (m->bindings_in_settings && g && m->profile->start_from) m->start_from_offered = 1;
     m->start_from_selected = -1;
     lm_init_seats(m, g);
     choose_players(m, g);
@@ -396,6 +397,13 @@ void launcher_model_release(LauncherModel* m) {
     m->discs = nullptr;
     m->scratch = nullptr;
     m->start_from_count = m->disc_entry_count = 0;
+}
+
+// A cartridge library with the transfer-pak switch gives the lobby page its Cartridges tab, which the view
+// switch returns to once the room is gone.
+bool launcher_model_cartridge_lobby_switch(const LauncherModel* m) {
+    const ZorvatLauncherCRoomCartridges* library = m && m->game ? m->game->cartridge_library : nullptr;
+    return library && library->cart_transfer_pak;
 }
 
 void launcher_model_set_view(LauncherModel* m, int view) {

@@ -164,6 +164,11 @@ bool launcher_model_bios_missing(const LauncherModel* m) {
     return m && m->bios_applies && !m->bios_not_needed && !launcher_model_bios_ready(m);
 }
 
+// The host prepares a chosen image when it has a preparation callback, with or without progress.
+bool launcher_model_image_prepare_offered(const LauncherModel* m) {
+    return m && (m->prepare_image_cb || m->prepare_image_progress_cb);
+}
+
 bool launcher_model_setup_media_confirm_only(const LauncherModel* m) {
     return m && m->setup_wizard_enabled && !m->setup_needs_prepare && launcher_model_image_prepare_offered(m);
 }

@@ -435,6 +435,14 @@ void launcher_model_pgo_confirm_accept(LauncherModel* m) {
           text_or(m->fmv_optimize_label, "Optimizing FMV (instrument → train → rebuild)…"));
 }
 
+void launcher_model_pgo_confirm_cancel(LauncherModel* m) {
+    if (m) m->modals.pgo_confirm = 0;
+}
+
+void launcher_model_fmv_timing_confirm_cancel(LauncherModel* m) {
+    if (m) m->modals.fmv_timing_confirm = 0;
+}
+
 void launcher_model_fmv_timing_confirm_accept(LauncherModel* m) {
     if (!m) return;
     m->modals.fmv_timing_confirm = 0;

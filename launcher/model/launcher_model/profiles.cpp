@@ -310,6 +310,7 @@ std::array<LauncherSystemProfile, 25> build() {
     p[kSnes].pad_moves_seat = 1;
     p[kPsx].port_devices = 1;
     p[kPsx].covers = 1;
+    p[kPsx].start_from = 1;
 
     // Sega CD: the Genesis values under its own name and medium.
     LauncherSystemProfile& cd = p[kSegaCd];

@@ -37,8 +37,7 @@ int32_t& pad_mode(LauncherModel* m, int s) {
 
 // A pointer kind the game offers: 3 with the PS1 Mouse, 4 with the GunCon, both on "psx" only.
 bool pointer_offered(const LauncherModel* m, int kind) {
-    return psx(m) &&
-           ((kind == 3 && m->mouse_port_offered) || (kind == 4 && m->guncon_offered));
+    return psx(m) && ((kind == 3 && m->mouse_port_offered) || (kind == 4 && m->guncon_offered));
 }
 
 // The one-player PS1 mouse pairing: the mouse on one of the first two seats, the pad on the other.
@@ -341,10 +340,8 @@ int launcher_model_player_port_types(const LauncherModel* m, int player, PortTyp
             add(f, 0, f == 1 ? "Analog" : f == 2 ? "D-Pad" : kDash, "");
         }
     }
-    if (psx(m) && m->mouse_port_offered)
-        add(-1, 3, "PS1 Mouse", "Sony PS1 Mouse, driven by your mouse.");
-    if (psx(m) && m->guncon_offered)
-        add(-1, 4, "GunCon", "Namco GunCon, aimed and fired with your mouse.");
+    if (psx(m) && m->mouse_port_offered) add(-1, 3, "PS1 Mouse", "Sony PS1 Mouse, driven by your mouse.");
+    if (psx(m) && m->guncon_offered) add(-1, 4, "GunCon", "Namco GunCon, aimed and fired with your mouse.");
     return count;
 }
 

@@ -209,6 +209,6 @@ void reader_file(LauncherModel* model, int row, const char* path);
 // "..." when it is wider than `width`.
 void reader_rom_label(const char* name, float width, char* out, size_t size);
 
-// --- What later pages add (answered in launcher/stand_ins until they exist)
+// --- What the lobby and the card pages add
 
 int np_guess_local_seat(const LauncherModel* model);

@@ -219,15 +219,16 @@ void draw_left_side(LauncherModel* m, const LauncherTheme* th) {
 
 // Set when the home view opens; the first frame that draws Play enabled there gives it the focus.
 bool s_focus_play_on_home = false;
-int32_t s_footer_view = -1;
+bool s_footer_was_home = false; // the footer drew the home view last frame
 
 } // namespace
 
 void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     if (!m) return;
-    if (m->view == 0 && s_footer_view != 0) s_focus_play_on_home = true;
-    if (m->view != 0) s_focus_play_on_home = false;
-    s_footer_view = m->view;
+    const bool home = m->view == kViewDashboard;
+    if (home && !s_footer_was_home) s_focus_play_on_home = true;
+    if (!home) s_focus_play_on_home = false;
+    s_footer_was_home = home;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float full = ImGui::GetWindowWidth();

@@ -267,8 +267,7 @@ const ZorvatLauncherCRoomCartridges* np_room_cartridges(const LauncherModel* m) 
 }
 
 bool np_side_panel_has_tabs(const LauncherModel* m) {
-    const ZorvatLauncherCRoomCartridges* c = np_room_cartridges(m);
-    return c && c->cart_transfer_pak;
+    return launcher_model_cartridge_lobby_switch(m);
 }
 
 // --- Chat

@@ -373,6 +373,24 @@ bool np_automatch_queue(LauncherModel* m, const char* queue) {
     return true;
 }
 
+// Automatch is supported when the table has its slots, and offered when the lobby server says so.
+void np_automatch_state(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t, LauncherAutomatchState* s) {
+    if (!s) return;
+    *s = {};
+    if (!t || !t->automatch_offered || !t->automatch_state) return;
+    void* ud = t->user_data;
+    s->supported = true;
+    s->server_offers = t->automatch_offered(ud) != 0;
+    s->state = t->automatch_state(ud);
+    s->seconds = t->queue_seconds ? t->queue_seconds(ud) : 0;
+    s->waiting = t->queue_waiting ? t->queue_waiting(ud) : 0;
+    if (s->seconds < 0) s->seconds = 0;
+}
+
+void np_automatch_leave(LauncherModel*, const ZorvatLauncherCNetplayCallbacks* t) {
+    if (t && t->leave_queue) t->leave_queue(t->user_data);
+}
+
 void draw_netplay_automatch_modal(LauncherModel* m, const LauncherTheme* th) {
     const ZorvatLauncherCNetplayCallbacks* t = np_table(m);
     if (!t) return;
