@@ -47,6 +47,29 @@ struct FillSlots {
     }
 } fill_slots;
 
+// SDL hands pointer events over in the game picture's logical coordinates; the overlays are drawn over the
+// whole output in window points, at any window size, scale and fullscreen letterbox.
+SDL_Event in_window_points(SDL_Renderer* renderer, const SDL_Event& event) {
+    SDL_Event out = event;
+    int logical_w = 0, logical_h = 0;
+    SDL_RenderGetLogicalSize(renderer, &logical_w, &logical_h);
+    if (logical_w <= 0 || logical_h <= 0) return out;
+    int* x = nullptr;
+    int* y = nullptr;
+    if (event.type == SDL_MOUSEMOTION) {
+        x = &out.motion.x, y = &out.motion.y;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        x = &out.button.x, y = &out.button.y;
+    } else {
+        return out;
+    }
+    int window_x = 0, window_y = 0;
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(*x), static_cast<float>(*y), &window_x, &window_y);
+    *x = window_x;
+    *y = window_y;
+    return out;
+}
+
 } // namespace
 
 bool (*cyc_ui_renderer_backend_init)(SDL_Renderer* renderer) = ImGui_ImplSDLRenderer_Init;
@@ -126,7 +149,8 @@ void cyc_ui_process_event(const SDL_Event* event) {
     UiHost& frame_host = s_ui_host;
     if (!frame_host.ready || !event) return;
     ImGui::SetCurrentContext(frame_host.context);
-    imgui_compat_process_event(event);
+    const SDL_Event in_window = in_window_points(frame_host.renderer, *event);
+    imgui_compat_process_event(&in_window);
     cyc_state_ui_event(event);
 }
 
@@ -134,11 +158,13 @@ void cyc_ui_render() {
     UiHost& frame_host = s_ui_host;
     ZorvatRuntimeUi* ui = cyc_ui_runtime();
     if (!frame_host.ready || !ui) return;
-    cyc_ui_script_pass();
+    cyc_ui_script_pass(SDL_RenderGetWindow(frame_host.renderer));
     ImGui::SetCurrentContext(frame_host.context);
     const bool overlay = game_overlay_open(frame_host);
     if (!zorvat_runtime_ui_is_open(ui) && !zorvat_runtime_ui_toast_visible(ui) && !cyc_state_ui_is_open() &&
         !overlay) {
+        // Nothing takes the pointer and keys now: what they did here is not carried into the next overlay.
+        imgui_compat_reset_input();
         cyc_ui_script_shot(frame_host.renderer);
         return;
     }

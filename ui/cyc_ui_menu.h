@@ -89,7 +89,7 @@ private:
 // --- cyc_ui_script.cpp ---
 
 // NESZORVAT_UI_SCRIPT: one command per pass that draws the overlays; the shot after the overlay is drawn.
-void cyc_ui_script_pass();
+void cyc_ui_script_pass(SDL_Window* window);
 void cyc_ui_script_shot(SDL_Renderer* renderer);
 void cyc_ui_script_stop();
 

@@ -3,6 +3,9 @@
 //   wait:N        N passes
 //   pad:TOKENS    the virtual controller holds these --virtual-pad inputs, joined by "+" ("-" none), until
 //                 the next pad:
+//   mouse:X,Y     the pointer moves to X,Y in window pixels
+//   click:X,Y     the pointer moves to X,Y and the left button goes down and up there
+//   tap:KEY       the key (an SDL key name, such as Down or F7) goes down and up within this pass
 //   shot:FILE     the drawable as it is about to be presented, as a PNG
 //   quit          an SDL quit event
 // Each prints "[cyc script] pass=%ld frames=%ld %s"; an unknown command ends the script.
@@ -84,9 +87,59 @@ bool hold(UiScript& script, const std::string& tokens) {
     return true;
 }
 
+bool point(const std::string& text, int* x, int* y) {
+    char* end = nullptr;
+    *x = static_cast<int>(std::strtol(text.c_str(), &end, 10));
+    if (end == text.c_str() || *end != ',') return false;
+    const char* second = end + 1;
+    *y = static_cast<int>(std::strtol(second, &end, 10));
+    return end != second && *end == 0;
+}
+
+// Pushed as the window's own events: SDL turns them into the picture's coordinates as it does the system's.
+bool pointer(SDL_Window* window, const std::string& where, bool click) {
+    int x = 0, y = 0;
+    if (!point(where, &x, &y)) return false;
+    const Uint32 id = window ? SDL_GetWindowID(window) : 0;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+    if (!click) return true;
+    for (const bool down : {true, false}) {
+        SDL_Event button{};
+        button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        button.button.windowID = id;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        button.button.clicks = 1;
+        button.button.x = x;
+        button.button.y = y;
+        SDL_PushEvent(&button);
+    }
+    return true;
+}
+
+bool tap(SDL_Window* window, const std::string& name) {
+    const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+    if (code == SDL_SCANCODE_UNKNOWN) return false;
+    for (const bool down : {true, false}) {
+        SDL_Event key{};
+        key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.key.windowID = window ? SDL_GetWindowID(window) : 0;
+        key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = code;
+        key.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        SDL_PushEvent(&key);
+    }
+    return true;
+}
+
 } // namespace
 
-void cyc_ui_script_pass() {
+void cyc_ui_script_pass(SDL_Window* window) {
     UiScript& script = s_script;
     if (!script.started) start(script);
     ++script.pass;
@@ -101,6 +154,11 @@ void cyc_ui_script_pass() {
         script.wait = std::strtol(command.c_str() + 5, nullptr, 10) - 1;
     } else if (command.rfind("pad:", 0) == 0) {
         if (!hold(script, command.substr(4))) script.next = script.commands.size();
+    } else if (command.rfind("mouse:", 0) == 0 || command.rfind("click:", 0) == 0) {
+        const bool click = command[0] == 'c';
+        if (!pointer(window, command.substr(6), click)) script.next = script.commands.size();
+    } else if (command.rfind("tap:", 0) == 0) {
+        if (!tap(window, command.substr(4))) script.next = script.commands.size();
     } else if (command.rfind("shot:", 0) == 0) {
         script.shot = command.substr(5);
     } else if (command == "quit") {

@@ -84,6 +84,30 @@ struct Frame {
     bool touch;
 };
 
+// Whether the row under the pointer takes the selection this frame: only when the pointer moved (its first
+// position since the overlay opened counts) or a button went down, so a pointer resting over the menu leaves
+// the keys' and pads' selection alone.
+bool pointer_selects() {
+    struct Seen {
+        int frame = -1;
+        bool valid = false;
+        ImVec2 at;
+        bool moved = false;
+    };
+    static Seen seen;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (seen.frame != ImGui::GetFrameCount()) {
+        const bool valid = ImGui::IsMousePosValid();
+        seen.moved = valid && (!seen.valid || seen.at.x != io.MousePos.x || seen.at.y != io.MousePos.y);
+        for (int button = 0; button < IM_ARRAYSIZE(io.MouseClicked); ++button)
+            seen.moved = seen.moved || (valid && io.MouseClicked[button]);
+        seen.frame = ImGui::GetFrameCount();
+        seen.valid = valid;
+        seen.at = io.MousePos;
+    }
+    return seen.moved;
+}
+
 void draw_sections(Frame& f, bool two_panes) {
     ZorvatRuntimeUi* ui = f.ui;
     for (uint64_t s = 0; s < ui->section_count; ++s) {
@@ -96,7 +120,7 @@ void draw_sections(Frame& f, bool two_panes) {
                 zorvat_runtime_ui_enter_section(ui, s);
             }
         }
-        if (ImGui::IsItemHovered() && !marked) ui->section = s;
+        if (ImGui::IsItemHovered() && !marked && pointer_selects()) ui->section = s;
         ImGui::PopID();
     }
 }
@@ -143,7 +167,7 @@ bool draw_rows(Frame& f) {
                     return false;
                 }
             }
-            if (ImGui::IsItemHovered()) ui->selected = r;
+            if (ImGui::IsItemHovered() && pointer_selects()) ui->selected = r;
             if (marked) keep_visible(f, top, top + m.row_height);
             ImGui::PopID();
             continue;
@@ -166,7 +190,7 @@ bool draw_rows(Frame& f) {
             ui->in_section = 1;
             if (item->kind != ZORVAT_RUNTIME_UI_RANGE) zorvat_runtime_ui_adjust_current(ui, 1, 1, 0);
         }
-        if (ImGui::IsItemHovered()) ui->selected = r;
+        if (ImGui::IsItemHovered() && pointer_selects()) ui->selected = r;
         if (marked) keep_visible(f, at.y, at.y + height);
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImDrawList* draw = ImGui::GetWindowDrawList();

@@ -131,6 +131,92 @@ TEST_F(OverlayWindow, QuitTwiceFromTheSystemPageEndsTheRun) {
     EXPECT_THAT(result.out, Not(HasSubstr(" wait:30\n[cyc script] pass")));
 }
 
+// Where the overlays draw their buttons and rows, in window pixels, at window scales 2 and 3.
+struct Spots {
+    int scale;
+    const char* resume;
+    const char* display;
+    const char* plus;
+    const char* save;
+    const char* load;
+    const char* close;
+    const char* resume_here;
+};
+constexpr Spots kSpots[] = {
+    {2, "418,406", "100,108", "412,237", "93,379", "255,379", "395,379", "112,348"},
+    {3, "674,652", "100,108", "668,216", "118,611", "316,611", "473,611", "118,609"},
+};
+
+void set_scale(const fs::path& config, int scale) {
+    test::write_text(config, "[Display]\nWindowScale = " + std::to_string(scale) + "\nVSync = 0\n");
+}
+
+// Escape and F7 come as taps whose key-down and key-up both arrive between two passes.
+TEST_F(OverlayWindow, ClicksOnTheMenuDoWhatTheirKeysDo) {
+    for (const Spots& at : kSpots) {
+        SCOPED_TRACE(at.scale);
+        set_scale(folder / "bin/config.ini", at.scale);
+        const std::string resume = std::string("click:") + at.resume;
+        const test::ProcessResult result =
+            window("wait:30;tap:Escape;wait:3;" + resume + ";wait:5;tap:Escape;wait:3;click:" + at.display +
+                   ";wait:3;click:" + at.plus + ";wait:5;quit");
+        EXPECT_THAT(result.out, HasSubstr("menu open"));
+        // "Resume" lets the game run again; the menu opened a second time holds it.
+        const long clicked = frames_at(result.out, resume);
+        ASSERT_GT(clicked, 0);
+        EXPECT_GT(frames_at(result.out, "quit"), clicked + 3) << result.out;
+        // Display's "+" on the window scale.
+        EXPECT_THAT(test::read_text(folder / "bin/config.ini"),
+                    HasSubstr("WindowScale = " + std::to_string(at.scale + 1)));
+    }
+}
+
+TEST_F(OverlayWindow, ClicksOnTheStatePanelsDoWhatTheirKeysDo) {
+    for (const Spots& at : kSpots) {
+        SCOPED_TRACE(at.scale);
+        set_scale(folder / "bin/config.ini", at.scale);
+        const std::string script = std::string("wait:30;tap:F7;wait:3;click:") + at.save +
+                                   ";wait:3;click:" + at.close + ";wait:3;tap:F7;wait:3;click:" + at.load +
+                                   ";wait:200;tap:F8;wait:3;click:" + at.resume_here + ";wait:3;quit";
+        const std::string out = window(script).out;
+        const size_t saved = out.find("State saved"), closed = out.find("Closed without loading a state"),
+                     loaded = out.find("State loaded"), resumed = out.find("Resumed from rewind");
+        EXPECT_NE(saved, std::string::npos) << out;
+        EXPECT_NE(closed, std::string::npos) << out;
+        EXPECT_NE(loaded, std::string::npos) << out;
+        EXPECT_NE(resumed, std::string::npos) << out;
+        EXPECT_TRUE(saved < closed && closed < loaded && loaded < resumed) << out;
+    }
+}
+
+// The section rows at scale 3 (Display, Graphics, Audio), and the empty list below them: a tap whose key-down
+// and key-up come between two passes opens the menu and moves the selection one row, and a pointer resting
+// over a row after it moved there leaves the keys in charge.
+TEST_F(OverlayWindow, APointerAtRestLeavesTheKeysTheSelection) {
+    const struct {
+        const char* name;
+        const char* steps;
+    } cases[] = {
+        {"tap", "tap:Down"},
+        {"resting pointer", "mouse:100,230;wait:3;tap:Up"},
+    };
+    uint32_t selected = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window(std::string("wait:30;tap:Escape;wait:3;") + c.steps + ";wait:5;shot:rows.png;quit");
+        const test::Picture rows = test::read_png(folder / "rows.png");
+        const uint32_t empty = rows.at(210, 600);
+        EXPECT_EQ(rows.at(210, 140), empty) << "Display";
+        EXPECT_NE(rows.at(210, 192), empty) << "Graphics";
+        if (!selected) {
+            selected = rows.at(210, 192);
+            EXPECT_EQ(rows.at(210, 244), empty) << "Audio";
+        }
+        // The row under the pointer is drawn hovered, not selected.
+        EXPECT_EQ(rows.at(210, 192), selected) << "Graphics";
+    }
+}
+
 TEST_F(OverlayWindow, AnUnknownCommandEndsTheScript) {
     const test::ProcessResult result =
         run("lantern.nes --hidden --uncapped --exit-after 40", "wait:2;jump;quit");

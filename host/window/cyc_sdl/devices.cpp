@@ -162,13 +162,24 @@ void cyc_enter_latch(uint8_t* keys, uint8_t* latch) {
     if (*latch) keys[SDL_SCANCODE_RETURN] = keys[SDL_SCANCODE_KP_ENTER] = 0;
 }
 
-void read_frame(CycWindow* w, CycInputFrame* frame) {
+void latch_press(CycWindow* w, const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        const int code = event.key.keysym.scancode;
+        if (!event.key.repeat && code > 0 && code < kCycKeyCount) w->key_taps[code] = 1;
+    } else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button < kCycPadButtons) {
+        for (int pad = 0; pad < w->pad_count; ++pad)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(w->pads[pad])) == event.cbutton.which)
+                w->pad_taps[pad] |= 1u << event.cbutton.button;
+    }
+}
+
+void read_frame(CycWindow* w, CycInputFrame* frame, bool take_taps) {
     static uint8_t s_keys[kCycKeyCount];
     int count = 0;
     const uint8_t* state = SDL_GetKeyboardState(&count);
     count = std::clamp(count, 0, kCycKeyCount);
     for (int i = 0; i < kCycKeyCount; ++i)
-        s_keys[i] = i < count && state[i] ? 1 : 0;
+        s_keys[i] = (i < count && state[i]) || (take_taps && w->key_taps[i]) ? 1 : 0;
     cyc_enter_latch(s_keys, &w->fullscreen_chord);
 
     std::memset(frame, 0, sizeof *frame);
@@ -183,5 +194,10 @@ void read_frame(CycWindow* w, CycInputFrame* frame) {
             frame->axes[pad][axis] =
                 SDL_GameControllerGetAxis(w->pads[pad], static_cast<SDL_GameControllerAxis>(axis));
         frame->guid[pad] = w->pad_guid[pad];
+        if (take_taps) frame->buttons[pad] |= w->pad_taps[pad];
+    }
+    if (take_taps) {
+        std::memset(w->key_taps, 0, sizeof w->key_taps);
+        std::memset(w->pad_taps, 0, sizeof w->pad_taps);
     }
 }

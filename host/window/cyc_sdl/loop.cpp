@@ -305,6 +305,7 @@ void handle_events(CycWindow* w, bool menu_open) {
         // Alt+Enter is the fullscreen shortcut's alone.
         if (is_enter(event) && ((event.key.keysym.mod & KMOD_ALT) || w->fullscreen_chord)) continue;
         cyc_ui_slots.process_event(&event);
+        latch_press(w, event);
         if (event.type == SDL_CONTROLLERDEVICEREMOVED)
             cyc_session_event(&event, -1);
         else if (session_gets_events)
@@ -512,7 +513,7 @@ void run_frame(CycWindow* w, const CycInputState& input) {
 CycInputState read_input(CycWindow* w, bool menu_open_at_start) {
     handle_events(w, menu_open_at_start);
     CycInputFrame frame;
-    read_frame(w, &frame);
+    read_frame(w, &frame, true);
     CycInputState input;
     cyc_input_eval(&w->settings.bindings, &frame, &input);
     shortcuts(w, input, menu_open_at_start);

@@ -60,6 +60,10 @@ struct CycWindow {
     std::vector<CycPadStep> vpad;
     int32_t vpad_next;
     uint8_t fullscreen_chord;
+    // Presses seen as events since the pass last read the controls: a key or button pressed and let go
+    // between two reads is read as held once.
+    uint8_t key_taps[kCycKeyCount];
+    uint32_t pad_taps[kCycMaxPads];
 
     int32_t vpad_index = -1; // of the attached virtual joystick
 
@@ -123,7 +127,11 @@ void apply_picture_scale(CycWindow* w);
 bool ensure_texture(CycWindow* w, int width, int height);
 void open_pads(CycWindow* w);
 void close_pads(CycWindow* w);
-void read_frame(CycWindow* w, CycInputFrame* frame);
+// Notes a key-down or button-down event for the next read_frame that takes the taps.
+void latch_press(CycWindow* w, const SDL_Event& event);
+// The keys, buttons and axes now; `take_taps` adds the presses latched since the last such read and forgets
+// them.
+void read_frame(CycWindow* w, CycInputFrame* frame, bool take_taps = false);
 
 // --- virtual_pad.cpp
 
