@@ -4,6 +4,7 @@
 // catalog of two packages with features and options, to look at the Mods page.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "launcher/run/launcher_run.h"
@@ -91,6 +92,9 @@ int run_main(int argc, char** argv) {
     game.title = "Probe Game";
     game.system_id = "nes";
     game.config_path = config.c_str();
+    // The remembered image beside the config file: runs in parallel must not share one beside this program.
+    const std::string rom_cfg = (std::filesystem::path(config).parent_path() / "rom.cfg").string();
+    game.rom_cfg_path = rom_cfg.c_str();
     // As this program's port does: the bindings travel in the settings record, no binding file is opened.
     game.system_name = "NINTENDO ENTERTAINMENT SYSTEM";
     game.bindings_in_settings = 1;

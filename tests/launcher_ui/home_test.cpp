@@ -645,7 +645,7 @@ TEST(HomeOffscreen, TheAutomatchButtonFollowsTheTablesQueue) {
     netplay.answers["queue_waiting"] = 2;
     m->netplay = &netplay.table;
     m->netplay_enabled = 1;
-    m->view = 3;
+    m->view = kViewNetplay;
     page.ui.frames(2, page.draw());
     EXPECT_TRUE(has(page.ui.texts(), "2 waiting")) << page.ui.texts();
     netplay.log.clear();
