@@ -3,14 +3,7 @@
 
 ines_header 4, 8, 16, 0
 
-BANK_SELECT = $8000
-BANK_DATA   = $8001
-MIRRORING   = $A000
-RAM_PROTECT = $A001
-IRQ_LATCH   = $C000
-IRQ_RELOAD  = $C001
-IRQ_DISABLE = $E000
-IRQ_ENABLE  = $E001
+.include "mmc3.inc"
 
 PRG_SWAP   = $40
 CHR_INVERT = $80

@@ -9,14 +9,7 @@
 
 ines_header 4, 8, 16, VERTICAL
 
-BANK_SELECT = $8000
-BANK_DATA   = $8001
-MIRRORING   = $A000
-RAM_PROTECT = $A001
-IRQ_LATCH   = $C000
-IRQ_RELOAD  = $C001
-IRQ_DISABLE = $E000
-IRQ_ENABLE  = $E001
+.include "mmc3.inc"
 
 SPLITS = 4
 
@@ -40,17 +33,7 @@ reset:
     init_console
     jsr measure_region
 
-    ; CHR banks 0-7 in order, vertical mirroring, work RAM on.
-    ldx #5
-:   stx BANK_SELECT
-    lda chr_start, x
-    sta BANK_DATA
-    dex
-    bpl :-
-    lda #0
-    sta MIRRORING
-    lda #$80
-    sta RAM_PROTECT
+    mmc3_chr_in_order ; CHR banks 0-7 in order
 
     ppu_address $3F00
     ldx #0
