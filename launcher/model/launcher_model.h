@@ -350,7 +350,7 @@ struct LauncherContentPage {
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
     X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
     X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps) X(bios_label) X(bios_verify) \
-    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach)
+    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach) X(rom_patch_note)
 // Fields kept as the port gave them, under a name of the model's own: X(model's name, description's name).
 #define LAUNCHER_MODEL_GAME_RENAMES(X) \
     X(rom_cfg_name, rom_cfg_path) X(msu1_patch_path, msu1_patch) X(save_import_provider, save_import) \

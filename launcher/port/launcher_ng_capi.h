@@ -665,7 +665,9 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, port_type_count) /* 1..12 */ \
     X(const char* (*)(const char* save_path, int flags), play_check) \
     X(const void*[3], player_tables) \
-    X(uint8_t, start_from_offered) /* the start-from list of recent states and boot replays */
+    X(uint8_t, start_from_offered) /* the start-from list of recent states and boot replays */ \
+    X(uint8_t, quick_mods_offered) /* the Quick Mods card and "Show in Quick Mods" */ \
+    X(const char*, rom_patch_note) /* under the ROM patch row, or null */
 // clang-format on
 struct ZorvatLauncherCGameInfo {
     ZORVAT_LAUNCHER_GAME_INFO_FIELDS(ZORVAT_LAUNCHER_DECLARE)
@@ -1016,7 +1018,9 @@ struct ZorvatLauncherCNetplayCallbacks {
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
 static_assert(offsetof(ZorvatLauncherCGameInfo, start_from_offered) == 1736 &&
-              sizeof(ZorvatLauncherCGameInfo) == 1744);
+              offsetof(ZorvatLauncherCGameInfo, quick_mods_offered) == 1737 &&
+              offsetof(ZorvatLauncherCGameInfo, rom_patch_note) == 1744 &&
+              sizeof(ZorvatLauncherCGameInfo) == 1752);
 static_assert(sizeof(KnownDumpRow) == 48 && offsetof(KnownDumpRow, accepted) == 32);
 static_assert(sizeof(ZorvatLauncherCBiosStatus) == 176 && sizeof(ZorvatLauncherCSystemFile) == 1992);
 static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);
