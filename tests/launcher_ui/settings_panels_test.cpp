@@ -681,6 +681,21 @@ TEST_F(AudioPanel, AnUnknownSoundtrackIsSaidToBeMissing) {
     }
 }
 
+TEST_F(AudioPanel, TheProviderNoteFollowsTheSoundtrackList) {
+    test::FakePort port("system = snes\nmsu1_available = 1\nmusic = live | Live Band\n"
+                        "music_note = Packs found beside the game are listed here.\n");
+    test::PortModel m(port);
+    ui.frames(2, audio(m.get()));
+    const std::vector<std::string> lines = logged(ui.dump());
+    size_t list = lines.size(), note = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (list == lines.size() && lines[i].find("Installed pack music") != std::string::npos) list = i;
+        if (lines[i].find("Packs found beside the game are listed here.") != std::string::npos) note = i;
+    }
+    ASSERT_LT(note, lines.size()) << ui.dump();
+    EXPECT_LT(list, note) << ui.dump();
+}
+
 // --- System, input, hotkeys and solar sensor
 
 TEST(SystemPanel, PatternsSplitAtCommasAndSemicolonsAndFallBackToAny) {

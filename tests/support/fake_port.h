@@ -37,7 +37,8 @@
 //   content_option = detail id | value | label
 //   content_import, content_submit, content_cancel, content_open_folder, content_remove = ok | fail:TEXT
 //   content_result_path = PATH, content_drop = review_get|option_get|open_folder|remove|type_get|result_path
-//   music = id | label   (in order), music_types = pack type | folder type, music_current = ID
+//   music = id | label   (in order), music_types = pack type | folder type, music_current = ID,
+//   music_note = TEXT
 //   peripheral = label | devices | rom_device | ready | owner_port | hint   ("Empty,Card*": "*" needs an
 //   image; the hint is the port's note line)
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)
