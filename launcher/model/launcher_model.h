@@ -316,6 +316,7 @@ struct LauncherSettingsPage {
     bool solar_zip_editing;
     char solar_country_edit[8];
     bool solar_country_editing;
+    bool media_options_refused; // the port could not save "Show original system options"
 };
 
 // The home page's layout of this frame (launcher/pages/home/), written by the dashboard and read by the

@@ -653,7 +653,7 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, dlc_switch_2) \
     X(const void*, media_key_callback) \
     X(const void*, media_key_pointer) \
-    X(void (*)(int value), media_options) \
+    X(int (*)(int value), media_options) /* stores "Show original system options"; 0 when it could not */ \
     X(const char*, preparation_text) /* the label while an image is prepared */ \
     X(const void*, preparation_value) \
     X(int32_t, cancel_switch) \

@@ -757,6 +757,42 @@ TEST_F(SystemPanels, AFileWithOnlySeparatorsForPatternsOffersAnyFile) {
     EXPECT_TRUE(has_line(logged(ui.dump()), "Ready")) << ui.dump();
 }
 
+namespace original_options {
+int32_t shown = 0;
+int answer = 0;
+std::vector<int> asked;
+int store(int value) {
+    asked.push_back(value);
+    if (answer) shown = value;
+    return answer;
+}
+} // namespace original_options
+
+// "Show original system options" goes through the port's setter; a refusal says so under the switch until
+// a later change is saved.
+TEST_F(SystemPanels, AnOriginalOptionsSetterThatRefusesIsSaidToHaveFailed) {
+    namespace oo = original_options;
+    test::FakePort port("system = nes\nmedia_key = 1 | 0\n");
+    port.game.media_options = oo::store;
+    test::PortModel m(port);
+    m->system_media_info = &oo::shown;
+    oo::asked.clear();
+    oo::answer = 0;
+    const char* refused = "This setting could not be saved.";
+    ui.frames(2, system(m.get()));
+    EXPECT_FALSE(has_line(logged(ui.dump()), refused)) << ui.dump();
+    const test::UiItem box = ui.item_labelled("Show original system options", system(m.get()));
+    click(box, system(m.get()));
+    EXPECT_EQ(oo::asked, std::vector<int>{1});
+    EXPECT_EQ(oo::shown, 0);
+    EXPECT_TRUE(has_line(logged(ui.dump()), refused)) << ui.dump();
+    oo::answer = 1;
+    click(box, system(m.get()));
+    EXPECT_EQ(oo::asked, (std::vector<int>{1, 1}));
+    EXPECT_EQ(oo::shown, 1);
+    EXPECT_FALSE(has_line(logged(ui.dump()), refused)) << ui.dump();
+}
+
 namespace host_rows {
 char buffers[20][32];
 ZorvatLauncherCHostRomRow rows[20];
