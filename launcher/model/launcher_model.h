@@ -346,7 +346,7 @@ struct LauncherContentPage {
 #define LAUNCHER_MODEL_GAME_COPIES(X) \
     X(system_name) X(msu1_patch_prompt) X(msu1_packs) X(msu1_pack_switch) X(music) X(native_save_path) \
     X(save_path) X(save_path_context) X(play_check) X(password_text_path) X(save_row_text) X(password_save_path) \
-    X(save_row_pointer) X(password_save_size) X(password_record_offset) X(card_service) X(host_cards) \
+    X(password_name) X(password_save_size) X(password_record_offset) X(card_service) X(host_cards) \
     X(bios_prepare_callback) X(rebuild_callback) X(pgo_callback) X(video_timing_callback) X(bios_prepare_title) \
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
     X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \

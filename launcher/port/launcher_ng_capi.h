@@ -471,9 +471,9 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, integer_scale_offered) \
     X(int32_t, hdpack_offered) \
     X(const char*, password_text_path) \
-    X(const char*, save_row_text) \
+    X(const char*, save_row_text) /* the password row's label, or null */ \
     X(const char*, password_save_path) \
-    X(const void*, save_row_pointer) \
+    X(const char*, password_name) /* what the game calls its password, the label when none is given */ \
     X(int32_t, password_save_size) /* 0 or less: 2,048 */ \
     X(int32_t, password_record_offset) /* of the 22-byte record in the save file */ \
     X(int32_t, light_gun_offered) \

@@ -179,7 +179,7 @@ const Field kGameInfo[] = {
     {"password_text_path", 8, 8},
     {"save_row_text", 8, 8},
     {"password_save_path", 8, 8},
-    {"save_row_pointer", 8, 8},
+    {"password_name", 8, 8},
     {"password_save_size", 4, 4},
     {"password_record_offset", 4, 4},
     {"light_gun_offered", 4, 4},
