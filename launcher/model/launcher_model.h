@@ -316,6 +316,7 @@ struct LauncherSettingsPage {
     bool solar_zip_editing;
     char solar_country_edit[8];
     bool solar_country_editing;
+    bool media_options_refused; // the port could not save "Show original system options"
 };
 
 // The home page's layout of this frame (launcher/pages/home/), written by the dashboard and read by the
@@ -345,12 +346,12 @@ struct LauncherContentPage {
 #define LAUNCHER_MODEL_GAME_COPIES(X) \
     X(system_name) X(msu1_patch_prompt) X(msu1_packs) X(msu1_pack_switch) X(music) X(native_save_path) \
     X(save_path) X(save_path_context) X(play_check) X(password_text_path) X(save_row_text) X(password_save_path) \
-    X(save_row_pointer) X(password_save_size) X(password_record_offset) X(card_service) X(host_cards) \
+    X(password_name) X(password_save_size) X(password_record_offset) X(card_service) X(host_cards) \
     X(bios_prepare_callback) X(rebuild_callback) X(pgo_callback) X(video_timing_callback) X(bios_prepare_title) \
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
     X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
     X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps) X(bios_label) X(bios_verify) \
-    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach)
+    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach) X(rom_patch_note)
 // Fields kept as the port gave them, under a name of the model's own: X(model's name, description's name).
 #define LAUNCHER_MODEL_GAME_RENAMES(X) \
     X(rom_cfg_name, rom_cfg_path) X(msu1_patch_path, msu1_patch) X(save_import_provider, save_import) \

@@ -106,6 +106,7 @@ struct ZorvatLauncherCMusicProvider {
     int (*select)(void* user, const char* id); // makes a pack the active one; non-zero on success
     const char* pack_type_id;                  // the content type of music pack files
     const char* folder_type_id;                // the content type of music pack folders
+    const char* note;                          // shown under the soundtrack list, or null
 };
 
 static_assert(sizeof(ZorvatLauncherCCustomContentType) == 1000 &&
@@ -126,4 +127,5 @@ static_assert(sizeof(ZorvatLauncherCCustomContentAnswer) == 1376 &&
 static_assert(sizeof(ZorvatLauncherCCustomContentImporter) == 17 * 8 &&
               offsetof(ZorvatLauncherCCustomContentImporter, import) == 48 &&
               offsetof(ZorvatLauncherCCustomContentImporter, result_path) == 128);
-static_assert(sizeof(ZorvatLauncherCMusicChoice) == 224 && sizeof(ZorvatLauncherCMusicProvider) == 7 * 8);
+static_assert(sizeof(ZorvatLauncherCMusicChoice) == 224 && sizeof(ZorvatLauncherCMusicProvider) == 8 * 8 &&
+              offsetof(ZorvatLauncherCMusicProvider, note) == 56);

@@ -471,9 +471,9 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, integer_scale_offered) \
     X(int32_t, hdpack_offered) \
     X(const char*, password_text_path) \
-    X(const char*, save_row_text) \
+    X(const char*, save_row_text) /* the password row's label, or null */ \
     X(const char*, password_save_path) \
-    X(const void*, save_row_pointer) \
+    X(const char*, password_name) /* what the game calls its password, the label when none is given */ \
     X(int32_t, password_save_size) /* 0 or less: 2,048 */ \
     X(int32_t, password_record_offset) /* of the 22-byte record in the save file */ \
     X(int32_t, light_gun_offered) \
@@ -653,7 +653,7 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, dlc_switch_2) \
     X(const void*, media_key_callback) \
     X(const void*, media_key_pointer) \
-    X(void (*)(int value), media_options) \
+    X(int (*)(int value), media_options) /* stores "Show original system options"; 0 when it could not */ \
     X(const char*, preparation_text) /* the label while an image is prepared */ \
     X(const void*, preparation_value) \
     X(int32_t, cancel_switch) \
@@ -665,7 +665,9 @@ struct ZorvatLauncherCFixedController {
     X(int32_t, port_type_count) /* 1..12 */ \
     X(const char* (*)(const char* save_path, int flags), play_check) \
     X(const void*[3], player_tables) \
-    X(uint8_t, start_from_offered) /* the start-from list of recent states and boot replays */
+    X(uint8_t, start_from_offered) /* the start-from list of recent states and boot replays */ \
+    X(uint8_t, quick_mods_offered) /* the Quick Mods card and "Show in Quick Mods" */ \
+    X(const char*, rom_patch_note) /* under the ROM patch row, or null */
 // clang-format on
 struct ZorvatLauncherCGameInfo {
     ZORVAT_LAUNCHER_GAME_INFO_FIELDS(ZORVAT_LAUNCHER_DECLARE)
@@ -1016,7 +1018,9 @@ struct ZorvatLauncherCNetplayCallbacks {
 
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
 static_assert(offsetof(ZorvatLauncherCGameInfo, start_from_offered) == 1736 &&
-              sizeof(ZorvatLauncherCGameInfo) == 1744);
+              offsetof(ZorvatLauncherCGameInfo, quick_mods_offered) == 1737 &&
+              offsetof(ZorvatLauncherCGameInfo, rom_patch_note) == 1744 &&
+              sizeof(ZorvatLauncherCGameInfo) == 1752);
 static_assert(sizeof(KnownDumpRow) == 48 && offsetof(KnownDumpRow, accepted) == 32);
 static_assert(sizeof(ZorvatLauncherCBiosStatus) == 176 && sizeof(ZorvatLauncherCSystemFile) == 1992);
 static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);

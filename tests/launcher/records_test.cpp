@@ -179,7 +179,7 @@ const Field kGameInfo[] = {
     {"password_text_path", 8, 8},
     {"save_row_text", 8, 8},
     {"password_save_path", 8, 8},
-    {"save_row_pointer", 8, 8},
+    {"password_name", 8, 8},
     {"password_save_size", 4, 4},
     {"password_record_offset", 4, 4},
     {"light_gun_offered", 4, 4},
@@ -368,6 +368,8 @@ const Field kGameInfo[] = {
     {"play_check", 8, 8},
     {"player_tables", 24, 8},
     {"start_from_offered", 1, 1},
+    {"quick_mods_offered", 1, 1},
+    {"rom_patch_note", 8, 8},
 };
 
 struct Printed {
@@ -433,7 +435,7 @@ TEST(LauncherRecords, FieldsSitWhereTheirWidthsPutThem) {
                            {"note", 512, 1}, {"choice_count", 4, 4}, {"choices", 8, 8}};
     expect_layout(records["SaveImportEntry"], entry);
     ASSERT_EQ(records["sizes"].size(), 1u);
-    EXPECT_NE(records["sizes"][0].field.find("game=1744 fixed="), std::string::npos)
+    EXPECT_NE(records["sizes"][0].field.find("game=1752 fixed="), std::string::npos)
         << records["sizes"][0].field;
 }
 

@@ -901,7 +901,10 @@ ScriptSeen run_script(const std::string& script) {
     run.game.mod_provider = &provider.table;
     run.game.content_importer = listing_importer(); // the custom-content view is offered
     g_media_options.clear();
-    run.game.media_options = [](int value) { g_media_options.push_back(value); };
+    run.game.media_options = [](int value) {
+        g_media_options.push_back(value);
+        return 1;
+    };
     ScriptSeen seen;
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         seen.view = m->view;

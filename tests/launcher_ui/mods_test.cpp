@@ -200,14 +200,14 @@ TEST(ModRules, AdvancedSortsLastAndTheDebugServerLastInItsGroup) {
 // The page as the router draws it, over a live fake catalog; after each frame the capture check that the
 // frame loop runs.
 struct ModsPage {
-    test::FakePort port{"system = nes\ntitle = Lantern"};
+    test::FakePort port;
     test::PortModel model{port};
     test::FakeModProvider fake;
     test::UiHarness ui{test::UiMode::Offscreen, 1280, 800};
     LauncherTheme theme{};
     LauncherModel* m = model.get();
 
-    ModsPage() {
+    explicit ModsPage(const std::string& description = "system = nes\ntitle = Lantern") : port(description) {
         fake.live = true;
         fake.error_text = "";
         // No failed packages, files or validation messages unless a test lists them.
@@ -617,6 +617,26 @@ TEST(ModsPageOffscreen, TheRomPatchToggleWantsAPatchFirst) {
     EXPECT_EQ(page.m->rom_patch_enabled, 0);
     EXPECT_STREQ(page.m->rom_patch_status, "Select a patch file first.");
     EXPECT_TRUE(page.shows("Select a patch file first."));
+}
+
+// A description that offers the Quick Mods card and ROM patching with a note: the feature's detail offers
+// "Show in Quick Mods" and the patch row shows the note.
+TEST(ModsPageOffscreen, TheDescriptionOffersQuickModsAndThePatchNote) {
+    {
+        ModsPage page("system = nes\ntitle = Lantern\nquick_mods_offered = 1\nrom_patch_offered = 1\n"
+                      "rom_patch_note = Patches apply to a copy of the image.");
+        page.fake.features = {feature("pk", "one", "One")};
+        page.frames();
+        EXPECT_TRUE(page.shows("Patches apply to a copy of the image.")) << page.texts();
+        page.click("Show in Quick Mods");
+        EXPECT_EQ(page.calls("feature_set_quick"), (std::vector<std::string>{"pk|one|1"}));
+    }
+    ModsPage plain("system = nes\ntitle = Lantern\nrom_patch_offered = 1");
+    plain.fake.features = {feature("pk", "one", "One")};
+    plain.frames();
+    EXPECT_TRUE(plain.shows("No patch selected")) << plain.texts();
+    EXPECT_FALSE(plain.shows("Show in Quick Mods"));
+    EXPECT_FALSE(plain.shows("Patches apply"));
 }
 
 ZorvatLauncherCModPackage package(const char* id, const char* name) {

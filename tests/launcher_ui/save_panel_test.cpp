@@ -311,6 +311,20 @@ TEST_F(SavePanel, PasswordEditingSurvivesRedrawsAndSaveAlwaysEndsIt) {
     EXPECT_EQ(test::read_text(text_file), "MOSS-1\n");
     EXPECT_FALSE(ui.item_labelled("##pwedit", draw).found);
     EXPECT_TRUE(shows(ui.dump(), "Password MOSS-1")) << ui.dump();
+    // The label is the port's, else what the game calls its password, else "Password".
+    struct Label {
+        const char *label, *name, *shown;
+    };
+    for (const Label c : {Label{nullptr, "Spell", "Spell MOSS-1"}, Label{"", "Spell", "Spell MOSS-1"},
+                          Label{"Pass phrase", "Spell", "Pass phrase MOSS-1"}}) {
+        test::FakePort named("system = nes\n");
+        named.game.password_text_path = named.keep(text_file.string());
+        named.game.save_row_text = c.label;
+        named.game.password_name = c.name;
+        test::PortModel named_model(named);
+        ui.frames(3, panel(named_model.get(), 620));
+        EXPECT_TRUE(shows(ui.dump(), c.shown)) << ui.dump();
+    }
 
     // A record path takes twelve digits 1-8 only: anything else is refused silently and editing ends.
     test::FakePort record_port("system = nes\n");

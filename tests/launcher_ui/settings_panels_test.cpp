@@ -681,6 +681,21 @@ TEST_F(AudioPanel, AnUnknownSoundtrackIsSaidToBeMissing) {
     }
 }
 
+TEST_F(AudioPanel, TheProviderNoteFollowsTheSoundtrackList) {
+    test::FakePort port("system = snes\nmsu1_available = 1\nmusic = live | Live Band\n"
+                        "music_note = Packs found beside the game are listed here.\n");
+    test::PortModel m(port);
+    ui.frames(2, audio(m.get()));
+    const std::vector<std::string> lines = logged(ui.dump());
+    size_t list = lines.size(), note = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (list == lines.size() && lines[i].find("Installed pack music") != std::string::npos) list = i;
+        if (lines[i].find("Packs found beside the game are listed here.") != std::string::npos) note = i;
+    }
+    ASSERT_LT(note, lines.size()) << ui.dump();
+    EXPECT_LT(list, note) << ui.dump();
+}
+
 // --- System, input, hotkeys and solar sensor
 
 TEST(SystemPanel, PatternsSplitAtCommasAndSemicolonsAndFallBackToAny) {
@@ -740,6 +755,42 @@ TEST_F(SystemPanels, AFileWithOnlySeparatorsForPatternsOffersAnyFile) {
     EXPECT_STREQ(port.system_files[0].path, "/roms/firmware.bin");
     ui.frames(2, system(m.get()));
     EXPECT_TRUE(has_line(logged(ui.dump()), "Ready")) << ui.dump();
+}
+
+namespace original_options {
+int32_t shown = 0;
+int answer = 0;
+std::vector<int> asked;
+int store(int value) {
+    asked.push_back(value);
+    if (answer) shown = value;
+    return answer;
+}
+} // namespace original_options
+
+// "Show original system options" goes through the port's setter; a refusal says so under the switch until
+// a later change is saved.
+TEST_F(SystemPanels, AnOriginalOptionsSetterThatRefusesIsSaidToHaveFailed) {
+    namespace oo = original_options;
+    test::FakePort port("system = nes\nmedia_key = 1 | 0\n");
+    port.game.media_options = oo::store;
+    test::PortModel m(port);
+    m->system_media_info = &oo::shown;
+    oo::asked.clear();
+    oo::answer = 0;
+    const char* refused = "This setting could not be saved.";
+    ui.frames(2, system(m.get()));
+    EXPECT_FALSE(has_line(logged(ui.dump()), refused)) << ui.dump();
+    const test::UiItem box = ui.item_labelled("Show original system options", system(m.get()));
+    click(box, system(m.get()));
+    EXPECT_EQ(oo::asked, std::vector<int>{1});
+    EXPECT_EQ(oo::shown, 0);
+    EXPECT_TRUE(has_line(logged(ui.dump()), refused)) << ui.dump();
+    oo::answer = 1;
+    click(box, system(m.get()));
+    EXPECT_EQ(oo::asked, (std::vector<int>{1, 1}));
+    EXPECT_EQ(oo::shown, 1);
+    EXPECT_FALSE(has_line(logged(ui.dump()), refused)) << ui.dump();
 }
 
 namespace host_rows {

@@ -334,6 +334,8 @@ bool FakePort::set_content(const std::string& key, const std::string& value) {
         switch_music_on(*this);
     } else if (key == "music_current") {
         c.music_current = value;
+    } else if (key == "music_note") {
+        c.music.note = keep(value);
     } else {
         return false;
     }

@@ -518,6 +518,7 @@ const std::map<std::string, Setter>& keys() {
         {"rom_patch_expected_sha1",
          [](FakePort& p, const std::string& v) { p.game.image_patch_2 = p.keep(v); }},
         {"msu1_patch_path", [](FakePort& p, const std::string& v) { p.game.msu1_patch = p.keep(v); }},
+        {"rom_patch_note", [](FakePort& p, const std::string& v) { p.game.rom_patch_note = p.keep(v); }},
         SWITCH("players", players),
         SWITCH("bindings_in_settings", bindings_in_settings),
         SWITCH("start_from_offered", start_from_offered),
@@ -538,6 +539,7 @@ const std::map<std::string, Setter>& keys() {
         SWITCH("resume_mode", resume_mode),
         SWITCH("setup_wizard", setup_wizard_switch),
         SWITCH("rom_patch_offered", image_patch_offered),
+        SWITCH("quick_mods_offered", quick_mods_offered),
         SWITCH("msu1_available", msu1_offered),
         // The settings panels' switches.
         SWITCH("integer_scale_offered", integer_scale_offered),

@@ -10,7 +10,8 @@
 //   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
 //   box_art = PATH (the game's box-art picture)
 //   image_accepted = 0|1 (the fake's answer), load_image = 1 | fail:TEXT, store_setup = 1
-//   rom_patch_offered = 1, rom_patch_cache_dir = DIR, rom_patch_expected_sha1 = HEX
+//   rom_patch_offered = 1, rom_patch_cache_dir = DIR, rom_patch_expected_sha1 = HEX, rom_patch_note = TEXT
+//   quick_mods_offered = 1 (the Quick Mods card and "Show in Quick Mods")
 //   msu1_available = 1, msu1_patch_path = FILE
 //   prepare = plain|progress|report (the image preparation, on the job thread), host_prepares_image = 1
 //   prepare_output = same|other|fail:TEXT, prepare_steps = 0.25|0.5|1.0 (each labelled "Step N")
@@ -36,7 +37,8 @@
 //   content_option = detail id | value | label
 //   content_import, content_submit, content_cancel, content_open_folder, content_remove = ok | fail:TEXT
 //   content_result_path = PATH, content_drop = review_get|option_get|open_folder|remove|type_get|result_path
-//   music = id | label   (in order), music_types = pack type | folder type, music_current = ID
+//   music = id | label   (in order), music_types = pack type | folder type, music_current = ID,
+//   music_note = TEXT
 //   peripheral = label | devices | rom_device | ready | owner_port | hint   ("Empty,Card*": "*" needs an
 //   image; the hint is the port's note line)
 //   peripheral_attach = ok | fail:TEXT | fail:   (the last a refusal without a text)

@@ -284,7 +284,9 @@ std::string fitted_name(const char* name, float room) {
 }
 
 void password_row(LauncherModel* m, const LauncherTheme* th) {
-    const char* label = m->save_row_text && m->save_row_text[0] ? m->save_row_text : T("Password");
+    const char* label = m->save_row_text && m->save_row_text[0]   ? m->save_row_text
+                        : m->password_name && m->password_name[0] ? m->password_name
+                                                                  : T("Password");
     muted(th, label);
     ImGui::SameLine(0, th->space_l);
     const float s = th->space_s;

@@ -174,6 +174,7 @@ void draw_rom_patch(LauncherModel* m, const LauncherTheme* th) {
                sizeof shown);
     ImGui::TextColored(th->text_muted, "%s", shown);
     if (!none && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m->rom_patch_path);
+    if (m->rom_patch_note && m->rom_patch_note[0]) ImGui::TextWrapped("%s", m->rom_patch_note);
     if (m->rom_patch_status[0]) ImGui::TextColored(th->accent, "%s", m->rom_patch_status);
     ImGuiCompat::EndChild();
 }

@@ -152,6 +152,7 @@ void soundtrack_rows(LauncherModel* m, const LauncherTheme* th) {
         ImGui::EndCombo();
     }
     ImGui::EndDisabled();
+    if (music->note && music->note[0]) ImGui::TextWrapped("%s", music->note);
     // The import buttons of the importer's music types.
     const ZorvatLauncherCCustomContentImporter* importer = m->content_importer;
     const int types = importer && importer->type_count ? importer->type_count(importer->user_data) : 0;

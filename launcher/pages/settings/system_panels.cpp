@@ -130,14 +130,18 @@ void media_keys(LauncherModel* m, const LauncherTheme* th) {
     if (m->system_media_info) {
         ImGui::Dummy(ImVec2(0, 12));
         bool on = *m->system_media_info != 0;
+        bool& refused = m->settings_page.media_options_refused;
         if (ImGui::Checkbox("Show original system options", &on)) {
-            if (m->game && m->game->media_options)
-                m->game->media_options(on ? 1 : 0);
-            else
+            if (m->game && m->game->media_options) {
+                refused = m->game->media_options(on ? 1 : 0) == 0;
+            } else {
                 *const_cast<int32_t*>(m->system_media_info) = on ? 1 : 0;
+                refused = false;
+            }
         }
         media_help("Show the original system-data import controls and file details. This is optional; a "
                    "standalone game needs only its WAD and common key.");
+        if (refused) warn_text(th, tr("This setting could not be saved."));
     }
     ImGui::EndDisabled();
 }
