@@ -12,43 +12,38 @@
 
 namespace {
 
-SDL_Thread* s_emu_thread = nullptr;
-SDL_sem* s_emu_go = nullptr;
-SDL_sem* s_emu_done = nullptr;
-bool s_emu_quit = false;
-bool s_emu_failed = false; // the thread or a semaphore could not be made: frames run here
-
 double ms_after(uint64_t from, uint64_t to) {
     return static_cast<double>(static_cast<int64_t>(to - from)) * 1000.0 /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-int emu_main(void*) {
+int emu_main(void* user) {
+    CycEmulationThread* emu = static_cast<CycEmulationThread*>(user);
     cyc_affinity_pin(1);
     for (;;) {
-        SDL_SemWait(s_emu_go);
-        if (s_emu_quit) break;
+        SDL_SemWait(emu->go);
+        if (emu->quit) break;
         cyc_run_frame();
-        SDL_SemPost(s_emu_done);
+        SDL_SemPost(emu->done);
     }
     return 0;
 }
 
-bool thread_ready() {
-    if (s_emu_thread) return true;
-    if (s_emu_failed) return false;
-    s_emu_go = SDL_CreateSemaphore(0);
-    s_emu_done = SDL_CreateSemaphore(0);
-    if (s_emu_go && s_emu_done) {
+bool thread_ready(CycEmulationThread* emu) {
+    if (emu->thread) return true;
+    if (emu->failed) return false;
+    emu->go = SDL_CreateSemaphore(0);
+    emu->done = SDL_CreateSemaphore(0);
+    if (emu->go && emu->done) {
         cyc_affinity_pin(0);
-        s_emu_quit = false;
-        s_emu_thread = SDL_CreateThread(emu_main, "nes-emulation", nullptr);
+        emu->quit = false;
+        emu->thread = SDL_CreateThread(emu_main, "nes-emulation", emu);
     }
-    if (s_emu_thread) return true;
-    if (s_emu_go) SDL_DestroySemaphore(s_emu_go);
-    if (s_emu_done) SDL_DestroySemaphore(s_emu_done);
-    s_emu_go = s_emu_done = nullptr;
-    s_emu_failed = true;
+    if (emu->thread) return true;
+    if (emu->go) SDL_DestroySemaphore(emu->go);
+    if (emu->done) SDL_DestroySemaphore(emu->done);
+    emu->go = emu->done = nullptr;
+    emu->failed = true;
     return false;
 }
 
@@ -101,7 +96,7 @@ void cyc_present_run_frame(CycPresentation* p, bool fast_forward, bool uncapped)
     const CycHostExtras* extras = cyc_host_extras();
     const bool threaded = p->ib.active && extras && extras->picture && extras->present_in_between &&
                           extras->in_between_rate != 0 && extras->in_between_enabled && !fast_forward &&
-                          !uncapped && thread_ready();
+                          !uncapped && thread_ready(&p->emu);
     if (!threaded) {
         cyc_run_frame();
         p->ib.active = false;
@@ -109,22 +104,23 @@ void cyc_present_run_frame(CycPresentation* p, bool fast_forward, bool uncapped)
     }
     cyc_zapper_state(&p->zapper);
     p->emu_frame_active = true;
-    SDL_SemPost(s_emu_go);
+    SDL_SemPost(p->emu.go);
     ib_present(p, UINT64_MAX);
-    SDL_SemWait(s_emu_done);
+    SDL_SemWait(p->emu.done);
     p->emu_frame_active = false;
     p->ib.active = false;
 }
 
-void cyc_present_shutdown() {
-    if (s_emu_thread) {
-        s_emu_quit = true;
-        SDL_SemPost(s_emu_go);
-        SDL_WaitThread(s_emu_thread, nullptr);
-        s_emu_thread = nullptr;
+void cyc_present_shutdown(CycPresentation* p) {
+    CycEmulationThread& emu = p->emu;
+    if (emu.thread) {
+        emu.quit = true;
+        SDL_SemPost(emu.go);
+        SDL_WaitThread(emu.thread, nullptr);
+        emu.thread = nullptr;
     }
-    if (s_emu_go) SDL_DestroySemaphore(s_emu_go);
-    if (s_emu_done) SDL_DestroySemaphore(s_emu_done);
-    s_emu_go = s_emu_done = nullptr;
-    s_emu_failed = false;
+    if (emu.go) SDL_DestroySemaphore(emu.go);
+    if (emu.done) SDL_DestroySemaphore(emu.done);
+    emu.go = emu.done = nullptr;
+    emu.failed = false;
 }

@@ -612,7 +612,7 @@ void print_benchmark(CycWindow* w, uint64_t first_base) {
 bool shut_down(CycWindow* w, uint64_t first_base) {
     cyc_pacing_logs_close();
     if (w->uncapped) print_benchmark(w, first_base);
-    cyc_present_shutdown();
+    cyc_present_shutdown(&w->present);
     cyc_diagnostics_note("game loop ended; releasing SDL resources");
     save_settings(w);
     const bool archived = cyc_replay_shutdown();

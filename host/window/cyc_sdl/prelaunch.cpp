@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/game/cyc_fds.h"
@@ -26,7 +27,8 @@ void read_keybinds(CycWindow* w) {
         std::fprintf(stderr, "cannot read %s: not a regular file\n", path);
         return;
     }
-    static CycSettings scratch;
+    const std::unique_ptr<CycSettings> file = std::make_unique<CycSettings>();
+    CycSettings& scratch = *file;
     cyc_settings_default(&scratch);
     if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;
     if (!(w->settings.zapper_keys_given & kGivenMouse) && (scratch.zapper_keys_given & kGivenMouse))

@@ -64,6 +64,7 @@ struct CycWindow {
     // between two reads is read as held once.
     uint8_t key_taps[kCycKeyCount];
     uint32_t pad_taps[kCycMaxPads];
+    uint8_t keys[kCycKeyCount]; // the keys the last read_frame saw held; its frame points here
 
     int32_t vpad_index = -1; // of the attached virtual joystick
 
