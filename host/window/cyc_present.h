@@ -58,6 +58,7 @@ struct CycPresentation {
     uint64_t pace_frame_start, pace_emu_done, pace_extras_done;
     CycInBetween ib;
     CycEmulationThread emu;
+    CycPacingLogs pacing_logs;
     // --present-out FILE --present-every N.
     std::string out;
     int32_t out_every;

@@ -60,6 +60,7 @@ void ib_present(CycPresentation* p, uint64_t deadline) {
         p->ib.active = false;
         return;
     }
+    FILE* log = p->pacing_logs.present.get();
     while (p->ib.active) {
         const uint64_t interval = p->ib.interval, period = p->ib.period, start = p->ib.start, n = p->ib.next;
         if (interval == 0 || n * interval + interval / 2 >= period) break;
@@ -67,7 +68,7 @@ void ib_present(CycPresentation* p, uint64_t deadline) {
         if (p->ib.cost < target) target -= p->ib.cost;
         uint64_t now = SDL_GetPerformanceCounter();
         if (std::max(now, target) >= deadline) {
-            if (cyc_pacing_log_file) std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " later]", n);
+            if (log) std::fprintf(log, " [%" PRIu64 " later]", n);
             return;
         }
         if (target > now) {
@@ -82,9 +83,9 @@ void ib_present(CycPresentation* p, uint64_t deadline) {
         show(p);
         SDL_RenderPresent(p->renderer);
         const uint64_t finished = SDL_GetPerformanceCounter();
-        if (cyc_pacing_log_file)
-            std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " at %+.2f shown %+.2f]", n,
-                         ms_after(start, begun), ms_after(start, finished));
+        if (log)
+            std::fprintf(log, " [%" PRIu64 " at %+.2f shown %+.2f]", n, ms_after(start, begun),
+                         ms_after(start, finished));
         const uint64_t spent = std::min(finished - begun, interval / 2);
         p->ib.cost = p->ib.cost == 0 ? spent : (7 * p->ib.cost + spent) / 8;
         p->ib.next = n + 1;
