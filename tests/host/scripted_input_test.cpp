@@ -17,8 +17,8 @@ using Kind = InputStep::Kind;
 
 void forget_script() {
     input_script = {};
-    disk_events.clear();
-    disk_event_next = 0;
+    host_disk.events.clear();
+    host_disk.event_next = 0;
     cyc_cheat_reset();
 }
 
@@ -152,7 +152,7 @@ TEST_F(DiskEvents, MalformedOptionValuesAreRefused) {
     for (const char* value : {"100", "100:", ":eject", "-5:eject", "x:eject", "1x:eject", "100:EJECT",
                               "100:select", "100:select=", "100:insert=C", "100:action=1A"})
         EXPECT_FALSE(add_disk_event_option(value)) << value;
-    EXPECT_THAT(disk_events, IsEmpty());
+    EXPECT_THAT(host_disk.events, IsEmpty());
 }
 
 TEST_F(DiskEvents, RunInFrameOrderAgainstAnEmptyDrive) {

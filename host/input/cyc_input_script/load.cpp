@@ -130,7 +130,7 @@ bool load_input(const char* path) {
         if (!load_line(path, line)) return false;
 
     std::printf("input: %zu steps, %zu disk events, %d cheat commands from %s\n",
-                input_script.input_steps.size(), disk_events.size(), input_script.cheat_count, path);
+                input_script.input_steps.size(), host_disk.events.size(), input_script.cheat_count, path);
     return true;
 }
 
