@@ -112,8 +112,7 @@ int host_main(int argc, const char* const* argv) {
         arguments.push_back(const_cast<char*>(argv[i])); // only the vector's order changes
     arguments.push_back(nullptr);
     const int switches = cyc_ui_slots.launcher_switches(&argc, arguments.data());
-    cyc_sdl_launcher_switches = static_cast<uint8_t>(switches);
-    if (switches == 1) cyc_sdl_force_launcher = 1;
+    cyc_sdl_launcher_switches(switches);
     argv = arguments.data();
 
     std::optional<RunOptions> run = parse_command_line(argc, argv);

@@ -12,9 +12,6 @@
 
 CycWindow s_window;
 
-uint8_t cyc_sdl_force_launcher;
-uint8_t cyc_sdl_launcher_switches;
-
 namespace {
 
 constexpr uint64_t kNoteMilliseconds = 2500;
@@ -24,6 +21,11 @@ void copy_text(char* to, size_t size, const char* from) {
 }
 
 } // namespace
+
+void cyc_sdl_launcher_switches(int switches) {
+    s_window.launcher_switches = static_cast<uint8_t>(switches);
+    if (switches == 1) s_window.force_launcher = 1;
+}
 
 void cyc_sdl_option(const char* option, const char* value) {
     CycWindow* const w = &s_window;

@@ -41,6 +41,8 @@ struct CycWindow {
     char image[kCycImagePathSize];
     const char* present_out;
     int32_t present_every;
+    uint8_t force_launcher;    // the launcher runs once even where the settings or the environment skip it
+    uint8_t launcher_switches; // as cyc_sdl_launcher_switches was told
 
     // The window.
     uint8_t texture_ok;
