@@ -80,7 +80,7 @@ const char* window_title(const char* image_path) {
 }
 
 int run_in_window(const RunOptions& run, const BatterySaves& saves) {
-    if (run.input_script && !load_window_input(run.input_script)) return kExitError;
+    if (run.input_script && !cyc_sdl_input_script(run.input_script)) return kExitError;
     cyc_sdl_present_out(run.outputs.presented.path, run.outputs.presented.every);
     cyc_sdl_image_path(run.image_path);
     cyc_host_catch_stop_signals();

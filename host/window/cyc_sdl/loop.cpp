@@ -440,8 +440,8 @@ FramePads frame_pads(CycWindow* w, const CycInputState& input) {
                                  static_cast<uint32_t>(input.game_buttons[1])}};
     uint8_t* pads = frame.pads;
     uint32_t* words = frame.words;
-    cyc_host_window_replay(w->frames_done, pads, kCycPlayers);
-    cyc_host_window_game_input(words, kCycPlayers);
+    cyc_host_window_replay(&w->script, w->frames_done, pads, kCycPlayers);
+    cyc_host_window_game_input(&w->script, words, kCycPlayers);
     if (w->input_hold) {
         if (pads[0] | pads[1] | words[0] | words[1])
             pads[0] = pads[1] = 0, words[0] = words[1] = 0;

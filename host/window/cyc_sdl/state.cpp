@@ -27,6 +27,10 @@ void cyc_sdl_launcher_switches(int switches) {
     if (switches == 1) s_window.force_launcher = 1;
 }
 
+bool cyc_sdl_input_script(const char* path) {
+    return load_window_input(&s_window.script, path);
+}
+
 void cyc_sdl_option(const char* option, const char* value) {
     CycWindow* const w = &s_window;
     const auto is = [&](const char* name) { return std::strcmp(option, name) == 0; };

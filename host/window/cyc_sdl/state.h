@@ -10,6 +10,7 @@
 
 #include "host/game/cyc_host_extras.h"
 #include "host/input/cyc_input.h"
+#include "host/input/cyc_input_script.h"
 #include "host/settings/cyc_settings.h"
 #include "host/sound/cyc_sdl_audio.h"
 #include "host/window/cyc_pacing.h"
@@ -43,6 +44,7 @@ struct CycWindow {
     int32_t present_every;
     uint8_t force_launcher;    // the launcher runs once even where the settings or the environment skip it
     uint8_t launcher_switches; // as cyc_sdl_launcher_switches was told
+    InputScript script;        // --input, played back by the run
 
     // The window.
     uint8_t texture_ok;
