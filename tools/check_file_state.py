@@ -7,8 +7,8 @@ symbols (nm's b, B, d and D, without vtables, type information, guard variables 
 .data.rel.ro and .rodata that const tables of pointers land in), and compares them with
 tools/file_state/FOLDER.txt: one line per symbol as `nm -C` prints it, a tab, and why it stays at file scope.
 Prints each symbol the list lacks (new state) and each entry no longer present (stale) and exits 1 if there
-is one. A folder without a list is skipped, not checked. Exits 77 (skipped) when an object is missing or
-older than its source, unless CI=true, where that is a failure.
+is one. A folder without a list is not checked, and says so: the exit is then 77 (skipped). Exits 77 too when
+an object is missing or older than its source, unless CI=true, where that is a failure.
 """
 import collections
 import json
@@ -126,22 +126,21 @@ def main():
         return 2
     build = pathlib.Path(sys.argv[1]).resolve()
     root = pathlib.Path(__file__).resolve().parent.parent
-    problems, skipped = [], False
+    problems, unbuilt, unlisted = [], False, False
     for folder in sys.argv[2:]:
         try:
             found = check(build, root, folder)
         except FileNotFoundError as error:
             print(error)
-            skipped = True
+            unbuilt = True
             continue
+        unlisted = unlisted or found is None
         problems += found or []
     for problem in problems:
         print(problem)
-    if problems:
+    if problems or (unbuilt and os.environ.get("CI") == "true"):
         return 1
-    if skipped:
-        return 1 if os.environ.get("CI") == "true" else 77
-    return 0
+    return 77 if unbuilt or unlisted else 0
 
 
 if __name__ == "__main__":

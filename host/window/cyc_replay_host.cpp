@@ -13,10 +13,12 @@
 #include "host/settings/cyc_settings.h"
 #include "state/cyc_replay.h"
 
+// Read by the replay host's table, whose calls carry no user pointer.
 uint32_t cyc_host_settings_revision;
 
 namespace {
 
+// The per-user folder, looked up once for the replay host's table, whose calls carry no user pointer.
 std::string s_user_folder;
 
 const CycReplayHost kReplayHost = {

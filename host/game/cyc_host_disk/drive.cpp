@@ -47,6 +47,7 @@ constexpr CycDiskDrive kDrive = {
 
 } // namespace
 
+// See CycHostDisk: the drive's table, the menus and the input script reach it without a context.
 CycHostDisk host_disk;
 
 bool disk_drive_eject() {

@@ -46,6 +46,7 @@ bool usable_size(int size) {
 } // namespace
 
 const CycHostExtras* cyc_session_extras() {
+    // The game's table, asked once: it stands for the whole process.
     static const CycHostExtras* const s_extras = cyc_host_extras();
     return s_extras;
 }

@@ -21,6 +21,7 @@ constexpr size_t kWordBAt = 24;
 constexpr size_t kWordCAt = 28;
 constexpr size_t kFlagAt = 32;
 
+// The frame of the last state loaded; HOST_STATE's load callback, which sets it, takes no context.
 int32_t s_loaded_frame;
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "host/picture/cyc_render.h"
 #include "host/window/cyc_sdl.h"
 
+// The one window record: start-up's entry points and the menus' host callbacks take no argument.
 CycWindow s_window;
 
 namespace {
