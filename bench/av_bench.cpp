@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                 " push_pause_stall_silences=%" PRIu64 "\n",
                 late_200, late_300, pause_stalls);
     cyc_sdl_audio_close(&sound);
-    cyc_present_shutdown();
+    cyc_present_shutdown(&present);
     zp_sdl2_destroy(present.texture);
     SDL_DestroyRenderer(present.renderer);
     SDL_DestroyWindow(present.window);

@@ -72,6 +72,7 @@ SDL_Event in_window_points(SDL_Renderer* renderer, const SDL_Event& event) {
 
 } // namespace
 
+// A seam the overlay tests replace to make the renderer's start fail; the start-up slot has no user pointer.
 bool (*cyc_ui_renderer_backend_init)(SDL_Renderer* renderer) = ImGui_ImplSDLRenderer_Init;
 
 CycUiFullOutput::CycUiFullOutput(SDL_Renderer* renderer) : renderer_(renderer) {

@@ -32,6 +32,7 @@ struct LauncherBridge {
     ZorvatLauncherCSettings io;
     ZorvatLauncherCSettings sent; // `io` as it was handed to the launcher
     ZorvatLauncherCSettings defaults;
+    CycSettings host_defaults; // the host's default settings under the game's controller profile
     ZorvatLauncherCGameInfo gi;
     const char* shortcut_labels[kMaxShortcuts];
     int32_t default_key[kMaxShortcuts];
@@ -226,7 +227,7 @@ CycUiLauncherRecords cyc_ui_launcher_describe(const CycSettings* settings, const
     bridge.io = {};
     to_launcher(*settings, disk_system, &bridge.io);
     bridge.sent = bridge.io;
-    static CycSettings host_defaults;
+    CycSettings& host_defaults = bridge.host_defaults;
     cyc_settings_default(&host_defaults);
     if (extras) cyc_bindings_profile(&host_defaults.bindings, extras->controller_profile);
     bridge.defaults = {};

@@ -87,25 +87,21 @@ struct Frame {
 // Whether the row under the pointer takes the selection this frame: only when the pointer moved (its first
 // position since the overlay opened counts) or a button went down, so a pointer resting over the menu leaves
 // the keys' and pads' selection alone.
-bool pointer_selects() {
-    struct Seen {
-        int frame = -1;
-        bool valid = false;
-        ImVec2 at;
-        bool moved = false;
-    };
-    static Seen seen;
+bool pointer_selects(ZorvatRuntimeUi* ui) {
     const ImGuiIO& io = ImGui::GetIO();
-    if (seen.frame != ImGui::GetFrameCount()) {
+    if (ui->pointer_seen_frame != ImGui::GetFrameCount()) {
         const bool valid = ImGui::IsMousePosValid();
-        seen.moved = valid && (!seen.valid || seen.at.x != io.MousePos.x || seen.at.y != io.MousePos.y);
+        bool moved = valid && (!ui->pointer_seen_valid || ui->pointer_seen_x != io.MousePos.x ||
+                               ui->pointer_seen_y != io.MousePos.y);
         for (int button = 0; button < IM_ARRAYSIZE(io.MouseClicked); ++button)
-            seen.moved = seen.moved || (valid && io.MouseClicked[button]);
-        seen.frame = ImGui::GetFrameCount();
-        seen.valid = valid;
-        seen.at = io.MousePos;
+            moved = moved || (valid && io.MouseClicked[button]);
+        ui->pointer_seen_moved = moved;
+        ui->pointer_seen_frame = ImGui::GetFrameCount();
+        ui->pointer_seen_valid = valid;
+        ui->pointer_seen_x = io.MousePos.x;
+        ui->pointer_seen_y = io.MousePos.y;
     }
-    return seen.moved;
+    return ui->pointer_seen_moved != 0;
 }
 
 void draw_sections(Frame& f, bool two_panes) {
@@ -120,7 +116,7 @@ void draw_sections(Frame& f, bool two_panes) {
                 zorvat_runtime_ui_enter_section(ui, s);
             }
         }
-        if (ImGui::IsItemHovered() && !marked && pointer_selects()) ui->section = s;
+        if (ImGui::IsItemHovered() && !marked && pointer_selects(f.ui)) ui->section = s;
         ImGui::PopID();
     }
 }
@@ -167,7 +163,7 @@ bool draw_rows(Frame& f) {
                     return false;
                 }
             }
-            if (ImGui::IsItemHovered() && pointer_selects()) ui->selected = r;
+            if (ImGui::IsItemHovered() && pointer_selects(f.ui)) ui->selected = r;
             if (marked) keep_visible(f, top, top + m.row_height);
             ImGui::PopID();
             continue;
@@ -190,7 +186,7 @@ bool draw_rows(Frame& f) {
             ui->in_section = 1;
             if (item->kind != ZORVAT_RUNTIME_UI_RANGE) zorvat_runtime_ui_adjust_current(ui, 1, 1, 0);
         }
-        if (ImGui::IsItemHovered() && pointer_selects()) ui->selected = r;
+        if (ImGui::IsItemHovered() && pointer_selects(f.ui)) ui->selected = r;
         if (marked) keep_visible(f, at.y, at.y + height);
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImDrawList* draw = ImGui::GetWindowDrawList();

@@ -88,6 +88,12 @@ struct ZorvatRuntimeUi {
     int32_t pointer_pressed;
     int32_t pointer_target;
     uint64_t pointer_row;
+    // The ImGui renderer's last look at the pointer: on which frame, whether and where it was valid, and
+    // whether it had moved or a button had gone down.
+    int32_t pointer_seen_frame;
+    int32_t pointer_seen_valid;
+    float pointer_seen_x, pointer_seen_y;
+    int32_t pointer_seen_moved;
     char folder_path[kZorvatRuntimeUiFolderPathSize];     // folder names joined by "/"
     uint32_t folder_depth;                                // 0..8
     uint64_t folder_rows[kZorvatRuntimeUiMaxFolderDepth]; // per level, the row the folder was entered from

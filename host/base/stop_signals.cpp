@@ -13,7 +13,8 @@ namespace {
 // arrives twice within moments. Only a later one is the player's second request, which ends the run at once.
 constexpr int64_t kRepeatNanoseconds = 1'000'000'000;
 
-// The signal that asked the run to end, or 0, and when it came.
+// The signal that asked the run to end, or 0, and when it came: set by the signal handler, which takes no
+// context.
 volatile sig_atomic_t s_stop_signal = 0;
 std::atomic<int64_t> s_stop_time{0};
 

@@ -32,15 +32,19 @@ struct LineProvider {
     void* user;
 };
 
-bool s_started;
-uint32_t s_fallback_count;
-std::vector<std::string> s_fallback;
-// A fixed array, so that static constructors may register.
-std::array<LineProvider, kMaxProviders> s_lines;
-size_t s_line_count;
+// What the report gathers between its lines. Providers register from static constructors, before anything
+// could hand them a record, so the program has one, initialised before any constructor runs.
+struct PathReport {
+    bool started;
+    uint32_t fallback_count;
+    std::vector<std::string> fallback;
+    std::array<LineProvider, kMaxProviders> lines; // a fixed array, so that static constructors may register
+    size_t line_count;
+};
+constinit PathReport s_report = {};
 
 std::span<LineProvider> providers() {
-    return {s_lines.data(), s_line_count};
+    return {s_report.lines.data(), s_report.line_count};
 }
 
 [[gnu::format(printf, 2, 3)]] void put(std::string& report, const char* format, ...) {
@@ -173,12 +177,12 @@ std::string fallback_line(const std::string& text) {
 void put_fallbacks(std::string& report) {
     uint64_t picture_count;
     const char* picture = cyc_picture_fallback(&picture_count);
-    const uint64_t count = s_fallback_count + (picture ? 1 : 0);
+    const uint64_t count = s_report.fallback_count + (picture ? 1 : 0);
     if (count == 0)
         report += "[path] fallbacks none\n";
     else
         put(report, "[path] fallbacks %" PRIu64 "\n", count);
-    for (const std::string& text : s_fallback)
+    for (const std::string& text : s_report.fallback)
         report += fallback_line(text);
     if (picture)
         report += fallback_line(
@@ -198,8 +202,8 @@ void put_provider_lines(std::string& report, bool is_exit) {
 void cyc_path_report_print(FILE* stream, const char* tag) {
     if (!tag) tag = "";
     const bool is_exit = std::string_view(tag) == "exit";
-    if (is_exit && !s_started) return;
-    s_started = true;
+    if (is_exit && !s_report.started) return;
+    s_report.started = true;
 
     char text[kMaxReportSize];
     cyc_path_report_text(text, sizeof text, is_exit);
@@ -235,8 +239,8 @@ void cyc_path_report_fallback(const char* format, ...) {
     const std::string text = text_vformat(format, arguments).substr(0, kMaxFallbackLength);
     va_end(arguments);
 
-    if (s_fallback.size() < kMaxKeptFallbacks) s_fallback.push_back(text);
-    ++s_fallback_count;
+    if (s_report.fallback.size() < kMaxKeptFallbacks) s_report.fallback.push_back(text);
+    ++s_report.fallback_count;
     std::fputs(fallback_line(text).c_str(), stdout);
     std::fflush(stdout);
 }
@@ -247,7 +251,7 @@ bool cyc_path_report_register(const char* name, CycPathReportLine line, void* us
     const size_t slot = std::ranges::find(known, std::string_view(name), &LineProvider::name) - known.begin();
     if (slot == kMaxProviders) return false;
 
-    s_lines[slot] = {name, line, user};
-    s_line_count = std::max(s_line_count, slot + 1);
+    s_report.lines[slot] = {name, line, user};
+    s_report.line_count = std::max(s_report.line_count, slot + 1);
     return true;
 }

@@ -20,9 +20,16 @@ struct DiskEvent {
     int32_t side; // or kNoDiskSide
 };
 
-// In frame order; events of one frame in the order they were added.
-extern std::vector<DiskEvent> disk_events;
-extern size_t disk_event_next;
+// The disk drive as the host works it. The drive's table, the menus and the input script reach it without a
+// context, so the program has one (cyc_host_disk/drive.cpp).
+struct CycHostDisk {
+    std::vector<DiskEvent> events; // in frame order; events of one frame in the order they were added
+    size_t event_next;
+    int32_t selected; // the side last selected or inserted
+    CycDiskAction action;
+    bool action_ready;
+};
+extern CycHostDisk host_disk;
 
 // "1A" to "9B", "A", "B" or a number up to 255; kNoDiskSide for anything else.
 int32_t parse_side(const char* text);
@@ -39,9 +46,6 @@ void disk_tick(int32_t frame);
 void disk_seek(int32_t frame);
 
 // --- cyc_host_disk/drive.cpp ---
-
-// The side last selected or inserted.
-extern int32_t disk_selected;
 
 int32_t cyc_host_disk_selected();
 // Ignores a side that does not exist. Returns the number of sides.

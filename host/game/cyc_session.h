@@ -28,7 +28,7 @@ bool cyc_session_start();
 // --- cyc_session/mods.cpp ---
 
 // Advances with every commit and reapplication.
-extern uint32_t cyc_session_mods_revision;
+uint32_t cyc_session_mods_revision();
 
 // Opens the catalog in the folder `root`; null succeeds without one.
 bool cyc_session_mods_init(const char* root, char* error, size_t error_size);

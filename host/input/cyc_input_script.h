@@ -41,14 +41,12 @@ struct InputScript {
     int cheat_count = 0;
     bool window_scripted_input = false;
 };
-extern InputScript input_script;
-
 // --- cyc_input_script/load.cpp ---
 
 // Appends the file's steps, cheats and disk events. A failure is explained on standard error.
-bool load_input(const char* path);
+bool load_input(InputScript* script, const char* path);
 // The same, and switches the window run's replay on.
-bool load_window_input(const char* path);
+bool load_window_input(InputScript* script, const char* path);
 
 // --- cyc_input_script/replay.cpp ---
 
@@ -59,9 +57,9 @@ struct ScriptedPads {
 };
 
 // Headless run: applies every step that is due. All zero without a script.
-ScriptedPads input_tick(int32_t frame);
+ScriptedPads input_tick(InputScript* script, int32_t frame);
 
 // Window run: the same without logical overrides, and with the disk events. False without a script.
-bool cyc_host_window_replay(int32_t frame, uint8_t* pads, size_t count);
+bool cyc_host_window_replay(InputScript* script, int32_t frame, uint8_t* pads, size_t count);
 // Overwrites only the words that the script has set.
-void cyc_host_window_game_input(uint32_t* words, size_t count);
+void cyc_host_window_game_input(const InputScript* script, uint32_t* words, size_t count);

@@ -16,14 +16,16 @@ struct Protected {
     std::string what;
 };
 
-std::vector<Protected>& protected_files() {
-    static std::vector<Protected> files;
-    return files;
-}
+// The files a run must not write over and those it wrote. Every writer of the run asks with no context, so
+// the program has one, made at its first use.
+struct RunFiles {
+    std::vector<Protected> protected_files;
+    std::set<fs::path> written;
+};
 
-std::set<fs::path>& written_by_run() {
-    static std::set<fs::path> names;
-    return names;
+RunFiles& run_files() {
+    static RunFiles files;
+    return files;
 }
 
 fs::path resolved(const fs::path& path) {
@@ -40,19 +42,19 @@ std::string numbered_path(std::filesystem::path path, long frame) {
 }
 
 void numbered_protect(const std::filesystem::path& path, std::string what) {
-    protected_files().push_back({path, std::move(what)});
+    run_files().protected_files.push_back({path, std::move(what)});
 }
 
 const char* numbered_refusal(const std::string& path) {
-    for (const Protected& file : protected_files())
+    for (const Protected& file : run_files().protected_files)
         if (file_same(file.path, path)) return file.what.c_str();
     const fs::path name = resolved(path);
-    if (written_by_run().contains(name)) return nullptr;
+    if (run_files().written.contains(name)) return nullptr;
     // A folder in the way is no file to lose; the write fails on it.
     std::error_code error;
     const fs::file_type type = fs::symlink_status(path, error).type();
     if (type != fs::file_type::not_found && type != fs::file_type::directory)
         return "a file of that name is there that this run did not write";
-    written_by_run().insert(name);
+    run_files().written.insert(name);
     return nullptr;
 }

@@ -7,8 +7,3 @@
 
 // Returns a HostExitCode.
 int host_main(int argc, const char* const* argv);
-
-// --- cyc_host/battery_saves.cpp ---
-
-// False under --no-save.
-bool cyc_host_saves_enabled();

@@ -19,6 +19,7 @@ void write_empty_text(char* text, size_t size) {
 
 } // namespace
 
+// The disk provider's change hook, which carries no user pointer; the replay host sets it.
 void (*cyc_fds_change_hook)(char, uint32_t);
 
 void cyc_fds_default_options(CycFdsOptions* options) {

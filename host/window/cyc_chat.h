@@ -89,12 +89,16 @@ void cyc_chat_register_tcp();
 // --- cyc_chat/overlay.cpp ---
 
 // The overlay's own pixels and their texture, kept from one picture to the next by whoever draws it.
+constexpr int kChatPanelLines = 8;  // of messages at the right edge
+constexpr int kChatPanelText = 300; // bytes of one message as the panel shows it
+
 struct CycChatCanvas {
     uint32_t* pixels = nullptr;
     size_t pixel_count = 0;
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     SDL_Renderer* renderer = nullptr; // the texture went with its renderer when that was replaced
+    char panel_texts[kChatPanelLines][kChatPanelText] = {}; // the messages the panel drew last
 };
 
 // Over what the renderer holds, at the output's resolution.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "util/file.h"
+
 struct CycPaceClock {
     uint64_t (*now)(void* user);
     // Sleeps until the counter reaches `until`, or about; false when it cannot.
@@ -54,13 +56,17 @@ struct CycPaceMarks {
     uint64_t frame_start, emulation_done, extras_done;
 };
 
-// The open "CYC_PACING_LOG" file, to which the presentation may add on the current line; null without one.
-extern FILE* cyc_pacing_log_file;
+// The two logs of a window run.
+struct CycPacingLogs {
+    FileHandle pass;    // "NESZORVAT_PACING_LOG"
+    FileHandle present; // "CYC_PACING_LOG", to which the presentation may add on the current line
+    bool present_looked_up;
+};
 
 // "NESZORVAT_PACING_LOG", when set and not empty: a header now, then one line per pass.
-void cyc_pacing_logs_open(const CycPacer* pacer, double frame_seconds);
-void cyc_pacing_log_pass(const CycPacer* pacer, long frames, uint64_t now);
+void cyc_pacing_logs_open(CycPacingLogs* logs, const CycPacer* pacer, double frame_seconds);
+void cyc_pacing_log_pass(CycPacingLogs* logs, const CycPacer* pacer, long frames, uint64_t now);
 // After every present, before the pacing step; "CYC_PACING_LOG" is looked up at the first.
-void cyc_pacing_log_present(const CycPacer* pacer, long frames, const CycPaceMarks& marks,
-                            uint64_t present_start, bool vsync_active);
-void cyc_pacing_logs_close();
+void cyc_pacing_log_present(CycPacingLogs* logs, const CycPacer* pacer, long frames,
+                            const CycPaceMarks& marks, uint64_t present_start, bool vsync_active);
+void cyc_pacing_logs_close(CycPacingLogs* logs);

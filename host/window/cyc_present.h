@@ -27,6 +27,15 @@ struct CycInBetween {
     uint64_t cost;     // C: smoothed time a picture takes to show; 0 before the first
 };
 
+// The "nes-emulation" thread that runs a frame while the main thread shows in-between pictures.
+struct CycEmulationThread {
+    SDL_Thread* thread;
+    SDL_sem* go;   // posted by the main thread: run one frame
+    SDL_sem* done; // posted by the thread when the frame ran
+    bool quit;
+    bool failed; // the thread or a semaphore could not be made: frames run on the main thread
+};
+
 // The window's presentation, which every step below is handed.
 struct CycPresentation {
     SDL_Window* window;
@@ -48,6 +57,8 @@ struct CycPresentation {
     // frame-end hooks.
     uint64_t pace_frame_start, pace_emu_done, pace_extras_done;
     CycInBetween ib;
+    CycEmulationThread emu;
+    CycPacingLogs pacing_logs;
     // --present-out FILE --present-every N.
     std::string out;
     int32_t out_every;
@@ -83,4 +94,4 @@ bool cyc_present_has_in_between();
 // schedule is pending and the game has them; else here.
 void cyc_present_run_frame(CycPresentation* present, bool fast_forward, bool uncapped);
 // Stops the emulation thread.
-void cyc_present_shutdown();
+void cyc_present_shutdown(CycPresentation* present);

@@ -13,10 +13,12 @@
 #include "host/settings/cyc_settings.h"
 #include "state/cyc_replay.h"
 
+// Read by the replay host's table, whose calls carry no user pointer.
 uint32_t cyc_host_settings_revision;
 
 namespace {
 
+// The per-user folder, looked up once for the replay host's table, whose calls carry no user pointer.
 std::string s_user_folder;
 
 const CycReplayHost kReplayHost = {
@@ -26,7 +28,7 @@ const CycReplayHost kReplayHost = {
     .settings_path = cyc_settings_default_path,
     .mods_state_path = cyc_session_mods_state_path,
     .mods_enabled = cyc_session_mods_enabled,
-    .mods_revision = [] { return cyc_session_mods_revision; },
+    .mods_revision = cyc_session_mods_revision,
     .settings_revision = [] { return cyc_host_settings_revision; },
     .taken_options = cyc_session_taken_options,
     .view_mode =

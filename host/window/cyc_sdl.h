@@ -16,10 +16,11 @@ enum CycPrelaunchResult : int {
     kPrelaunchNoDisplay = 3, // SDL found only a driver that shows nothing, and nobody asked for one
 };
 
-// When set, the launcher runs once even where the settings or NESZORVAT_NO_LAUNCHER skip it.
-extern uint8_t cyc_sdl_force_launcher;
-// The launcher switches of the command line (`launcher_switches` of cyc_ui.h); 2 skips this run's launcher.
-extern uint8_t cyc_sdl_launcher_switches;
+// The launcher switches of the command line (`launcher_switches` of cyc_ui.h): 1 runs the launcher once even
+// where the settings or NESZORVAT_NO_LAUNCHER skip it, 2 skips this run's launcher.
+void cyc_sdl_launcher_switches(int switches);
+// Loads the input script (--input) that the window run plays back. A failure is explained on standard error.
+bool cyc_sdl_input_script(const char* path);
 
 // Loads the settings, opens the mod catalog and runs the launcher, which may replace `*image_path`. The last
 // two results are the disk-system switch and the BIOS path of the settings.

@@ -49,7 +49,7 @@ protected:
         s_while_emulating.clear();
     }
     void TearDown() override {
-        cyc_present_shutdown();
+        cyc_present_shutdown(&present);
         zp_sdl2_destroy(present.texture);
         present.texture = nullptr;
         SDL_DestroyRenderer(present.renderer);

@@ -156,17 +156,18 @@ TEST(PacingLogs, OneLinePerPassAndPerPresent) {
     test::TempDir folder;
     const std::string passes = folder / "passes.csv", presents = folder / "presents.txt";
     CycPacer pacer;
+    CycPacingLogs logs = {};
     cyc_pacing_begin(&pacer, kFrequency, kNtscFrame, 1000);
     {
         const test::ScopedVariable pass_log("NESZORVAT_PACING_LOG", passes.c_str());
         const test::ScopedVariable present_log("CYC_PACING_LOG", presents.c_str());
-        cyc_pacing_logs_open(&pacer, kNtscFrame);
+        cyc_pacing_logs_open(&logs, &pacer, kNtscFrame);
         cyc_pacing_presented(&pacer, 4500);
-        cyc_pacing_log_pass(&pacer, 3, 5000);
-        cyc_pacing_log_present(&pacer, 3, {.frame_start = 1500, .emulation_done = 2500, .extras_done = 2750},
-                               4000, true);
-        EXPECT_NE(cyc_pacing_log_file, nullptr);
-        cyc_pacing_logs_close();
+        cyc_pacing_log_pass(&logs, &pacer, 3, 5000);
+        cyc_pacing_log_present(
+            &logs, &pacer, 3, {.frame_start = 1500, .emulation_done = 2500, .extras_done = 2750}, 4000, true);
+        EXPECT_NE(logs.present, nullptr);
+        cyc_pacing_logs_close(&logs);
     }
     EXPECT_EQ(test::read_text(passes), "frequency,1000000,seconds,0.016639267340\n3,5000,4500\n");
     EXPECT_EQ(
@@ -177,16 +178,16 @@ TEST(PacingLogs, OneLinePerPassAndPerPresent) {
     {
         const test::ScopedVariable pass_log("NESZORVAT_PACING_LOG", "");
         const test::ScopedVariable present_log("CYC_PACING_LOG", "");
-        cyc_pacing_logs_open(&pacer, kNtscFrame);
-        cyc_pacing_log_pass(&pacer, 1, 1);
-        cyc_pacing_log_present(&pacer, 1, {}, 1, false);
+        cyc_pacing_logs_open(&logs, &pacer, kNtscFrame);
+        cyc_pacing_log_pass(&logs, &pacer, 1, 1);
+        cyc_pacing_log_present(&logs, &pacer, 1, {}, 1, false);
     }
     {
         const test::ScopedVariable present_log("CYC_PACING_LOG", (folder / "late.txt").c_str());
-        cyc_pacing_log_present(&pacer, 2, {}, 1, false);
-        EXPECT_EQ(cyc_pacing_log_file, nullptr);
+        cyc_pacing_log_present(&logs, &pacer, 2, {}, 1, false);
+        EXPECT_EQ(logs.present, nullptr);
     }
-    cyc_pacing_logs_close();
+    cyc_pacing_logs_close(&logs);
     EXPECT_THAT(test::file_names(folder.path()), testing::ElementsAre("passes.csv", "presents.txt"));
 }
 

@@ -34,7 +34,7 @@ void start(void* user) {
     char options[32]; // too small for both
     cyc_session_taken_options(options, sizeof options);
     std::printf("game: start %s, mods revision %u\n", static_cast<const char*>(user),
-                cyc_session_mods_revision);
+                cyc_session_mods_revision());
     if (options[0] != '\0') std::printf("game: %s", options);
 }
 

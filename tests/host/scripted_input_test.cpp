@@ -15,10 +15,12 @@ namespace {
 
 using Kind = InputStep::Kind;
 
+InputScript input_script; // what the runs hold, one per test
+
 void forget_script() {
     input_script = {};
-    disk_events.clear();
-    disk_event_next = 0;
+    host_disk.events.clear();
+    host_disk.event_next = 0;
     cyc_cheat_reset();
 }
 
@@ -27,11 +29,12 @@ protected:
     ScriptedInput() { forget_script(); }
     ~ScriptedInput() override { forget_script(); }
 
-    bool load(std::string_view text, const std::function<bool(const char*)>& loader = load_input) {
+    bool load(std::string_view text,
+              const std::function<bool(InputScript*, const char*)>& loader = load_input) {
         forget_script();
         test::write_text(path, text);
         bool loaded = false;
-        output = test::captured([&] { loaded = loader(path.c_str()); });
+        output = test::captured([&] { loaded = loader(&input_script, path.c_str()); });
         return loaded;
     }
 
@@ -94,7 +97,8 @@ TEST_F(ScriptedInput, Refusals) {
         EXPECT_EQ(output.err, path + ": " + reason + ": " + command + "\n");
         EXPECT_EQ(output.out, "");
     }
-    EXPECT_EQ(test::captured([] { EXPECT_FALSE(load_input("missing")); }).err, "cannot read missing\n");
+    EXPECT_EQ(test::captured([] { EXPECT_FALSE(load_input(&input_script, "missing")); }).err,
+              "cannot read missing\n");
 }
 
 TEST_F(ScriptedInput, CheatLinesAreCounted) {
@@ -115,7 +119,7 @@ TEST_F(ScriptedInput, StepsApplyInFileOrderAndHoldUntilReplaced) {
         {500, {{kButtonUp}, {kButtonUp}, {0, kGameButtonL}}},
     };
     for (const auto& [frame, pads] : frames)
-        EXPECT_THAT(input_tick(frame), FieldsAre(pads.held, pads.logical, pads.game)) << frame;
+        EXPECT_THAT(input_tick(&input_script, frame), FieldsAre(pads.held, pads.logical, pads.game)) << frame;
 }
 
 TEST_F(ScriptedInput, WindowReplayOverridesPadsAndTheGameWordsThatItSets) {
@@ -124,16 +128,16 @@ TEST_F(ScriptedInput, WindowReplayOverridesPadsAndTheGameWordsThatItSets) {
     uint32_t words[] = {9, 9, 9, 9, 9};
 
     ASSERT_TRUE(load(script));
-    EXPECT_FALSE(cyc_host_window_replay(5, pads, 2));
+    EXPECT_FALSE(cyc_host_window_replay(&input_script, 5, pads, 2));
     EXPECT_THAT(pads, Each(9));
 
     ASSERT_TRUE(load(script, load_window_input));
-    EXPECT_EQ(test::captured([&] { EXPECT_TRUE(cyc_host_window_replay(5, pads, 2)); }).out,
+    EXPECT_EQ(test::captured([&] { EXPECT_TRUE(cyc_host_window_replay(&input_script, 5, pads, 2)); }).out,
               "[cyc disk] f=5 eject (drive already empty)\n");
     EXPECT_THAT(pads, ElementsAre(kButtonA, 0, 9, 9, 9));
-    cyc_host_window_replay(6, pads, 5);
+    cyc_host_window_replay(&input_script, 6, pads, 5);
     EXPECT_THAT(pads, ElementsAre(kButtonA, 0, kButtonB, 0, 9));
-    cyc_host_window_game_input(words, 5);
+    cyc_host_window_game_input(&input_script, words, 5);
     EXPECT_THAT(words, ElementsAre(9, kGameButtonR, 9, 9, 9));
 }
 
@@ -152,7 +156,7 @@ TEST_F(DiskEvents, MalformedOptionValuesAreRefused) {
     for (const char* value : {"100", "100:", ":eject", "-5:eject", "x:eject", "1x:eject", "100:EJECT",
                               "100:select", "100:select=", "100:insert=C", "100:action=1A"})
         EXPECT_FALSE(add_disk_event_option(value)) << value;
-    EXPECT_THAT(disk_events, IsEmpty());
+    EXPECT_THAT(host_disk.events, IsEmpty());
 }
 
 TEST_F(DiskEvents, RunInFrameOrderAgainstAnEmptyDrive) {
@@ -189,7 +193,9 @@ protected:
     ~ZapperInput() override { cyc_zapper_attach(0); }
 
     bool load_schedule(std::string_view text, int32_t start_frame = 0) {
-        return load(text, [&](const char* file) { return load_zapper_input(&schedule, file, start_frame); });
+        return load(text, [&](InputScript*, const char* file) {
+            return load_zapper_input(&schedule, file, start_frame);
+        });
     }
 
     std::tuple<int, int, bool> aim_at(int32_t frame) {

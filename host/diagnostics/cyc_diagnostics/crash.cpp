@@ -41,27 +41,32 @@ private:
     FileDescriptor descriptor_;
 };
 
-int s_log_handle;
-std::string s_dump_path;
-Event s_request, s_done;
-std::optional<pthread_t> s_worker;
-std::atomic<bool> s_shutdown, s_crashing;
-Crash s_crash;
-
-struct sigaction s_old_actions[std::size(kFatalSignals)];
-stack_t s_old_stack;
-// The handler of a stack overflow needs a stack of its own.
+// What the fatal-signal handler and the dump worker share. A signal handler takes no context, so the process
+// has one.
+struct CrashHandling {
+    int log_handle;
+    std::string dump_path;
+    Event request, done;
+    std::optional<pthread_t> worker;
+    std::atomic<bool> shutdown, crashing;
+    Crash crash;
+    struct sigaction old_actions[std::size(kFatalSignals)];
+    stack_t old_stack;
+};
+CrashHandling s_handling;
+CrashHandling& h = s_handling;
+// The handler of a stack overflow needs a stack of its own, apart from the record so it stays in .bss.
 alignas(std::max_align_t) char s_handler_stack[kHandlerStackSize];
 
 // --- After a crash: async-signal-safe calls only ---
 
 void dump_and_report() {
-    const int error = write_crash_dump(s_dump_path.c_str(), s_crash);
-    SignalSafeWriter log(s_log_handle);
+    const int error = write_crash_dump(h.dump_path.c_str(), h.crash);
+    SignalSafeWriter log(h.log_handle);
     log << "[diagnostics] minidump=" << (error == 0 ? "written" : "failed");
     log << " win32_error=" << Decimal{static_cast<uint64_t>(error)} << '\n';
     log.flush();
-    fsync(s_log_handle);
+    fsync(h.log_handle);
 }
 
 void* dump_worker(void*) {
@@ -70,23 +75,23 @@ void* dump_worker(void*) {
     sigfillset(&all_signals);
     pthread_sigmask(SIG_SETMASK, &all_signals, nullptr);
 
-    s_request.wait(kNoTimeout);
-    if (!s_shutdown && s_crashing) dump_and_report();
-    s_done.set();
+    h.request.wait(kNoTimeout);
+    if (!h.shutdown && h.crashing) dump_and_report();
+    h.done.set();
     return nullptr;
 }
 
 // Only the first crash is logged. Another thread's waits too, or it would cut the dump short.
 void log_crash(const siginfo_t* info, const void* context) {
-    if (!s_crashing.exchange(true)) {
-        s_crash.signal = *info;
-        s_crash.machine = static_cast<const ucontext_t*>(context)->uc_mcontext;
-        s_crash.thread = gettid();
-        write_crash_line(s_log_handle, s_crash);
-        fsync(s_log_handle);
-        s_request.set();
+    if (!h.crashing.exchange(true)) {
+        h.crash.signal = *info;
+        h.crash.machine = static_cast<const ucontext_t*>(context)->uc_mcontext;
+        h.crash.thread = gettid();
+        write_crash_line(h.log_handle, h.crash);
+        fsync(h.log_handle);
+        h.request.set();
     }
-    s_done.wait(kDumpTimeoutMilliseconds);
+    h.done.wait(kDumpTimeoutMilliseconds);
 }
 
 // The signal comes again, unhandled, when this returns: the parent and the system's crash reporter see it as
@@ -106,55 +111,55 @@ void abort_signal(int, siginfo_t* info, void* context) {
 
 void install_handlers() {
     const stack_t stack = {.ss_sp = s_handler_stack, .ss_size = sizeof s_handler_stack};
-    sigaltstack(&stack, &s_old_stack);
+    sigaltstack(&stack, &h.old_stack);
 
     struct sigaction action = {};
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
         action.sa_sigaction = kFatalSignals[i] == SIGABRT ? abort_signal : unhandled_exception;
-        sigaction(kFatalSignals[i], &action, &s_old_actions[i]);
+        sigaction(kFatalSignals[i], &action, &h.old_actions[i]);
     }
 }
 
 void restore_handlers() {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-        sigaction(kFatalSignals[i], &s_old_actions[i], nullptr);
+        sigaction(kFatalSignals[i], &h.old_actions[i], nullptr);
 
     // The stack belongs to the thread that opened the log, and any thread may call exit.
     stack_t stack;
     if (sigaltstack(nullptr, &stack) == 0 && stack.ss_sp == s_handler_stack)
-        sigaltstack(&s_old_stack, nullptr);
+        sigaltstack(&h.old_stack, nullptr);
 }
 
 } // namespace
 
 bool start_crash_handling(int log, const std::filesystem::path& dump_path, const Heartbeat* heartbeat) {
-    s_log_handle = log;
-    s_dump_path = dump_path;
-    s_crash.heartbeat = heartbeat;
-    s_crashing = false;
-    s_shutdown = false;
+    h.log_handle = log;
+    h.dump_path = dump_path;
+    h.crash.heartbeat = heartbeat;
+    h.crashing = false;
+    h.shutdown = false;
 
     pthread_t worker;
-    if (!s_request.create() || !s_done.create() ||
+    if (!h.request.create() || !h.done.create() ||
         pthread_create(&worker, nullptr, dump_worker, nullptr) != 0)
         return false;
-    s_worker = worker;
+    h.worker = worker;
     install_handlers();
     return true;
 }
 
 void stop_crash_handling() {
-    if (s_worker) {
+    if (h.worker) {
         restore_handlers();
-        s_shutdown = true;
-        s_request.set();
-        pthread_join(*s_worker, nullptr);
-        s_worker.reset();
+        h.shutdown = true;
+        h.request.set();
+        pthread_join(*h.worker, nullptr);
+        h.worker.reset();
     }
-    s_request.destroy();
-    s_done.destroy();
+    h.request.destroy();
+    h.done.destroy();
 }
 
 } // namespace session_log

@@ -11,12 +11,9 @@ namespace {
 constexpr const char* kActionNames[] = {"none", "peek", "swap", "next side", "insert"};
 constexpr const char* kByDiskAction = " (disk action)";
 
-CycDiskAction disk_action;
-bool disk_action_ready;
-
 bool eject_and_report(int32_t frame, const char* cause) {
     if (!disk_drive_eject()) return false;
-    std::printf("[cyc disk] f=%d eject side %d%s\n", frame, disk_selected, cause);
+    std::printf("[cyc disk] f=%d eject side %d%s\n", frame, host_disk.selected, cause);
     return true;
 }
 
@@ -50,28 +47,29 @@ constexpr CycDiskDrive kDrive = {
 
 } // namespace
 
-int32_t disk_selected;
+// See CycHostDisk: the drive's table, the menus and the input script reach it without a context.
+CycHostDisk host_disk;
 
 bool disk_drive_eject() {
     const int32_t side = cyc_fds_side();
     if (!cyc_fds_eject()) return false;
-    disk_selected = side;
+    host_disk.selected = side;
     return true;
 }
 
 bool disk_drive_insert(uint32_t side) {
     if (!cyc_fds_insert(side)) return false;
-    disk_selected = side;
+    host_disk.selected = side;
     return true;
 }
 
 int32_t cyc_host_disk_selected() {
-    return disk_selected;
+    return host_disk.selected;
 }
 
 uint32_t cyc_host_disk_select(uint32_t side) {
     const uint32_t count = cyc_fds_side_count();
-    if (side < count) disk_selected = side;
+    if (side < count) host_disk.selected = side;
     return count;
 }
 
@@ -92,9 +90,9 @@ const char* cyc_host_disk_save_status() {
 }
 
 CycDiskAction* cyc_host_disk_action() {
-    if (!disk_action_ready) cyc_disk_action_init(&disk_action, &kDrive);
-    disk_action_ready = true;
-    return &disk_action;
+    if (!host_disk.action_ready) cyc_disk_action_init(&host_disk.action, &kDrive);
+    host_disk.action_ready = true;
+    return &host_disk.action;
 }
 
 CycDiskActionKind cyc_host_disk_press(uint64_t milliseconds, int32_t frame) {

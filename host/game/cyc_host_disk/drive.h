@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-// Each remembers the side in `disk_selected` when it succeeds.
+// Each remembers the side in `host_disk.selected` when it succeeds.
 bool disk_drive_eject();
 bool disk_drive_insert(uint32_t side);

@@ -57,7 +57,7 @@ const char* refusal(bool accepted) {
 
 void select_side(int32_t frame, int32_t side) {
     const bool accepted = cyc_fds_side() == kNoDiskSide && std::cmp_less(side, cyc_fds_side_count());
-    if (accepted) disk_selected = side;
+    if (accepted) host_disk.selected = side;
     std::printf("[cyc disk] f=%d select side %d%s\n", frame, side, refusal(accepted));
 }
 
@@ -72,14 +72,13 @@ void run_event(const DiskEvent& event, int32_t frame) {
         break;
     case Kind::kAction: cyc_host_disk_press(cyc_host_frame_milliseconds(frame), frame); break;
     case Kind::kSelect: select_side(frame, event.side); break;
-    case Kind::kInsert: insert_side(frame, event.side == kNoDiskSide ? disk_selected : event.side); break;
+    case Kind::kInsert:
+        insert_side(frame, event.side == kNoDiskSide ? host_disk.selected : event.side);
+        break;
     }
 }
 
 } // namespace
-
-std::vector<DiskEvent> disk_events;
-size_t disk_event_next;
 
 int32_t parse_side(const char* text) {
     if (!text) return kNoDiskSide;
@@ -97,8 +96,8 @@ bool add_disk_event(int32_t frame, std::string_view action, const char* argument
     if (has_argument && (side == kNoDiskSide || kind == Kind::kAction)) return false;
     if (!has_argument && kind == Kind::kSelect) return false;
 
-    disk_events.insert(std::ranges::upper_bound(disk_events, frame, {}, &DiskEvent::frame),
-                       {frame, *kind, side});
+    host_disk.events.insert(std::ranges::upper_bound(host_disk.events, frame, {}, &DiskEvent::frame),
+                            {frame, *kind, side});
     return true;
 }
 
@@ -110,11 +109,12 @@ bool add_disk_event_option(const char* value) {
 }
 
 void disk_tick(int32_t frame) {
-    while (disk_event_next < disk_events.size() && disk_events[disk_event_next].frame <= frame)
-        run_event(disk_events[disk_event_next++], frame);
+    while (host_disk.event_next < host_disk.events.size() &&
+           host_disk.events[host_disk.event_next].frame <= frame)
+        run_event(host_disk.events[host_disk.event_next++], frame);
 }
 
 void disk_seek(int32_t frame) {
-    disk_event_next =
-        std::ranges::lower_bound(disk_events, frame, {}, &DiskEvent::frame) - disk_events.begin();
+    host_disk.event_next =
+        std::ranges::lower_bound(host_disk.events, frame, {}, &DiskEvent::frame) - host_disk.events.begin();
 }

@@ -7,9 +7,9 @@ namespace {
 
 constexpr double kNtscFramesPerSecond = 60.0988;
 
-CycHlePlan hle_plan;
-CycHleStatus hle_req;
-CycHleStatus hle_text;
+constexpr CycHlePlan hle_plan = {};
+constexpr CycHleStatus hle_req = {};
+constexpr CycHleStatus hle_text = {};
 
 } // namespace
 

@@ -19,8 +19,13 @@ struct TakenOption {
     std::string value_suffix() const { return value ? std::string(" ") + value : ""; }
 };
 
-std::vector<TakenOption> s_taken;
-bool s_options_prepared;
+// The game's options as the command line gave them. The command-line scan and the start-up that prepares
+// the game reach them with no context, so the program has one.
+struct GameOptions {
+    std::vector<TakenOption> taken;
+    bool prepared;
+};
+GameOptions s_game_options;
 
 std::span<const CycGameOption> game_options() {
     const CycHostExtras& hooks = game_hooks();
@@ -40,9 +45,9 @@ bool cyc_session_take_option(int argc, const char* const* argv, int* index, bool
     if (option == options.end()) return false;
 
     if (!takes_value(*option))
-        s_taken.push_back({option->name, nullptr});
+        s_game_options.taken.push_back({option->name, nullptr});
     else if (*index + 1 < argc)
-        s_taken.push_back({option->name, argv[++*index]});
+        s_game_options.taken.push_back({option->name, argv[++*index]});
     else
         *value_missing = true;
     return true;
@@ -50,7 +55,7 @@ bool cyc_session_take_option(int argc, const char* const* argv, int* index, bool
 
 size_t cyc_session_taken_options(char* text, size_t capacity) {
     std::string lines;
-    for (const TakenOption& option : s_taken) {
+    for (const TakenOption& option : s_game_options.taken) {
         const std::string line = text_format("OPTION %s%s\n", option.name, option.value_suffix().c_str());
         if (lines.size() + line.size() >= capacity) break;
         lines += line;
@@ -69,13 +74,13 @@ void cyc_session_print_options(FILE* file) {
 }
 
 bool cyc_session_prepare_options() {
-    if (s_options_prepared) return true;
-    for (const TakenOption& option : s_taken) {
+    if (s_game_options.prepared) return true;
+    for (const TakenOption& option : s_game_options.taken) {
         if (call_game_hook(&CycHostExtras::apply_option, option.name, option.value)) continue;
         std::fprintf(stderr, "%s: invalid value%s\n", option.name, option.value_suffix().c_str());
         return false;
     }
-    s_options_prepared = true;
+    s_game_options.prepared = true;
     return true;
 }
 
@@ -94,7 +99,7 @@ bool cyc_session_start() {
     if (!cyc_session_prepare_options()) return false;
 
     call_game_hook(&CycHostExtras::start);
-    s_options_prepared = false; // a later start sets the game up afresh
+    s_game_options.prepared = false; // a later start sets the game up afresh
     cyc_render_frame_done();
     return true;
 }

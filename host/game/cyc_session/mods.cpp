@@ -9,19 +9,23 @@
 #include "state/cyc_replay.h"
 #include "util/text.h"
 
-uint32_t cyc_session_mods_revision;
-
 namespace {
 
 constexpr char kGameId[] = "lantern-of-moss-usa";
 
-bool s_mods;              // a catalog is open
-std::string s_state_path; // its selection file
+// The session's mod catalog. The replay's host table and the start-up ask about it with no context, so the
+// program has one.
+struct SessionMods {
+    bool open;              // a catalog is open
+    std::string state_path; // its selection file
+    uint32_t revision;      // counts the selections applied
+};
+SessionMods s_mods;
 
 void apply_selection() {
-    if (s_mods) nes_mod_runtime_activate_plugins_c();
+    if (s_mods.open) nes_mod_runtime_activate_plugins_c();
     cyc_replay_mods_applied();
-    ++cyc_session_mods_revision;
+    ++s_mods.revision;
 }
 
 } // namespace
@@ -34,29 +38,29 @@ bool cyc_session_mods_init(const char* root, char* error, size_t error_size) {
                       nes_mod_runtime_last_error_c());
         return false;
     }
-    s_mods = true;
-    s_state_path = (std::filesystem::path(root) / "state.toml").string();
+    s_mods.open = true;
+    s_mods.state_path = (std::filesystem::path(root) / "state.toml").string();
     cyc_diagnostics_sync();
     cyc_diagnostics_note("mod catalog ready game=%s target_crc32=%s", kGameId, crc.c_str());
     return true;
 }
 
 bool cyc_session_mods_enabled() {
-    return s_mods;
+    return s_mods.open;
 }
 
 const char* cyc_session_mods_state_path() {
-    return s_mods ? s_state_path.c_str() : nullptr;
+    return s_mods.open ? s_mods.state_path.c_str() : nullptr;
 }
 
 const ZorvatLauncherCModProvider* cyc_session_mods_provider() {
-    return s_mods ? nes_mod_runtime_launcher_provider_c() : nullptr;
+    return s_mods.open ? nes_mod_runtime_launcher_provider_c() : nullptr;
 }
 
 bool cyc_session_mods_start(const char* image_path, bool online, char* error, size_t error_size) {
     cyc_diagnostics_sync();
     cyc_diagnostics_note("starting selected mod plugins");
-    if (!s_mods) return true;
+    if (!s_mods.open) return true;
 
     const auto commit = online ? nes_mod_runtime_commit_netplay_c : nes_mod_runtime_commit_c;
     if (!commit(image_path)) {
@@ -70,4 +74,8 @@ bool cyc_session_mods_start(const char* image_path, bool online, char* error, si
 void cyc_session_mods_reapply() {
     cyc_diagnostics_sync();
     apply_selection();
+}
+
+uint32_t cyc_session_mods_revision() {
+    return s_mods.revision;
 }

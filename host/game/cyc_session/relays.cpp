@@ -31,8 +31,13 @@ private:
     std::array<Input, kSeats> inputs_{};
 };
 
-SeatInputs<uint8_t> g_logical_input;
-SeatInputs<uint32_t> g_game_input;
+// What the seats hold this frame. The game reads them through nes_input_seat and nes_input_game_buttons,
+// which take no context, so the program has one.
+struct SeatState {
+    SeatInputs<uint8_t> logical;
+    SeatInputs<uint32_t> game;
+};
+SeatState s_seats;
 
 bool usable_size(int size) {
     return size >= 1 && size <= kMaxPictureSize;
@@ -41,28 +46,29 @@ bool usable_size(int size) {
 } // namespace
 
 const CycHostExtras* cyc_session_extras() {
+    // The game's table, asked once: it stands for the whole process.
     static const CycHostExtras* const s_extras = cyc_host_extras();
     return s_extras;
 }
 
 void cyc_session_logical_input(const uint8_t* buttons, size_t count) {
-    g_logical_input.assign(buttons, count);
+    s_seats.logical.assign(buttons, count);
 }
 
 void cyc_session_game_input(const uint32_t* words, size_t count) {
-    g_game_input.assign(words, count);
+    s_seats.game.assign(words, count);
 }
 
 uint8_t nes_input_seat(int seat) {
-    return g_logical_input.of(seat);
+    return s_seats.logical.of(seat);
 }
 
 uint32_t nes_input_game_buttons(int seat) {
-    return g_game_input.of(seat);
+    return s_seats.game.of(seat);
 }
 
 void cyc_session_input(uint8_t pads[2]) {
-    g_logical_input.overwrite(pads, kPlayers);
+    s_seats.logical.overwrite(pads, kPlayers);
     call_game_hook(&CycHostExtras::input, pads);
 }
 

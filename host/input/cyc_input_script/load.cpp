@@ -80,7 +80,7 @@ bool is_cheat(std::string_view command) {
     return std::ranges::count(kCheatWords, word) != 0;
 }
 
-bool load_cheat(const char* path, int32_t frame, const std::string& command) {
+bool load_cheat(InputScript& script, const char* path, int32_t frame, const std::string& command) {
     CycCheat cheat{};
     char error[96] = "out of memory"; // a failure to schedule leaves no reason of its own
     if (!cyc_cheat_parse(command.c_str(), &cheat, error, sizeof error) ||
@@ -88,7 +88,7 @@ bool load_cheat(const char* path, int32_t frame, const std::string& command) {
         std::fprintf(stderr, "%s: %s: %s\n", path, error, command.c_str());
         return false;
     }
-    ++input_script.cheat_count;
+    ++script.cheat_count;
     return true;
 }
 
@@ -100,22 +100,20 @@ bool load_disk_event(const char* path, int32_t frame, const std::string& command
     return false;
 }
 
-bool load_line(const char* path, std::string_view line) {
+bool load_line(InputScript& script, const char* path, std::string_view line) {
     const std::optional<int32_t> frame = script_take_number(&line);
     if (!frame) return true; // comments and blank lines among them
 
     const std::string command(script_skip_blanks(line));
-    if (is_cheat(command)) return load_cheat(path, *frame, command);
+    if (is_cheat(command)) return load_cheat(script, path, *frame, command);
     if (command.starts_with("DISK_")) return load_disk_event(path, *frame, command);
-    input_script.input_steps.push_back(parse_pad_step(*frame, command));
+    script.input_steps.push_back(parse_pad_step(*frame, command));
     return true;
 }
 
 } // namespace
 
-InputScript input_script;
-
-bool load_input(const char* path) {
+bool load_input(InputScript* script, const char* path) {
     const auto lines = script_read_lines(path);
     if (!lines && errno == EFBIG) {
         std::fprintf(stderr, "--input %s: larger than the %zu MB that a script may have\n", path,
@@ -127,14 +125,14 @@ bool load_input(const char* path) {
         return false;
     }
     for (const std::string& line : *lines)
-        if (!load_line(path, line)) return false;
+        if (!load_line(*script, path, line)) return false;
 
-    std::printf("input: %zu steps, %zu disk events, %d cheat commands from %s\n",
-                input_script.input_steps.size(), disk_events.size(), input_script.cheat_count, path);
+    std::printf("input: %zu steps, %zu disk events, %d cheat commands from %s\n", script->input_steps.size(),
+                host_disk.events.size(), script->cheat_count, path);
     return true;
 }
 
-bool load_window_input(const char* path) {
-    input_script.window_scripted_input = load_input(path);
-    return input_script.window_scripted_input;
+bool load_window_input(InputScript* script, const char* path) {
+    script->window_scripted_input = load_input(script, path);
+    return script->window_scripted_input;
 }

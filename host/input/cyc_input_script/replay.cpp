@@ -6,44 +6,44 @@
 
 namespace {
 
-void apply_step(const InputStep& step) {
+void apply_step(InputScript& script, const InputStep& step) {
     switch (step.kind) {
-    case InputStep::Kind::kHeld: input_script.input_held[step.port] = step.buttons; break;
-    case InputStep::Kind::kSetLogical: input_script.input_logical[step.port] = step.buttons; break;
-    case InputStep::Kind::kClearLogical: input_script.input_logical[step.port].reset(); break;
-    case InputStep::Kind::kGameWord: input_script.input_game[step.port] = step.value; break;
+    case InputStep::Kind::kHeld: script.input_held[step.port] = step.buttons; break;
+    case InputStep::Kind::kSetLogical: script.input_logical[step.port] = step.buttons; break;
+    case InputStep::Kind::kClearLogical: script.input_logical[step.port].reset(); break;
+    case InputStep::Kind::kGameWord: script.input_game[step.port] = step.value; break;
     }
 }
 
 // File order wins over frame order: a step waits for those written above it.
-void apply_due_steps(int32_t frame) {
-    const std::vector<InputStep>& steps = input_script.input_steps;
-    size_t& next = input_script.input_next;
+void apply_due_steps(InputScript& script, int32_t frame) {
+    const std::vector<InputStep>& steps = script.input_steps;
+    size_t& next = script.input_next;
     for (; next < steps.size() && steps[next].frame <= frame; ++next)
-        apply_step(steps[next]);
+        apply_step(script, steps[next]);
 }
 
 } // namespace
 
-ScriptedPads input_tick(int32_t frame) {
-    apply_due_steps(frame);
-    ScriptedPads pads{.held = input_script.input_held};
+ScriptedPads input_tick(InputScript* script, int32_t frame) {
+    apply_due_steps(*script, frame);
+    ScriptedPads pads{.held = script->input_held};
     for (size_t port = 0; port < kScriptPorts; ++port) {
-        pads.logical[port] = input_script.input_logical[port].value_or(pads.held[port]);
-        pads.game[port] = input_script.input_game[port].value_or(0);
+        pads.logical[port] = script->input_logical[port].value_or(pads.held[port]);
+        pads.game[port] = script->input_game[port].value_or(0);
     }
     return pads;
 }
 
-bool cyc_host_window_replay(int32_t frame, uint8_t* pads, size_t count) {
-    if (!input_script.window_scripted_input) return false;
-    apply_due_steps(frame);
-    std::copy_n(input_script.input_held.begin(), std::min(count, kScriptPorts), pads);
+bool cyc_host_window_replay(InputScript* script, int32_t frame, uint8_t* pads, size_t count) {
+    if (!script->window_scripted_input) return false;
+    apply_due_steps(*script, frame);
+    std::copy_n(script->input_held.begin(), std::min(count, kScriptPorts), pads);
     disk_tick(frame);
     return true;
 }
 
-void cyc_host_window_game_input(uint32_t* words, size_t count) {
+void cyc_host_window_game_input(const InputScript* script, uint32_t* words, size_t count) {
     for (size_t port = 0; port < std::min(count, kScriptPorts); ++port)
-        words[port] = input_script.input_game[port].value_or(words[port]);
+        words[port] = script->input_game[port].value_or(words[port]);
 }

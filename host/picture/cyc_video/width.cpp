@@ -6,13 +6,18 @@
 
 namespace {
 
-int32_t s_mode = kVideoStock;
-int32_t s_width = kVideoMinWidth;
-int32_t s_override = 0;
-int32_t s_draw_w = 0, s_draw_h = 0;
-bool s_window = false;
-int32_t s_pending_width = kVideoMinWidth;
-bool s_pending = false;
+// The picture width and what decides it. The game and the window ask with no context: the program has one.
+struct VideoWidth {
+    int32_t mode = kVideoStock;
+    int32_t width = kVideoMinWidth;
+    int32_t override_width = 0;
+    int32_t draw_w = 0, draw_h = 0;
+    bool window = false; // once the window exists, changes wait for cyc_video_apply_pending
+    int32_t pending_width = kVideoMinWidth;
+    bool pending = false;
+};
+VideoWidth s_video;
+VideoWidth& v = s_video;
 
 constexpr double kConsoleAspect = 16.0 / 15.0; // 256 x 240
 constexpr double kWidestAspect = 32.0 / 9.0;
@@ -23,16 +28,16 @@ int32_t usable(int32_t width) {
 
 // The nearest even width for a 240-line picture of the window's aspect.
 int32_t fitted_width() {
-    if (s_draw_w <= 0 || s_draw_h <= 0) return kVideoMinWidth;
-    const double aspect = static_cast<double>(s_draw_w) / s_draw_h;
+    if (v.draw_w <= 0 || v.draw_h <= 0) return kVideoMinWidth;
+    const double aspect = static_cast<double>(v.draw_w) / v.draw_h;
     if (aspect < kConsoleAspect) return kVideoMinWidth;
     return usable(
         2 * static_cast<int32_t>(std::floor(std::min(aspect, kWidestAspect) * kScreenHeight * 0.5 + 0.5)));
 }
 
 int32_t mode_width() {
-    if (s_override) return usable(s_override);
-    switch (s_mode) {
+    if (v.override_width) return usable(v.override_width);
+    switch (v.mode) {
     case kVideo16By9: return 426;
     case kVideo21By9: return 560;
     case kVideo32By9: return 854;
@@ -42,12 +47,12 @@ int32_t mode_width() {
 }
 
 void apply(int32_t width) {
-    if (!s_window) {
-        s_width = width;
+    if (!v.window) {
+        v.width = width;
         return;
     }
-    s_pending_width = width;
-    s_pending = width != s_width;
+    v.pending_width = width;
+    v.pending = width != v.width;
 }
 
 bool valid_drawable(int32_t width, int32_t height) {
@@ -57,61 +62,61 @@ bool valid_drawable(int32_t width, int32_t height) {
 } // namespace
 
 CycVideoMode cyc_video_mode() {
-    return static_cast<CycVideoMode>(s_mode);
+    return static_cast<CycVideoMode>(v.mode);
 }
 
 int32_t cyc_video_width() {
-    return s_width;
+    return v.width;
 }
 
 int32_t cyc_video_native_x0() {
-    return (s_width - kVideoMinWidth) / 2;
+    return (v.width - kVideoMinWidth) / 2;
 }
 
 void cyc_video_set_mode(int32_t mode) {
     if (mode < kVideoStock || mode > kVideoFit) return;
-    s_mode = mode;
+    v.mode = mode;
     apply(mode_width());
 }
 
 int32_t cyc_video_request_width(int32_t width) {
-    const int32_t previous = s_width;
-    s_override = 0;
-    s_mode = kVideoStock;
+    const int32_t previous = v.width;
+    v.override_width = 0;
+    v.mode = kVideoStock;
     apply(usable(width));
     return previous;
 }
 
 void cyc_video_override_width(int32_t width) {
     if (width < 0) return;
-    s_override = width == 0 ? 0 : usable(width);
+    v.override_width = width == 0 ? 0 : usable(width);
     apply(mode_width());
 }
 
 void cyc_video_window_ready() {
-    s_window = true;
-    s_pending_width = s_width;
+    v.window = true;
+    v.pending_width = v.width;
 }
 
 void cyc_video_window_resized(int32_t width, int32_t height) {
-    s_draw_w = width;
-    s_draw_h = height;
-    if (s_override)
-        apply(usable(s_override));
-    else if (s_mode == kVideoFit)
+    v.draw_w = width;
+    v.draw_h = height;
+    if (v.override_width)
+        apply(usable(v.override_width));
+    else if (v.mode == kVideoFit)
         apply(fitted_width());
 }
 
 void cyc_video_drawable_size(int32_t* width, int32_t* height) {
-    if (width) *width = s_draw_w;
-    if (height) *height = s_draw_h;
+    if (width) *width = v.draw_w;
+    if (height) *height = v.draw_h;
 }
 
 bool cyc_video_apply_pending() {
-    if (!s_pending) return false;
-    s_pending = false;
-    if (s_pending_width == s_width) return false;
-    s_width = s_pending_width;
+    if (!v.pending) return false;
+    v.pending = false;
+    if (v.pending_width == v.width) return false;
+    v.width = v.pending_width;
     return true;
 }
 
@@ -120,10 +125,10 @@ bool cyc_video_restore(int32_t mode, int32_t width, int32_t drawable_width, int3
         width > kVideoMaxWidth)
         return false;
     if (!valid_drawable(drawable_width, drawable_height)) return false;
-    s_mode = mode;
-    s_width = s_pending_width = width;
-    s_pending = false;
-    s_draw_w = drawable_width;
-    s_draw_h = drawable_height;
+    v.mode = mode;
+    v.width = v.pending_width = width;
+    v.pending = false;
+    v.draw_w = drawable_width;
+    v.draw_h = drawable_height;
     return true;
 }

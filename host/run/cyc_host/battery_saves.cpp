@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool s_saves_enabled = true;
-
 bool save_paths_distinct(const fs::path& a, const fs::path& b) {
     return !file_same(a, b);
 }
@@ -103,13 +101,8 @@ bool save_write(const BatterySave& save) {
 
 } // namespace
 
-bool cyc_host_saves_enabled() {
-    return s_saves_enabled;
-}
-
 std::optional<BatterySaves> load_battery_saves(const RunOptions& run, uint32_t image_crc) {
-    s_saves_enabled = !run.saves.no_save;
-    if (!s_saves_enabled) return BatterySaves();
+    if (run.saves.no_save) return BatterySaves();
 
     std::optional<BatterySaves> saves = choose_saves(run, image_crc);
     if (!saves || !check_distinct(*saves, run.image_path) || !std::ranges::all_of(*saves, save_load))

@@ -40,8 +40,8 @@ void wait_until(double deadline) {
     }
 }
 
-void feed_scripted_input(int32_t frame) {
-    ScriptedPads pads = input_tick(frame);
+void feed_scripted_input(InputScript* script, int32_t frame) {
+    ScriptedPads pads = input_tick(script, frame);
     cyc_session_logical_input(pads.logical.data(), pads.logical.size());
     cyc_session_game_input(pads.game.data(), pads.game.size());
     cyc_session_input(pads.held.data());
@@ -78,7 +78,8 @@ private:
     AcccoinDriver driver_{};
     AcccoinSpam spam_{};
     ZapperSchedule zapper_;
-    int32_t frame_ = 0; // the one being run, or next to run
+    InputScript script_; // --input
+    int32_t frame_ = 0;  // the one being run, or next to run
 };
 
 bool HeadlessRun::set_up() {
@@ -93,7 +94,7 @@ bool HeadlessRun::set_up() {
     if (const SpamOptions& spam = options_.spam; spam.enabled())
         acccoin_spam_init(&spam_, prg_, spam.page, spam.row, spam.seed, !spam.no_dpad);
 
-    if (options_.input_script && !load_input(options_.input_script)) return false;
+    if (options_.input_script && !load_input(&script_, options_.input_script)) return false;
     if (options_.load_state && !load_state()) return false;
     if (!requests_in_range()) return false;
     if (options_.zapper_input && !load_zapper_input(&zapper_, options_.zapper_input, frame_)) return false;
@@ -156,7 +157,7 @@ void HeadlessRun::feed_controllers() {
     else if (options_.acccoin)
         cyc_set_controller(0, acccoin_driver_tick(&driver_, cyc_cpu_ram()));
     else
-        feed_scripted_input(frame_);
+        feed_scripted_input(&script_, frame_);
 }
 
 void HeadlessRun::run_frame() {
@@ -167,7 +168,7 @@ void HeadlessRun::run_frame() {
     zapper_tick(&zapper_, frame_);
     disk_tick(frame_);
     cyc_host_disk_frame(cyc_host_frame_milliseconds(frame_), frame_);
-    if (input_script.cheat_count > 0) cyc_cheat_frame(frame_);
+    if (script_.cheat_count > 0) cyc_cheat_frame(frame_);
 
     cyc_session_frame_begin();
     cyc_run_frame();

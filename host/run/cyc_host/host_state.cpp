@@ -21,6 +21,7 @@ constexpr size_t kWordBAt = 24;
 constexpr size_t kWordCAt = 28;
 constexpr size_t kFlagAt = 32;
 
+// The frame of the last state loaded; HOST_STATE's load callback, which sets it, takes no context.
 int32_t s_loaded_frame;
 
 } // namespace
@@ -30,7 +31,7 @@ uint32_t host_state_save(uint8_t* buffer, uint32_t capacity) {
     const CycDiskAction& action = *cyc_host_disk_action();
     std::memset(buffer, 0, kHostStateSize);
     store_le(&buffer[kVersionAt], kHostStateVersion);
-    store_le(&buffer[kDiskSideAt], uint32_t(disk_selected));
+    store_le(&buffer[kDiskSideAt], uint32_t(host_disk.selected));
     store_le(&buffer[kFrameAt], uint64_t{cyc_ring_frame});
     store_le(&buffer[kWordAAt], uint64_t(int64_t{action.word_a}));
     store_le(&buffer[kWordBAt], uint32_t(action.word_b));
@@ -49,7 +50,7 @@ bool host_state_load(const uint8_t* data, uint32_t length, bool apply) {
 
     CycDiskAction& action = *cyc_host_disk_action();
     s_loaded_frame = int32_t(uint32_t(frame));
-    disk_selected = int32_t(load_le<uint32_t>(&data[kDiskSideAt]));
+    host_disk.selected = int32_t(load_le<uint32_t>(&data[kDiskSideAt]));
     action.flag = data[kFlagAt] != 0;
     action.word_a = int32_t(uint32_t(load_le<uint64_t>(&data[kWordAAt])));
     action.word_b = int32_t(load_le<uint32_t>(&data[kWordBAt]));

@@ -23,12 +23,16 @@ namespace {
 constexpr uint32_t kDefaultAudioRate = 48000;
 constexpr size_t kAudioBlockSamples = 4096;
 
-// The frame being run, and the log if that frame goes into it.
-int32_t observe_frame;
-FILE* observe_log;
+// The frame being run, and the log if that frame goes into it. The run's observer, which reads them, takes
+// no context.
+struct Observed {
+    int32_t frame;
+    FILE* log;
+};
+Observed s_observed;
 
 void observe_frame_log() {
-    if (observe_log) write_frame_log(observe_log, observe_frame);
+    if (s_observed.log) write_frame_log(s_observed.log, s_observed.frame);
 }
 
 CycPicture machine_picture() {
@@ -71,8 +75,8 @@ bool RunOutputs::open() {
 
 void RunOutputs::begin_frame(int32_t frame) {
     cyc_trace_file = options_.trace.due(frame) ? trace_.get() : nullptr;
-    observe_frame = frame;
-    observe_log = options_.frame_log_frames.contains(frame) ? frame_log_.get() : nullptr;
+    s_observed.frame = frame;
+    s_observed.log = options_.frame_log_frames.contains(frame) ? frame_log_.get() : nullptr;
 }
 
 void RunOutputs::end_frame(int32_t frame) {
@@ -116,7 +120,7 @@ void RunOutputs::close_stream(DurableStream& stream, const char* path) {
 
 void RunOutputs::close_streams() {
     cyc_trace_file = nullptr;
-    observe_log = nullptr;
+    s_observed.log = nullptr;
     close_stream(frame_log_, options_.frame_log);
     if (wav_ && !check(wav_header(wav_.get(), audio_rate_, wav_samples_), options_.wav)) wav_.abandon();
     close_stream(wav_, options_.wav);

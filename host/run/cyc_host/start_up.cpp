@@ -80,7 +80,7 @@ const char* window_title(const char* image_path) {
 }
 
 int run_in_window(const RunOptions& run, const BatterySaves& saves) {
-    if (run.input_script && !load_window_input(run.input_script)) return kExitError;
+    if (run.input_script && !cyc_sdl_input_script(run.input_script)) return kExitError;
     cyc_sdl_present_out(run.outputs.presented.path, run.outputs.presented.every);
     cyc_sdl_image_path(run.image_path);
     cyc_host_catch_stop_signals();
@@ -112,8 +112,7 @@ int host_main(int argc, const char* const* argv) {
         arguments.push_back(const_cast<char*>(argv[i])); // only the vector's order changes
     arguments.push_back(nullptr);
     const int switches = cyc_ui_slots.launcher_switches(&argc, arguments.data());
-    cyc_sdl_launcher_switches = static_cast<uint8_t>(switches);
-    if (switches == 1) cyc_sdl_force_launcher = 1;
+    cyc_sdl_launcher_switches(switches);
     argv = arguments.data();
 
     std::optional<RunOptions> run = parse_command_line(argc, argv);

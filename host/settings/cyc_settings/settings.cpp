@@ -43,6 +43,7 @@ void cyc_settings_default(CycSettings* settings) {
 }
 
 const char* cyc_settings_default_path() {
+    // Returned as text to callers with no buffer of their own, the replay host's table among them.
     static char s_path[1024];
     std::snprintf(s_path, sizeof s_path, "%s/config.ini", program_folder(UserFolder::kConfig).c_str());
     return s_path;

@@ -204,6 +204,7 @@ bool same_place(const Entry& entry, int section, const std::string& key) {
 
 // The text of every setting as this program last read or wrote each file: a save writes only what differs.
 std::map<std::string, std::string>& remembered() {
+    // The settings file's loads and saves take no store of their own, so the program keeps one.
     static std::map<std::string, std::string> texts;
     return texts;
 }

@@ -5,6 +5,7 @@
 #include "mods/cyc_mod.h"
 #include "mods/mod_plugins.h"
 
+// The plug-in's record: the mod services' reset and activation callbacks take no argument.
 CycChat cyc_chat = {};
 
 namespace {

@@ -15,7 +15,7 @@ constexpr uint32_t kMessageText = 0xF0F0F0;
 constexpr uint32_t kWinnerBar = 0x3C8C3C;  // (60, 140, 60)
 constexpr uint32_t kOtherBar = 0x2A3A6A;   // (42, 58, 106)
 constexpr uint32_t kOptionText = 0xB4B4C8; // (180, 180, 200)
-constexpr int kPanelLines = 8;
+constexpr int kPanelLines = kChatPanelLines;
 constexpr int kMaxPieces = 40;
 
 bool live(uint32_t now, uint32_t start, uint32_t duration) {
@@ -112,7 +112,6 @@ int cut(const char* s, int width, Piece* pieces) {
 
 void draw_panel(CycChatCanvas& out, const CycChat& chat, uint32_t now) {
     const int width = out.width < 320 ? 16 : out.width < 980 ? out.width / 20 : 48;
-    static char texts[kPanelLines][300];
     Piece lines[kPanelLines];
     int collected = 0;
     for (int k = 0; k < chat.msg_count && collected < kPanelLines; ++k) {
@@ -120,8 +119,8 @@ void draw_panel(CycChatCanvas& out, const CycChat& chat, uint32_t now) {
             chat.msg[((chat.msg_next - 1 - k) % kChatMessages + kChatMessages) % kChatMessages];
         const int alpha = fade_alpha(now, m.start, m.duration);
         if (alpha == 0) continue;
-        char* display = texts[collected];
-        std::snprintf(display, 300, m.name[0] ? "%s: %s" : "%s%s", m.name, m.text);
+        char* display = out.panel_texts[collected];
+        std::snprintf(display, kChatPanelText, m.name[0] ? "%s: %s" : "%s%s", m.name, m.text);
         Piece pieces[kMaxPieces];
         const int count = std::min(cut(display, width, pieces), kPanelLines - collected);
         const bool named = m.name[0] != 0;

@@ -27,7 +27,7 @@ void cyc_interpolation_frame_begin() {
 }
 
 void cyc_interpolation_scene(uintptr_t scene) {
-    if (!s_enabled) return;
+    if (!s_interp.enabled) return;
     CycInterpFrame& frame = work();
     frame.scene = scene;
     frame.failed = frame.view_count = 0;
@@ -36,8 +36,8 @@ void cyc_interpolation_scene(uintptr_t scene) {
 }
 
 int cyc_interpolation_view(int view, int32_t x, int32_t width, int32_t scroll, int32_t flags) {
-    if (!s_enabled || view < 0 || view >= kInterpViews || width < 1 || width > kInterpMaxWidth || x < 0 ||
-        x + width > kInterpMaxWidth)
+    if (!s_interp.enabled || view < 0 || view >= kInterpViews || width < 1 || width > kInterpMaxWidth ||
+        x < 0 || x + width > kInterpMaxWidth)
         return -1;
     CycInterpFrame& frame = work();
     CycInterpView& v = frame.views[view];
@@ -96,18 +96,18 @@ void cyc_interpolation_overlay_end(int view, const uint32_t* picture) {
 }
 
 void cyc_interpolation_complete(const uint32_t* picture, int32_t width, int32_t height) {
-    if (!s_enabled || !picture || height != kLines || width < 1 || width > kInterpMaxWidth) return;
+    if (!s_interp.enabled || !picture || height != kLines || width < 1 || width > kInterpMaxWidth) return;
     CycInterpFrame& frame = work();
     if (!grow(frame.composed, frame.composed_capacity, static_cast<uint64_t>(width) * kLines)) return;
     std::copy_n(picture, static_cast<size_t>(width) * kLines, frame.composed);
     frame.composed_width = width;
     frame.scene_ready = frame.view_count > 0 && inside(frame.views[0], width) && !frame.failed &&
                         !(frame.view_count == 2 && !inside(frame.views[1], width));
-    ++s_captures;
+    ++s_interp.captures;
     Lock lock;
-    s_phase = 0;
-    const int finished = s_work;
-    s_work = s_old;
-    s_old = s_new;
-    s_new = finished;
+    s_interp.phase = 0;
+    const int finished = s_interp.work;
+    s_interp.work = s_interp.oldest;
+    s_interp.oldest = s_interp.newest;
+    s_interp.newest = finished;
 }

@@ -19,10 +19,6 @@ constexpr uint32_t kDivider = 0xFF000000;
 
 const uint32_t kBlackPicture[kBlackWidth * kLines] = {};
 
-uint32_t* s_output = nullptr;
-uint8_t* s_claim = nullptr;
-uint64_t s_output_capacity = 0, s_claim_capacity = 0;
-
 int32_t blend(int32_t from, int32_t to, double t) {
     return static_cast<int32_t>(std::round(from + (to - from) * t)); // halves away from zero
 }
@@ -77,24 +73,33 @@ private:
     std::vector<Entry> entries_;
 };
 
-Places s_newest_places, s_previous_places;
+// What the presenting thread composes into, kept from one present to the next.
+struct Presenter {
+    uint32_t* output = nullptr;
+    uint8_t* claim = nullptr; // nonzero where a sprite already drew
+    uint64_t output_capacity = 0, claim_capacity = 0;
+    Places newest_places, previous_places;
+};
+// The presenter slot of the game's table carries the game's own context, so the program has one.
+Presenter s_presenter;
 
-void compose_view(const CycInterpView& old_view, const CycInterpView& view, int32_t width, double t) {
+void compose_view(Presenter& out, const CycInterpView& old_view, const CycInterpView& view, int32_t width,
+                  double t) {
     const int32_t stride = view.width + 2 * kInterpMargin;
     const int32_t shift = blend(old_view.scroll, view.scroll, t) - view.scroll;
     for (int row = 0; row < kLines; ++row)
         std::copy_n(view.background + row * stride + kInterpMargin + shift, view.width,
-                    s_output + row * width + view.x);
+                    out.output + row * width + view.x);
 
-    s_newest_places.index(view);
-    s_previous_places.index(old_view);
+    out.newest_places.index(view);
+    out.previous_places.index(old_view);
     for (int i = 0; i < view.sprite_count; ++i) {
         const CycInterpSprite& sprite = view.sprites[i];
         int32_t x = sprite.screen_x, y = sprite.screen_y;
         if (sprite.key) {
             x -= shift;
             const int32_t* before =
-                s_newest_places.find(sprite.key) ? s_previous_places.find(sprite.key) : nullptr;
+                out.newest_places.find(sprite.key) ? out.previous_places.find(sprite.key) : nullptr;
             if (before && std::abs(sprite.world_x - before[0]) <= kMaxStep &&
                 std::abs(sprite.world_y - before[1]) <= kMaxStep) {
                 x += blend(before[0], sprite.world_x, t) - sprite.world_x;
@@ -106,50 +111,52 @@ void compose_view(const CycInterpView& old_view, const CycInterpView& view, int3
             const int32_t column = x + p % 8, row = y + p / 8;
             if (!(pixel >> 24) || column < 0 || column >= view.width || row < 0 || row >= kLines) continue;
             const size_t at = static_cast<size_t>(row) * width + view.x + column;
-            if (!view.overwrite && s_claim[at]) continue;
-            s_claim[at] = 1;
+            if (!view.overwrite && out.claim[at]) continue;
+            out.claim[at] = 1;
             if ((sprite.flags & 1) && view.mask[row * stride + kInterpMargin + shift + column]) continue;
-            s_output[at] = pixel;
+            out.output[at] = pixel;
         }
     }
 
     for (int row = 0; row < kLines; ++row)
         for (int column = 0; column < view.width; ++column) {
             const uint32_t pixel = view.overlay[row * view.width + column];
-            if (pixel >> 24) s_output[row * width + view.x + column] = pixel;
+            if (pixel >> 24) out.output[row * width + view.x + column] = pixel;
         }
 }
 
 } // namespace
 
 const uint32_t* cyc_interpolation_present(void*, int* width, int* height) {
-    if (!s_enabled) {
-        if (s_original_present) return s_original_present(s_original_ctx, width, height);
+    if (!s_interp.enabled) {
+        if (s_interp.original_present) return s_interp.original_present(s_interp.original_ctx, width, height);
         return cyc_render_present(width, height);
     }
     Lock lock;
-    const CycInterpFrame &newest = s_frames[s_new], &old_frame = s_frames[s_old];
+    Presenter& out = s_presenter;
+    const CycInterpFrame &newest = s_frames[s_interp.newest], &old_frame = s_frames[s_interp.oldest];
     const uint32_t* picture = newest.composed ? newest.composed : kBlackPicture;
     const int32_t w = newest.composed && newest.composed_width ? newest.composed_width : kBlackWidth;
     *width = w;
     *height = kLines;
     const uint64_t count = static_cast<uint64_t>(w) * kLines;
-    if (!grow(s_output, s_output_capacity, count) || !grow(s_claim, s_claim_capacity, count)) return picture;
+    if (!grow(out.output, out.output_capacity, count) || !grow(out.claim, out.claim_capacity, count))
+        return picture;
     if (!can_blend(old_frame, newest)) return picture;
 
-    const double t = s_phase;
-    if (t > 0 && t < 1) ++s_fractional;
-    std::copy_n(picture, count, s_output);
-    std::fill_n(s_claim, count, 0);
+    const double t = s_interp.phase;
+    if (t > 0 && t < 1) ++s_interp.fractional;
+    std::copy_n(picture, count, out.output);
+    std::fill_n(out.claim, count, 0);
     for (int i = 0; i < newest.view_count; ++i)
-        compose_view(old_frame.views[i], newest.views[i], w, t);
+        compose_view(out, old_frame.views[i], newest.views[i], w, t);
     if (newest.view_count == 2)
         for (int row = 0; row < kLines; ++row)
-            s_output[row * w + w / 2] = kDivider;
-    return s_output;
+            out.output[row * w + w / 2] = kDivider;
+    return out.output;
 }
 
 void cyc_interpolation_phase(void*, double phase) {
     Lock lock;
-    s_phase = std::clamp(phase, 0.0, 1.0);
+    s_interp.phase = std::clamp(phase, 0.0, 1.0);
 }

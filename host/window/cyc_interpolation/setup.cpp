@@ -9,6 +9,9 @@
 
 using namespace interpolation;
 
+Interpolation interpolation::s_interp;
+CycInterpFrame interpolation::s_frames[3];
+
 namespace {
 
 // The refresh rate of a display, clamped; 0 when it cannot be read or reports none.
@@ -19,9 +22,9 @@ int display_rate(int display) {
 }
 
 void tell_table() {
-    if (!s_host) return;
-    s_host->in_between_enabled = s_enabled != 0;
-    s_host->in_between_rate = s_enabled ? static_cast<uint32_t>(s_rate) : 0;
+    if (!s_interp.host) return;
+    s_interp.host->in_between_enabled = s_interp.enabled != 0;
+    s_interp.host->in_between_rate = s_interp.enabled ? static_cast<uint32_t>(s_interp.rate) : 0;
 }
 
 } // namespace
@@ -30,21 +33,21 @@ int cyc_interpolation_option(const char* text) {
     if (!text) return 0;
     if (std::strcmp(text, "display") == 0) {
         const int rate = display_rate(0);
-        s_enabled = 1;
-        s_rate = rate ? rate : kDefaultRate;
-        s_match_display = true;
+        s_interp.enabled = 1;
+        s_interp.rate = rate ? rate : kDefaultRate;
+        s_interp.match_display = true;
     } else if (std::strcmp(text, "off") == 0) {
-        s_enabled = 0;
-        s_rate = 0;
-        s_match_display = false;
+        s_interp.enabled = 0;
+        s_interp.rate = 0;
+        s_interp.match_display = false;
     } else {
         char* end = nullptr;
         const long rate = std::strtol(text, &end, 10);
         if (!std::isdigit(static_cast<unsigned char>(*text)) || *end || rate < kMinRate || rate > kMaxRate)
             return 0;
-        s_enabled = 1;
-        s_rate = static_cast<int32_t>(rate);
-        s_match_display = false;
+        s_interp.enabled = 1;
+        s_interp.rate = static_cast<int32_t>(rate);
+        s_interp.match_display = false;
     }
     cyc_interpolation_reset();
     tell_table();
@@ -52,43 +55,43 @@ int cyc_interpolation_option(const char* text) {
 }
 
 void cyc_interpolation_window(SDL_Window* window) {
-    if (!s_enabled || !s_match_display || !window) return;
+    if (!s_interp.enabled || !s_interp.match_display || !window) return;
     const int rate = display_rate(SDL_GetWindowDisplayIndex(window));
-    if (!rate || rate == s_rate) return;
-    s_rate = rate;
+    if (!rate || rate == s_interp.rate) return;
+    s_interp.rate = rate;
     tell_table();
 }
 
 int cyc_interpolation_enabled() {
-    return s_enabled;
+    return s_interp.enabled;
 }
 
 void cyc_interpolation_reset() {
     Lock lock;
     for (CycInterpFrame& frame : s_frames)
         frame.scene_ready = 0;
-    s_phase = 0;
+    s_interp.phase = 0;
 }
 
 int cyc_interpolation_json(char* text, size_t size) {
-    const CycInterpFrame& newest = s_frames[s_new];
+    const CycInterpFrame& newest = s_frames[s_interp.newest];
     return std::snprintf(text, size,
                          "\"enabled\":%s,\"target_fps\":%d,\"snapshots\":%" PRIu64
                          ",\"fractional_presents\":%" PRIu64 ",\"views\":%d,\"scene_ready\":%s",
-                         s_enabled ? "true" : "false", s_rate, s_captures, s_fractional, newest.view_count,
-                         newest.scene_ready ? "true" : "false");
+                         s_interp.enabled ? "true" : "false", s_interp.rate, s_interp.captures,
+                         s_interp.fractional, newest.view_count, newest.scene_ready ? "true" : "false");
 }
 
 void cyc_interpolation_attach(CycHostExtras* extras) {
     if (!extras) return;
-    if (!s_lock) s_lock = SDL_CreateMutex();
-    if (!s_lock) {
-        s_enabled = 0;
+    if (!s_interp.lock) s_interp.lock = SDL_CreateMutex();
+    if (!s_interp.lock) {
+        s_interp.enabled = 0;
         return;
     }
-    s_host = extras;
-    s_original_present = extras->picture;
-    s_original_ctx = extras->user;
+    s_interp.host = extras;
+    s_interp.original_present = extras->picture;
+    s_interp.original_ctx = extras->user;
     extras->picture = cyc_interpolation_present;
     extras->present_in_between = cyc_interpolation_phase;
     tell_table();

@@ -15,26 +15,32 @@ namespace interpolation {
 constexpr int kLines = kScreenHeight;
 constexpr int kMinRate = 60, kMaxRate = 360, kDefaultRate = 120;
 
-inline int32_t s_enabled = 0;
-inline int32_t s_rate = kDefaultRate;
-inline bool s_match_display = false;
-inline SDL_mutex* s_lock = nullptr;
-inline double s_phase = 0;
-inline CycInterpFrame s_frames[3];
-inline int s_work = 2, s_new = 1, s_old = 0;
-inline uint64_t s_captures = 0, s_fractional = 0;
-inline CycHostExtras* s_host = nullptr;
-inline const uint32_t* (*s_original_present)(void*, int*, int*) = nullptr;
-inline void* s_original_ctx = nullptr;
+// The interpolation's settings, schedule and counters. The game's extension describes its frames through
+// calls that carry no context, so the program has one, `s_interp` (setup.cpp).
+struct Interpolation {
+    int32_t enabled = 0;
+    int32_t rate = kDefaultRate;
+    bool match_display = false;
+    SDL_mutex* lock = nullptr;
+    double phase = 0;
+    int work = 2, newest = 1, oldest = 0; // which of the frames each is
+    uint64_t captures = 0, fractional = 0;
+    CycHostExtras* host = nullptr;
+    const uint32_t* (*original_present)(void*, int*, int*) = nullptr;
+    void* original_ctx = nullptr;
+};
+extern Interpolation s_interp;
+// The three frames, apart from the record so that they stay zero-filled in .bss.
+extern CycInterpFrame s_frames[3];
 
 // Taken only when it exists.
 class Lock {
 public:
     Lock() {
-        if (s_lock) SDL_LockMutex(s_lock);
+        if (s_interp.lock) SDL_LockMutex(s_interp.lock);
     }
     ~Lock() {
-        if (s_lock) SDL_UnlockMutex(s_lock);
+        if (s_interp.lock) SDL_UnlockMutex(s_interp.lock);
     }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
@@ -52,7 +58,7 @@ bool grow(Element*& buffer, uint64_t& capacity, uint64_t count) {
 }
 
 inline CycInterpFrame& work() {
-    return s_frames[s_work];
+    return s_frames[s_interp.work];
 }
 
 } // namespace interpolation

@@ -12,43 +12,38 @@
 
 namespace {
 
-SDL_Thread* s_emu_thread = nullptr;
-SDL_sem* s_emu_go = nullptr;
-SDL_sem* s_emu_done = nullptr;
-bool s_emu_quit = false;
-bool s_emu_failed = false; // the thread or a semaphore could not be made: frames run here
-
 double ms_after(uint64_t from, uint64_t to) {
     return static_cast<double>(static_cast<int64_t>(to - from)) * 1000.0 /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-int emu_main(void*) {
+int emu_main(void* user) {
+    CycEmulationThread* emu = static_cast<CycEmulationThread*>(user);
     cyc_affinity_pin(1);
     for (;;) {
-        SDL_SemWait(s_emu_go);
-        if (s_emu_quit) break;
+        SDL_SemWait(emu->go);
+        if (emu->quit) break;
         cyc_run_frame();
-        SDL_SemPost(s_emu_done);
+        SDL_SemPost(emu->done);
     }
     return 0;
 }
 
-bool thread_ready() {
-    if (s_emu_thread) return true;
-    if (s_emu_failed) return false;
-    s_emu_go = SDL_CreateSemaphore(0);
-    s_emu_done = SDL_CreateSemaphore(0);
-    if (s_emu_go && s_emu_done) {
+bool thread_ready(CycEmulationThread* emu) {
+    if (emu->thread) return true;
+    if (emu->failed) return false;
+    emu->go = SDL_CreateSemaphore(0);
+    emu->done = SDL_CreateSemaphore(0);
+    if (emu->go && emu->done) {
         cyc_affinity_pin(0);
-        s_emu_quit = false;
-        s_emu_thread = SDL_CreateThread(emu_main, "nes-emulation", nullptr);
+        emu->quit = false;
+        emu->thread = SDL_CreateThread(emu_main, "nes-emulation", emu);
     }
-    if (s_emu_thread) return true;
-    if (s_emu_go) SDL_DestroySemaphore(s_emu_go);
-    if (s_emu_done) SDL_DestroySemaphore(s_emu_done);
-    s_emu_go = s_emu_done = nullptr;
-    s_emu_failed = true;
+    if (emu->thread) return true;
+    if (emu->go) SDL_DestroySemaphore(emu->go);
+    if (emu->done) SDL_DestroySemaphore(emu->done);
+    emu->go = emu->done = nullptr;
+    emu->failed = true;
     return false;
 }
 
@@ -65,6 +60,7 @@ void ib_present(CycPresentation* p, uint64_t deadline) {
         p->ib.active = false;
         return;
     }
+    FILE* log = p->pacing_logs.present.get();
     while (p->ib.active) {
         const uint64_t interval = p->ib.interval, period = p->ib.period, start = p->ib.start, n = p->ib.next;
         if (interval == 0 || n * interval + interval / 2 >= period) break;
@@ -72,7 +68,7 @@ void ib_present(CycPresentation* p, uint64_t deadline) {
         if (p->ib.cost < target) target -= p->ib.cost;
         uint64_t now = SDL_GetPerformanceCounter();
         if (std::max(now, target) >= deadline) {
-            if (cyc_pacing_log_file) std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " later]", n);
+            if (log) std::fprintf(log, " [%" PRIu64 " later]", n);
             return;
         }
         if (target > now) {
@@ -87,9 +83,9 @@ void ib_present(CycPresentation* p, uint64_t deadline) {
         show(p);
         SDL_RenderPresent(p->renderer);
         const uint64_t finished = SDL_GetPerformanceCounter();
-        if (cyc_pacing_log_file)
-            std::fprintf(cyc_pacing_log_file, " [%" PRIu64 " at %+.2f shown %+.2f]", n,
-                         ms_after(start, begun), ms_after(start, finished));
+        if (log)
+            std::fprintf(log, " [%" PRIu64 " at %+.2f shown %+.2f]", n, ms_after(start, begun),
+                         ms_after(start, finished));
         const uint64_t spent = std::min(finished - begun, interval / 2);
         p->ib.cost = p->ib.cost == 0 ? spent : (7 * p->ib.cost + spent) / 8;
         p->ib.next = n + 1;
@@ -101,7 +97,7 @@ void cyc_present_run_frame(CycPresentation* p, bool fast_forward, bool uncapped)
     const CycHostExtras* extras = cyc_host_extras();
     const bool threaded = p->ib.active && extras && extras->picture && extras->present_in_between &&
                           extras->in_between_rate != 0 && extras->in_between_enabled && !fast_forward &&
-                          !uncapped && thread_ready();
+                          !uncapped && thread_ready(&p->emu);
     if (!threaded) {
         cyc_run_frame();
         p->ib.active = false;
@@ -109,22 +105,23 @@ void cyc_present_run_frame(CycPresentation* p, bool fast_forward, bool uncapped)
     }
     cyc_zapper_state(&p->zapper);
     p->emu_frame_active = true;
-    SDL_SemPost(s_emu_go);
+    SDL_SemPost(p->emu.go);
     ib_present(p, UINT64_MAX);
-    SDL_SemWait(s_emu_done);
+    SDL_SemWait(p->emu.done);
     p->emu_frame_active = false;
     p->ib.active = false;
 }
 
-void cyc_present_shutdown() {
-    if (s_emu_thread) {
-        s_emu_quit = true;
-        SDL_SemPost(s_emu_go);
-        SDL_WaitThread(s_emu_thread, nullptr);
-        s_emu_thread = nullptr;
+void cyc_present_shutdown(CycPresentation* p) {
+    CycEmulationThread& emu = p->emu;
+    if (emu.thread) {
+        emu.quit = true;
+        SDL_SemPost(emu.go);
+        SDL_WaitThread(emu.thread, nullptr);
+        emu.thread = nullptr;
     }
-    if (s_emu_go) SDL_DestroySemaphore(s_emu_go);
-    if (s_emu_done) SDL_DestroySemaphore(s_emu_done);
-    s_emu_go = s_emu_done = nullptr;
-    s_emu_failed = false;
+    if (emu.go) SDL_DestroySemaphore(emu.go);
+    if (emu.done) SDL_DestroySemaphore(emu.done);
+    emu.go = emu.done = nullptr;
+    emu.failed = false;
 }

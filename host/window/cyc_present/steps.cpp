@@ -78,8 +78,9 @@ bool cyc_present_step(CycPresentation* p, CycPacer* pacer, const CycPassKind& pa
     SDL_RenderPresent(p->renderer);
     cyc_pacing_presented(pacer, SDL_GetPerformanceCounter());
     if (cyc_present_has_in_between()) p->ib_due = present_start + pacer->period - pacer->frequency / 5000;
-    cyc_pacing_log_present(pacer, frames_done, {p->pace_frame_start, p->pace_emu_done, p->pace_extras_done},
-                           present_start, p->vsync_active);
+    cyc_pacing_log_present(&p->pacing_logs, pacer, frames_done,
+                           {p->pace_frame_start, p->pace_emu_done, p->pace_extras_done}, present_start,
+                           p->vsync_active);
     cyc_video_apply_pending();
     return true;
 }

@@ -174,16 +174,15 @@ void latch_press(CycWindow* w, const SDL_Event& event) {
 }
 
 void read_frame(CycWindow* w, CycInputFrame* frame, bool take_taps) {
-    static uint8_t s_keys[kCycKeyCount];
     int count = 0;
     const uint8_t* state = SDL_GetKeyboardState(&count);
     count = std::clamp(count, 0, kCycKeyCount);
     for (int i = 0; i < kCycKeyCount; ++i)
-        s_keys[i] = (i < count && state[i]) || (take_taps && w->key_taps[i]) ? 1 : 0;
-    cyc_enter_latch(s_keys, &w->fullscreen_chord);
+        w->keys[i] = (i < count && state[i]) || (take_taps && w->key_taps[i]) ? 1 : 0;
+    cyc_enter_latch(w->keys, &w->fullscreen_chord);
 
     std::memset(frame, 0, sizeof *frame);
-    frame->keys = s_keys;
+    frame->keys = w->keys;
     frame->key_count = kCycKeyCount;
     frame->pad_count = w->pad_count;
     for (int pad = 0; pad < w->pad_count; ++pad) {

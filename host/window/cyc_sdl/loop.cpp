@@ -231,7 +231,7 @@ int start_window(CycWindow* w, int scale) {
 
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     cyc_pacing_begin(&w->pacer, frequency, cyc_host_frame_seconds(), counter());
-    cyc_pacing_logs_open(&w->pacer, cyc_host_frame_seconds());
+    cyc_pacing_logs_open(&w->present.pacing_logs, &w->pacer, cyc_host_frame_seconds());
     SDL_SetWindowTitle(w->present.window, w->run_name);
     return kExitOk;
 }
@@ -440,8 +440,8 @@ FramePads frame_pads(CycWindow* w, const CycInputState& input) {
                                  static_cast<uint32_t>(input.game_buttons[1])}};
     uint8_t* pads = frame.pads;
     uint32_t* words = frame.words;
-    cyc_host_window_replay(w->frames_done, pads, kCycPlayers);
-    cyc_host_window_game_input(words, kCycPlayers);
+    cyc_host_window_replay(&w->script, w->frames_done, pads, kCycPlayers);
+    cyc_host_window_game_input(&w->script, words, kCycPlayers);
     if (w->input_hold) {
         if (pads[0] | pads[1] | words[0] | words[1])
             pads[0] = pads[1] = 0, words[0] = words[1] = 0;
@@ -571,7 +571,7 @@ void pass(CycWindow* w) {
     ++w->passes;
     if (w->exit_after >= 0 && w->frames_done >= w->exit_after) w->running = 0;
     if (cyc_host_stop_signal() != 0) w->running = 0;
-    cyc_pacing_log_pass(&w->pacer, w->frames_done, counter());
+    cyc_pacing_log_pass(&w->present.pacing_logs, &w->pacer, w->frames_done, counter());
     cyc_pacing_step(&w->present, &w->pacer, kind, cyc_pacing_system_clock());
 }
 
@@ -610,9 +610,9 @@ void print_benchmark(CycWindow* w, uint64_t first_base) {
 
 // False when the replay recording ended without its archive.
 bool shut_down(CycWindow* w, uint64_t first_base) {
-    cyc_pacing_logs_close();
+    cyc_pacing_logs_close(&w->present.pacing_logs);
     if (w->uncapped) print_benchmark(w, first_base);
-    cyc_present_shutdown();
+    cyc_present_shutdown(&w->present);
     cyc_diagnostics_note("game loop ended; releasing SDL resources");
     save_settings(w);
     const bool archived = cyc_replay_shutdown();

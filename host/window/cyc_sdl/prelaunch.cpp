@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/game/cyc_fds.h"
@@ -26,7 +27,8 @@ void read_keybinds(CycWindow* w) {
         std::fprintf(stderr, "cannot read %s: not a regular file\n", path);
         return;
     }
-    static CycSettings scratch;
+    const std::unique_ptr<CycSettings> file = std::make_unique<CycSettings>();
+    CycSettings& scratch = *file;
     cyc_settings_default(&scratch);
     if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;
     if (!(w->settings.zapper_keys_given & kGivenMouse) && (scratch.zapper_keys_given & kGivenMouse))
@@ -36,8 +38,8 @@ void read_keybinds(CycWindow* w) {
 }
 
 bool launcher_wanted(CycWindow* w) {
-    if (cyc_sdl_force_launcher) return true;
-    if (cyc_ui_slots.launcher_skipped(cyc_sdl_launcher_switches, w->settings.skip_launcher)) return false;
+    if (w->force_launcher) return true;
+    if (cyc_ui_slots.launcher_skipped(w->launcher_switches, w->settings.skip_launcher)) return false;
     const char* skip = std::getenv("NESZORVAT_NO_LAUNCHER");
     return !skip || skip[0] == '\0' || skip[0] == '0';
 }
@@ -105,7 +107,7 @@ CycPrelaunchResult cyc_sdl_prelaunch(const char** image_path, const char* disk_b
     if (!open_mods(w)) return kPrelaunchFailed;
 
     if (launcher_wanted(w)) {
-        cyc_sdl_force_launcher = 0;
+        w->force_launcher = 0;
         CycDiskHandover disk = {disk_bios_path, {0, 0, 0}};
         const int result = cyc_ui_slots.launcher(&w->settings, w->settings_path, w->extras, image_path,
                                                  w->fds, &disk, cyc_session_mods_provider());

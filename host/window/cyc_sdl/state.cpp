@@ -10,10 +10,8 @@
 #include "host/picture/cyc_render.h"
 #include "host/window/cyc_sdl.h"
 
+// The one window record: start-up's entry points and the menus' host callbacks take no argument.
 CycWindow s_window;
-
-uint8_t cyc_sdl_force_launcher;
-uint8_t cyc_sdl_launcher_switches;
 
 namespace {
 
@@ -24,6 +22,15 @@ void copy_text(char* to, size_t size, const char* from) {
 }
 
 } // namespace
+
+void cyc_sdl_launcher_switches(int switches) {
+    s_window.launcher_switches = static_cast<uint8_t>(switches);
+    if (switches == 1) s_window.force_launcher = 1;
+}
+
+bool cyc_sdl_input_script(const char* path) {
+    return load_window_input(&s_window.script, path);
+}
 
 void cyc_sdl_option(const char* option, const char* value) {
     CycWindow* const w = &s_window;

@@ -10,6 +10,7 @@
 
 #include "host/game/cyc_host_extras.h"
 #include "host/input/cyc_input.h"
+#include "host/input/cyc_input_script.h"
 #include "host/settings/cyc_settings.h"
 #include "host/sound/cyc_sdl_audio.h"
 #include "host/window/cyc_pacing.h"
@@ -41,6 +42,9 @@ struct CycWindow {
     char image[kCycImagePathSize];
     const char* present_out;
     int32_t present_every;
+    uint8_t force_launcher;    // the launcher runs once even where the settings or the environment skip it
+    uint8_t launcher_switches; // as cyc_sdl_launcher_switches was told
+    InputScript script;        // --input, played back by the run
 
     // The window.
     uint8_t texture_ok;
@@ -64,6 +68,7 @@ struct CycWindow {
     // between two reads is read as held once.
     uint8_t key_taps[kCycKeyCount];
     uint32_t pad_taps[kCycMaxPads];
+    uint8_t keys[kCycKeyCount]; // the keys the last read_frame saw held; its frame points here
 
     int32_t vpad_index = -1; // of the attached virtual joystick
 

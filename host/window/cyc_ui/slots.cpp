@@ -6,6 +6,7 @@
 
 namespace {
 
+// The record the loop handed to the menus; the menus' slots carry no user pointer, so they ask cyc_ui_host.
 const CycUiHost* s_handed;
 
 int no_launcher(CycSettings*, const char*, const CycHostExtras*, const char**, uint8_t, CycDiskHandover*,
@@ -33,6 +34,7 @@ bool never() {
 
 } // namespace
 
+// The table ui/ fills from its static constructors, before any record could be handed to it.
 constinit CycUiSlots cyc_ui_slots = {
     .launcher = no_launcher,
     .launcher_switches = no_launcher_switches,
