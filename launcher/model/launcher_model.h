@@ -51,10 +51,10 @@ struct LauncherSystemProfile {
     bool (*card_block_count)(LauncherModel* model, int slot);
     int32_t ws_cells;
     int32_t display_controls;
-    int32_t verification_required;
+    int32_t artwork_gallery; // the game panel shows the artwork gallery and the disc verdict
     const void* verify;
-    int32_t verdict_block;
-    int32_t hotkey_mask; // bit n offers host hotkey n
+    int32_t disc_region_check; // the disc checklist shows Region and Disc image rows
+    int32_t hotkey_mask;       // bit n offers host hotkey n
     const char* const* home_panels;
     int32_t home_panel_count;
     const char* const* settings_panels;
@@ -83,6 +83,14 @@ struct LauncherSystemProfile {
     int32_t covers;         // the game panel offers the downloaded cover, with its line and buttons
     int32_t port_devices;   // the ports take the devices the game offers: mouse, GunCon, NeGcon, analog hold,
                             // multitap
+    int32_t media_kind;     // LauncherMediaKind
+};
+
+// What a console's game image is (`media_kind`). A disc image is never read whole by the launcher: only its
+// size is taken, and the port's disc check verifies it.
+enum LauncherMediaKind : int32_t {
+    kMediaCartridge = 0, // a ROM, cartridge or executable, read and identified by its bytes
+    kMediaDisc = 1,
 };
 
 // The binding file of a console (`binding_file`). The first four are the generic keybinds file, under the

@@ -175,6 +175,7 @@ enum : int {
     k3do = 2,
     kCdi = 3,
     kVb = 4,
+    kXbox360 = 5,
     kDreamcastBios = 7,
     kDreamcast = 8,
     kWii = 10,
@@ -283,10 +284,12 @@ std::array<LauncherSystemProfile, 25> build() {
         p[i].card_kind = 3;
         p[i].card_slots = 1;
     }
+    for (int i : {kSaturn, k3do, kCdi, kXbox360, kDreamcast, kGameCube, kVita, kPsp, kPsx})
+        p[i].media_kind = kMediaDisc;
     for (int i : {kSaturn, kCdi, kDreamcast, kGameCube, kVita, kPsp, kPsx})
-        p[i].verification_required = 1;
+        p[i].artwork_gallery = 1;
     for (int i : {kSaturn, kCdi, kGameCube, kVita, kPsp})
-        p[i].verdict_block = 1;
+        p[i].disc_region_check = 1;
 
     // The binding files and what the controller pages do with them.
     p[k3do].binding_file = kBindingFileKeybinds3do;
@@ -317,6 +320,7 @@ std::array<LauncherSystemProfile, 25> build() {
     cd = p[kGenesis];
     cd.name = "SEGA CD";
     cd.media_noun = "Disc";
+    cd.media_kind = kMediaDisc;
     cd.pad_picture = "pad_genesis.tga";
     cd.brand = "brand_genesis.tga";
     cd.button_count = 12;
