@@ -20,6 +20,20 @@ struct LauncherPadButton {
     int32_t row; // the action row it binds
 };
 extern const LauncherPadButton kNesPadButtons[8];
+
+// A controller type of the console (settings `PadMode` holds its id), with the action rows it has.
+struct LauncherPadMode {
+    int32_t id;
+    const char* label;
+    const char* description;
+    int32_t button_count; // replaces the profile's count while the mode is chosen; 0 keeps it
+};
+// A type the port may fix a seat to without offering it for choice.
+struct LauncherLockedPadMode {
+    int32_t id;
+    const char* label; // null: shown as a dash
+    const char* description;
+};
 extern const LauncherPadButton kPsxPadButtons[24];
 
 struct LauncherSystemProfile {
@@ -35,13 +49,13 @@ struct LauncherSystemProfile {
     int32_t players;
     int32_t second_players; // 1 where a second pad layout applies (Genesis, both PlayStations)
     int32_t input_mode;
-    const char* const* pad_modes;
+    const LauncherPadMode* pad_modes;
     int32_t pad_mode_count;
     int32_t pad_mode_default;
     const int32_t* bind_order;
     int32_t bind_order_rows;
     int32_t bind_order_columns;
-    const int32_t* locked_pad_modes;
+    const LauncherLockedPadMode* locked_pad_modes;
     int32_t locked_pad_mode_count;
     int32_t tpak;      // the controller ports take N64 paks
     int32_t card_tabs; // the console has memory cards (the save panel shows card tabs)

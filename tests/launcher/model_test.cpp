@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,56 @@ TEST(LauncherProfiles, PrintedAsTheTablesGiveThem) {
     std::vector<std::string> expected =
         test::split_lines(test::read_text(test::source_path("tests/launcher/profiles.tsv")));
     EXPECT_EQ(test::split_lines(run.out), expected);
+}
+
+// What a profile tells the media and controller pages, in one line.
+std::string offers(const LauncherSystemProfile& p) {
+    std::string text =
+        "media=" + std::to_string(p.media_kind) + " gallery=" + std::to_string(p.artwork_gallery);
+    if (p.pad_modes) {
+        text += " modes=";
+        for (int i = 0; i < p.pad_mode_count; ++i)
+            text += (i ? "," : "") + std::to_string(p.pad_modes[i].id) + ":" + p.pad_modes[i].label + "/" +
+                    std::to_string(p.pad_modes[i].button_count);
+    }
+    return text;
+}
+
+TEST(LauncherProfiles, WhatEachConsoleOffersThePages) {
+    // Every profile not named here: a cartridge, no gallery, no pad modes.
+    const std::map<std::string, std::string> expected = {
+        {"SEGA SATURN", "media=1 gallery=1"},
+        {"3DO", "media=1 gallery=0"},
+        {"PHILIPS CD-I", "media=1 gallery=1"},
+        {"XBOX 360", "media=1 gallery=0"},
+        {"SEGA DREAMCAST", "media=1 gallery=1"},
+        {"NINTENDO GAMECUBE", "media=1 gallery=1"},
+        {"PLAYSTATION VITA", "media=1 gallery=1"},
+        {"PSP", "media=1 gallery=1"},
+        {"PLAYSTATION", "media=1 gallery=1 modes=1:Analog/24,2:D-Pad/24"},
+        {"SEGA GENESIS",
+         "media=0 gallery=0 modes=1:Mode 1/12,2:Mode 2/12,3:Mode 3/12,4:Mode 4/12,5:Mode 5/12,6:Mode 6/12"},
+        {"SEGA CD",
+         "media=1 gallery=0 modes=1:Mode 1/12,2:Mode 2/12,3:Mode 3/12,4:Mode 4/12,5:Mode 5/12,6:Mode 6/12"},
+    };
+    for (int i = 0; i < launcher_system_profile_count(); ++i) {
+        const LauncherSystemProfile& p = *launcher_system_profile_at(i);
+        auto found = expected.find(p.name);
+        EXPECT_EQ(offers(p), found == expected.end() ? "media=0 gallery=0" : found->second) << p.name;
+    }
+
+    // The PS1 controller-type list shows the profile's modes by their names.
+    ZorvatLauncherCGameInfo game{};
+    game.system_name = "PLAYSTATION";
+    game.pad_mode_offered = 1;
+    game.port_types_offered = 1;
+    Model psx(&game);
+    PortTypeItem items[12];
+    ASSERT_EQ(launcher_model_player_port_types(psx.get(), 0, items, 12), 2);
+    EXPECT_STREQ(items[0].label, "Analog");
+    EXPECT_STREQ(items[1].label, "D-Pad");
+    launcher_model_set_pad_mode(psx.get(), 0, 2);
+    EXPECT_STREQ(launcher_model_port_type_label(psx.get(), 0), "D-Pad");
 }
 
 TEST(LauncherProfiles, ChosenByNameThenByFallback) {

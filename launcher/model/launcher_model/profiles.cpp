@@ -95,8 +95,13 @@ const LauncherPadButton kSnesPadButtons[12] = {
 };
 const char* const kNeutralScreenKinds[7] = {"Screen 1", "Screen 2", "Screen 3", "Screen 4",
                                             "Screen 5", "Screen 6", "Screen 7"};
-const char* const kNeutralPadModes[6] = {"Mode 1", "Mode 2", "Mode 3", "Mode 4", "Mode 5", "Mode 6"};
-const int32_t kLockedPadModes[1] = {0};
+const LauncherPadMode kPsxPadModes[2] = {{1, "Analog", "", 24}, {2, "D-Pad", "", 24}};
+const LauncherLockedPadMode kPsxLockedPadModes[1] = {{0, nullptr, nullptr}};
+// The Genesis port names its controller types itself.
+const LauncherPadMode kGenesisPadModes[6] = {
+    {1, "Mode 1", "", 12}, {2, "Mode 2", "", 12}, {3, "Mode 3", "", 12},
+    {4, "Mode 4", "", 12}, {5, "Mode 5", "", 12}, {6, "Mode 6", "", 12},
+};
 const int32_t kBindOrder[24] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 const char* const kNesRenderers[2] = {"Accelerated", "Software"};
@@ -260,11 +265,11 @@ std::array<LauncherSystemProfile, 25> build() {
     p[kSnes].buttons = kSnesPadButtons;
     for (int i : {kGenesis, kPs2, kPsx})
         p[i].second_players = 1;
-    p[kGenesis].pad_modes = kNeutralPadModes;
+    p[kGenesis].pad_modes = kGenesisPadModes;
     p[kGenesis].pad_mode_count = 6;
-    p[kPsx].pad_modes = kNeutralPadModes;
+    p[kPsx].pad_modes = kPsxPadModes;
     p[kPsx].pad_mode_count = 2;
-    p[kPsx].locked_pad_modes = kLockedPadModes;
+    p[kPsx].locked_pad_modes = kPsxLockedPadModes;
     p[kPsx].locked_pad_mode_count = 1;
     for (int i : {kN64, kSnes}) {
         p[i].bind_order = kBindOrder;
