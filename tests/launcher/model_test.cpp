@@ -51,11 +51,22 @@ std::string offers(const LauncherSystemProfile& p) {
             text += (i ? "," : "") + std::to_string(p.pad_modes[i].id) + ":" + p.pad_modes[i].label + "/" +
                     std::to_string(p.pad_modes[i].button_count);
     }
+    if (p.bind_order) {
+        text +=
+            " grid=" + std::to_string(p.bind_order_columns) + "x" + std::to_string(p.bind_order_rows) + ":";
+        std::vector<int> seen(p.button_count, 0);
+        for (int i = 0; i < p.bind_order_columns * p.bind_order_rows; ++i) {
+            const int row = p.bind_order[i];
+            text += (i ? "," : "") + std::to_string(row);
+            if (row < 0 || row >= p.button_count || seen[row]++) text += "(not once)";
+        }
+    }
     return text;
 }
 
 TEST(LauncherProfiles, WhatEachConsoleOffersThePages) {
-    // Every profile not named here: a cartridge, no gallery, no pad modes.
+    // Every profile not named here: a cartridge, no gallery, no pad modes, no binding grid. A grid lists the
+    // rows column by column, each row once.
     const std::map<std::string, std::string> expected = {
         {"SEGA SATURN", "media=1 gallery=1"},
         {"3DO", "media=1 gallery=0"},
@@ -64,6 +75,8 @@ TEST(LauncherProfiles, WhatEachConsoleOffersThePages) {
         {"SEGA DREAMCAST", "media=1 gallery=1"},
         {"NINTENDO GAMECUBE", "media=1 gallery=1"},
         {"PLAYSTATION VITA", "media=1 gallery=1"},
+        {"SUPER NINTENDO", "media=0 gallery=0 grid=3x4:0,1,2,3,4,5,6,7,8,9,10,11"},
+        {"NINTENDO 64", "media=0 gallery=0 grid=3x6:14,15,16,17,0,1,4,5,6,7,8,9,10,11,12,13,2,3"},
         {"PSP", "media=1 gallery=1"},
         {"PLAYSTATION", "media=1 gallery=1 modes=1:Analog/24,2:D-Pad/24"},
         {"SEGA GENESIS",

@@ -102,8 +102,11 @@ const LauncherPadMode kGenesisPadModes[6] = {
     {1, "Mode 1", "", 12}, {2, "Mode 2", "", 12}, {3, "Mode 3", "", 12},
     {4, "Mode 4", "", 12}, {5, "Mode 5", "", 12}, {6, "Mode 6", "", 12},
 };
-const int32_t kBindOrder[24] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+// The gamepad binding grids, column by column: the SNES pad's directions, face buttons, then shoulders
+// with Start and Select; the N64 pad's stick with A and B, D-pad with L and R, C buttons with Z and Start
+// (its rows in binding-file order: A, B, Z, Start, D-pad, L, R, C buttons, stick).
+const int32_t kSnesGamepadBindOrder[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+const int32_t kN64GamepadBindOrder[18] = {14, 15, 16, 17, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 3};
 const char* const kNesRenderers[2] = {"Accelerated", "Software"};
 // Null-terminated, as the panel lookup walks it.
 const char* const kControllerPanels[2] = {"controller_config", nullptr};
@@ -271,11 +274,12 @@ std::array<LauncherSystemProfile, 25> build() {
     p[kPsx].pad_mode_count = 2;
     p[kPsx].locked_pad_modes = kPsxLockedPadModes;
     p[kPsx].locked_pad_mode_count = 1;
-    for (int i : {kN64, kSnes}) {
-        p[i].bind_order = kBindOrder;
-        p[i].bind_order_rows = p[i].button_count;
-        p[i].bind_order_columns = 1;
-    }
+    p[kSnes].bind_order = kSnesGamepadBindOrder;
+    p[kSnes].bind_order_columns = 3;
+    p[kSnes].bind_order_rows = 4;
+    p[kN64].bind_order = kN64GamepadBindOrder;
+    p[kN64].bind_order_columns = 3;
+    p[kN64].bind_order_rows = 6;
     p[kN64].tpak = 1;
     // The PS1 keeps card files; the GameCube and both Dreamcast profiles keep the port's host cards, the
     // Dreamcast ones without card tabs.
