@@ -98,6 +98,7 @@ struct LauncherSystemProfile {
     int32_t port_devices;   // the ports take the devices the game offers: mouse, GunCon, NeGcon, analog hold,
                             // multitap
     int32_t media_kind;     // LauncherMediaKind
+    int32_t map_all_pads;   // "ps2": Auto Map All runs over the PS1-style tables (no profile sets it)
 };
 
 // What a console's game image is (`media_kind`). A disc image is never read whole by the launcher: only its
