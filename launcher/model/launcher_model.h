@@ -373,7 +373,7 @@ struct LauncherContentPage {
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
     X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
     X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps) X(bios_label) X(bios_verify) \
-    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach)
+    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach) X(peripherals_title)
 // Fields kept as the port gave them, under a name of the model's own: X(model's name, description's name).
 #define LAUNCHER_MODEL_GAME_RENAMES(X) \
     X(rom_cfg_name, rom_cfg_path) X(msu1_patch_path, msu1_patch) X(save_import_provider, save_import) \
@@ -388,20 +388,22 @@ struct LauncherContentPage {
     X(assist_labels, shortcut_labels) X(card_inspect_cb, card_check) X(card_slot_limit, card_slots)
 // Switches, kept as 0 or 1, under the description's name ...
 #define LAUNCHER_MODEL_GAME_SWITCHES(X) \
-    X(widescreen_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) X(hdpack_offered) \
-    X(light_gun_offered) X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) X(affine_filter_offered) \
+    X(widescreen_offered) X(resume_mode) X(integer_scale_offered) X(hdpack_offered) \
+    X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) X(affine_filter_offered) \
     X(frame_blend_offered) X(run_ahead_offered) X(record_replay_offered) X(shader_offered) X(fmv_filter_offered) \
     X(vsync_offered) X(vrr_offered) X(rewind_offered) X(solar_offered) X(mouse_offered) X(adaptive_view_offered) \
     X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
     X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
     X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
-    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch)
+    X(bindings_in_settings) X(bios_entry_given)
 // ... and under a name of the model's own.
 #define LAUNCHER_MODEL_GAME_RENAMED_SWITCHES(X) \
     X(msu1_available, msu1_offered) X(open_launcher_hotkey, open_launcher_hotkey_offered) \
     X(screenshot_hotkey, screenshot_hotkey_offered) X(host_prepares_image, preparation_switch_2) \
     X(rebuild_after_prepare, preparation_switch_3) X(rom_patch_offered, image_patch_offered) \
-    X(has_expected_crc32, crc32_given) X(image_pinned, external_image) X(setup_wizard_enabled, setup_wizard_switch)
+    X(has_expected_crc32, crc32_given) X(image_pinned, external_image) X(setup_wizard_enabled, setup_wizard_switch) \
+    X(zapper_offered, light_gun_offered) X(mouse_buttons_as_keys, capture_switch) \
+    X(bindings_hidden, controller_view_switch) X(assist_tools_mode, assist_switch)
 // The length of a list, 0 when the list is absent or its count below 1: X(model's count, list, count).
 #define LAUNCHER_MODEL_GAME_COUNTS(X) \
     X(msu1_pack_count, msu1_packs, msu1_pack_count) X(view_mode_count, view_modes, view_mode_count) \
@@ -529,6 +531,7 @@ struct LauncherModel {
     int (*player_limit_cb)(void* user);
     int (*missing_controller_cb)(void* user, uint32_t seats_with_device);
     void* host_input_user;
+    const char* assist_note; // the port's note on the assist rows, or null
     const PortTypeRow* port_types;
     int32_t port_type_count; // at most 12
     const ZorvatLauncherCFixedController* fixed_controller;

@@ -145,6 +145,68 @@ TEST(LauncherProfiles, ChosenByNameThenByFallback) {
     EXPECT_EQ(without->player_count, 2);
 }
 
+int answer_one(void*) {
+    return 1;
+}
+int answer_two(void*, uint32_t) {
+    return 2;
+}
+
+TEST(LauncherModelInit, TakesThePortsInputOffersAndTexts) {
+    struct Case {
+        const char* what;
+        void (*given)(ZorvatLauncherCGameInfo&);
+        bool (*holds)(LauncherModel*);
+    };
+    static ZorvatLauncherCAssistTools tools{.note = "Hold Select."};
+    static int user;
+    const Case cases[] = {
+        {"the player limit shows one seat of four",
+         [](auto& g) {
+             g.players = 4;
+             g.player_limit_callback = answer_one;
+             g.player_callback_user = &user;
+         },
+         [](LauncherModel* m) {
+             return launcher_model_visible_player_count(m) == 1 && m->host_input_user == &user;
+         }},
+        {"the missing controller is the port's answer",
+         [](auto& g) { g.missing_controller_callback = answer_two; },
+         [](LauncherModel* m) { return launcher_model_missing_controller(m) == 2; }},
+        {"the NeGcon is a PS1 controller type",
+         [](auto& g) {
+             g.system_name = "PLAYSTATION";
+             g.pad_mode_offered = g.port_types_offered = 1;
+             g.negcon_offered = 1;
+         },
+         [](LauncherModel* m) {
+             PortTypeItem items[12];
+             const int n = launcher_model_player_port_types(m, 0, items, 12);
+             return n == 3 && !strcmp(items[2].label, "NeGcon") && launcher_model_negcon_mode_available(m);
+         }},
+        {"the port owns the setup files", [](auto& g) { g.host_owns_setup_files = 1; },
+         [](LauncherModel* m) { return m->host_owns_setup_files == 1; }},
+        {"the Peripherals heading", [](auto& g) { g.peripherals_title = "Expansion"; },
+         [](LauncherModel* m) { return m->peripherals_title && !strcmp(m->peripherals_title, "Expansion"); }},
+        {"the assist note", [](auto& g) { g.assist_table = &tools; },
+         [](LauncherModel* m) { return m->assist_note == tools.note; }},
+        {"the input switches under their own names",
+         [](auto& g) {
+             g.light_gun_offered = g.capture_switch = g.controller_view_switch = g.assist_switch = 7;
+         },
+         [](LauncherModel* m) {
+             return m->zapper_offered == 1 && m->mouse_buttons_as_keys == 1 && m->bindings_hidden == 1 &&
+                    m->assist_tools_mode == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        ZorvatLauncherCGameInfo game = nes_game();
+        c.given(game);
+        Model model(&game);
+        EXPECT_TRUE(c.holds(model.get())) << c.what;
+    }
+}
+
 TEST(LauncherModelInit, CorrectsTheSettings) {
     struct Case {
         const char* what;

@@ -735,6 +735,12 @@ void lm_init_seats(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
         m->mouse_port_offered = g->mouse_pair_offered != 0;
         m->guncon_offered = g->gun_source_offered != 0;
         m->analog_hold_offered = g->analog_hold_offered != 0;
+        m->negcon_offered = g->negcon_offered != 0;
+        m->player_limit_cb = g->player_limit_callback;
+        m->missing_controller_cb = g->missing_controller_callback;
+        m->host_input_user = g->player_callback_user;
+        if (const auto* tools = static_cast<const ZorvatLauncherCAssistTools*>(g->assist_table))
+            m->assist_note = tools->note;
         int buttons = m->profile ? m->profile->button_count : 12;
         if (!profile_has_modes(m) && g->extra_actions && g->extra_action_count > 0) {
             m->host_button_labels = g->extra_actions;
