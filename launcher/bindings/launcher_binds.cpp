@@ -319,7 +319,7 @@ void reload_player_display(LauncherModel* m, int p) {
                             m->pad2_texts[0][row], 32);
             }
         } else if (file == kBindingFileKeybindsSnes) {
-            char tokens[12][32] = {};
+            char tokens[12][kSnesGamepadTokenSize] = {};
             s.snes_read_config_order(p - 1, tokens);
             for (int row = 0; row < 12; ++row) {
                 const char* token = tokens[kSnesUiToGamepadConfig[row]];
