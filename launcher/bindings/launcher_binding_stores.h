@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// One source of a SNES gamepad layout: 47 characters and the terminator.
+inline constexpr int kSnesGamepadTokenSize = 48;
+
 struct LauncherModel;
 struct zui_pad_spec; // a layout of the gamepad store (pad_binds.h)
 
@@ -74,7 +77,7 @@ struct LauncherBindingStores {
     void (*pad_remember)(const zui_pad_spec* layout, const char* path, const char* guid, const char* name);
     const zui_pad_spec* gba_pad_spec;
     // The SNES pad profile in config.ini: twelve source tokens per player.
-    void (*snes_read_config_order)(int player, char tokens[12][32]);
+    void (*snes_read_config_order)(int player, char tokens[12][kSnesGamepadTokenSize]);
     void (*snes_label)(const char* token, char out[32]);
     void (*snes_set_button)(char (*texts)[24][32], int player, int row, int kind, int index, int sign);
     void (*snes_reset_player)(int player);

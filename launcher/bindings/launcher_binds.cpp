@@ -319,7 +319,7 @@ void reload_player_display(LauncherModel* m, int p) {
                             m->pad2_texts[0][row], 32);
             }
         } else if (file == kBindingFileKeybindsSnes) {
-            char tokens[12][32] = {};
+            char tokens[12][kSnesGamepadTokenSize] = {};
             s.snes_read_config_order(p - 1, tokens);
             for (int row = 0; row < 12; ++row) {
                 const char* token = tokens[kSnesUiToGamepadConfig[row]];
@@ -544,13 +544,13 @@ void store_zapper(LauncherModel* m, int32_t& field, bool on) {
 } // namespace
 
 void launcher_model_toggle_zapper_mouse(LauncherModel* m) {
-    if (!m || !m->light_gun_offered) return;
+    if (!m || !m->zapper_offered) return;
     m->zapper_aim_mouse = !m->zapper_aim_mouse;
     store_zapper(m, m->settings.zapper_mouse, m->zapper_aim_mouse);
 }
 
 void launcher_model_toggle_zapper_crosshair(LauncherModel* m) {
-    if (!m || !m->light_gun_offered) return;
+    if (!m || !m->zapper_offered) return;
     m->zapper_crosshair = !m->zapper_crosshair;
     store_zapper(m, m->settings.zapper_crosshair, m->zapper_crosshair);
 }

@@ -58,7 +58,7 @@ bool section_value(const char* section, const char* key, bool semicolon_comments
     return false;
 }
 
-std::string joined(const char tokens[12][32]) {
+std::string joined(const char tokens[12][kSnesGamepadTokenSize]) {
     std::string text;
     for (int i = 0; i < 12; ++i)
         text += (i ? ", " : "") + std::string(tokens[i]);
@@ -84,9 +84,9 @@ void copy(char* out, size_t size, const std::string& text) {
 
 } // namespace
 
-void snes_gamepad_read_config_order(int player, char tokens[12][32]) {
+void snes_gamepad_read_config_order(int player, char tokens[12][kSnesGamepadTokenSize]) {
     for (int i = 0; i < 12; ++i)
-        copy(tokens[i], 32, kSnesGamepadDefaultControls[i]);
+        copy(tokens[i], kSnesGamepadTokenSize, kSnesGamepadDefaultControls[i]);
     std::string value;
     if (!section_value("GamepadMap", layout_key(player).c_str(), false, &value)) return;
     if (size_t hash = value.find('#'); hash != std::string::npos) value.resize(hash);
@@ -95,20 +95,20 @@ void snes_gamepad_read_config_order(int player, char tokens[12][32]) {
         size_t comma = value.find(',', start);
         std::string token = trim(
             value.substr(start, comma == std::string::npos ? std::string::npos : comma - start), " \t\r\n");
-        copy(tokens[i], 32, token.substr(0, 47));
+        copy(tokens[i], kSnesGamepadTokenSize, token.substr(0, kSnesGamepadTokenSize - 1));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
 }
 
-void snes_gamepad_write_config_order(int player, const char tokens[12][32]) {
+void snes_gamepad_write_config_order(int player, const char tokens[12][kSnesGamepadTokenSize]) {
     launcher_ini_kv_write(config_path(), "GamepadMap", layout_key(player).c_str(), joined(tokens).c_str());
 }
 
 void snes_gamepad_reset_player(int player) {
-    char tokens[12][32];
+    char tokens[12][kSnesGamepadTokenSize];
     for (int i = 0; i < 12; ++i)
-        copy(tokens[i], 32, kSnesGamepadDefaultControls[i]);
+        copy(tokens[i], kSnesGamepadTokenSize, kSnesGamepadDefaultControls[i]);
     snes_gamepad_write_config_order(player, tokens);
 }
 
@@ -127,9 +127,9 @@ void snes_gamepad_set_button(char (*texts)[24][32], int player, int row, int kin
     else if (kind == 2 && sign >= 0 && index == 5)
         token = "R2";
     if (!token) return;
-    char tokens[12][32];
+    char tokens[12][kSnesGamepadTokenSize];
     snes_gamepad_read_config_order(player, tokens);
-    copy(tokens[kSnesUiToGamepadConfig[row]], 32, token);
+    copy(tokens[kSnesUiToGamepadConfig[row]], kSnesGamepadTokenSize, token);
     snes_gamepad_write_config_order(player, tokens);
     if (!texts) return;
     if (*token)
@@ -186,7 +186,7 @@ int launcher_binds_snes_profile_exists(const LauncherModel* m, int player) {
 void launcher_binds_save_snes_gamepad(LauncherModel* m, int player) {
     if (!snes(m, player) || !seat_guid(m, player)[0]) return;
     std::string section = controller_section(seat_guid(m, player));
-    char tokens[12][32];
+    char tokens[12][kSnesGamepadTokenSize];
     snes_gamepad_read_config_order(player - 1, tokens);
     launcher_ini_kv_write(config_path(), section.c_str(), "Controls", joined(tokens).c_str());
     int deadzone = m->settings.deadzone[player - 1];

@@ -7,12 +7,13 @@
 
 #include <cstddef>
 
+#include "launcher/bindings/launcher_binding_stores.h"
 #include "launcher/model/launcher_model.h"
 
 extern const char* const kSnesGamepadDefaultControls[12];
 
-void snes_gamepad_read_config_order(int player, char tokens[12][32]);
-void snes_gamepad_write_config_order(int player, const char tokens[12][32]);
+void snes_gamepad_read_config_order(int player, char tokens[12][kSnesGamepadTokenSize]);
+void snes_gamepad_write_config_order(int player, const char tokens[12][kSnesGamepadTokenSize]);
 void snes_gamepad_reset_player(int player);
 // kind 0 clears, 1 a controller button 0..14, 2 a trigger axis (4 or 5) with a sign of 0 or more.
 void snes_gamepad_set_button(char (*texts)[24][32], int player, int row, int kind, int index, int sign);

@@ -20,6 +20,20 @@ struct LauncherPadButton {
     int32_t row; // the action row it binds
 };
 extern const LauncherPadButton kNesPadButtons[8];
+
+// A controller type of the console (settings `PadMode` holds its id), with the action rows it has.
+struct LauncherPadMode {
+    int32_t id;
+    const char* label;
+    const char* description;
+    int32_t button_count; // replaces the profile's count while the mode is chosen; 0 keeps it
+};
+// A type the port may fix a seat to without offering it for choice.
+struct LauncherLockedPadMode {
+    int32_t id;
+    const char* label; // null: shown as a dash
+    const char* description;
+};
 extern const LauncherPadButton kPsxPadButtons[24];
 
 struct LauncherSystemProfile {
@@ -35,13 +49,13 @@ struct LauncherSystemProfile {
     int32_t players;
     int32_t second_players; // 1 where a second pad layout applies (Genesis, both PlayStations)
     int32_t input_mode;
-    const char* const* pad_modes;
+    const LauncherPadMode* pad_modes;
     int32_t pad_mode_count;
     int32_t pad_mode_default;
     const int32_t* bind_order;
     int32_t bind_order_rows;
     int32_t bind_order_columns;
-    const int32_t* locked_pad_modes;
+    const LauncherLockedPadMode* locked_pad_modes;
     int32_t locked_pad_mode_count;
     int32_t tpak;      // the controller ports take N64 paks
     int32_t card_tabs; // the console has memory cards (the save panel shows card tabs)
@@ -51,10 +65,10 @@ struct LauncherSystemProfile {
     bool (*card_block_count)(LauncherModel* model, int slot);
     int32_t ws_cells;
     int32_t display_controls;
-    int32_t verification_required;
+    int32_t artwork_gallery; // the game panel shows the artwork gallery and the disc verdict
     const void* verify;
-    int32_t verdict_block;
-    int32_t hotkey_mask; // bit n offers host hotkey n
+    int32_t disc_region_check; // the disc checklist shows Region and Disc image rows
+    int32_t hotkey_mask;       // bit n offers host hotkey n
     const char* const* home_panels;
     int32_t home_panel_count;
     const char* const* settings_panels;
@@ -83,6 +97,15 @@ struct LauncherSystemProfile {
     int32_t covers;         // the game panel offers the downloaded cover, with its line and buttons
     int32_t port_devices;   // the ports take the devices the game offers: mouse, GunCon, NeGcon, analog hold,
                             // multitap
+    int32_t media_kind;     // LauncherMediaKind
+    int32_t map_all_pads;   // "ps2": Auto Map All runs over the PS1-style tables (no profile sets it)
+};
+
+// What a console's game image is (`media_kind`). A disc image is never read whole by the launcher: only its
+// size is taken, and the port's disc check verifies it.
+enum LauncherMediaKind : int32_t {
+    kMediaCartridge = 0, // a ROM, cartridge or executable, read and identified by its bytes
+    kMediaDisc = 1,
 };
 
 // The binding file of a console (`binding_file`). The first four are the generic keybinds file, under the
@@ -351,7 +374,8 @@ struct LauncherContentPage {
     X(aspect_bits) X(record_replay_tooltip) X(view_modes) X(display_layouts) X(languages) X(renderer_labels) \
     X(renderer_ids) X(renderer_count) X(renderer_note) X(internal_resolution_note) X(netplay_mode) X(netplay_list) \
     X(netplay) X(mod_provider) X(content_importer) X(expected_crc32) X(known_dumps) X(bios_label) X(bios_verify) \
-    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach) X(rom_patch_note)
+    X(system_files) X(image_file_type) X(bios_file_type) X(rom_sources) X(peripheral_attach) X(rom_patch_note) \
+    X(peripherals_title)
 // Fields kept as the port gave them, under a name of the model's own: X(model's name, description's name).
 #define LAUNCHER_MODEL_GAME_RENAMES(X) \
     X(rom_cfg_name, rom_cfg_path) X(msu1_patch_path, msu1_patch) X(save_import_provider, save_import) \
@@ -366,20 +390,22 @@ struct LauncherContentPage {
     X(assist_labels, shortcut_labels) X(card_inspect_cb, card_check) X(card_slot_limit, card_slots)
 // Switches, kept as 0 or 1, under the description's name ...
 #define LAUNCHER_MODEL_GAME_SWITCHES(X) \
-    X(widescreen_offered) X(resume_mode) X(capture_switch) X(integer_scale_offered) X(hdpack_offered) \
-    X(light_gun_offered) X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) X(affine_filter_offered) \
+    X(widescreen_offered) X(resume_mode) X(integer_scale_offered) X(hdpack_offered) \
+    X(pipeline_offered) X(gyro_offered) X(sharp_fractional_offered) X(affine_filter_offered) \
     X(frame_blend_offered) X(run_ahead_offered) X(record_replay_offered) X(shader_offered) X(fmv_filter_offered) \
     X(vsync_offered) X(vrr_offered) X(rewind_offered) X(solar_offered) X(mouse_offered) X(adaptive_view_offered) \
     X(scanlines_offered) X(automatic_quality_offered) X(screen_kind_offered) X(texture_filter_offered) \
     X(interpolation_offered) X(window_size_offered) X(renderer_choice_offered) X(internal_resolution_offered) \
     X(virtual_stylus_offered) X(display_aspect_key) X(deadzone_step) X(bios_required) X(port_types_offered) \
-    X(bindings_in_settings) X(bios_entry_given) X(controller_view_switch) X(assist_switch)
+    X(bindings_in_settings) X(bios_entry_given)
 // ... and under a name of the model's own.
 #define LAUNCHER_MODEL_GAME_RENAMED_SWITCHES(X) \
     X(msu1_available, msu1_offered) X(open_launcher_hotkey, open_launcher_hotkey_offered) \
     X(screenshot_hotkey, screenshot_hotkey_offered) X(host_prepares_image, preparation_switch_2) \
     X(rebuild_after_prepare, preparation_switch_3) X(rom_patch_offered, image_patch_offered) \
-    X(has_expected_crc32, crc32_given) X(image_pinned, external_image) X(setup_wizard_enabled, setup_wizard_switch)
+    X(has_expected_crc32, crc32_given) X(image_pinned, external_image) X(setup_wizard_enabled, setup_wizard_switch) \
+    X(zapper_offered, light_gun_offered) X(mouse_buttons_as_keys, capture_switch) \
+    X(bindings_hidden, controller_view_switch) X(assist_tools_mode, assist_switch)
 // The length of a list, 0 when the list is absent or its count below 1: X(model's count, list, count).
 #define LAUNCHER_MODEL_GAME_COUNTS(X) \
     X(msu1_pack_count, msu1_packs, msu1_pack_count) X(view_mode_count, view_modes, view_mode_count) \
@@ -507,6 +533,7 @@ struct LauncherModel {
     int (*player_limit_cb)(void* user);
     int (*missing_controller_cb)(void* user, uint32_t seats_with_device);
     void* host_input_user;
+    const char* assist_note; // the port's note on the assist rows, or null
     const PortTypeRow* port_types;
     int32_t port_type_count; // at most 12
     const ZorvatLauncherCFixedController* fixed_controller;

@@ -390,6 +390,17 @@ struct ZorvatLauncherCRoomCartridges {
 
 // A controller built into one port, such as a unit with a microphone; its box replaces the port's player
 // panel. Texts are translated when drawn.
+// The port's Assist Tools table (the description's assist table): its note, the fast-forward range in the
+// port's speed units and the two integers the port keeps the speed and the shortcut mode in.
+struct ZorvatLauncherCAssistTools {
+    const char* note;
+    int32_t fast_forward_min;   // 2 when not above 0
+    int32_t fast_forward_max;   // at least the minimum
+    int32_t fast_forward_scale; // speed units per 1x, 1..1000
+    int32_t* fast_forward_speed;
+    int32_t* fast_forward_toggle; // 0 Hold, 1 Toggle
+};
+
 struct ZorvatLauncherCFixedController {
     int32_t port;     // 0-based
     const char* name; // heading of its box; null or empty: none
@@ -664,10 +675,17 @@ struct ZorvatLauncherCFixedController {
     X(const PortTypeRow*, port_type_table) \
     X(int32_t, port_type_count) /* 1..12 */ \
     X(const char* (*)(const char* save_path, int flags), play_check) \
-    X(const void*[3], player_tables) \
+    /* How many seats show: the answer, at most the player count (0 or less shows one). */ \
+    X(int (*)(void* user), player_limit_callback) \
+    /* Non-zero when a shown player lacks the device its input choice needs (bit n: seat n has a device). */ \
+    X(int (*)(void* user, uint32_t seats_with_device), missing_controller_callback) \
+    X(void*, player_callback_user) \
     X(uint8_t, start_from_offered) /* the start-from list of recent states and boot replays */ \
     X(uint8_t, quick_mods_offered) /* the Quick Mods card and "Show in Quick Mods" */ \
-    X(const char*, rom_patch_note) /* under the ROM patch row, or null */
+    X(uint8_t, host_owns_setup_files) /* the port keeps the chosen paths itself: no sidecar file is written */ \
+    X(uint8_t, negcon_offered) /* PS1: the NeGcon controller type */ \
+    X(const char*, rom_patch_note) /* under the ROM patch row, or null */ \
+    X(const char*, peripherals_title) /* heading of the Peripherals box; null: "Peripherals" */
 // clang-format on
 struct ZorvatLauncherCGameInfo {
     ZORVAT_LAUNCHER_GAME_INFO_FIELDS(ZORVAT_LAUNCHER_DECLARE)
@@ -1019,8 +1037,10 @@ struct ZorvatLauncherCNetplayCallbacks {
 static_assert(sizeof(ZorvatLauncherCFixedControllerStatus) == 648);
 static_assert(offsetof(ZorvatLauncherCGameInfo, start_from_offered) == 1736 &&
               offsetof(ZorvatLauncherCGameInfo, quick_mods_offered) == 1737 &&
+              offsetof(ZorvatLauncherCGameInfo, negcon_offered) == 1739 &&
               offsetof(ZorvatLauncherCGameInfo, rom_patch_note) == 1744 &&
-              sizeof(ZorvatLauncherCGameInfo) == 1752);
+              offsetof(ZorvatLauncherCGameInfo, peripherals_title) == 1752 &&
+              sizeof(ZorvatLauncherCGameInfo) == 1760);
 static_assert(sizeof(KnownDumpRow) == 48 && offsetof(KnownDumpRow, accepted) == 32);
 static_assert(sizeof(ZorvatLauncherCBiosStatus) == 176 && sizeof(ZorvatLauncherCSystemFile) == 1992);
 static_assert(sizeof(ZorvatLauncherCDiscCheckResult) == 376);

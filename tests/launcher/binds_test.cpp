@@ -133,7 +133,7 @@ const LauncherBindingStores kRecording = {
                        const char* n) { note("gba_pad_remember %s %s", g, n); },
     .gba_pad_spec = nullptr,
     .snes_read_config_order =
-        [](int, char tokens[12][32]) {
+        [](int, char tokens[12][kSnesGamepadTokenSize]) {
             for (int i = 0; i < 12; ++i)
                 snprintf(tokens[i], 32, i == 4 ? "" : "t%d", i);
         },

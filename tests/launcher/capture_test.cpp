@@ -191,6 +191,17 @@ TEST(LauncherCapture, AutoMapAllVisitsThePs1Rows) {
     Model other(nes());
     launcher_model_begin_map_all(other.get());
     EXPECT_FALSE(other->map_all);
+
+    // On "ps2" only where the profile allows it.
+    game.system_name = "PLAYSTATION 2";
+    Model ps2(game);
+    launcher_model_begin_map_all(ps2.get());
+    EXPECT_FALSE(ps2->map_all);
+    LauncherSystemProfile allowing = *ps2->profile;
+    allowing.map_all_pads = 1;
+    ps2->profile = &allowing;
+    launcher_model_begin_map_all(ps2.get());
+    EXPECT_TRUE(ps2->map_all && ps2->capturing && ps2->capture_row == 0);
 }
 
 } // namespace

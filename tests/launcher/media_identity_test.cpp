@@ -287,6 +287,57 @@ TEST(MediaIdentity, APathThatDoesNotFitIsRefusedWhole) {
     EXPECT_EQ(model->rom_verdict, 6);
 }
 
+// Bytes this process has read through the system so far ("rchar" of /proc/self/io).
+unsigned long long bytes_read_so_far() {
+    std::istringstream io(test::read_text("/proc/self/io"));
+    std::string key;
+    unsigned long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+TEST(MediaIdentity, ADiscImageIsMeasuredNotRead) {
+    test::TempDir dir;
+    // Sparse: 2 GiB and a sector that take no room on the disk, but would all be read by a whole-file read.
+    const fs::path disc = dir / "disc.iso";
+    test::write_bytes(disc, test::Bytes(16, 1));
+    fs::resize_file(disc, (2ull << 30) + 2048);
+    const fs::path cartridge = dir / "game.gba";
+    test::write_bytes(cartridge, pattern(1 << 20, 4));
+    struct Case {
+        const char* port;
+        const fs::path* image;
+        bool disc;
+        const char* size;
+    };
+    const Case cases[] = {
+        {.port = "system = 3do", .image = &disc, .disc = true, .size = "2048.00 MB (16384 Mbit)"},
+        {.port = "system_name = XBOX 360", .image = &disc, .disc = true, .size = "2048.00 MB (16384 Mbit)"},
+        {.port = "system_name = SEGA CD", .image = &disc, .disc = true, .size = "2048.00 MB (16384 Mbit)"},
+        {.port = "system = psx", .image = &disc, .disc = true, .size = "2048.00 MB (16384 Mbit)"},
+        // The counter sees a cartridge read whole.
+        {.port = "system = gba", .image = &cartridge, .disc = false, .size = "1.00 MB (8 Mbit)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        test::FakePort port(c.port);
+        Model model(port);
+        ASSERT_EQ(model->profile->media_kind == kMediaDisc, c.disc);
+        const unsigned long long before = bytes_read_so_far();
+        launcher_model_set_rom(model.get(), c.image->c_str());
+        const unsigned long long read = bytes_read_so_far() - before;
+        EXPECT_STREQ(model->rom_size_text, c.size);
+        if (c.disc) {
+            EXPECT_LT(read, 64u * 1024);
+            EXPECT_EQ(model->disc_verdict, 1); // verified, here without a disc check of the port's
+        } else {
+            EXPECT_GE(read, 1u << 20);
+        }
+    }
+}
+
 TEST(MediaIdentity, TheProbeIdentifiesAsTheModelDoes) {
     test::TempDir dir;
     const fs::path image = dir / "game.nes";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,69 @@ TEST(LauncherProfiles, PrintedAsTheTablesGiveThem) {
     std::vector<std::string> expected =
         test::split_lines(test::read_text(test::source_path("tests/launcher/profiles.tsv")));
     EXPECT_EQ(test::split_lines(run.out), expected);
+}
+
+// What a profile tells the media and controller pages, in one line.
+std::string offers(const LauncherSystemProfile& p) {
+    std::string text =
+        "media=" + std::to_string(p.media_kind) + " gallery=" + std::to_string(p.artwork_gallery);
+    if (p.pad_modes) {
+        text += " modes=";
+        for (int i = 0; i < p.pad_mode_count; ++i)
+            text += (i ? "," : "") + std::to_string(p.pad_modes[i].id) + ":" + p.pad_modes[i].label + "/" +
+                    std::to_string(p.pad_modes[i].button_count);
+    }
+    if (p.bind_order) {
+        text +=
+            " grid=" + std::to_string(p.bind_order_columns) + "x" + std::to_string(p.bind_order_rows) + ":";
+        std::vector<int> seen(p.button_count, 0);
+        for (int i = 0; i < p.bind_order_columns * p.bind_order_rows; ++i) {
+            const int row = p.bind_order[i];
+            text += (i ? "," : "") + std::to_string(row);
+            if (row < 0 || row >= p.button_count || seen[row]++) text += "(not once)";
+        }
+    }
+    return text;
+}
+
+TEST(LauncherProfiles, WhatEachConsoleOffersThePages) {
+    // Every profile not named here: a cartridge, no gallery, no pad modes, no binding grid. A grid lists the
+    // rows column by column, each row once.
+    const std::map<std::string, std::string> expected = {
+        {"SEGA SATURN", "media=1 gallery=1"},
+        {"3DO", "media=1 gallery=0"},
+        {"PHILIPS CD-I", "media=1 gallery=1"},
+        {"XBOX 360", "media=1 gallery=0"},
+        {"SEGA DREAMCAST", "media=1 gallery=1"},
+        {"NINTENDO GAMECUBE", "media=1 gallery=1"},
+        {"PLAYSTATION VITA", "media=1 gallery=1"},
+        {"SUPER NINTENDO", "media=0 gallery=0 grid=3x4:0,1,2,3,4,5,6,7,8,9,10,11"},
+        {"NINTENDO 64", "media=0 gallery=0 grid=3x6:14,15,16,17,0,1,4,5,6,7,8,9,10,11,12,13,2,3"},
+        {"PSP", "media=1 gallery=1"},
+        {"PLAYSTATION", "media=1 gallery=1 modes=1:Analog/24,2:D-Pad/24"},
+        {"SEGA GENESIS",
+         "media=0 gallery=0 modes=1:Mode 1/12,2:Mode 2/12,3:Mode 3/12,4:Mode 4/12,5:Mode 5/12,6:Mode 6/12"},
+        {"SEGA CD",
+         "media=1 gallery=0 modes=1:Mode 1/12,2:Mode 2/12,3:Mode 3/12,4:Mode 4/12,5:Mode 5/12,6:Mode 6/12"},
+    };
+    for (int i = 0; i < launcher_system_profile_count(); ++i) {
+        const LauncherSystemProfile& p = *launcher_system_profile_at(i);
+        auto found = expected.find(p.name);
+        EXPECT_EQ(offers(p), found == expected.end() ? "media=0 gallery=0" : found->second) << p.name;
+    }
+
+    // The PS1 controller-type list shows the profile's modes by their names.
+    ZorvatLauncherCGameInfo game{};
+    game.system_name = "PLAYSTATION";
+    game.pad_mode_offered = 1;
+    game.port_types_offered = 1;
+    Model psx(&game);
+    PortTypeItem items[12];
+    ASSERT_EQ(launcher_model_player_port_types(psx.get(), 0, items, 12), 2);
+    EXPECT_STREQ(items[0].label, "Analog");
+    EXPECT_STREQ(items[1].label, "D-Pad");
+    launcher_model_set_pad_mode(psx.get(), 0, 2);
+    EXPECT_STREQ(launcher_model_port_type_label(psx.get(), 0), "D-Pad");
 }
 
 TEST(LauncherProfiles, ChosenByNameThenByFallback) {
@@ -79,6 +143,68 @@ TEST(LauncherProfiles, ChosenByNameThenByFallback) {
     EXPECT_STREQ(without->profile->id, "snes");
     EXPECT_STREQ(without->title, "Unknown Game");
     EXPECT_EQ(without->player_count, 2);
+}
+
+int answer_one(void*) {
+    return 1;
+}
+int answer_two(void*, uint32_t) {
+    return 2;
+}
+
+TEST(LauncherModelInit, TakesThePortsInputOffersAndTexts) {
+    struct Case {
+        const char* what;
+        void (*given)(ZorvatLauncherCGameInfo&);
+        bool (*holds)(LauncherModel*);
+    };
+    static ZorvatLauncherCAssistTools tools{.note = "Hold Select."};
+    static int user;
+    const Case cases[] = {
+        {"the player limit shows one seat of four",
+         [](auto& g) {
+             g.players = 4;
+             g.player_limit_callback = answer_one;
+             g.player_callback_user = &user;
+         },
+         [](LauncherModel* m) {
+             return launcher_model_visible_player_count(m) == 1 && m->host_input_user == &user;
+         }},
+        {"the missing controller is the port's answer",
+         [](auto& g) { g.missing_controller_callback = answer_two; },
+         [](LauncherModel* m) { return launcher_model_missing_controller(m) == 2; }},
+        {"the NeGcon is a PS1 controller type",
+         [](auto& g) {
+             g.system_name = "PLAYSTATION";
+             g.pad_mode_offered = g.port_types_offered = 1;
+             g.negcon_offered = 1;
+         },
+         [](LauncherModel* m) {
+             PortTypeItem items[12];
+             const int n = launcher_model_player_port_types(m, 0, items, 12);
+             return n == 3 && !strcmp(items[2].label, "NeGcon") && launcher_model_negcon_mode_available(m);
+         }},
+        {"the port owns the setup files", [](auto& g) { g.host_owns_setup_files = 1; },
+         [](LauncherModel* m) { return m->host_owns_setup_files == 1; }},
+        {"the Peripherals heading", [](auto& g) { g.peripherals_title = "Expansion"; },
+         [](LauncherModel* m) { return m->peripherals_title && !strcmp(m->peripherals_title, "Expansion"); }},
+        {"the assist note", [](auto& g) { g.assist_table = &tools; },
+         [](LauncherModel* m) { return m->assist_note == tools.note; }},
+        {"the input switches under their own names",
+         [](auto& g) {
+             g.light_gun_offered = g.capture_switch = g.controller_view_switch = g.assist_switch = 7;
+         },
+         [](LauncherModel* m) {
+             return m->zapper_offered == 1 && m->mouse_buttons_as_keys == 1 && m->bindings_hidden == 1 &&
+                    m->assist_tools_mode == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        ZorvatLauncherCGameInfo game = nes_game();
+        c.given(game);
+        Model model(&game);
+        EXPECT_TRUE(c.holds(model.get())) << c.what;
+    }
 }
 
 TEST(LauncherModelInit, CorrectsTheSettings) {

@@ -96,7 +96,7 @@ TEST(SnesPadMatching, KeepsFindsAndLabels) {
     EXPECT_EQ(p.m()->seat_pad_instance[1], 2);
     EXPECT_STREQ(p.m()->seat_labels[1], "Pad A");
     EXPECT_EQ(st.deadzone[1], 35); // its profile was applied
-    char tokens[12][32];
+    char tokens[12][kSnesGamepadTokenSize];
     snes_gamepad_read_config_order(1, tokens);
     EXPECT_STREQ(tokens[0], "A");
     EXPECT_EQ(st.pad_slot[2], 0);

@@ -366,10 +366,15 @@ const Field kGameInfo[] = {
     {"port_type_table", 8, 8},
     {"port_type_count", 4, 4},
     {"play_check", 8, 8},
-    {"player_tables", 24, 8},
+    {"player_limit_callback", 8, 8},
+    {"missing_controller_callback", 8, 8},
+    {"player_callback_user", 8, 8},
     {"start_from_offered", 1, 1},
     {"quick_mods_offered", 1, 1},
+    {"host_owns_setup_files", 1, 1},
+    {"negcon_offered", 1, 1},
     {"rom_patch_note", 8, 8},
+    {"peripherals_title", 8, 8},
 };
 
 struct Printed {
@@ -435,7 +440,7 @@ TEST(LauncherRecords, FieldsSitWhereTheirWidthsPutThem) {
                            {"note", 512, 1}, {"choice_count", 4, 4}, {"choices", 8, 8}};
     expect_layout(records["SaveImportEntry"], entry);
     ASSERT_EQ(records["sizes"].size(), 1u);
-    EXPECT_NE(records["sizes"][0].field.find("game=1752 fixed="), std::string::npos)
+    EXPECT_NE(records["sizes"][0].field.find("game=1760 fixed="), std::string::npos)
         << records["sizes"][0].field;
 }
 

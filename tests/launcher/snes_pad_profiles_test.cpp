@@ -25,7 +25,7 @@ struct SnesConfig {
     std::string config() const { return (dir / "config.ini").string(); }
     LauncherModel* m() { return model->get(); }
     std::vector<std::string> layout(int player) {
-        char tokens[12][32];
+        char tokens[12][kSnesGamepadTokenSize];
         snes_gamepad_read_config_order(player, tokens);
         return {tokens, tokens + 12};
     }
@@ -44,6 +44,20 @@ TEST(SnesLayout, ReadsThePlayersKeyAndDefaultsTheRest) {
     third[0] = "Lb", third[1] = "", third[2] = "Rb", third[3] = "Mine";
     EXPECT_EQ(c.layout(2), third);
     EXPECT_EQ(c.layout(1), defaults);
+}
+
+TEST(SnesLayout, LongSourcesKeep47Characters) {
+    const std::string longest(47, 'k');
+    SnesConfig c("[GamepadMap]\nControls = " + longest + ", " + std::string(50, 'm') + "\n");
+    std::vector<std::string> expected(kSnesGamepadDefaultControls, kSnesGamepadDefaultControls + 12);
+    expected[0] = longest, expected[1] = std::string(47, 'm');
+    EXPECT_EQ(c.layout(0), expected);
+    // Another row's change writes the long source back whole.
+    snes_gamepad_set_button(c.m()->pad_texts, 0, 4, 1, 0, 0);
+    expected[kSnesUiToGamepadConfig[4]] = "A";
+    EXPECT_EQ(c.layout(0), expected);
+    EXPECT_NE(test::read_text(c.config()).find(longest + ", " + std::string(47, 'm') + ","),
+              std::string::npos);
 }
 
 TEST(SnesLayout, ACapturedInputLandsAtItsConfigPosition) {

@@ -228,7 +228,7 @@ TEST(CaptureEvents, MouseButtonsTouchAndTheSettingsRecord) {
     SDL_Event left = click(1);
     EXPECT_TRUE(try_capture(m, &left));
     EXPECT_TRUE(m->capturing);
-    m->capture_switch = 1;
+    m->mouse_buttons_as_keys = 1;
     const SDL_Event touch = click(1, SDL_TOUCH_MOUSEID), sixth = click(6);
     EXPECT_TRUE(try_capture(m, &touch));
     EXPECT_TRUE(try_capture(m, &sixth));
@@ -467,7 +467,7 @@ TEST(CaptureEvents, AClickInFileModeGoesToTheBindingFile) {
     FakePort port("system = nes\n");
     PortModel model(port);
     LauncherModel* m = model.get();
-    m->capture_switch = 1;
+    m->mouse_buttons_as_keys = 1;
     launcher_model_begin_capture(m, 3);
     const SDL_Event right = click(3);
     try_capture(m, &right);

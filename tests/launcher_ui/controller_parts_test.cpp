@@ -508,6 +508,12 @@ TEST(PeripheralSlot, EachSlotShowsInItsOwnersBox) {
     EXPECT_TRUE(page.item("peripherals", {"##kind"}, 1).found);
     EXPECT_FALSE(page.item("peripherals", {"##kind"}, 0).found);
     EXPECT_EQ(Page::child("fixed_controller"), nullptr) << "player 1 has a panel of its own";
+    EXPECT_TRUE(page.shows("Peripherals"));
+    m->peripherals_title = "Expansion Slots"; // the port's heading, from its description
+    page.frames();
+    EXPECT_TRUE(page.shows("Expansion Slots"));
+    EXPECT_FALSE(page.shows("Peripherals"));
+    m->peripherals_title = nullptr;
 
     launcher_model_set_player_tab(m.get(), 1);
     page.frames(3);

@@ -331,6 +331,26 @@ TEST(ControllerView, AutoMapAllVisitsTheRowsInOrderAndALeftCaptureBindsNothing) 
     controller_auto_map(m) = LauncherAutoMap{};
 }
 
+// The SNES pad's rows stand in a 3 x 4 grid: directions, face buttons, shoulders with Start and Select, one
+// column each; Auto Map All walks the grid row by row.
+TEST(ControllerView, TheSnesRowsStandInTheirGrid) {
+    Pads none({});
+    FakePort port("system = snes\nbindings_in_settings = 1\n");
+    PortModel model(port);
+    LauncherModel* m = model.get();
+    Page page(m);
+    page.ui.frames(2, page.draw());
+    ASSERT_TRUE(page.click("Auto Map All"));
+    std::vector<int> rows;
+    for (int i = 0; i < 12 && m->capturing; ++i) {
+        rows.push_back(m->capture_row);
+        page.press(SDL_Scancode(SDL_SCANCODE_A + i));
+        page.ui.frames(1, page.draw());
+    }
+    EXPECT_EQ(rows, (std::vector<int>{0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11}));
+    page.shot("snes_grid.png");
+}
+
 // A provider with one enabled feature that drives the 3D camera.
 int one_feature(void*) {
     return 1;

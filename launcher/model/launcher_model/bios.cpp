@@ -234,7 +234,7 @@ void launcher_model_bios_confirm_cancel(LauncherModel* m) {
 bool launcher_model_bios_blocks_play(const LauncherModel* m) {
     if (!m || !m->bios_required || m->prep_running || !m->rom_selected || !strcmp(m->rom_size_text, "--"))
         return false;
-    if (m->profile && m->profile->verification_required && (m->disc_verdict == 0 || m->disc_verdict == 3))
+    if (m->profile && m->profile->artwork_gallery && (m->disc_verdict == 0 || m->disc_verdict == 3))
         return false;
     if (!m->settings.bios_path[0]) return false;
     if (!lm_empty(m->bios_label) || m->bios_needs_build) return m->bios_needs_build;
@@ -356,7 +356,7 @@ bool launcher_model_set_system_file(LauncherModel* m, const char* id, const char
         launcher_model_system_file_get(m, match, &entry);
         lm_copy(m->system_file_error, entry.note[0] ? entry.note : "This system file was not accepted.");
     }
-    if (m->profile && m->profile->verification_required) run_verify(m);
+    if (m->profile && m->profile->artwork_gallery) run_verify(m);
     if (m->bios_required) launcher_model_refresh_bios_status(m);
     return accepted;
 }

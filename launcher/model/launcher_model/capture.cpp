@@ -64,8 +64,8 @@ void launcher_model_begin_pad_capture(LauncherModel* m, int row) {
 // Auto Map All visits the PS1 rows in the order of `kPsxGamepadBindOrder`.
 void launcher_model_begin_map_all(LauncherModel* m) {
     if (!m) return;
-    // No profile of this library allows pad mapping on "ps2", so only the PS1 profile maps all.
-    if (strcmp(system_id(m), "psx") != 0) return;
+    if (strcmp(system_id(m), "psx") != 0 && !(strcmp(system_id(m), "ps2") == 0 && m->profile->map_all_pads))
+        return;
     int p = lm_clamp(m->config_player, 0, 7);
     m->map_all_step = 0;
     m->map_all = 1;

@@ -71,6 +71,7 @@ void copy_game(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
     m->second_text = g->second_text ? g->second_text : "";
     m->save_known = g->save_path || !lm_empty(g->native_save_path);
     m->mods_page.quick_mods_offered = g->quick_mods_offered != 0;
+    m->host_owns_setup_files = g->host_owns_setup_files != 0;
     if (g->internal_resolution_labels && g->internal_resolution_values && g->internal_resolution_count > 0) {
         m->internal_resolution_labels = g->internal_resolution_labels;
         m->internal_resolution_values = g->internal_resolution_values;

@@ -225,7 +225,7 @@ bool ends_with_sbi(const char* path) {
 } // namespace
 
 bool lm_disc_system(const LauncherModel* m) {
-    return m && m->profile && m->profile->verification_required;
+    return m && m->profile && m->profile->media_kind == kMediaDisc;
 }
 
 void lm_appendf(char* buffer, size_t size, const char* format, ...) {

@@ -95,10 +95,18 @@ const LauncherPadButton kSnesPadButtons[12] = {
 };
 const char* const kNeutralScreenKinds[7] = {"Screen 1", "Screen 2", "Screen 3", "Screen 4",
                                             "Screen 5", "Screen 6", "Screen 7"};
-const char* const kNeutralPadModes[6] = {"Mode 1", "Mode 2", "Mode 3", "Mode 4", "Mode 5", "Mode 6"};
-const int32_t kLockedPadModes[1] = {0};
-const int32_t kBindOrder[24] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+const LauncherPadMode kPsxPadModes[2] = {{1, "Analog", "", 24}, {2, "D-Pad", "", 24}};
+const LauncherLockedPadMode kPsxLockedPadModes[1] = {{0, nullptr, nullptr}};
+// The Genesis port names its controller types itself.
+const LauncherPadMode kGenesisPadModes[6] = {
+    {1, "Mode 1", "", 12}, {2, "Mode 2", "", 12}, {3, "Mode 3", "", 12},
+    {4, "Mode 4", "", 12}, {5, "Mode 5", "", 12}, {6, "Mode 6", "", 12},
+};
+// The gamepad binding grids, column by column: the SNES pad's directions, face buttons, then shoulders
+// with Start and Select; the N64 pad's stick with A and B, D-pad with L and R, C buttons with Z and Start
+// (its rows in binding-file order: A, B, Z, Start, D-pad, L, R, C buttons, stick).
+const int32_t kSnesGamepadBindOrder[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+const int32_t kN64GamepadBindOrder[18] = {14, 15, 16, 17, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 3};
 const char* const kNesRenderers[2] = {"Accelerated", "Software"};
 // Null-terminated, as the panel lookup walks it.
 const char* const kControllerPanels[2] = {"controller_config", nullptr};
@@ -175,6 +183,7 @@ enum : int {
     k3do = 2,
     kCdi = 3,
     kVb = 4,
+    kXbox360 = 5,
     kDreamcastBios = 7,
     kDreamcast = 8,
     kWii = 10,
@@ -259,17 +268,18 @@ std::array<LauncherSystemProfile, 25> build() {
     p[kSnes].buttons = kSnesPadButtons;
     for (int i : {kGenesis, kPs2, kPsx})
         p[i].second_players = 1;
-    p[kGenesis].pad_modes = kNeutralPadModes;
+    p[kGenesis].pad_modes = kGenesisPadModes;
     p[kGenesis].pad_mode_count = 6;
-    p[kPsx].pad_modes = kNeutralPadModes;
+    p[kPsx].pad_modes = kPsxPadModes;
     p[kPsx].pad_mode_count = 2;
-    p[kPsx].locked_pad_modes = kLockedPadModes;
+    p[kPsx].locked_pad_modes = kPsxLockedPadModes;
     p[kPsx].locked_pad_mode_count = 1;
-    for (int i : {kN64, kSnes}) {
-        p[i].bind_order = kBindOrder;
-        p[i].bind_order_rows = p[i].button_count;
-        p[i].bind_order_columns = 1;
-    }
+    p[kSnes].bind_order = kSnesGamepadBindOrder;
+    p[kSnes].bind_order_columns = 3;
+    p[kSnes].bind_order_rows = 4;
+    p[kN64].bind_order = kN64GamepadBindOrder;
+    p[kN64].bind_order_columns = 3;
+    p[kN64].bind_order_rows = 6;
     p[kN64].tpak = 1;
     // The PS1 keeps card files; the GameCube and both Dreamcast profiles keep the port's host cards, the
     // Dreamcast ones without card tabs.
@@ -283,10 +293,12 @@ std::array<LauncherSystemProfile, 25> build() {
         p[i].card_kind = 3;
         p[i].card_slots = 1;
     }
+    for (int i : {kSaturn, k3do, kCdi, kXbox360, kDreamcast, kGameCube, kVita, kPsp, kPsx})
+        p[i].media_kind = kMediaDisc;
     for (int i : {kSaturn, kCdi, kDreamcast, kGameCube, kVita, kPsp, kPsx})
-        p[i].verification_required = 1;
+        p[i].artwork_gallery = 1;
     for (int i : {kSaturn, kCdi, kGameCube, kVita, kPsp})
-        p[i].verdict_block = 1;
+        p[i].disc_region_check = 1;
 
     // The binding files and what the controller pages do with them.
     p[k3do].binding_file = kBindingFileKeybinds3do;
@@ -317,6 +329,7 @@ std::array<LauncherSystemProfile, 25> build() {
     cd = p[kGenesis];
     cd.name = "SEGA CD";
     cd.media_noun = "Disc";
+    cd.media_kind = kMediaDisc;
     cd.pad_picture = "pad_genesis.tga";
     cd.brand = "brand_genesis.tga";
     cd.button_count = 12;

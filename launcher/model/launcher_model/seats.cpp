@@ -51,16 +51,17 @@ bool selectable(const LauncherModel* m) {
 bool profile_has_modes(const LauncherModel* m) {
     return m->profile && m->profile->pad_modes && m->profile->pad_mode_count > 0;
 }
-// The profile's pad modes are its list in order, numbered from 1.
-const char* profile_mode_label(const LauncherModel* m, int id) {
-    if (!profile_has_modes(m) || id < 1 || id > m->profile->pad_mode_count) return nullptr;
-    return m->profile->pad_modes[id - 1];
+const LauncherPadMode* profile_mode(const LauncherModel* m, int id) {
+    if (!profile_has_modes(m)) return nullptr;
+    for (int i = 0; i < m->profile->pad_mode_count; ++i)
+        if (m->profile->pad_modes[i].id == id) return &m->profile->pad_modes[i];
+    return nullptr;
 }
-bool profile_locked_mode(const LauncherModel* m, int id) {
-    if (!m->profile || !m->profile->locked_pad_modes) return false;
+const LauncherLockedPadMode* profile_locked_mode(const LauncherModel* m, int id) {
+    if (!m->profile || !m->profile->locked_pad_modes) return nullptr;
     for (int i = 0; i < m->profile->locked_pad_mode_count; ++i)
-        if (m->profile->locked_pad_modes[i] == id) return true;
-    return false;
+        if (m->profile->locked_pad_modes[i].id == id) return &m->profile->locked_pad_modes[i];
+    return nullptr;
 }
 
 void clear_device(LauncherModel* m, int s) {
@@ -186,6 +187,9 @@ int launcher_model_active_button_count(const LauncherModel* m, int player) {
     if (fixed && fixed->button_labels && fixed->button_count > 0)
         return fixed->button_count > 24 ? 24 : fixed->button_count;
     int n = m->profile ? m->profile->button_count : 12;
+    if (const LauncherPadMode* mode = profile_mode(m, m->settings.port_type[p]);
+        mode && mode->button_count > 0)
+        n = mode->button_count;
     return lm_clamp(n + m->host_button_count, 0, 24);
 }
 
@@ -285,7 +289,7 @@ void launcher_model_set_pad_mode(LauncherModel* m, int seat, int mode) {
             (mode == 4 && launcher_model_analog_hold_mode_available(m))) {
             pad_mode(m, s) = mode;
         } else if (profile_has_modes(m)) {
-            if (profile_mode_label(m, mode)) pad_mode(m, s) = mode;
+            if (profile_mode(m, mode)) pad_mode(m, s) = mode;
         } else if (mode == 4) {
             rule_b();
         } else if (mode != 3) {
@@ -317,8 +321,10 @@ int launcher_model_player_port_types(const LauncherModel* m, int player, PortTyp
     const char* const negcon_text = "Namco neGcon racing pad; twist with the left stick.";
     if (m->pad_modes_offered && m->pad_mode_selectable) {
         if (profile_has_modes(m)) {
-            for (int i = 0; i < m->profile->pad_mode_count; ++i)
-                add(i + 1, 0, m->profile->pad_modes[i], "");
+            for (int i = 0; i < m->profile->pad_mode_count; ++i) {
+                const LauncherPadMode& mode = m->profile->pad_modes[i];
+                add(mode.id, 0, mode.label ? mode.label : kDash, mode.description);
+            }
         } else {
             add(1, 0, "Analog", "");
             add(2, 0, "D-Pad", "");
@@ -328,14 +334,13 @@ int launcher_model_player_port_types(const LauncherModel* m, int player, PortTyp
         if (psx(m) && m->negcon_offered) add(3, 0, "NeGcon", negcon_text);
     } else if (m->pad_modes_offered) {
         int f = m->fixed_pad_mode;
-        if (profile_locked_mode(m, f)) {
-            const char* label = profile_mode_label(m, f);
-            add(f, 0, label ? label : kDash, "");
+        if (const LauncherLockedPadMode* locked = profile_locked_mode(m, f)) {
+            add(f, 0, locked->label ? locked->label : kDash, locked->description);
         } else if (f == 3 && psx(m) && m->negcon_offered) {
             add(3, 0, "NeGcon", negcon_text);
         } else if (profile_has_modes(m)) {
-            const char* label = profile_mode_label(m, f);
-            add(f, 0, label ? label : kDash, "");
+            const LauncherPadMode* mode = profile_mode(m, f);
+            add(f, 0, mode && mode->label ? mode->label : kDash, "");
         } else {
             add(f, 0, f == 1 ? "Analog" : f == 2 ? "D-Pad" : kDash, "");
         }
@@ -730,6 +735,12 @@ void lm_init_seats(LauncherModel* m, const ZorvatLauncherCGameInfo* g) {
         m->mouse_port_offered = g->mouse_pair_offered != 0;
         m->guncon_offered = g->gun_source_offered != 0;
         m->analog_hold_offered = g->analog_hold_offered != 0;
+        m->negcon_offered = g->negcon_offered != 0;
+        m->player_limit_cb = g->player_limit_callback;
+        m->missing_controller_cb = g->missing_controller_callback;
+        m->host_input_user = g->player_callback_user;
+        if (const auto* tools = static_cast<const ZorvatLauncherCAssistTools*>(g->assist_table))
+            m->assist_note = tools->note;
         int buttons = m->profile ? m->profile->button_count : 12;
         if (!profile_has_modes(m) && g->extra_actions && g->extra_action_count > 0) {
             m->host_button_labels = g->extra_actions;

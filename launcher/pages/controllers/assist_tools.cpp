@@ -116,11 +116,11 @@ void pad_cell(LauncherModel* m, const LauncherTheme* th, int row, const char* li
 } // namespace
 
 AssistOffer assist_offer(const LauncherModel* m) {
-    AssistOffer offer{m && m->assist_switch, "", 2, 2, 1, nullptr, nullptr};
+    AssistOffer offer{m && m->assist_tools_mode, "", 2, 2, 1, nullptr, nullptr};
     const auto* table =
         m && m->game ? static_cast<const ZorvatLauncherCAssistTools*>(m->game->assist_table) : nullptr;
     if (!table) return offer;
-    offer.note = table->note ? table->note : "";
+    offer.note = m->assist_note ? m->assist_note : "";
     offer.ff_min = table->fast_forward_min > 0 ? table->fast_forward_min : 2;
     offer.ff_max = std::max(table->fast_forward_max, offer.ff_min);
     offer.ff_scale = std::clamp(table->fast_forward_scale, 1, 1000);

@@ -124,9 +124,9 @@ bool key_down(LauncherModel* m, const SDL_KeyboardEvent& k) {
 void mouse_down(LauncherModel* m, const SDL_MouseButtonEvent& b) {
     if (!m->capturing || m->capture_pad || !m->capture_mouse_ok) return;
     const bool one_slot = !two_key_slots(m);
-    if (one_slot && !m->capture_switch) return;
+    if (one_slot && !m->mouse_buttons_as_keys) return;
     // A touch also arrives as a mouse click; only a real mouse button is bound.
-    if (b.which == SDL_TOUCH_MOUSEID && (one_slot || m->capture_switch)) return;
+    if (b.which == SDL_TOUCH_MOUSEID && (one_slot || m->mouse_buttons_as_keys)) return;
     if (b.button < 1 || b.button > 5) return;
     const int32_t code = kBindingMouseFirst - 1 + b.button;
     if (m->assist_capture) {

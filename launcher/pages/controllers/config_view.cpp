@@ -570,7 +570,7 @@ void generic_table(LauncherModel* m, const LauncherTheme* th, int p) {
                     else
                         snprintf(text, sizeof text, "%s", s ? m->key2_texts[p][row] : m->key_texts[p][row]);
                     const char* prompt =
-                        !two && m->capture_switch ? "Press key or click" : "[ press a key... ]";
+                        !two && m->mouse_buttons_as_keys ? "Press key or click" : "[ press a key... ]";
                     if (capture_button(th, armed ? tr(prompt) : text, id, button_w, armed)) {
                         if (two)
                             launcher_model_begin_capture_slot(m, row, s);
@@ -802,7 +802,7 @@ void draw_controller_config_view(LauncherModel* m, const LauncherTheme* th) {
     // Camera keys have no store while the bindings live in the settings record: a capture there would look
     // armed and drop the key, so the box is not offered.
     if (p == 0 && !m->bindings_in_settings && camera_feature(m)) camera_box(m, th);
-    if (m->controller_view_switch) return;
+    if (m->bindings_hidden) return;
     const bool ps2_pads = on(m, "ps2") && edits_pad_bindings(m);
     if (on(m, "ps2") && !ps2_pads && m->settings.input_source[p] == 2) return;
     begin_box("cfg_binds");
@@ -815,7 +815,7 @@ void draw_controller_config_view(LauncherModel* m, const LauncherTheme* th) {
     else
         generic_table(m, th, p);
     ImGuiCompat::EndChild();
-    if (m->light_gun_offered) zapper_box(m, th);
+    if (m->zapper_offered) zapper_box(m, th);
     if (m->assist_count > 0 && m->assist_labels) draw_assist_binds_box(m, th);
 }
 

@@ -149,16 +149,6 @@ void draw_kb_profile_notes(LauncherModel* model, const LauncherTheme* theme);
 
 // --- Host shortcuts and Assist Tools (assist_tools.cpp)
 
-// The port's Assist Tools table (the description's assist table): its note, the fast-forward range in the
-// port's speed units and the two integers the port keeps the speed and the shortcut mode in.
-struct ZorvatLauncherCAssistTools {
-    const char* note;
-    int32_t fast_forward_min;   // 2 when not above 0
-    int32_t fast_forward_max;   // at least the minimum
-    int32_t fast_forward_scale; // speed units per 1x, 1..1000
-    int32_t* fast_forward_speed;
-    int32_t* fast_forward_toggle; // 0 Hold, 1 Toggle
-};
 struct AssistOffer {
     bool tools_mode;
     const char* note; // never null

@@ -769,7 +769,7 @@ void panel_controller_draw(LauncherModel* m, const LauncherTheme* th) {
         gap(kColumnGap);
         ImGuiCompat::BeginChild("peripherals", ImVec2(ImGui::GetContentRegionAvail().x, 0),
                                 ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY);
-        ImGui::TextColored(th->accent, "%s", tr("Peripherals"));
+        ImGui::TextColored(th->accent, "%s", m->peripherals_title ? m->peripherals_title : tr("Peripherals"));
         for (int row = launcher_model_peripheral_row_of(m, 0); row >= 0;
              row = launcher_model_peripheral_next_row_of(m, 0, row))
             draw_peripheral_slot(m, th, row);

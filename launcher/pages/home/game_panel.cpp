@@ -54,7 +54,7 @@ const char* system_id(const LauncherModel* m) {
 }
 
 bool gallery_profile(const LauncherModel* m) {
-    return m->profile && m->profile->verification_required;
+    return m->profile && m->profile->artwork_gallery;
 }
 
 bool builtin_line_shows() {
@@ -755,7 +755,7 @@ void draw_verdict_block(LauncherModel* m, const LauncherTheme* th, float w, bool
         ImGui::TableSetupColumn("v", ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableSetupColumn("m", ImGuiTableColumnFlags_WidthFixed, 28);
         const bool region_known = m->disc_region[0] != 0;
-        if (m->profile && m->profile->verdict_block) {
+        if (m->profile && m->profile->disc_region_check) {
             kv_row("Region", disc && region_known ? m->disc_region : dash, th, selected, region_known,
                    nullptr);
             kv_row("Disc image", disc ? (m->disc_region_ok ? "Matches" : "Mismatch") : dash, th, selected,

@@ -299,7 +299,7 @@ void image_step(const Wizard& w) {
                                 : w.platform == kSetupSnes ? "Select your Super Nintendo ROM (.sfc / .smc)."
                                                            : "Select your game ROM file."));
     }
-    const bool gallery = m->profile && m->profile->verification_required;
+    const bool gallery = m->profile && m->profile->artwork_gallery;
     const bool needed = !m->rom_selected || !strcmp(m->rom_size_text, "--") ||
                         (gallery && (m->disc_verdict == 0 || m->disc_verdict == 3));
     ImGui::AlignTextToFramePadding();
@@ -415,7 +415,7 @@ const char* confirm_blocker(const Wizard& w) {
         return T(prepare ? "Prepare this BIOS first" : "Generate & rebuild with this BIOS first");
     }
     if (m->bios_required && !m->bios_ok) return T("BIOS check required");
-    if (m->netplay_enabled && m->profile && m->profile->verification_required && !m->disc_tracks_ok)
+    if (m->netplay_enabled && m->profile && m->profile->artwork_gallery && !m->disc_tracks_ok)
         return T("Disc mount / track layout not accepted");
     return nullptr;
 }
