@@ -10,6 +10,7 @@
 #include "launcher/model/launcher_view.h"
 #include "launcher/port/launcher_content_capi.h"
 #include "launcher/port/launcher_ng_capi.h"
+#include "launcher/window/launcher_texture.h"
 
 // --- Console profiles (launcher_model/profiles.cpp)
 
@@ -131,6 +132,8 @@ struct LauncherLobbyState {
     uint8_t np_listing;  // a lobby list was asked for the current mode
     int32_t np_selected_lobby;
     uint8_t np_lan_session;   // the current room is a LAN or direct room
+    uint8_t settings_synced;  // the match settings were read from the session since the room was entered
+    bool rom_dismissed;       // "Game ROM needed" was answered with Later in this room
     char np_lan_endpoint[96]; // its address and port, after "lan:"
     int32_t np_room_players;  // the room's seats when the service has no room size
     uint8_t name_modal_open;  // "Player Name" is asked for
@@ -325,6 +328,15 @@ struct LauncherHomePage {
     float game_visible_h;
     bool game_fill_h;
     bool save_fill_h;
+    // The disc note that asked to be scrolled into view, in window coordinates; the router scrolls once.
+    bool disc_note_reveal;
+    float disc_note_top, disc_note_bottom;
+    // The footer: its button row's top this frame, whether it drew the home view last frame, whether Play
+    // takes the focus when home shows, and whether the focus key was down at the last look.
+    float footer_row_top;
+    bool footer_was_home;
+    bool focus_play_on_home;
+    bool focus_key_was_down;
 };
 // The save panel's password editor (launcher/pages/cards/): it lives across frames until Save or Cancel.
 struct LauncherSavePanel {
@@ -336,6 +348,23 @@ struct LauncherSavePanel {
 struct LauncherContentPage {
     bool remove_open;
     ZorvatLauncherCCustomContentEntry remove_entry;
+};
+
+// The texts the label functions of launcher_model/setters.cpp and capture.cpp return: each lives here until
+// the same label is asked for again. `mutable` because the labels read a const model.
+struct LauncherModelLabels {
+    char ws_cells[32];
+    char window_size[48];
+    char vsync_forced_off_by[128];
+    char supersampling[16];
+    char interp_fps[32];
+    char rewind_depth[16];
+    char rewind_interval[16];
+    char deadzone_pct[16];
+    char scale[16];
+    char freq[16];
+    char mouse_reason[96]; // launcher_model_mouse_blocked_reason's
+    char netplay_name[64]; // np_effective_name's copy of the signed-in name
 };
 
 // What the model takes from the game description. copy_game walks these lists; what it derives (defaults,
@@ -685,6 +714,8 @@ struct LauncherModel {
     LauncherHomePage home_page;
     LauncherSavePanel save_panel;
     LauncherContentPage content_page;
+    mutable LauncherModelLabels labels;
+    LauncherPictures pictures; // loaded by launcher_pictures_load, freed at the frame loop's end
     LauncherModalRequests modals;
 
     // What the game panel shows besides the image. The game description of this build names none of them

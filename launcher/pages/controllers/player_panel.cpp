@@ -354,13 +354,14 @@ const LauncherTexture& player_pad_art(const LauncherModel* m, int player) {
     if (m->port_types)
         for (int i = 0; i < m->port_type_count && i < kLauncherTypeArtSlots; ++i) {
             const PortTypeRow& row = m->port_types[i];
-            if ((row.player_mask & (1u << p)) && row.id == m->settings.port_type[p] && g_type_art[i].name)
-                return g_type_art[i];
+            if ((row.player_mask & (1u << p)) && row.id == m->settings.port_type[p] &&
+                m->pictures.type_art[i].name)
+                return m->pictures.type_art[i];
         }
-    if (!m->profile || !m->profile->pad_picture_analog) return g_pad;
+    if (!m->profile || !m->profile->pad_picture_analog) return m->pictures.pad;
     const bool modes = m->profile->pad_modes && m->profile->pad_mode_count > 0;
-    if (m->settings.input_source[p] == 1 && !modes) return g_pad_digital;
-    return m->settings.port_type[p] == 2 ? g_pad_digital : g_pad_analog;
+    if (m->settings.input_source[p] == 1 && !modes) return m->pictures.pad_digital;
+    return m->settings.port_type[p] == 2 ? m->pictures.pad_digital : m->pictures.pad_analog;
 }
 
 void pad_mode_combo(LauncherModel* m, int player, float width) {
