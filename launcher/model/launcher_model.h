@@ -131,9 +131,13 @@ struct LauncherLobbyState {
     int32_t np_mode;     // 0 none chosen, 1 LAN or direct IP, 2 online
     uint8_t np_listing;  // a lobby list was asked for the current mode
     int32_t np_selected_lobby;
-    uint8_t np_lan_session;   // the current room is a LAN or direct room
-    uint8_t settings_synced;  // the match settings were read from the session since the room was entered
-    bool rom_dismissed;       // "Game ROM needed" was answered with Later in this room
+    uint8_t np_lan_session;  // the current room is a LAN or direct room
+    uint8_t settings_synced; // the match settings were read from the session since the room was entered
+    bool rom_dismissed;      // "Game ROM needed" was answered with Later in this room
+    // The guest's "Lobby Mods" plan: the last download refusal shown under the list, and whether "Download
+    // All" failed to start.
+    char mod_plan_line[160];
+    bool mod_download_failed;
     char np_lan_endpoint[96]; // its address and port, after "lan:"
     int32_t np_room_players;  // the room's seats when the service has no room size
     uint8_t name_modal_open;  // "Player Name" is asked for
@@ -307,7 +311,8 @@ struct LauncherControllersPage {
     double profile_saved_until = 0, n64_saved_until = 0; // "Input Profile Saved!" shows until then
     char rename_buf[64] = {}, n64_rename_buf[64] = {}, snes_rename_buf[64] = {};
     bool rename_open = false, n64_rename_open = false, snes_rename_open = false;
-    int32_t capture_view = -1; // the view a binding capture was armed in, -1 none
+    int32_t capture_view = -1;   // the view a binding capture was armed in, -1 none
+    uint32_t shoulders_held = 0; // the pad shoulders held at the player tabs' last look: bit 0 left, 1 right
     LauncherKbProfileRow kb_profiles;
 };
 
