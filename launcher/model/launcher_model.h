@@ -342,6 +342,9 @@ struct LauncherHomePage {
     bool footer_was_home;
     bool focus_play_on_home;
     bool focus_key_was_down;
+    // The cartridge layout's art in the last frame: the height and width it had room for, and what was drawn.
+    float art_room_h, art_room_w;
+    float art_drawn_w, art_drawn_h;
 };
 // The save panel's password editor (launcher/pages/cards/): it lives across frames until Save or Cancel.
 struct LauncherSavePanel {

@@ -25,7 +25,6 @@
 
 LauncherTexture g_source_boxart;
 std::string g_source_boxart_path;
-HomeArtDrawn g_home_art;
 
 namespace {
 
@@ -225,7 +224,9 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
     if (m->rom_report[0]) room.report_height = ImGui::CalcTextSize(m->rom_report, nullptr, false, w).y;
     const float art =
         home_art_height(m->home_page.game_visible_h, style.WindowPadding.y, home_art_reserve(room));
-    g_home_art = {art, w, {0, 0}};
+    m->home_page.art_room_h = art;
+    m->home_page.art_room_w = w;
+    m->home_page.art_drawn_w = m->home_page.art_drawn_h = 0;
     if (art > 0) {
         if (!gallery) {
             if (ps2 && !m->pictures.boxart.name)
@@ -240,7 +241,8 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
                 draw_cover_buttons(m, th, origin, w);
             }
         }
-        g_home_art.drawn = {ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
+        m->home_page.art_drawn_w = ImGui::GetItemRectSize().x;
+        m->home_page.art_drawn_h = ImGui::GetItemRectSize().y;
         gap(10);
     }
     if (ps2) {
