@@ -188,13 +188,6 @@ const zui_kbp_adapter kPs2Adapter = psx_family_adapter("ps2", nullptr, nullptr);
 
 namespace {
 
-zui_kbp_adapter s_n64;
-zui_kbp_adapter s_generic;
-char s_generic_id[24];
-
-// The profile folder of the model-level operations.
-char s_dir[1024];
-
 int32_t s_generation = 1;
 
 // The last in-use answer of each player.
@@ -433,33 +426,28 @@ const zui_kbp_adapter* zui_psx_kb_adapter(const char* id) {
     return nullptr;
 }
 
-const char* const* kb_label_ids(const LauncherSystemProfile* profile) {
-    static const LauncherSystemProfile* s_profile = nullptr;
-    static bool s_built = false;
-    static char s_ids[kKbpMaxActions][24];
-    static const char* s_ptrs[kKbpMaxActions];
-    if (s_built && s_profile == profile) return s_ptrs;
+const char* const* kb_label_ids(const LauncherSystemProfile* profile, LauncherKbLabelIds* out) {
     for (int i = 0; i < kKbpMaxActions; ++i) {
         const char* label =
             profile && profile->buttons && i < profile->button_count ? profile->buttons[i].name : nullptr;
+        char* id = out->ids[i];
         if (label && *label) {
             int n = 0;
             for (; label[n] && n < 23; ++n) {
                 unsigned char c = static_cast<unsigned char>(label[n]);
-                s_ids[i][n] = isalnum(c) && c < 128 ? static_cast<char>(tolower(c)) : '_';
+                id[n] = isalnum(c) && c < 128 ? static_cast<char>(tolower(c)) : '_';
             }
-            s_ids[i][n] = 0;
+            id[n] = 0;
         } else {
-            snprintf(s_ids[i], sizeof s_ids[i], "button%d", i);
+            snprintf(id, sizeof out->ids[i], "button%d", i);
         }
-        s_ptrs[i] = s_ids[i];
+        out->list[i] = id;
     }
-    s_profile = profile;
-    s_built = true;
-    return s_ptrs;
+    return out->list;
 }
 
-const zui_kbp_adapter* kb_adapter(const LauncherModel* m, char* store, size_t size) {
+const zui_kbp_adapter* kb_adapter(const LauncherModel* m, LauncherKbBuiltAdapter* built, char* store,
+                                  size_t size) {
     if (store && size) store[0] = 0;
     if (!m || !m->profile || !m->profile->id || !*m->profile->id || m->bindings_in_settings) return nullptr;
     const char* id = m->profile->id;
@@ -472,9 +460,10 @@ const zui_kbp_adapter* kb_adapter(const LauncherModel* m, char* store, size_t si
     if (!a && binding_file == kBindingFileGb)
         a = strcmp(id, kKbGbc.system_id) == 0 ? &kKbGbc : &kKbGb, file = "runtime_prefs.ini";
     if (!a && binding_file == kBindingFileN64) {
-        s_n64 = {"n64",   nullptr, nullptr,  nullptr, 4, 18, 2, kb_label_ids(m->profile),
-                 kb6_get, kb6_def, kb6_apply};
-        a = &s_n64, file = "input.cfg";
+        built->adapter = {"n64",   nullptr, nullptr,  nullptr,
+                          4,       18,      2,        kb_label_ids(m->profile, &built->labels),
+                          kb6_get, kb6_def, kb6_apply};
+        a = &built->adapter, file = "input.cfg";
     }
     if (!a) {
         const bool is_3do = binding_file == kBindingFileKeybinds3do;
@@ -483,10 +472,19 @@ const zui_kbp_adapter* kb_adapter(const LauncherModel* m, char* store, size_t si
         int actions = std::min(m->profile->button_count, cap);
         if (actions <= 0) return nullptr;
         const int32_t* index = is_3do ? k3doKbIndex : is_gba ? kGbaKbIndex : kKbIndexSnes;
-        snprintf(s_generic_id, sizeof s_generic_id, "%s", id);
-        s_generic = {s_generic_id, nullptr, nullptr,  index, 8, actions, 1, kb_label_ids(m->profile),
-                     kbk_get,      kbk_def, kbk_apply};
-        a = &s_generic;
+        snprintf(built->system_id, sizeof built->system_id, "%s", id);
+        built->adapter = {built->system_id,
+                          nullptr,
+                          nullptr,
+                          index,
+                          8,
+                          actions,
+                          1,
+                          kb_label_ids(m->profile, &built->labels),
+                          kbk_get,
+                          kbk_def,
+                          kbk_apply};
+        a = &built->adapter;
     }
     if (store && size)
         snprintf(store, size, "%s", g_launcher_keybinds_path[0] ? g_launcher_keybinds_path : file);
@@ -716,17 +714,19 @@ int zui_kbp_in_use(const zui_kbp_adapter* a, const char* folder, const char* sto
 
 namespace {
 
+// The model's adapter, its store and its profile folder, for one operation.
 struct Reach {
+    LauncherKbBuiltAdapter built;
     const zui_kbp_adapter* a;
     char store[1024];
-};
+    char dir[1024];
 
-Reach reach(const LauncherModel* m) {
-    Reach r{};
-    r.a = kb_adapter(m, r.store, sizeof r.store);
-    if (!r.a || !zui_kbp_dir(r.a, s_dir, sizeof s_dir)) s_dir[0] = 0;
-    return r;
-}
+    explicit Reach(const LauncherModel* m) {
+        a = kb_adapter(m, &built, store, sizeof store);
+        if (!a || !zui_kbp_dir(a, dir, sizeof dir)) dir[0] = 0;
+    }
+    Reach(const Reach&) = delete; // `a` may point into `built`
+};
 
 void reload_players(LauncherModel* m) {
     if (host_array_bindings(m)) return;
@@ -737,57 +737,57 @@ void reload_players(LauncherModel* m) {
 } // namespace
 
 int launcher_binds_kb_profiles_supported(const LauncherModel* m, int player) {
-    Reach r = reach(m);
+    const Reach r(m);
     return r.a && player >= 1 && player <= std::min(r.a->players, kKbpMaxPlayers) ? 1 : 0;
 }
 
-const char* launcher_binds_kb_profiles_dir(const LauncherModel* m) {
-    reach(m);
-    return s_dir;
+void launcher_binds_kb_profiles_dir(const LauncherModel* m, char* out, size_t size) {
+    const Reach r(m);
+    snprintf(out, size, "%s", r.dir);
 }
 
 int launcher_binds_kb_profile_list(const LauncherModel* m, char (*out)[kKbpEntrySize], int capacity) {
-    Reach r = reach(m);
-    return r.a ? zui_kbp_list(s_dir, out, capacity) : 0;
+    const Reach r(m);
+    return r.a ? zui_kbp_list(r.dir, out, capacity) : 0;
 }
 
 int launcher_binds_kb_profile_in_use(const LauncherModel* m, int player, char* out, int size) {
     if (out && size > 0) out[0] = 0;
-    Reach r = reach(m);
-    return r.a ? zui_kbp_in_use(r.a, s_dir, r.store, player - 1, out, size) : 0;
+    const Reach r(m);
+    return r.a ? zui_kbp_in_use(r.a, r.dir, r.store, player - 1, out, size) : 0;
 }
 
 uint32_t launcher_binds_kb_keys_stamp(const LauncherModel* m, int player) {
-    Reach r = reach(m);
+    const Reach r(m);
     if (!r.a || player < 1 || player > std::min(r.a->players, kKbpMaxPlayers)) return 0;
     return zui_kbp_keys_hash(r.a, r.store, player - 1);
 }
 
 int launcher_binds_kb_profile_save_as(LauncherModel* m, int player, const char* name, int overwrite) {
-    Reach r = reach(m);
-    return r.a ? zui_kbp_save_as(r.a, s_dir, name, r.store, player - 1, overwrite) : ZUI_KBP_FAILED;
+    const Reach r(m);
+    return r.a ? zui_kbp_save_as(r.a, r.dir, name, r.store, player - 1, overwrite) : ZUI_KBP_FAILED;
 }
 
 int launcher_binds_kb_profile_load(LauncherModel* m, int player, const char* name) {
-    Reach r = reach(m);
+    const Reach r(m);
     if (!r.a) return ZUI_KBP_FAILED;
-    int result = zui_kbp_load(r.a, s_dir, name, r.store, player - 1);
+    int result = zui_kbp_load(r.a, r.dir, name, r.store, player - 1);
     reload_players(m);
     return result;
 }
 
 int launcher_binds_kb_profile_rename(LauncherModel* m, const char* old_name, const char* new_name) {
-    Reach r = reach(m);
-    return r.a ? zui_kbp_rename(s_dir, old_name, new_name) : ZUI_KBP_FAILED;
+    const Reach r(m);
+    return r.a ? zui_kbp_rename(r.dir, old_name, new_name) : ZUI_KBP_FAILED;
 }
 
 int launcher_binds_kb_profile_delete(LauncherModel* m, const char* name) {
-    Reach r = reach(m);
-    return r.a ? zui_kbp_delete(s_dir, name) : ZUI_KBP_FAILED;
+    const Reach r(m);
+    return r.a ? zui_kbp_delete(r.dir, name) : ZUI_KBP_FAILED;
 }
 
 int launcher_binds_load_keyboard_file(LauncherModel* m, int player, const char* path) {
-    Reach r = reach(m);
+    const Reach r(m);
     if (!r.a) return 0;
     int loaded = zui_kbp_load_file(r.a, r.store, player - 1, path);
     reload_players(m);

@@ -61,12 +61,26 @@ extern const zui_kbp_adapter kPs2Adapter;
 
 // --- Engine
 
+// Action ids made from a profile's button labels, and where they are kept.
+struct LauncherKbLabelIds {
+    char ids[kKbpMaxActions][24];
+    const char* list[kKbpMaxActions]; // ids[i], as an adapter's action_ids
+};
+// The adapter built from the model's profile (the N64's and the generic keyboard consoles') with the texts
+// it points to; the caller keeps it while it uses the adapter.
+struct LauncherKbBuiltAdapter {
+    zui_kbp_adapter adapter;
+    char system_id[24];
+    LauncherKbLabelIds labels;
+};
+
 // The adapter of the model's console and the store path its functions take (1,024 bytes), or null. The N64
-// and generic adapters are refilled by every call.
-const zui_kbp_adapter* kb_adapter(const LauncherModel* model, char* store_path, size_t size);
+// and generic adapters are built in `built`.
+const zui_kbp_adapter* kb_adapter(const LauncherModel* model, LauncherKbBuiltAdapter* built, char* store_path,
+                                  size_t size);
 const zui_kbp_adapter* zui_psx_kb_adapter(const char* system_id);
-// Action ids made from the profile's button labels, cached until the profile changes.
-const char* const* kb_label_ids(const LauncherSystemProfile* profile);
+// Fills `out` from the profile's button labels; answers out->list.
+const char* const* kb_label_ids(const LauncherSystemProfile* profile, LauncherKbLabelIds* out);
 int zui_kbp_dir(const zui_kbp_adapter* a, char* out, int size);
 // 0 valid, 1 invalid, 2 "Default".
 int kbp_check_name(const char* name);
@@ -90,7 +104,7 @@ uint32_t zui_kbp_keys_hash(const zui_kbp_adapter* a, const char* store, int play
 // --- Model-level operations (players 1-based)
 
 int launcher_binds_kb_profiles_supported(const LauncherModel* model, int player);
-const char* launcher_binds_kb_profiles_dir(const LauncherModel* model);
+void launcher_binds_kb_profiles_dir(const LauncherModel* model, char* out, size_t size);
 int launcher_binds_kb_profile_list(const LauncherModel* model, char (*out)[kKbpEntrySize], int capacity);
 int launcher_binds_kb_profile_in_use(const LauncherModel* model, int player, char* out, int size);
 uint32_t launcher_binds_kb_keys_stamp(const LauncherModel* model, int player);

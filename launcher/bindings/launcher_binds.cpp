@@ -39,6 +39,7 @@ const int32_t k3doKbIndex[11] = {8, 9, 10, 11, 0, 1, 2, 4, 5, 6, 7};
 const int32_t kGbaKbIndex[10] = {8, 9, 10, 11, 0, 1, 4, 5, 6, 7};
 const int32_t kSnesUiToGamepadConfig[12] = {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 5, 4};
 
+// The files launcher_binds_load named, read by the file stores, whose C table takes no context pointer.
 char g_launcher_config_path[1024];
 char g_launcher_keybinds_path[1024];
 char g_launcher_psx_pad_path[1024];

@@ -225,9 +225,10 @@ void launcher_binds_sync_psx_pad_sources(LauncherModel* m, const LauncherGamepad
             // Nothing plugged in: the first remembered pad no other seat holds.
             int known = launcher_binds_psx_known_count();
             for (int k = 0; k < known; ++k) {
-                const char* guid = nullptr;
-                if (!launcher_binds_psx_known_at(k, &guid, nullptr) || !guid[0] || held_elsewhere(m, s, guid))
-                    continue;
+                LauncherKnownPad known_pad;
+                if (!launcher_binds_psx_known_at(k, &known_pad)) continue;
+                const char* guid = known_pad.guid;
+                if (!guid[0] || held_elsewhere(m, s, guid)) continue;
                 // The listing labels a pad by its stored name when that is usable, as here.
                 std::string stored = stored_name(guid);
                 char name[64];
@@ -355,13 +356,9 @@ int launcher_binds_psx_known_count() {
     return zui_psx_pad_binds_known_count(psx_store());
 }
 
-bool launcher_binds_psx_known_at(int index, const char** guid, const char** label) {
-    static char s_guid[40], s_label[64];
-    if (!zui_psx_pad_binds_known_at(psx_store(), index, s_guid, sizeof s_guid, s_label, sizeof s_label))
-        return false;
-    if (guid) *guid = s_guid;
-    if (label) *label = s_label;
-    return true;
+bool launcher_binds_psx_known_at(int index, LauncherKnownPad* out) {
+    return zui_psx_pad_binds_known_at(psx_store(), index, out->guid, sizeof out->guid, out->label,
+                                      sizeof out->label) != 0;
 }
 
 bool launcher_binds_psx_name_is_custom(const char* guid) {

@@ -32,10 +32,14 @@ void launcher_binds_rename_psx_gamepad(LauncherModel* model, int player, const c
 void launcher_binds_delete_psx_gamepad(LauncherModel* model, int player);
 void launcher_binds_prepare_psx_launch(LauncherModel* model, const LauncherGamepadInfo* pads, int count);
 void launcher_binds_save_psx_keyboard(LauncherModel* model, int player);
-// The remembered PS1 pads of "input.ini", in the store's order. `known_at` points its answers at buffers of
-// its own that the next call overwrites; false past the end.
+// The remembered PS1 pads of "input.ini", in the store's order. `known_at` fills the caller's record; false
+// past the end.
+struct LauncherKnownPad {
+    char guid[40];
+    char label[64];
+};
 int launcher_binds_psx_known_count();
-bool launcher_binds_psx_known_at(int index, const char** guid, const char** label);
+bool launcher_binds_psx_known_at(int index, LauncherKnownPad* out);
 bool launcher_binds_psx_name_is_custom(const char* guid);
 
 // N64 ("n64"): the twins of the PS1 save, rename and delete.

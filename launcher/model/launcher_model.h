@@ -10,6 +10,7 @@
 #include "launcher/model/launcher_view.h"
 #include "launcher/port/launcher_content_capi.h"
 #include "launcher/port/launcher_ng_capi.h"
+#include "launcher/window/launcher_texture.h"
 
 // --- Console profiles (launcher_model/profiles.cpp)
 
@@ -153,7 +154,13 @@ struct LauncherLobbyState {
     int32_t np_mode;     // 0 none chosen, 1 LAN or direct IP, 2 online
     uint8_t np_listing;  // a lobby list was asked for the current mode
     int32_t np_selected_lobby;
-    uint8_t np_lan_session;   // the current room is a LAN or direct room
+    uint8_t np_lan_session;  // the current room is a LAN or direct room
+    uint8_t settings_synced; // the match settings were read from the session since the room was entered
+    bool rom_dismissed;      // "Game ROM needed" was answered with Later in this room
+    // The guest's "Lobby Mods" plan: the last download refusal shown under the list, and whether "Download
+    // All" failed to start.
+    char mod_plan_line[160];
+    bool mod_download_failed;
     char np_lan_endpoint[96]; // its address and port, after "lan:"
     int32_t np_room_players;  // the room's seats when the service has no room size
     uint8_t name_modal_open;  // "Player Name" is asked for
@@ -327,7 +334,8 @@ struct LauncherControllersPage {
     double profile_saved_until = 0, n64_saved_until = 0; // "Input Profile Saved!" shows until then
     char rename_buf[64] = {}, n64_rename_buf[64] = {}, snes_rename_buf[64] = {};
     bool rename_open = false, n64_rename_open = false, snes_rename_open = false;
-    int32_t capture_view = -1; // the view a binding capture was armed in, -1 none
+    int32_t capture_view = -1;   // the view a binding capture was armed in, -1 none
+    uint32_t shoulders_held = 0; // the pad shoulders held at the player tabs' last look: bit 0 left, 1 right
     LauncherKbProfileRow kb_profiles;
 };
 
@@ -349,6 +357,18 @@ struct LauncherHomePage {
     float game_visible_h;
     bool game_fill_h;
     bool save_fill_h;
+    // The disc note that asked to be scrolled into view, in window coordinates; the router scrolls once.
+    bool disc_note_reveal;
+    float disc_note_top, disc_note_bottom;
+    // The footer: its button row's top this frame, whether it drew the home view last frame, whether Play
+    // takes the focus when home shows, and whether the focus key was down at the last look.
+    float footer_row_top;
+    bool footer_was_home;
+    bool focus_play_on_home;
+    bool focus_key_was_down;
+    // The cartridge layout's art in the last frame: the height and width it had room for, and what was drawn.
+    float art_room_h, art_room_w;
+    float art_drawn_w, art_drawn_h;
 };
 // The save panel's password editor (launcher/pages/cards/): it lives across frames until Save or Cancel.
 struct LauncherSavePanel {
@@ -360,6 +380,23 @@ struct LauncherSavePanel {
 struct LauncherContentPage {
     bool remove_open;
     ZorvatLauncherCCustomContentEntry remove_entry;
+};
+
+// The texts the label functions of launcher_model/setters.cpp and capture.cpp return: each lives here until
+// the same label is asked for again. `mutable` because the labels read a const model.
+struct LauncherModelLabels {
+    char ws_cells[32];
+    char window_size[48];
+    char vsync_forced_off_by[128];
+    char supersampling[16];
+    char interp_fps[32];
+    char rewind_depth[16];
+    char rewind_interval[16];
+    char deadzone_pct[16];
+    char scale[16];
+    char freq[16];
+    char mouse_reason[96]; // launcher_model_mouse_blocked_reason's
+    char netplay_name[64]; // np_effective_name's copy of the signed-in name
 };
 
 // What the model takes from the game description. copy_game walks these lists; what it derives (defaults,
@@ -713,6 +750,8 @@ struct LauncherModel {
     LauncherHomePage home_page;
     LauncherSavePanel save_panel;
     LauncherContentPage content_page;
+    mutable LauncherModelLabels labels;
+    LauncherPictures pictures; // loaded by launcher_pictures_load, freed at the frame loop's end
     LauncherModalRequests modals;
 
     // What the game panel shows besides the image. The game description of this build names none of them

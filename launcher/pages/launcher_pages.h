@@ -110,7 +110,6 @@ void np_lobby_snapshot(LauncherModel* model, const ZorvatLauncherCNetplayCallbac
                        LauncherLobbySnapshot* snapshot);
 void lobby_pick_game_rom(LauncherModel* model);
 // The player pressed "Later" on "Game ROM needed"; cleared when ready and when leaving the room.
-extern bool s_lobby_rom_dismissed;
 // The automatch queue as the table reports it: state 1 queued, 2 and 3 an offer awaits an answer.
 struct LauncherAutomatchState {
     bool supported;     // the build has automatch

@@ -22,40 +22,41 @@ bool named(const char* text) {
 } // namespace
 
 void launcher_pictures_load(LauncherModel* model) {
-    const ZorvatLauncherCGameInfo* game = model ? model->game : nullptr;
-    const LauncherSystemProfile* profile = model ? model->profile : nullptr;
+    const ZorvatLauncherCGameInfo* game = model->game;
+    const LauncherSystemProfile* profile = model->profile;
 
     const char* boxart = game && named(game->box_art) ? game->box_art : "assets/img/boxart.tga";
-    launcher_texture_load(&g_boxart, asset(boxart).c_str());
+    launcher_texture_load(&model->pictures.boxart, asset(boxart).c_str());
     if (game && game->fixed_controller && named(game->fixed_controller->art))
-        launcher_texture_load(&g_fixed_controller, asset(game->fixed_controller->art).c_str());
+        launcher_texture_load(&model->pictures.fixed_controller, asset(game->fixed_controller->art).c_str());
     const int types = game && game->port_type_table ? game->port_type_count : 0;
     for (int i = 0; i < types && i < kLauncherTypeArtSlots; ++i)
         if (named(game->port_type_table[i].art))
-            launcher_texture_load(&g_type_art[i], asset(game->port_type_table[i].art).c_str());
+            launcher_texture_load(&model->pictures.type_art[i], asset(game->port_type_table[i].art).c_str());
 
     if (profile && profile->covers) cover_show(model);
     launcher_texture_load_pad(
-        &g_pad, img(profile && named(profile->pad_picture) ? profile->pad_picture : "pad.tga").c_str());
+        &model->pictures.pad,
+        img(profile && named(profile->pad_picture) ? profile->pad_picture : "pad.tga").c_str());
     if (profile && named(profile->pad_picture_analog))
-        launcher_texture_load(&g_pad_analog, img(profile->pad_picture_analog).c_str());
+        launcher_texture_load(&model->pictures.pad_analog, img(profile->pad_picture_analog).c_str());
     if (profile && named(profile->pad_picture_digital))
-        launcher_texture_load(&g_pad_digital, img(profile->pad_picture_digital).c_str());
+        launcher_texture_load(&model->pictures.pad_digital, img(profile->pad_picture_digital).c_str());
 
-    launcher_texture_load(&g_brand, img("brand_game.tga").c_str());
-    if (!g_brand.name) {
+    launcher_texture_load(&model->pictures.brand, img("brand_game.tga").c_str());
+    if (!model->pictures.brand.name) {
         const char* brand = profile && profile->brand ? profile->brand : "brand_mark.tga";
-        if (*brand) launcher_texture_load(&g_brand, img(brand).c_str());
+        if (*brand) launcher_texture_load(&model->pictures.brand, img(brand).c_str());
     }
     if (profile && named(profile->wordmark))
-        launcher_texture_load(&g_wordmark, img(profile->wordmark).c_str());
-    if (model && launcher_model_pak_ports(model) > 0)
+        launcher_texture_load(&model->pictures.wordmark, img(profile->wordmark).c_str());
+    if (launcher_model_pak_ports(model) > 0)
         for (int i = 0; i < kLauncherCartSlots; ++i)
-            launcher_texture_load(&g_cart[i], img(kCartFiles[i]).c_str());
+            launcher_texture_load(&model->pictures.cart[i], img(kCartFiles[i]).c_str());
 
-    launcher_texture_load(&g_verdict_ok, img("verdict_ok.tga").c_str());
-    launcher_texture_load(&g_verdict_warn, img("verdict_warn.tga").c_str());
-    launcher_texture_load(&g_verdict_bad, img("verdict_bad.tga").c_str());
-    launcher_texture_load(&g_verdict_none, img("verdict_none.tga").c_str());
-    launcher_texture_load(&g_memcard, img("memcard.tga").c_str());
+    launcher_texture_load(&model->pictures.verdict_ok, img("verdict_ok.tga").c_str());
+    launcher_texture_load(&model->pictures.verdict_warn, img("verdict_warn.tga").c_str());
+    launcher_texture_load(&model->pictures.verdict_bad, img("verdict_bad.tga").c_str());
+    launcher_texture_load(&model->pictures.verdict_none, img("verdict_none.tga").c_str());
+    launcher_texture_load(&model->pictures.memcard, img("memcard.tga").c_str());
 }

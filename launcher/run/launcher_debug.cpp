@@ -13,21 +13,24 @@
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/window/launcher_platform.h"
 
-bool g_resume_after_launch = false;
-
 namespace {
 
-char g_script[2048];
-const char* g_cmds[64];
-int g_cmd_count = 0;
-int g_cmd_index = 0;
-bool g_active = false;
-int g_wait_frames = 0;
-bool g_wait_play = false;
-LauncherPlayHandler g_play_handler = nullptr;
-LauncherNetplayHandler g_netplay_handler = nullptr;
-char s_text[256];
-int g_mod_feature = 0;
+// The script's run. It outlives a launcher window: a Play that launches the game ends the window, and the
+// next window of the process continues the script, so the one run lives at file scope.
+struct LauncherScriptDriver {
+    char script[2048];
+    const char* cmds[64];
+    int cmd_count;
+    int cmd_index;
+    bool active;
+    int wait_frames;
+    bool wait_play;
+    bool resume_after_launch; // the next launcher_debug_init continues this run
+    LauncherPlayHandler play_handler;
+    LauncherNetplayHandler netplay_handler;
+    int mod_feature;
+};
+LauncherScriptDriver g_driver{};
 
 // The synthetic controller of padbutton: and padaxis:.
 constexpr int kScriptPadInstance = 42;
@@ -105,20 +108,21 @@ int window_key(LauncherPlatform* p, const char* a) {
 }
 
 int window_text(LauncherPlatform* p, const char* a) {
-    snprintf(s_text, sizeof s_text, "%s", a);
+    char text[256];
+    snprintf(text, sizeof text, "%s", a);
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = window_id(p);
-    size_t n = strnlen(s_text, sizeof e.text.text - 1);
-    memcpy(e.text.text, s_text, n);
+    size_t n = strnlen(text, sizeof e.text.text - 1);
+    memcpy(e.text.text, text, n);
     e.text.text[n] = 0;
     SDL_PushEvent(&e);
     return 0;
 }
 
 int window_wait(LauncherPlatform*, const char* a) {
-    g_wait_frames = atoi(a);
-    if (g_wait_frames < 0) g_wait_frames = 0;
+    g_driver.wait_frames = atoi(a);
+    if (g_driver.wait_frames < 0) g_driver.wait_frames = 0;
     return 0;
 }
 
@@ -148,17 +152,17 @@ int model_view(LauncherModel* m, const char* a) {
 }
 
 int model_play(LauncherModel* m, const char*) {
-    if (!g_play_handler || !g_play_handler(m)) {
+    if (!g_driver.play_handler || !g_driver.play_handler(m)) {
         fprintf(stderr, "[dbg] Play refused by the normal launch gate\n");
         return 1;
     }
     fprintf(stderr, "[dbg] Play requested through the normal button action\n");
-    if (m->exit_request != 1) g_wait_play = true;
+    if (m->exit_request != 1) g_driver.wait_play = true;
     return 0;
 }
 
 int model_netplay(LauncherModel* m, const char* a) {
-    int r = g_netplay_handler ? g_netplay_handler(m, a) : -1;
+    int r = g_driver.netplay_handler ? g_driver.netplay_handler(m, a) : -1;
     if (r == 0) return -1;
     if (r < 0) {
         fprintf(stderr, "[dbg] netplay command refused: %s\n", a);
@@ -214,7 +218,7 @@ int model_peripheral(LauncherModel* m, const char* a) {
 }
 
 int model_mod_select(LauncherModel*, const char* a) {
-    return g_mod_feature = atoi(a), 0;
+    return g_driver.mod_feature = atoi(a), 0;
 }
 
 int model_mod_option(LauncherModel* m, const char* rest) {
@@ -223,7 +227,7 @@ int model_mod_option(LauncherModel* m, const char* rest) {
     if (colon && colon - rest <= 95 && t && t->feature_get && t->feature_set_option) {
         std::string option(rest, static_cast<size_t>(colon - rest));
         ZorvatLauncherCModFeature feature{};
-        if (!t->feature_get(t->user, g_mod_feature, &feature) ||
+        if (!t->feature_get(t->user, g_driver.mod_feature, &feature) ||
             !t->feature_set_option(t->user, feature.package_id, feature.feature_id, option.c_str(),
                                    colon + 1))
             fprintf(stderr, "Launcher script: mod option rejected: %s\n", rest);
@@ -238,7 +242,7 @@ int model_resource_import(LauncherModel* m, const char* rest) {
     const ZorvatLauncherCModProvider* t = m->mod_provider;
     ZorvatLauncherCModFeature feature{};
     if (colon && colon - rest <= 95 && t && t->feature_get &&
-        t->feature_get(t->user, g_mod_feature, &feature)) {
+        t->feature_get(t->user, g_driver.mod_feature, &feature)) {
         std::string resource(rest, static_cast<size_t>(colon - rest));
         launcher_model_import_mod_resource(m, feature.package_id, feature.feature_id, resource.c_str(),
                                            colon + 1);
@@ -431,105 +435,110 @@ int model_command(LauncherPlatform* p, LauncherModel* m, const char* c) {
 }
 
 void skip_wait_start() {
-    if (g_cmd_index < g_cmd_count && strcmp(g_cmds[g_cmd_index], "netplay:wait-start") == 0) ++g_cmd_index;
+    if (g_driver.cmd_index < g_driver.cmd_count &&
+        strcmp(g_driver.cmds[g_driver.cmd_index], "netplay:wait-start") == 0)
+        ++g_driver.cmd_index;
 }
 
 } // namespace
 
 void launcher_debug_init(LauncherNetplayHandler netplay, LauncherPlayHandler play) {
-    g_netplay_handler = netplay;
-    g_play_handler = play;
-    if (g_resume_after_launch) {
-        g_resume_after_launch = false;
+    g_driver.netplay_handler = netplay;
+    g_driver.play_handler = play;
+    if (g_driver.resume_after_launch) {
+        g_driver.resume_after_launch = false;
         return;
     }
     launcher_debug_init_script(getenv("LNG_SCRIPT"));
 }
 
 void launcher_debug_init_script(const char* text) {
-    g_script[0] = 0;
-    g_cmd_count = g_cmd_index = g_wait_frames = 0;
-    g_active = g_wait_play = g_resume_after_launch = false;
-    s_text[0] = 0;
-    g_mod_feature = 0;
+    g_driver.script[0] = 0;
+    g_driver.cmd_count = g_driver.cmd_index = g_driver.wait_frames = 0;
+    g_driver.active = g_driver.wait_play = g_driver.resume_after_launch = false;
+    g_driver.mod_feature = 0;
     if (!text || !text[0]) return;
-    snprintf(g_script, sizeof g_script, "%s", text);
-    for (char* piece = g_script; piece && g_cmd_count < 64;) {
+    snprintf(g_driver.script, sizeof g_driver.script, "%s", text);
+    for (char* piece = g_driver.script; piece && g_driver.cmd_count < 64;) {
         char* semi = strchr(piece, ';');
         if (semi) *semi = 0;
         while (*piece == ' ')
             ++piece;
-        if (*piece) g_cmds[g_cmd_count++] = piece;
+        if (*piece) g_driver.cmds[g_driver.cmd_count++] = piece;
         piece = semi ? semi + 1 : nullptr;
     }
-    g_active = g_cmd_count > 0;
-    if (g_active) fprintf(stderr, "[dbg] script: %d commands\n", g_cmd_count);
+    g_driver.active = g_driver.cmd_count > 0;
+    if (g_driver.active) fprintf(stderr, "[dbg] script: %d commands\n", g_driver.cmd_count);
 }
 
 bool launcher_debug_active() {
-    return g_active;
+    return g_driver.active;
+}
+
+bool launcher_debug_resumes() {
+    return g_driver.resume_after_launch;
 }
 
 bool launcher_debug_pending() {
-    return g_active;
+    return g_driver.active;
 }
 
 void launcher_debug_set_play_handler(LauncherPlayHandler handler) {
-    g_play_handler = handler;
+    g_driver.play_handler = handler;
 }
 
 void launcher_debug_set_netplay_handler(LauncherNetplayHandler handler) {
-    g_netplay_handler = handler;
+    g_driver.netplay_handler = handler;
 }
 
 void launcher_debug_note_launch() {
-    if (!g_active) return;
-    g_wait_play = false;
-    g_resume_after_launch = true;
+    if (!g_driver.active) return;
+    g_driver.wait_play = false;
+    g_driver.resume_after_launch = true;
 }
 
 void launcher_debug_step(LauncherPlatform* platform, LauncherModel* m) {
-    if (!g_active || !m) return;
+    if (!g_driver.active || !m) return;
     bool run = true;
     if (m->exit_request)
         run = false;
-    else if (g_wait_play) {
+    else if (g_driver.wait_play) {
         run = false;
         if (!launcher_model_launch_announced(m)) {
-            g_wait_play = false;
+            g_driver.wait_play = false;
             fprintf(stderr, "[dbg] Play preparation refused: %s\n", m->mod_status);
             m->exit_request = 2;
         }
-    } else if (g_wait_frames > 0) {
-        --g_wait_frames;
+    } else if (g_driver.wait_frames > 0) {
+        --g_driver.wait_frames;
         run = false;
     }
     if (run) {
-        if (g_cmd_index >= g_cmd_count) {
+        if (g_driver.cmd_index >= g_driver.cmd_count) {
             m->exit_request = 2;
         } else {
-            int r = model_command(platform, m, g_cmds[g_cmd_index]);
-            if (r != -1) ++g_cmd_index;
+            int r = model_command(platform, m, g_driver.cmds[g_driver.cmd_index]);
+            if (r != -1) ++g_driver.cmd_index;
             if (r == 1) m->exit_request = 2;
         }
     }
     if (m->exit_request == 1) {
         skip_wait_start();
-        g_wait_play = false;
-        g_resume_after_launch = true;
+        g_driver.wait_play = false;
+        g_driver.resume_after_launch = true;
     }
 }
 
 int launcher_debug_step_pending(LauncherPlatform* platform) {
-    if (!g_active || g_wait_play) return 0;
-    if (g_wait_frames > 0) {
-        --g_wait_frames;
+    if (!g_driver.active || g_driver.wait_play) return 0;
+    if (g_driver.wait_frames > 0) {
+        --g_driver.wait_frames;
         return 0;
     }
-    if (g_cmd_index >= g_cmd_count) return 1;
-    int r = window_command(platform, g_cmds[g_cmd_index]);
+    if (g_driver.cmd_index >= g_driver.cmd_count) return 1;
+    int r = window_command(platform, g_driver.cmds[g_driver.cmd_index]);
     if (r == -2) return 0; // waits for a model
-    if (r != -1) ++g_cmd_index;
+    if (r != -1) ++g_driver.cmd_index;
     return r == 1;
 }
 

@@ -16,6 +16,8 @@ void launcher_debug_init_script(const char* text);
 // Whether a script runs at all: launcher_debug_active, in launcher/pages/launcher_pages.h.
 // A script runs and has something left to do (a command, a wait or the close at its end).
 bool launcher_debug_pending();
+// Whether the next launcher_debug_init continues the running script (its Play launched the game).
+bool launcher_debug_resumes();
 void launcher_debug_set_play_handler(LauncherPlayHandler handler);
 void launcher_debug_set_netplay_handler(LauncherNetplayHandler handler);
 void launcher_debug_note_launch();
@@ -26,5 +28,3 @@ int launcher_capture_png(const char* path, int width, int height);
 void synth_key(LauncherPlatform* platform, SDL_Keycode key);
 // A click as the mouse makes it: the pointer moved to `x`, `y` (window coordinates), `button` down and up.
 void launcher_debug_push_click(LauncherPlatform* platform, float x, float y, int button);
-
-extern bool g_resume_after_launch;

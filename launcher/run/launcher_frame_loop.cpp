@@ -28,11 +28,10 @@
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_ui_scale.h"
 
+// The host sets these through the C API before any launcher window opens; they hold for the process.
 const ZorvatLauncherCHostControls* s_host_controls = nullptr;
 ZorvatLauncherCHostFrameHook s_host_frame = nullptr;
 void* s_host_frame_context = nullptr;
-uint8_t s_pad_nav_armed = 0;
-int s_mod_capture_view = -1;
 
 namespace {
 
@@ -173,6 +172,8 @@ struct Loop {
     const LauncherTheme* theme;
     LauncherJobs jobs;
     bool keyboard_focus = true; // the window's, as its focus events last said
+    bool pad_nav_armed = false; // a pad button was pressed: pad navigation may move ImGui's cursor
+    int mod_capture_view = -1;  // the view the armed mod binding capture belongs to, -1 none
 
     bool any_job() const { return job_active(jobs.save_import) || job_active(jobs.launch_commit); }
 
@@ -213,17 +214,17 @@ struct Loop {
         if (model->mods_page.binding_capture.armed) {
             // A capture whose page is gone (a pad, a script or a job moved the view) lets go instead of
             // holding every key and click until Escape; the event then goes on.
-            if (s_mod_capture_view >= 0 && model->view != s_mod_capture_view) {
+            if (mod_capture_view >= 0 && model->view != mod_capture_view) {
                 cancel_mod_capture(model);
-                s_mod_capture_view = -1;
+                mod_capture_view = -1;
             } else if (mod_capture_event(model->mods_page.binding_capture, e)) {
-                if (!model->mods_page.binding_capture.armed) s_mod_capture_view = -1;
+                if (!model->mods_page.binding_capture.armed) mod_capture_view = -1;
                 return;
             }
         }
         if (!dropped.empty() && drop_save_on_lobby(model, dropped)) return;
         if (try_capture(model, &e)) return;
-        if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) s_pad_nav_armed = 1;
+        if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) pad_nav_armed = true;
         imgui_compat_process_event(&e);
     }
 
@@ -244,11 +245,11 @@ struct Loop {
         imgui_compat_check_version();
         context = ImGui::CreateContext();
         cancel_mod_capture(model);
-        s_mod_capture_view = -1;
+        mod_capture_view = -1;
         ImGuiIO& io = ImGui::GetIO();
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
         io.IniFilename = nullptr;
-        s_pad_nav_armed = 0;
+        pad_nav_armed = false;
         const char* nav_always = getenv("LNG_NAV_ALWAYS");
         keep_nav_cursor = nav_always && nav_always[0] == '1';
         g_th = theme;
@@ -299,9 +300,9 @@ struct Loop {
     // binding capture that another view took away ends before it takes an event.
     void capture_before_events() {
         if (!model->mods_page.binding_capture.armed)
-            s_mod_capture_view = -1;
-        else if (s_mod_capture_view < 0)
-            s_mod_capture_view = model->view;
+            mod_capture_view = -1;
+        else if (mod_capture_view < 0)
+            mod_capture_view = model->view;
         launcher_capture_follow_view(model);
     }
 
@@ -321,9 +322,9 @@ struct Loop {
     // After the events: a job or another view takes the page that armed a mod binding capture away.
     void capture_after_events() {
         if (model->mods_page.binding_capture.armed &&
-            (any_job() || (s_mod_capture_view >= 0 && model->view != s_mod_capture_view))) {
+            (any_job() || (mod_capture_view >= 0 && model->view != mod_capture_view))) {
             cancel_mod_capture(model);
-            s_mod_capture_view = -1;
+            mod_capture_view = -1;
         }
     }
 
@@ -363,7 +364,7 @@ struct Loop {
     void draw() {
         ImGuiIO& io = ImGui::GetIO();
         ImGui_ImplOpenGL3_NewFrame();
-        bool pad_nav = !any_job() && !model->capturing && !model->map_all && s_pad_nav_armed;
+        bool pad_nav = !any_job() && !model->capturing && !model->map_all && pad_nav_armed;
         if (pad_nav)
             io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
         else
@@ -436,7 +437,7 @@ struct Loop {
         card_manager_ui::shutdown();
         launcher_input_shutdown();
         launcher_boot_timing_mark("zui:input_closed");
-        launcher_pictures_free();
+        launcher_pictures_free(&model->pictures);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext(context);

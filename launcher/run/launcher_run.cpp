@@ -26,6 +26,7 @@
 
 namespace {
 
+// Answered after the window closed, through C functions without context (zorvat_launcher_relaunch_exe).
 char g_last_relaunch_exe[512];
 // The settings the last run started from, in the launcher's ranges; valid once a run made its model.
 ZorvatLauncherCSettings g_start_settings;

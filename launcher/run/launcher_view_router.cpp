@@ -18,10 +18,6 @@
 #include "launcher/window/zorvat_emoji_input.h"
 #include "mods/mod_provider.h"
 
-uint8_t g_disc_note_reveal = 0;
-float g_disc_note_top = 0, g_disc_note_bottom = 0;
-uint8_t g_lobby_settings_synced = 0;
-
 namespace {
 
 constexpr float kButtonHeight = 34;
@@ -44,15 +40,15 @@ void follow_lobby(LauncherModel* m) {
     bool lobby = in_lobby(m);
     if (lobby && m->view != kViewLobby) {
         launcher_model_set_view(m, kViewLobby);
-        g_lobby_settings_synced = 0;
+        m->lobby.settings_synced = 0;
     } else if (!lobby && m->view == kViewLobby) {
-        s_lobby_rom_dismissed = false;
+        m->lobby.rom_dismissed = false;
         m->lobby.np_lan_session = 0;
         m->lobby.np_listing = 0;
         m->lobby.notice_shown = 0;
         m->modals.room_info = 0;
         m->modals.lobby_mods = 0;
-        g_lobby_settings_synced = 0;
+        m->lobby.settings_synced = 0;
         launcher_model_set_view(m, kViewNetplay);
     }
 }
@@ -81,15 +77,17 @@ void header(LauncherModel* m, const LauncherTheme* th) {
         three_bars(ImGui::GetCursorScreenPos());
         ImGui::Dummy(ImVec2(44, 34));
         ImGui::SameLine(0, 12);
-    } else if (g_brand.name && g_brand.width > 0) {
+    } else if (m->pictures.brand.name && m->pictures.brand.width > 0) {
         float w = 44, h = 33;
         if (m->profile && m->profile->brand && m->profile->brand[0]) {
             h = 32;
-            w = g_brand.height > 0 ? static_cast<float>(g_brand.width) * 32 / g_brand.height : 130;
+            w = m->pictures.brand.height > 0
+                    ? static_cast<float>(m->pictures.brand.width) * 32 / m->pictures.brand.height
+                    : 130;
             if (w > 130) w = 130;
         }
         ImGui::SetCursorPosY(a + (block - h) / 2);
-        image_fit(g_brand, w, h);
+        image_fit(m->pictures.brand, w, h);
         ImGui::SameLine(0, 12);
     }
     ImGui::SetCursorPosY(a);
@@ -97,9 +95,9 @@ void header(LauncherModel* m, const LauncherTheme* th) {
     ImGui::SetWindowFontScale(1.55f);
     ImGui::TextUnformatted(m->title ? m->title : "(null)");
     ImGui::SetWindowFontScale(1);
-    if (g_wordmark.name) {
+    if (m->pictures.wordmark.name) {
         ImGui::Dummy(ImVec2(0, 2));
-        image_fit(g_wordmark, 240, 20);
+        image_fit(m->pictures.wordmark, 240, 20);
     } else if (m->second_text && m->second_text[0]) {
         ImGui::TextColored(th->text_muted, "%s", m->second_text);
     }
@@ -210,11 +208,12 @@ void draw_ui(LauncherModel* m, const LauncherTheme* th, float width) {
     const float height = ImGui::GetContentRegionAvail().y - 92;
     begin_container("body", ImVec2(ImGui::GetContentRegionAvail().x, height > 80 ? height : 80));
     launcher_view_draw(m, th, width);
-    if (g_disc_note_reveal) {
-        g_disc_note_reveal = 0;
+    if (m->home_page.disc_note_reveal) {
+        m->home_page.disc_note_reveal = 0;
         const float top = ImGui::GetWindowPos().y;
-        float delta = launcher_model_scroll_into_view(g_disc_note_top, g_disc_note_bottom, top,
-                                                      top + ImGui::GetWindowHeight(), 10);
+        float delta =
+            launcher_model_scroll_into_view(m->home_page.disc_note_top, m->home_page.disc_note_bottom, top,
+                                            top + ImGui::GetWindowHeight(), 10);
         if (delta != 0) ImGui::SetScrollY(ImGui::GetScrollY() + delta);
     }
     ImGui::EndChild();

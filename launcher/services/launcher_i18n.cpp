@@ -5,6 +5,7 @@ const char* launcher_i18n_language() {
 }
 
 namespace {
+// launcher_i18n_text is called from every page without a context, so its observer is process-wide.
 void (*s_i18n_observer)(const char* text) = nullptr;
 } // namespace
 

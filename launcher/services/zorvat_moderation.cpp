@@ -16,6 +16,7 @@ struct Entry {
     int level;
 };
 
+// The word list, loaded once from its file and read by the netplay text checks, which take no context.
 Entry g_entries[kModerationMaxEntries];
 int g_count = 0;
 bool g_loaded = false;

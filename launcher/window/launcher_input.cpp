@@ -19,6 +19,7 @@ struct OpenPad {
     int32_t gyro_enabled;
     char identity[65];
 };
+// The SDL game controllers this process opened: SDL's devices belong to the process, not to a window.
 OpenPad s_open[kLauncherMaxPads];
 
 constexpr int kButtons = 21; // SDL's controller buttons 0..20

@@ -8,11 +8,13 @@
 #include "launcher/services/launcher_boot.h"
 #include "launcher/window/launcher_texture.h"
 
+// Set by the host through the C API (zorvat_launcher_set_*), which has no context, before a window opens.
 uint8_t s_hidden_window = 0;
 uint8_t s_quit_sdl = 1;
 
 namespace {
 
+// SDL's DPI query, a plain function pointer that tests replace; the placement the last window took.
 LauncherDpiQuery s_dpi_query = SDL_GetDisplayDPI;
 LauncherPlacement s_placement;
 

@@ -181,15 +181,6 @@ uint64_t launcher_image_decode_count() {
 const char* const kCartFiles[kLauncherCartSlots] = {"cart_empty.tga", "cart_red.tga", "cart_blue.tga",
                                                     "cart_yellow.tga", "cart_green.tga"};
 
-LauncherTexture g_boxart;
-LauncherTexture g_fixed_controller;
-LauncherTexture g_type_art[kLauncherTypeArtSlots];
-LauncherTexture g_pad, g_pad_analog, g_pad_digital;
-LauncherTexture g_brand, g_wordmark;
-LauncherTexture g_cart[kLauncherCartSlots];
-LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none;
-LauncherTexture g_memcard;
-
 LauncherTexture launcher_texture_load_pad(LauncherTexture* out, const char* path) {
     unsigned char head[18];
     size_t got = 0;
@@ -205,14 +196,15 @@ int launcher_flag_sheet_load() {
     return 0;
 }
 
-void launcher_pictures_free() {
+void launcher_pictures_free(LauncherPictures* pictures) {
+    LauncherPictures& p = *pictures;
     LauncherTexture* all[] = {
-        &g_boxart,   &g_fixed_controller, &g_pad,          &g_pad_analog,  &g_pad_digital,  &g_brand,
-        &g_wordmark, &g_verdict_ok,       &g_verdict_warn, &g_verdict_bad, &g_verdict_none, &g_memcard};
+        &p.boxart,   &p.fixed_controller, &p.pad,          &p.pad_analog,  &p.pad_digital,  &p.brand,
+        &p.wordmark, &p.verdict_ok,       &p.verdict_warn, &p.verdict_bad, &p.verdict_none, &p.memcard};
     for (LauncherTexture* texture : all)
         launcher_texture_free(texture), *texture = {};
-    for (LauncherTexture& texture : g_type_art)
+    for (LauncherTexture& texture : p.type_art)
         launcher_texture_free(&texture), texture = {};
-    for (LauncherTexture& texture : g_cart)
+    for (LauncherTexture& texture : p.cart)
         launcher_texture_free(&texture), texture = {};
 }

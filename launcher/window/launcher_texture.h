@@ -36,18 +36,21 @@ inline constexpr int kLauncherTypeArtSlots = 12;
 inline constexpr int kLauncherCartSlots = 5;
 extern const char* const kCartFiles[kLauncherCartSlots];
 
-extern LauncherTexture g_boxart;
-extern LauncherTexture g_fixed_controller;
-extern LauncherTexture g_type_art[kLauncherTypeArtSlots];
-extern LauncherTexture g_pad, g_pad_analog, g_pad_digital;
-extern LauncherTexture g_brand, g_wordmark;
-extern LauncherTexture g_cart[kLauncherCartSlots];
-extern LauncherTexture g_verdict_ok, g_verdict_warn, g_verdict_bad, g_verdict_none;
-extern LauncherTexture g_memcard;
+// The fixed set, one record per launcher window, kept in the model (`LauncherModel::pictures`).
+struct LauncherPictures {
+    LauncherTexture boxart;
+    LauncherTexture fixed_controller;
+    LauncherTexture type_art[kLauncherTypeArtSlots];
+    LauncherTexture pad, pad_analog, pad_digital;
+    LauncherTexture brand, wordmark;
+    LauncherTexture cart[kLauncherCartSlots];
+    LauncherTexture verdict_ok, verdict_warn, verdict_bad, verdict_none;
+    LauncherTexture memcard;
+};
 
 // The pad picture: a PNG or a 32-bit TGA keeps its alpha, anything else is keyed with tolerance 24.
 LauncherTexture launcher_texture_load_pad(LauncherTexture* out, const char* path);
 // Frees every picture of the set (launcher_pictures_load in launcher/pages/launcher_pages.h loads it).
-void launcher_pictures_free();
+void launcher_pictures_free(LauncherPictures* pictures);
 // Hands "assets/img/flags.png" to the colour-emoji flags; 0, with a line on standard error, without a sheet.
 int launcher_flag_sheet_load();

@@ -24,15 +24,16 @@ const LauncherTheme* g_th = nullptr;
 
 namespace {
 
+// Plain floats, so the table is constant data (ImGui 1.86's ImVec4 has no constexpr constructor).
 struct Palette {
-    ImVec4 colors[kLauncherThemeKeyCount];
+    float colors[kLauncherThemeKeyCount][4];
     float radius_panel;
     int32_t background_kind;
     int32_t scanlines;
 };
 
 // In the order of kLauncherPaletteNames; each row's colours in key order.
-const Palette kPalettes[kLauncherPaletteCount] = {
+constexpr Palette kPalettes[kLauncherPaletteCount] = {
     // default
     {{{0.039f, 0.051f, 0.086f, 1.0f},
       {0.071f, 0.09f, 0.145f, 1.0f},
@@ -397,8 +398,10 @@ const Palette kPalettes[kLauncherPaletteCount] = {
 
 LauncherTheme make_theme(const Palette& palette) {
     LauncherTheme theme{};
-    for (int i = 0; i < kLauncherThemeKeyCount; ++i)
-        *launcher_theme_color(&theme, i) = palette.colors[i];
+    for (int i = 0; i < kLauncherThemeKeyCount; ++i) {
+        const float* c = palette.colors[i];
+        *launcher_theme_color(&theme, i) = ImVec4(c[0], c[1], c[2], c[3]);
+    }
     theme.shadow = ImVec4(0, 0, 0, 0.18f);
     theme.space_xs = 4;
     theme.space_s = 8;

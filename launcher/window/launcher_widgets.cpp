@@ -183,13 +183,23 @@ int zui_tab_rows(const char* id, int count, int selected, const char* const* lab
     return pressed >= 0 ? pressed : selection;
 }
 
-bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool play_icon) {
+namespace {
+
+// The frame's theme, or the default one before any frame set it. The default is built once and never
+// changes.
+const LauncherTheme& current_theme() {
     static const LauncherTheme fallback = [] {
         LauncherTheme theme{};
         launcher_theme_for_game(&theme, nullptr);
         return theme;
     }();
-    const LauncherTheme& t = g_th ? *g_th : fallback;
+    return g_th ? *g_th : fallback;
+}
+
+} // namespace
+
+bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool play_icon) {
+    const LauncherTheme& t = current_theme();
     float r = t.radius_control;
     ImVec2 min = ImGui::GetCursorScreenPos();
     ImVec2 max(min.x + size.x, min.y + size.y);
@@ -243,12 +253,7 @@ void begin_container(const char* id, ImVec2 size, ImGuiChildFlags child_flags,
 }
 
 void eyebrow_tracked(const char* text) {
-    static const LauncherTheme fallback = [] {
-        LauncherTheme theme{};
-        launcher_theme_for_game(&theme, nullptr);
-        return theme;
-    }();
-    const LauncherTheme& t = g_th ? *g_th : fallback;
+    const LauncherTheme& t = current_theme();
     ImVec2 at = ImGui::GetCursorScreenPos();
     float h = ImGui::GetTextLineHeight();
     ImDrawList* list = ImGui::GetWindowDrawList();

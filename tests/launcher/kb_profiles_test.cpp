@@ -66,7 +66,8 @@ TEST(KbProfileIds, ComeFromTheButtonLabels) {
     profile.id = "test";
     profile.buttons = buttons;
     profile.button_count = 5;
-    const char* const* ids = kb_label_ids(&profile);
+    LauncherKbLabelIds labels;
+    const char* const* ids = kb_label_ids(&profile, &labels);
     EXPECT_STREQ(ids[0], "d_pad_up");
     EXPECT_STREQ(ids[1], "play___pause");
     EXPECT_STREQ(ids[2], "a_very_long_label_for_o"); // 23 characters
@@ -76,12 +77,19 @@ TEST(KbProfileIds, ComeFromTheButtonLabels) {
     EXPECT_STREQ(ids[31], "button31");
 }
 
+std::string profiles_dir(const LauncherModel* m) {
+    char folder[1024];
+    launcher_binds_kb_profiles_dir(m, folder, sizeof folder);
+    return folder;
+}
+
 // One console in file mode with its binding files and its profile folder in a fresh folder.
 struct Console {
     test::TempDir dir;
     test::ScopedVariable folder_variable;
     test::FakePort port;
     std::unique_ptr<test::PortModel> model;
+    LauncherKbBuiltAdapter built{};
     const zui_kbp_adapter* a = nullptr;
     char store[1024] = {};
 
@@ -94,7 +102,7 @@ struct Console {
                            : system == "gb"      ? "runtime_prefs.ini"
                                                  : "keybinds.ini";
         launcher_binds_load(m(), (dir / "config.ini").c_str(), (dir / file).c_str());
-        a = kb_adapter(m(), store, sizeof store);
+        a = kb_adapter(m(), &built, store, sizeof store);
     }
     LauncherModel* m() { return model->get(); }
     fs::path folder() const { return dir / "profiles" / port.game.system_id; }
@@ -143,7 +151,7 @@ TEST(KbProfiles, EveryConsoleSavesLoadsAndMatchesItsKeys) {
         if (c.first_id) {
             EXPECT_STREQ(con.a->action_ids[0], c.first_id);
         }
-        EXPECT_EQ(launcher_binds_kb_profiles_dir(con.m()), con.folder().string());
+        EXPECT_EQ(profiles_dir(con.m()), con.folder().string());
         // The generic store keeps the keys of the file read before when the new one is absent.
         launcher_binds_reset_player(con.m(), 1);
         EXPECT_EQ(con.in_use(1), "Default");
@@ -414,7 +422,7 @@ TEST(KbProfiles, SettingsModeOffersNone) {
         Console con(system, 1);
         EXPECT_EQ(con.a, nullptr);
         EXPECT_EQ(launcher_binds_kb_profiles_supported(con.m(), 1), 0);
-        EXPECT_STREQ(launcher_binds_kb_profiles_dir(con.m()), "");
+        EXPECT_EQ(profiles_dir(con.m()), "");
         EXPECT_EQ(con.list().size(), 0u);
         EXPECT_EQ(con.in_use(1), "");
         EXPECT_EQ(launcher_binds_kb_keys_stamp(con.m(), 1), 0u);

@@ -71,7 +71,6 @@ int identify(int argc, char** argv) {
 // The model as the last frame left it; the run frees nothing the lines below read.
 std::unique_ptr<LauncherModel> g_seen;
 // The home page's art in the last frame, and the clipboard's text then (with --clipboard).
-HomeArtDrawn g_seen_art{};
 float g_seen_visible_h = 0;
 float g_seen_line_height = 0; // the launcher's text line after its last frame
 bool g_read_clipboard = false;
@@ -106,7 +105,6 @@ void remember(void* context, LauncherModel* model, LauncherPlatform* platform, i
         platform->close_requested = 1;
     if (!g_seen) g_seen = std::make_unique<LauncherModel>();
     memcpy(static_cast<void*>(g_seen.get()), model, sizeof *model);
-    g_seen_art = g_home_art;
     g_seen_visible_h = model->home_page.game_visible_h;
     if (phase == 1) g_seen_line_height = ImGui::GetTextLineHeight();
     if (g_read_clipboard && phase == 1 && SDL_HasClipboardText()) { // the X server's CLIPBOARD selection
@@ -183,7 +181,8 @@ int port(int argc, char** argv) {
                m.rom_selected, m.rom_path, m.rom_verdict, m.rom_size_text, m.launch_state, m.exit_request,
                m.media_notice);
         printf("home_visible_h=%.2f\nhome_art_height=%.2f\nhome_art_width=%.2f\nhome_art_drawn=%.2f %.2f\n",
-               g_seen_visible_h, g_seen_art.height, g_seen_art.width, g_seen_art.drawn.w, g_seen_art.drawn.h);
+               g_seen_visible_h, m.home_page.art_room_h, m.home_page.art_room_w, m.home_page.art_drawn_w,
+               m.home_page.art_drawn_h);
         char report[2048];
         launcher_model_rom_report(&m, report, sizeof report);
         if (g_read_clipboard)

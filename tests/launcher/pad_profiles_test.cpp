@@ -282,13 +282,12 @@ TEST(PsxPadProfile, SaveRenameApplyAndTheLabelsAtLoad) {
     EXPECT_STREQ(p.m()->seat_labels[1], "Mine");
     EXPECT_EQ(p.m()->settings.deadzone[1], 10);
 
-    const char* known_guid = nullptr;
-    const char* known_label = nullptr;
+    LauncherKnownPad known{};
     EXPECT_EQ(launcher_binds_psx_known_count(), 1);
-    ASSERT_TRUE(launcher_binds_psx_known_at(0, &known_guid, &known_label));
-    EXPECT_STREQ(known_guid, guid);
-    EXPECT_STREQ(known_label, "Living room 2");
-    EXPECT_FALSE(launcher_binds_psx_known_at(1, &known_guid, &known_label));
+    ASSERT_TRUE(launcher_binds_psx_known_at(0, &known));
+    EXPECT_STREQ(known.guid, guid);
+    EXPECT_STREQ(known.label, "Living room 2");
+    EXPECT_FALSE(launcher_binds_psx_known_at(1, &known));
 
     // At load, a gamepad seat without a usable label takes the stored name, else the GUID's label.
     p.seat(0, guid, "");

@@ -607,10 +607,10 @@ TEST(HomeOffscreen, RestoreDefaultsAndTheNetplayFooters) {
     snprintf(m->lobby.host_lobby_name, sizeof m->lobby.host_lobby_name, "Friday");
     m->lobby.np_lan_session = 1;
     m->lobby.np_listing = 1;
-    s_lobby_rom_dismissed = true;
+    m->lobby.rom_dismissed = true;
     page.click("Leave Lobby");
     EXPECT_EQ(m->view, kViewNetplay);
-    EXPECT_FALSE(s_lobby_rom_dismissed); // the next room asks for the game again
+    EXPECT_FALSE(m->lobby.rom_dismissed); // the next room asks for the game again
     // Leaving keeps the lobby server and the lobby name; only the room's own state goes.
     EXPECT_STREQ(m->lobby.lobby_url, "lobby.example:9000");
     EXPECT_STREQ(m->lobby.host_lobby_name, "Friday");

@@ -153,7 +153,7 @@ struct LobbyPage : LobbyModel, NetplayPageFrames {
         LobbyModel::SetUp();
         launcher_theme_for_game(&theme, "nes");
         model->lobby.swap_decline_until = 0;
-        s_lobby_rom_dismissed = true; // the game prompt is not the point here
+        model->lobby.rom_dismissed = true; // the game prompt is not the point here
         launcher_model_set_view(model.get(), kViewLobby);
     }
     LobbyPage() : NetplayPageFrames(1200, 800, 100) {}
@@ -437,6 +437,7 @@ struct DiscLobbyPage : LobbyPage {
         game.system_name = "PlayStation";
         LobbyPage::SetUp();
         make();
+        model->lobby.rom_dismissed = true; // a new model: the game prompt is not the point here
         launcher_model_set_view(model.get(), kViewLobby);
         settings_card(1);
     }
@@ -508,6 +509,7 @@ struct LobbySide : LobbyPage {
         ASSERT_TRUE(carts.script(script));
         game.cartridge_library = &carts.table;
         make();
+        model->lobby.rom_dismissed = true; // a new model: the game prompt is not the point here
         launcher_model_set_view(model.get(), kViewLobby);
     }
 };
@@ -619,6 +621,7 @@ TEST_F(LobbySide, LobbySettingsSplitsTheRoomsEndpointAndAsksForThePublicAddressO
 
     // A failing slot reads "Unavailable"; an online room shows its lobby server and relay instead.
     make();
+    model->lobby.rom_dismissed = true; // a new model: the game prompt is not the point here
     launcher_model_set_view(model.get(), kViewLobby);
     netplay.answers["public_address"] = 0;
     model->lobby.np_lan_session = 1;
@@ -635,7 +638,7 @@ TEST_F(LobbySide, LobbySettingsSplitsTheRoomsEndpointAndAsksForThePublicAddressO
 }
 
 TEST_F(LobbyPage, GameRomNeededAsksUntilTheGameIsChosenOrLater) {
-    s_lobby_rom_dismissed = false;
+    model->lobby.rom_dismissed = false;
     frames(3);
     EXPECT_TRUE(
         shows("Every player runs the match from their own copy of Netplay Game. Select your ROM so the "
@@ -645,20 +648,20 @@ TEST_F(LobbyPage, GameRomNeededAsksUntilTheGameIsChosenOrLater) {
     ASSERT_TRUE(later.found);
     ui.click(later.rect.GetCenter().x, later.rect.GetCenter().y);
     frames(3);
-    EXPECT_TRUE(s_lobby_rom_dismissed);
+    EXPECT_TRUE(model->lobby.rom_dismissed);
     EXPECT_FALSE(shows("Every player runs the match"));
     // Ready clears the dismissal, so a later loss of the game asks again.
     model->rom_selected = 1;
     snprintf(model->rom_size_text, sizeof model->rom_size_text, "40 KB");
     frames(2);
-    EXPECT_FALSE(s_lobby_rom_dismissed);
+    EXPECT_FALSE(model->lobby.rom_dismissed);
     model->rom_selected = 0;
     frames(3);
     EXPECT_TRUE(shows("Every player runs the match")) << ui.texts();
     // Leaving the room clears it too.
-    s_lobby_rom_dismissed = true;
+    model->lobby.rom_dismissed = true;
     EXPECT_EQ(np_debug_lan_command(model.get(), "leave"), 1);
-    EXPECT_FALSE(s_lobby_rom_dismissed);
+    EXPECT_FALSE(model->lobby.rom_dismissed);
 }
 
 } // namespace

@@ -457,26 +457,30 @@ TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
     auto model = std::make_unique<LauncherModel>();
     launcher_model_init(model.get(), nullptr, &game, nullptr);
     launcher_pictures_load(model.get());
-    EXPECT_EQ(g_boxart.width, 5);
-    EXPECT_EQ(g_boxart.height, 4);
-    ASSERT_NE(g_pad.name, 0u);
-    EXPECT_EQ(texture_pixels(g_pad)[3], 0); // a 24-bit pad picture is keyed
-    EXPECT_EQ(g_brand.width, 3);
-    EXPECT_NE(g_verdict_ok.name, 0u);
-    EXPECT_EQ(g_type_art[1].width, 4);
-    for (const LauncherTexture* missing : {&g_verdict_bad, &g_memcard, &g_wordmark, &g_fixed_controller,
-                                           &g_cart[0], &g_type_art[0], &g_type_art[2], &g_type_art[3]})
+    EXPECT_EQ(model->pictures.boxart.width, 5);
+    EXPECT_EQ(model->pictures.boxart.height, 4);
+    ASSERT_NE(model->pictures.pad.name, 0u);
+    EXPECT_EQ(texture_pixels(model->pictures.pad)[3], 0); // a 24-bit pad picture is keyed
+    EXPECT_EQ(model->pictures.brand.width, 3);
+    EXPECT_NE(model->pictures.verdict_ok.name, 0u);
+    EXPECT_EQ(model->pictures.type_art[1].width, 4);
+    for (const LauncherTexture* missing :
+         {&model->pictures.verdict_bad, &model->pictures.memcard, &model->pictures.wordmark,
+          &model->pictures.fixed_controller, &model->pictures.cart[0], &model->pictures.type_art[0],
+          &model->pictures.type_art[2], &model->pictures.type_art[3]})
         EXPECT_EQ(missing->name, 0u);
-    launcher_pictures_free();
-    for (const LauncherTexture* texture : {&g_boxart, &g_pad, &g_brand, &g_verdict_ok, &g_type_art[1]}) {
+    launcher_pictures_free(&model->pictures);
+    for (const LauncherTexture* texture :
+         {&model->pictures.boxart, &model->pictures.pad, &model->pictures.brand, &model->pictures.verdict_ok,
+          &model->pictures.type_art[1]}) {
         EXPECT_EQ(texture->name, 0u);
         EXPECT_EQ(texture->width, 0);
     }
     // The game's own brand picture comes first.
     write_tga(folder / "assets" / "img" / "brand_game.tga", 7, 1, 24, std::vector<uint8_t>(21, 40));
     launcher_pictures_load(model.get());
-    EXPECT_EQ(g_brand.width, 7);
-    launcher_pictures_free();
+    EXPECT_EQ(model->pictures.brand.width, 7);
+    launcher_pictures_free(&model->pictures);
     launcher_model_release(model.get());
     s_assets_directory.clear();
 }

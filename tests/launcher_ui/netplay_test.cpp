@@ -768,7 +768,7 @@ TEST_F(NetplayPages, AGuestSeesTheHostsMatchSettingsEveryFrameAndCannotEditThem)
     click("Launcher/##manual_input_delay");
     EXPECT_EQ(model->lobby.manual_delay, 0) << "disabled for guests";
     // The host reads once, then keeps its own values.
-    g_lobby_settings_synced = 0;
+    model->lobby.settings_synced = 0;
     page = [](LauncherModel* m, const LauncherTheme* th) {
         draw_lobby_match_settings(m, th, m->netplay, true);
     };

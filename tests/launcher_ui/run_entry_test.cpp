@@ -111,13 +111,13 @@ TEST(LauncherScript, ModelCommandsWaitForTheModelAndALaunchResumesTheScript) {
     });
     test::captured([&] { launcher_debug_step(nullptr, m); });
     EXPECT_EQ(m->exit_request, 1);
-    EXPECT_TRUE(g_resume_after_launch);
+    EXPECT_TRUE(launcher_debug_resumes());
 
     m->exit_request = 0; // the next launcher start
     setenv("LNG_SCRIPT", "view:mods", 1);
     launcher_debug_init(nullptr, nullptr);
     unsetenv("LNG_SCRIPT");
-    EXPECT_FALSE(g_resume_after_launch);
+    EXPECT_FALSE(launcher_debug_resumes());
     EXPECT_TRUE(launcher_debug_active());
     launcher_debug_step(nullptr, m); // "netplay:wait-start" was passed over with the launch
     EXPECT_EQ(m->view, kViewCredits);

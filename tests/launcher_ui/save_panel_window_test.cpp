@@ -72,11 +72,11 @@ TEST(SavePanelWindow, TheCardPictureStandsBesideTheTabAndInEveryGridCell) {
         picture.rgba.insert(picture.rgba.end(), {0xC0, 0x40, 0x80, 0xFF});
     ASSERT_TRUE(test::UiHarness::write_png(picture, dir / "memcard.png"));
     ui.frame([] {}); // the window's GL context is current from here on
-    launcher_texture_load(&g_memcard, (dir / "memcard.png").c_str());
-    ASSERT_EQ(g_memcard.height, 96);
 
     test::FakePort port("system = psx\ncard_inspect = 1 | 0,1,2\nmod_provider = fake port\n");
     test::PortModel m(port);
+    launcher_texture_load(&m.get()->pictures.memcard, (dir / "memcard.png").c_str());
+    ASSERT_EQ(m.get()->pictures.memcard.height, 96);
     launcher_model_set_memcard_path(m.get(), 0, "/cards/a.mcd");
     launcher_model_set_memcard_path(m.get(), 1, "/cards/b.mcd");
     launcher_model_toggle_memcard(m.get(), 0);
@@ -116,7 +116,7 @@ TEST(SavePanelWindow, TheCardPictureStandsBesideTheTabAndInEveryGridCell) {
     EXPECT_NE(ui.dump().find("b.mcd"), std::string::npos) << ui.dump();
     EXPECT_NE(ui.dump().find("Quick Mods"), std::string::npos) << ui.dump();
 
-    launcher_texture_free(&g_memcard);
+    launcher_texture_free(&m.get()->pictures.memcard);
 }
 
 } // namespace

@@ -197,16 +197,16 @@ void launcher_model_skip_cancel(LauncherModel* m) {
 }
 
 const char* launcher_model_scale_label(const LauncherModel* m) {
-    static char text[16];
+    if (!m) return "1x";
     int scale = m ? m->settings.window_scale : 1;
-    snprintf(text, sizeof text, "%dx", scale <= 0 ? 1 : scale);
-    return text;
+    snprintf(m->labels.scale, sizeof m->labels.scale, "%dx", scale <= 0 ? 1 : scale);
+    return m->labels.scale;
 }
 
 const char* launcher_model_freq_label(const LauncherModel* m) {
-    static char text[16];
-    snprintf(text, sizeof text, "%d Hz", m ? m->settings.audio_rate : 0);
-    return text;
+    if (!m) return "0 Hz";
+    snprintf(m->labels.freq, sizeof m->labels.freq, "%d Hz", m ? m->settings.audio_rate : 0);
+    return m->labels.freq;
 }
 
 const char* launcher_model_player_src_label(const LauncherModel* m, int seat) {

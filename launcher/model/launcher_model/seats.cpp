@@ -99,12 +99,10 @@ int mouse_taker(const LauncherModel* m, int s) {
     return -1;
 }
 
-char s_reason[96];
-
 const char* mouse_reason(const LauncherModel* m, int taker) {
-    snprintf(s_reason, sizeof s_reason, "Player %d's %s already uses the mouse.", taker + 1,
-             source(m, taker) == 4 ? "GunCon" : "PS1 Mouse");
-    return s_reason;
+    snprintf(m->labels.mouse_reason, sizeof m->labels.mouse_reason, "Player %d's %s already uses the mouse.",
+             taker + 1, source(m, taker) == 4 ? "GunCon" : "PS1 Mouse");
+    return m->labels.mouse_reason;
 }
 
 // The seat's pointer kind for the device options: its pointer source, or the one it had before None.

@@ -207,9 +207,10 @@ int launcher_model_ws_cells_delta(LauncherModel* m, int step) {
 }
 
 const char* launcher_model_ws_cells_label(const LauncherModel* m) {
-    static thread_local char text[32];
-    snprintf(text, sizeof text, "%d cells", !m || m->settings.ws_cells == 0 ? 8 : m->settings.ws_cells);
-    return text;
+    if (!m) return "8 cells";
+    snprintf(m->labels.ws_cells, sizeof m->labels.ws_cells, "%d cells",
+             !m || m->settings.ws_cells == 0 ? 8 : m->settings.ws_cells);
+    return m->labels.ws_cells;
 }
 
 bool launcher_model_aspect_offered(const LauncherModel* m, int aspect) {
@@ -256,12 +257,12 @@ void launcher_model_cycle_window_size(LauncherModel* m) {
 }
 
 const char* launcher_model_window_size_label(const LauncherModel* m) {
-    static thread_local char text[48];
+    if (!m) return "960 × 720";
     int width = m && m->settings.window_width > 0 ? m->settings.window_width : 960;
     int aspect = m ? m->settings.display_aspect : 0;
     int height = aspect <= 0 ? width * 3 / 4 : aspect == 1 ? width * 9 / 16 : width * 9 / 21;
-    snprintf(text, sizeof text, "%d × %d", width, height);
-    return text;
+    snprintf(m->labels.window_size, sizeof m->labels.window_size, "%d × %d", width, height);
+    return m->labels.window_size;
 }
 
 int launcher_model_renderer_count(const LauncherModel* m) {
@@ -392,7 +393,6 @@ const char* launcher_model_vsync_label(const LauncherModel* m) {
 const char* launcher_model_vsync_forced_off_by(const LauncherModel* m) {
     const ZorvatLauncherCModProvider* p = m ? m->mod_provider : nullptr;
     if (!p || !p->feature_count || !p->feature_get) return nullptr;
-    static thread_local char name[128];
     auto feature = std::make_unique<ZorvatLauncherCModFeature>();
     for (int i = 0, n = p->feature_count(p->user); i < n; ++i) {
         memset(feature.get(), 0, sizeof *feature);
@@ -400,8 +400,9 @@ const char* launcher_model_vsync_forced_off_by(const LauncherModel* m) {
         if (!feature->enabled || !feature->forces_vsync_off) continue;
         feature->feature_name[sizeof feature->feature_name - 1] = 0;
         feature->feature_id[sizeof feature->feature_id - 1] = 0;
-        lm_copy(name, feature->feature_name[0] ? feature->feature_name : feature->feature_id);
-        return name;
+        lm_copy(m->labels.vsync_forced_off_by,
+                feature->feature_name[0] ? feature->feature_name : feature->feature_id);
+        return m->labels.vsync_forced_off_by;
     }
     return nullptr;
 }
@@ -413,11 +414,10 @@ void launcher_model_cycle_supersampling(LauncherModel* m) {
 }
 
 const char* launcher_model_supersampling_label(const LauncherModel* m) {
-    static thread_local char text[16];
     int factor = m ? m->settings.supersampling : 1;
     if (factor < 2) return "1x";
-    snprintf(text, sizeof text, "%dx", factor > 4 ? 4 : factor);
-    return text;
+    snprintf(m->labels.supersampling, sizeof m->labels.supersampling, "%dx", factor > 4 ? 4 : factor);
+    return m->labels.supersampling;
 }
 
 void launcher_model_toggle_automatic_quality(LauncherModel* m) {
@@ -615,11 +615,10 @@ void launcher_model_cycle_interp_fps(LauncherModel* m) {
 }
 
 const char* launcher_model_interp_fps_label(const LauncherModel* m) {
-    static thread_local char text[32];
     int target = m ? m->settings.interpolation_target : 0;
     if (target == 0) return "Display refresh";
-    snprintf(text, sizeof text, "%d fps", target);
-    return text;
+    snprintf(m->labels.interp_fps, sizeof m->labels.interp_fps, "%d fps", target);
+    return m->labels.interp_fps;
 }
 
 void launcher_model_toggle_spu_hq(LauncherModel* m) {
@@ -636,9 +635,10 @@ void launcher_model_cycle_rewind_depth(LauncherModel* m) {
 }
 
 const char* launcher_model_rewind_depth_label(const LauncherModel* m) {
-    static thread_local char text[16];
-    snprintf(text, sizeof text, "%d", lm_normal_rewind_depth(m ? m->settings.rewind_depth : 50));
-    return text;
+    if (!m) return "50";
+    snprintf(m->labels.rewind_depth, sizeof m->labels.rewind_depth, "%d",
+             lm_normal_rewind_depth(m ? m->settings.rewind_depth : 50));
+    return m->labels.rewind_depth;
 }
 
 void launcher_model_cycle_rewind_interval(LauncherModel* m) {
@@ -647,9 +647,10 @@ void launcher_model_cycle_rewind_interval(LauncherModel* m) {
 }
 
 const char* launcher_model_rewind_interval_label(const LauncherModel* m) {
-    static thread_local char text[16];
-    snprintf(text, sizeof text, "%d", lm_normal_rewind_interval(m ? m->settings.rewind_interval : 15));
-    return text;
+    if (!m) return "15";
+    snprintf(m->labels.rewind_interval, sizeof m->labels.rewind_interval, "%d",
+             lm_normal_rewind_interval(m ? m->settings.rewind_interval : 15));
+    return m->labels.rewind_interval;
 }
 
 void launcher_model_toggle_skip_fmv(LauncherModel* m) {
@@ -702,9 +703,10 @@ void launcher_model_cycle_deadzone_pct(LauncherModel* m) {
 }
 
 const char* launcher_model_deadzone_pct_label(const LauncherModel* m) {
-    static thread_local char text[16];
-    snprintf(text, sizeof text, "%d%%", lm_clamp(m ? m->settings.deadzone[0] : 0, 0, 50));
-    return text;
+    if (!m) return "0%";
+    snprintf(m->labels.deadzone_pct, sizeof m->labels.deadzone_pct, "%d%%",
+             lm_clamp(m ? m->settings.deadzone[0] : 0, 0, 50));
+    return m->labels.deadzone_pct;
 }
 
 void launcher_model_set_audio_device(LauncherModel* m, const char* name) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "launcher/model/start_from/psx_start_scan.h"
 
@@ -82,15 +83,15 @@ int launcher_model_start_handover(const LauncherModel* m, int* slot, const char*
 
 void psx_start_from_load(LauncherModel* m, const char* root, const char* saves) {
     if (!launcher_model_start_from_available(m)) return;
-    static LauncherStartEntry entries[kStartEntriesMax];
+    std::vector<LauncherStartEntry> entries(kStartEntriesMax);
     std::string folder;
     if (saves)
         folder = saves;
     else if (root)
         folder = (std::filesystem::path(root) / "saves").string();
     PsxStartScanInfo info{};
-    const int count = psx_start_scan(folder.c_str(), root, entries, kStartEntriesMax, &info);
-    launcher_model_set_start_entries(m, entries, count, &info);
+    const int count = psx_start_scan(folder.c_str(), root, entries.data(), kStartEntriesMax, &info);
+    launcher_model_set_start_entries(m, entries.data(), count, &info);
 }
 
 void psx_start_from_vars(const LauncherModel* m, int plain_start, PsxStartFromVars* out) {

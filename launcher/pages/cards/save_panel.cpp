@@ -94,10 +94,11 @@ void card_name(const LauncherModel* m, int slot, char* out, size_t size) {
 }
 
 // The card picture at the cursor, `height` high; without a picture an empty box of the card's shape.
-void card_picture(float height, float placeholder_width) {
-    if (g_memcard.width > 0 && g_memcard.height > 0 && g_memcard.name) {
-        const float width = height * float(g_memcard.width) / float(g_memcard.height);
-        ImGui::Image(ImTextureID(intptr_t(g_memcard.name)), ImVec2(width, height));
+void card_picture(const LauncherModel* m, float height, float placeholder_width) {
+    const LauncherTexture& card = m->pictures.memcard;
+    if (card.width > 0 && card.height > 0 && card.name) {
+        const float width = height * float(card.width) / float(card.height);
+        ImGui::Image(ImTextureID(intptr_t(card.name)), ImVec2(width, height));
     } else {
         ImGui::Dummy(ImVec2(placeholder_width, height));
     }
@@ -133,7 +134,7 @@ void quick_mods_cell(LauncherModel* m, float width, float height) {
 void wide_card(LauncherModel* m, const LauncherTheme* th, int slot) {
     ImGui::PushID(slot);
     const float top = ImGui::GetCursorPosY();
-    card_picture(kPictureHeight, kPlaceholderWidth);
+    card_picture(m, kPictureHeight, kPlaceholderWidth);
     ImGui::SameLine(0, 18);
     const bool enabled = card_enabled(m, slot);
     if (!enabled) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, kDisabledAlpha);
@@ -428,7 +429,7 @@ void draw_memcard_slot(LauncherModel* m, const LauncherTheme* th, int slot, bool
         placeholder = height == 92 ? 83 : height * kPlaceholderWidth / kPictureHeight;
     }
     const float top = ImGui::GetCursorPosY();
-    card_picture(height, placeholder);
+    card_picture(m, height, placeholder);
     ImGui::SameLine(0, 14);
     const bool enabled = card_enabled(m, slot);
     ImGui::BeginGroup();

@@ -145,12 +145,13 @@ void reader_layout(LauncherModel* m, const ZorvatLauncherCFixedController* c, co
     char heading[40];
     snprintf(heading, sizeof heading, "%s %d", tr("PLAYER"), c->port + 1);
     eyebrow_tracked(heading);
-    const bool picture = g_fixed_controller.name && ImGui::GetContentRegionAvail().x >= kReaderWideFrom;
+    const bool picture =
+        m->pictures.fixed_controller.name && ImGui::GetContentRegionAvail().x >= kReaderWideFrom;
     float top = 0;
     if (picture) {
         top = ImGui::GetCursorPosY();
         const float left = ImGui::GetCursorPosX();
-        image_fit(g_fixed_controller, 132, 86);
+        image_fit(m->pictures.fixed_controller, 132, 86);
         ImGui::SetCursorPos(ImVec2(left + 132 + kReaderTextGap, top));
     }
     ImGui::BeginGroup();
@@ -327,8 +328,8 @@ void draw_fixed_controller(LauncherModel* m, const ZorvatLauncherCFixedControlle
         return;
     }
     eyebrow_tracked(tr(empty(c->name) ? "" : c->name));
-    if (g_fixed_controller.name) {
-        image_fit_centered(g_fixed_controller, 120, 78, ImGui::GetContentRegionAvail().x);
+    if (m->pictures.fixed_controller.name) {
+        image_fit_centered(m->pictures.fixed_controller, 120, 78, ImGui::GetContentRegionAvail().x);
         gap(6);
     }
     if (row >= 0) draw_peripheral_slot(m, th, row);

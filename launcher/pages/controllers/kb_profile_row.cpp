@@ -285,8 +285,9 @@ void draw_kb_profile_row(LauncherModel* m, const LauncherTheme* th, int p) {
         copy(s.edit, sizeof s.edit, is_default(s.selected) ? "" : s.selected);
         s.save_open = true;
     }
-    format(text, sizeof text, "Save Player %d's keys under a name. Every game lists it.\n%s", p + 1,
-           launcher_binds_kb_profiles_dir(m));
+    char folder[1024];
+    launcher_binds_kb_profiles_dir(m, folder, sizeof folder);
+    format(text, sizeof text, "Save Player %d's keys under a name. Every game lists it.\n%s", p + 1, folder);
     tooltip(text);
     const bool builtin = is_default(s.selected);
     const char* builtin_tip = tr("Default is built in. It cannot be renamed or deleted.");

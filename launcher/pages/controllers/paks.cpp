@@ -62,7 +62,7 @@ bool rom_usable(const LauncherModel* m, int port) {
 
 void cartridge_picture(const LauncherModel* m, int port, float w, bool empty) {
     int art = m->tpak_info_valid[port] && !empty ? std::clamp(m->tpak_info[port].art, 0, 4) : 0;
-    image_fit_centered(g_cart[art], 120, 78, w);
+    image_fit_centered(m->pictures.cart[art], 120, 78, w);
 }
 
 // The inspected title and ID, and the warning of a cartridge that cannot be read.

@@ -145,8 +145,7 @@ bool tab_live(const LauncherModel* m, int port) {
 }
 
 // Shoulder presses of any open pad since the last frame; ImGui 1.86 has no gamepad keys, so SDL is asked.
-int shoulder_step() {
-    static uint32_t held_before = 0;
+int shoulder_step(uint32_t* held_before) {
     uint32_t held = 0;
     bool face_left = false;
     for (int i = 0; i < g_pad_count && i < kLauncherMaxPads; ++i) {
@@ -156,8 +155,8 @@ int shoulder_step() {
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) held |= 2;
         face_left |= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) != 0;
     }
-    const uint32_t pressed = held & ~held_before;
-    held_before = held;
+    const uint32_t pressed = held & ~*held_before;
+    *held_before = held;
     const ImGuiIO& io = ImGui::GetIO();
     if (io.WantTextInput || ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) ||
         face_left)
@@ -232,8 +231,11 @@ int psx_items(const LauncherModel* m, int p, SourceItem* items) {
     };
     const int known = launcher_binds_psx_known_count();
     for (int k = 0; k < known; ++k) {
-        const char *guid = nullptr, *label = nullptr;
-        if (!launcher_binds_psx_known_at(k, &guid, &label) || !guid || !guid[0] || listed(guid)) continue;
+        LauncherKnownPad known_pad;
+        if (!launcher_binds_psx_known_at(k, &known_pad)) continue;
+        const char* guid = known_pad.guid;
+        const char* label = known_pad.label;
+        if (!guid[0] || listed(guid)) continue;
         const int pad = pad_of(guid);
         const char* name = label ? label : "";
         if (pad >= 0 && !launcher_binds_psx_name_is_custom(guid) && g_pads[pad].name[0] &&
@@ -354,13 +356,14 @@ const LauncherTexture& player_pad_art(const LauncherModel* m, int player) {
     if (m->port_types)
         for (int i = 0; i < m->port_type_count && i < kLauncherTypeArtSlots; ++i) {
             const PortTypeRow& row = m->port_types[i];
-            if ((row.player_mask & (1u << p)) && row.id == m->settings.port_type[p] && g_type_art[i].name)
-                return g_type_art[i];
+            if ((row.player_mask & (1u << p)) && row.id == m->settings.port_type[p] &&
+                m->pictures.type_art[i].name)
+                return m->pictures.type_art[i];
         }
-    if (!m->profile || !m->profile->pad_picture_analog) return g_pad;
+    if (!m->profile || !m->profile->pad_picture_analog) return m->pictures.pad;
     const bool modes = m->profile->pad_modes && m->profile->pad_mode_count > 0;
-    if (m->settings.input_source[p] == 1 && !modes) return g_pad_digital;
-    return m->settings.port_type[p] == 2 ? g_pad_digital : g_pad_analog;
+    if (m->settings.input_source[p] == 1 && !modes) return m->pictures.pad_digital;
+    return m->settings.port_type[p] == 2 ? m->pictures.pad_digital : m->pictures.pad_analog;
 }
 
 void pad_mode_combo(LauncherModel* m, int player, float width) {
@@ -606,9 +609,9 @@ int draw_player_strip(LauncherModel* m, const LauncherTheme* th) {
         label_list[i] = labels[i];
     }
     const int current = launcher_model_player_tab(m);
-    const int selected =
-        zui_tab_rows("player_tabs", tabs, current, label_list, marks, ImGui::GetContentRegionAvail().x,
-                     dash_tabs_look(*th), 4, shoulder_step(), nullptr, nullptr);
+    const int selected = zui_tab_rows("player_tabs", tabs, current, label_list, marks,
+                                      ImGui::GetContentRegionAvail().x, dash_tabs_look(*th), 4,
+                                      shoulder_step(&m->controllers_page.shoulders_held), nullptr, nullptr);
     if (selected != current) launcher_model_set_player_tab(m, selected);
     return launcher_model_controller_port(m, selected);
 }

@@ -60,8 +60,8 @@ void cover_show(LauncherModel* m) {
     LauncherTexture cover{};
     launcher_texture_load(&cover, g_cover_path.c_str());
     if (!cover.name) return;
-    launcher_texture_free(&g_boxart);
-    g_boxart = cover;
+    launcher_texture_free(&m->pictures.boxart);
+    m->pictures.boxart = cover;
 }
 
 void cover_line_set(const char* text, double now) {
@@ -94,7 +94,7 @@ void draw_cover_buttons(LauncherModel* m, const LauncherTheme* th, ImVec2 positi
     }
     const std::string user_cover = cover_file_in(m);
     if (!user_cover.empty() && g_cover_path.empty()) g_cover_path = user_cover;
-    const bool have_art = g_boxart.name != 0 || !g_artwork.textures.empty();
+    const bool have_art = m->pictures.boxart.name != 0 || !g_artwork.textures.empty();
     if (!launcher_cover_fetch_offered(m->cover_url_template, have_art)) {
         ImGui::SetCursorScreenPos(cursor);
         return;
@@ -225,8 +225,8 @@ void draw_artwork_gallery(LauncherModel* m, float height, float width) {
     int count = int(g_artwork.textures.size());
     if (count > 0)
         shown = &g_artwork.textures[size_t(g_artwork.index)];
-    else if (g_boxart.name)
-        shown = &g_boxart, count = 1;
+    else if (m->pictures.boxart.name)
+        shown = &m->pictures.boxart, count = 1;
     if (!shown) {
         hero_boxart_centered(LauncherTexture{}, height, width);
         ImGui::TextDisabled("%s", launcher_i18n_text("No readable cover images in this folder."));

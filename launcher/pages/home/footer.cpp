@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kPlayWidth = 210, kPlayHeight = 46, kSideWidth = 170, kSideGap = 12, kRowTop = 22.25f;
-float g_row_top = 0; // the button row's top in window coordinates, this frame
 
 bool hovered_for_tooltip() {
     return ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
@@ -46,9 +45,9 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
     LauncherLobbySnapshot snap{};
     np_lobby_snapshot(m, np, &snap);
     const float left = ImGui::GetWindowContentRegionMin().x;
-    ImGui::SetCursorPos(ImVec2(left, g_row_top));
+    ImGui::SetCursorPos(ImVec2(left, m->home_page.footer_row_top));
     if (red_button(launcher_i18n_text("Leave Lobby"), ImVec2(150, kPlayHeight))) {
-        s_lobby_rom_dismissed = false;
+        m->lobby.rom_dismissed = false;
         m->lobby.np_lan_session = 0;
         m->modals.room_info = m->modals.lobby_mods = 0;
         m->lobby.np_room_players = 0;
@@ -56,20 +55,20 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
         m->lobby.np_listing = 0;
         launcher_model_set_view(m, kViewNetplay);
     }
-    ImGui::SetCursorPos(ImVec2(left + 160, g_row_top));
+    ImGui::SetCursorPos(ImVec2(left + 160, m->home_page.footer_row_top));
     if (ImGui::Button(launcher_i18n_text(snap.is_host ? "Settings" : "Room Info"), ImVec2(130, kPlayHeight)))
         m->modals.room_info = 1;
     tooltip(snap.is_host ? "Room address, match settings, and the mod plan"
                          : "Room address and the settings the host chose");
     if (m->mod_provider) {
-        ImGui::SetCursorPos(ImVec2(left + 300, g_row_top));
+        ImGui::SetCursorPos(ImVec2(left + 300, m->home_page.footer_row_top));
         if (ImGui::Button(launcher_i18n_text(snap.is_host ? "Mods" : "View Mods"), ImVec2(130, kPlayHeight)))
             m->modals.lobby_mods = 1;
         tooltip(snap.is_host ? "Pick the mods everyone in this lobby will run"
                              : "See the mods the host has enabled for this lobby");
     }
     const char* noun = m->media_noun && m->media_noun[0] ? m->media_noun : "ROM";
-    ImGui::SetCursorPos(ImVec2(right - kPlayWidth, g_row_top));
+    ImGui::SetCursorPos(ImVec2(right - kPlayWidth, m->home_page.footer_row_top));
     if (snap.is_host) {
         const std::string why = lobby_play_blocker(snap);
         if (neon_cta("##lobby_play", launcher_i18n_text("PLAY"), ImVec2(kPlayWidth, kPlayHeight), why.empty(),
@@ -85,8 +84,9 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
         tooltip("The match cannot start until you select your copy of the game.");
     } else {
         const char* text = launcher_i18n_text("Waiting for the host to start\xE2\x80\xA6");
-        ImGui::SetCursorPos(ImVec2(right - ImGui::CalcTextSize(text).x,
-                                   g_row_top + (kPlayHeight - ImGui::GetTextLineHeight()) / 2));
+        ImGui::SetCursorPos(
+            ImVec2(right - ImGui::CalcTextSize(text).x,
+                   m->home_page.footer_row_top + (kPlayHeight - ImGui::GetTextLineHeight()) / 2));
         ImGui::TextColored(th->text_muted, "%s", text);
     }
 }
@@ -123,7 +123,7 @@ void browser_actions(LauncherModel* m, bool in_popup) {
 void draw_browser_footer(LauncherModel* m, const LauncherTheme* th, float right) {
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
     const float left = ImGui::GetWindowContentRegionMin().x;
-    ImGui::SetCursorPos(ImVec2(left, g_row_top));
+    ImGui::SetCursorPos(ImVec2(left, m->home_page.footer_row_top));
     if (footer_collapses(ImGui::GetWindowWidth())) {
         if (ImGui::Button(launcher_i18n_text("Actions##np_footer"), ImVec2(160, kPlayHeight)))
             ImGui::OpenPopup("##netplay_footer_menu");
@@ -137,7 +137,7 @@ void draw_browser_footer(LauncherModel* m, const LauncherTheme* th, float right)
     } else {
         browser_actions(m, false);
     }
-    ImGui::SetCursorPos(ImVec2(right - 190, g_row_top));
+    ImGui::SetCursorPos(ImVec2(right - 190, m->home_page.footer_row_top));
     if (m->lobby.np_mode == 1) {
         if (ImGui::Button(launcher_i18n_text("Join Direct"), ImVec2(190, kPlayHeight)))
             m->modals.join_direct = 1;
@@ -162,14 +162,14 @@ void draw_browser_footer(LauncherModel* m, const LauncherTheme* th, float right)
         char waiting[32];
         snprintf(waiting, sizeof waiting, "%d %s", queue.waiting, launcher_i18n_text("waiting"));
         const float tw = ImGui::CalcTextSize(waiting).x;
-        ImGui::SetCursorPos(ImVec2(right - 190 + (190 - tw) / 2, g_row_top + kPlayHeight + 2));
+        ImGui::SetCursorPos(
+            ImVec2(right - 190 + (190 - tw) / 2, m->home_page.footer_row_top + kPlayHeight + 2));
         ImGui::TextColored(th->text_muted, "%s", waiting);
     }
 }
 
 // ImGui 1.86 has no gamepad keys, so the pad's right face button and Start are read from SDL directly.
-bool focus_key_pressed() {
-    static bool was_down = false;
+bool focus_key_pressed(bool* was_down) {
     bool down = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_Backspace));
     const int pads = SDL_NumJoysticks();
     for (int i = 0; i < pads && !down; ++i) {
@@ -179,8 +179,8 @@ bool focus_key_pressed() {
                     SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START)))
             down = true;
     }
-    const bool pressed = down && !was_down;
-    was_down = down;
+    const bool pressed = down && !*was_down;
+    *was_down = down;
     return pressed;
 }
 
@@ -206,7 +206,7 @@ void draw_left_side(LauncherModel* m, const LauncherTheme* th) {
         }
     }
     if (view && view->footer == kViewFooterRestoreDefaults && launcher_model_can_restore_defaults(m)) {
-        ImGui::SetCursorPosY(g_row_top + 6);
+        ImGui::SetCursorPosY(m->home_page.footer_row_top + 6);
         if (ImGui::Button(launcher_i18n_text("Restore Defaults"), ImVec2(150, 34)))
             launcher_model_request_restore_defaults(m);
     }
@@ -218,17 +218,15 @@ void draw_left_side(LauncherModel* m, const LauncherTheme* th) {
 }
 
 // Set when the home view opens; the first frame that draws Play enabled there gives it the focus.
-bool s_focus_play_on_home = false;
-bool s_footer_was_home = false; // the footer drew the home view last frame
 
 } // namespace
 
 void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     if (!m) return;
     const bool home = m->view == kViewDashboard;
-    if (home && !s_footer_was_home) s_focus_play_on_home = true;
-    if (!home) s_focus_play_on_home = false;
-    s_footer_was_home = home;
+    if (home && !m->home_page.footer_was_home) m->home_page.focus_play_on_home = true;
+    if (!home) m->home_page.focus_play_on_home = false;
+    m->home_page.footer_was_home = home;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float full = ImGui::GetWindowWidth();
@@ -241,7 +239,7 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     dl->AddRectFilledMultiColor(ImVec2(x0 + full / 2, origin.y), ImVec2(x0 + full, origin.y + 1.5f), mid, e,
                                 e, mid);
     const float row_y = ImGui::GetCursorPosY() + 1.5f + kRowTop;
-    g_row_top = row_y;
+    m->home_page.footer_row_top = row_y;
 
     const float right = ImGui::GetWindowContentRegionMax().x;
     const LauncherViewRow* view = launcher_view_row(m->view);
@@ -260,7 +258,8 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
         return;
     }
     const bool focus_play = !ImGui::GetIO().WantTextInput && !ImGui::IsAnyItemActive() &&
-                            !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && focus_key_pressed();
+                            !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+                            focus_key_pressed(&m->home_page.focus_key_was_down);
     if (m->resume_mode) {
         ImGui::SetCursorPos(ImVec2(right - kPlayWidth - kSideGap - kSideWidth, row_y));
         if (ImGui::Button(launcher_i18n_text("QUIT GAME"), ImVec2(kSideWidth, kPlayHeight)))
@@ -291,10 +290,10 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
         neon_cta("##play", launcher_i18n_text(play_label(m)), ImVec2(kPlayWidth, kPlayHeight), enabled, true);
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     const bool clicked = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
-    if (enabled && s_focus_play_on_home && !ImGui::GetIO().WantTextInput &&
+    if (enabled && m->home_page.focus_play_on_home && !ImGui::GetIO().WantTextInput &&
         !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
         imgui_compat_focus_last_item();
-        s_focus_play_on_home = false;
+        m->home_page.focus_play_on_home = false;
     }
     if (pressed) press_play(m);
     if (!enabled && hovered) {

@@ -22,12 +22,9 @@
 #include "launcher/window/launcher_widgets.h"
 
 // Read by the view router, which scrolls the disc note into view.
-extern uint8_t g_disc_note_reveal;
-extern float g_disc_note_top, g_disc_note_bottom;
 
 LauncherTexture g_source_boxart;
 std::string g_source_boxart_path;
-HomeArtDrawn g_home_art;
 
 namespace {
 
@@ -227,13 +224,15 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
     if (m->rom_report[0]) room.report_height = ImGui::CalcTextSize(m->rom_report, nullptr, false, w).y;
     const float art =
         home_art_height(m->home_page.game_visible_h, style.WindowPadding.y, home_art_reserve(room));
-    g_home_art = {art, w, {0, 0}};
+    m->home_page.art_room_h = art;
+    m->home_page.art_room_w = w;
+    m->home_page.art_drawn_w = m->home_page.art_drawn_h = 0;
     if (art > 0) {
         if (!gallery) {
-            if (ps2 && !g_boxart.name)
+            if (ps2 && !m->pictures.boxart.name)
                 drawn_disc(th, art, w);
             else
-                hero_boxart_centered(g_boxart, art, w);
+                hero_boxart_centered(m->pictures.boxart, art, w);
         } else {
             const ImVec2 top = ImGui::GetCursorScreenPos();
             draw_artwork_gallery(m, art, w);
@@ -242,7 +241,8 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
                 draw_cover_buttons(m, th, origin, w);
             }
         }
-        g_home_art.drawn = {ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
+        m->home_page.art_drawn_w = ImGui::GetItemRectSize().x;
+        m->home_page.art_drawn_h = ImGui::GetItemRectSize().y;
         gap(10);
     }
     if (ps2) {
@@ -433,7 +433,7 @@ void draw_rom_source_layout(LauncherModel* m, const LauncherTheme* th, float w) 
         save_import);
     if (art > 0) {
         if (gallery_source) {
-            const LauncherTexture& t = source.art[0] ? g_source_boxart : g_boxart;
+            const LauncherTexture& t = source.art[0] ? g_source_boxart : m->pictures.boxart;
             if (gallery_profile(m)) {
                 const ImVec2 top = ImGui::GetCursorScreenPos();
                 draw_artwork_gallery(m, art, w);
@@ -527,13 +527,13 @@ void help_mark(const char* text) {
 
 void draw_system_media_layout(LauncherModel* m, const LauncherTheme* th, float w) {
     if (m->system_media_art) {
-        if (g_boxart.name)
-            hero_boxart_centered(g_boxart, 120, w);
+        if (m->pictures.boxart.name)
+            hero_boxart_centered(m->pictures.boxart, 120, w);
         else
             drawn_home_menu(w);
         gap(16);
-    } else if (m->media_key_required && g_boxart.name) {
-        hero_boxart_centered(g_boxart, 120, w);
+    } else if (m->media_key_required && m->pictures.boxart.name) {
+        hero_boxart_centered(m->pictures.boxart, 120, w);
         gap(16);
     }
     const bool disabled = m->prep_running || m->resume_mode || !m->prepare_image_cb;
@@ -616,12 +616,12 @@ struct VerdictLook {
 };
 
 VerdictLook verdict_look(const LauncherModel* m, const LauncherTheme* th) {
-    if (!m->rom_selected) return {"No disc selected", &g_verdict_none, th->text_muted};
+    if (!m->rom_selected) return {"No disc selected", &m->pictures.verdict_none, th->text_muted};
     switch (m->disc_verdict) {
-    case 1: return {"Disc verified", &g_verdict_ok, th->good};
-    case 2: return {"Disc verified (warnings)", &g_verdict_warn, th->warn};
-    case 3: return {"Disc verification failed", &g_verdict_bad, kRefusalRed};
-    default: return {"Disc not recognized", &g_verdict_none, th->warn};
+    case 1: return {"Disc verified", &m->pictures.verdict_ok, th->good};
+    case 2: return {"Disc verified (warnings)", &m->pictures.verdict_warn, th->warn};
+    case 3: return {"Disc verification failed", &m->pictures.verdict_bad, kRefusalRed};
+    default: return {"Disc not recognized", &m->pictures.verdict_none, th->warn};
     }
 }
 
@@ -801,9 +801,9 @@ void draw_verdict_block(LauncherModel* m, const LauncherTheme* th, float w, bool
         const float top = ImGui::GetCursorScreenPos().y;
         wrapped(serious ? kRefusalRed : th->warn, note, w);
         if (reveal) {
-            g_disc_note_top = top;
-            g_disc_note_bottom = ImGui::GetItemRectMax().y;
-            g_disc_note_reveal = 1;
+            m->home_page.disc_note_top = top;
+            m->home_page.disc_note_bottom = ImGui::GetItemRectMax().y;
+            m->home_page.disc_note_reveal = 1;
         }
     }
 }

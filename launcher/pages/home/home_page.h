@@ -22,12 +22,6 @@ void draw_disc_selector(LauncherModel* model, const LauncherTheme* theme, float 
 void draw_verdict_block(LauncherModel* model, const LauncherTheme* theme, float width, bool with_selector,
                         bool reveal_note);
 
-// The cartridge layout's art in the last frame: the height and width it had room for, and what was drawn.
-struct HomeArtDrawn {
-    float height, width;
-    HomeSize drawn;
-};
-extern HomeArtDrawn g_home_art;
 // The selected source's box art and the asset it came from.
 extern LauncherTexture g_source_boxart;
 extern std::string g_source_boxart_path;

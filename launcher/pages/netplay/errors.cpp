@@ -16,9 +16,8 @@ const char* np_effective_name(const LauncherModel* m) {
     const ZorvatLauncherCNetplayCallbacks* t = np_table(m);
     if (t && t->signin_state && t->signed_in_name && t->signin_state(t->user_data) == 2) {
         // The service's text is copied at once: it may change under the next call.
-        static char signed_in[64];
-        np_copy(signed_in, t->signed_in_name(t->user_data));
-        if (signed_in[0]) return signed_in;
+        np_copy(m->labels.netplay_name, t->signed_in_name(t->user_data));
+        if (m->labels.netplay_name[0]) return m->labels.netplay_name;
     }
     return m->settings.netplay_name;
 }

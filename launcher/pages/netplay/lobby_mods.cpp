@@ -80,7 +80,8 @@ void host_list(LauncherModel* m, const LauncherTheme* th) {
     ImGui::EndChild();
 }
 
-void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* t) {
+void guest_plan(LauncherLobbyState* lobby, const LauncherTheme* th,
+                const ZorvatLauncherCNetplayCallbacks* t) {
     void* ud = t ? t->user_data : nullptr;
     text_wrapped_coloured(
         th->text, T("The host picks this lobby's mods. You will run this set when the match starts."));
@@ -89,7 +90,7 @@ void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* 
     const int progress = t && t->mod_download_progress ? t->mod_download_progress(ud) : -1;
     const bool downloads = t && t->mod_downloads_offered && t->mod_downloads_offered(ud);
     bool other_dump = false;
-    static char line[160];
+    char(&line)[sizeof lobby->mod_plan_line] = lobby->mod_plan_line;
     ImGui::BeginChild("##lobby_plan_list", ImVec2(520, 260), true);
     int entries = 0;
     for (int i = 0; i < count; ++i) {
@@ -182,16 +183,16 @@ void guest_plan(const LauncherTheme* th, const ZorvatLauncherCNetplayCallbacks* 
                      "from a host you trust.",
                      missing);
             text_wrapped_coloured(th->text_muted, all);
-            static bool s_failed = false;
+            bool& download_failed = lobby->mod_download_failed;
             if (progress >= 0 && progress <= 99) {
                 ImGui::ProgressBar(progress / 100.0f, ImVec2(320, 0));
                 ImGui::SameLine();
                 if (ImGui::Button(T("Cancel"), ImVec2(100, 0)) && t->cancel_mod_downloads)
                     t->cancel_mod_downloads(ud);
             } else if (ImGui::Button(T(missing == 1 ? "Download" : "Download All"), ImVec2(200, 0))) {
-                s_failed = !t->download_all_mods || t->download_all_mods(ud) != 0;
+                download_failed = !t->download_all_mods || t->download_all_mods(ud) != 0;
             }
-            if (s_failed)
+            if (download_failed)
                 text_wrapped_coloured(
                     th->warn, T("The download did not start. Leave and re-join to be offered these mods, or "
                                 "install them yourself."));
@@ -228,7 +229,7 @@ void draw_lobby_mods_modal(LauncherModel* m, const LauncherTheme* th,
     if (host)
         host_list(m, th);
     else
-        guest_plan(th, t);
+        guest_plan(&m->lobby, th, t);
     if (m->mod_status[0]) text_wrapped_coloured(th->warn, m->mod_status);
     ImGui::PopTextWrapPos();
     if (ImGui::Button(T("Close"), ImVec2(120, 0))) open = false;

@@ -18,8 +18,6 @@
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_widgets.h"
 
-bool s_lobby_rom_dismissed = false;
-
 namespace {
 
 const char* T(const char* text) {
@@ -215,8 +213,8 @@ void lobby_settings(LauncherModel* m, const LauncherTheme* th, const ZorvatLaunc
 
 void rom_needed(LauncherModel* m, const LauncherTheme* th, const LobbySnapshot& s) {
     const bool ready = !s.local_not_ready;
-    if (ready) s_lobby_rom_dismissed = false;
-    if (!ready && !s_lobby_rom_dismissed && !g_picker.open && !ImGui::IsPopupOpen("Game ROM needed") &&
+    if (ready) m->lobby.rom_dismissed = false;
+    if (!ready && !m->lobby.rom_dismissed && !g_picker.open && !ImGui::IsPopupOpen("Game ROM needed") &&
         !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
         ImGui::OpenPopup("Game ROM needed");
     if (!ImGui::BeginPopupModal("Game ROM needed", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
@@ -245,7 +243,7 @@ void rom_needed(LauncherModel* m, const LauncherTheme* th, const LobbySnapshot& 
     if (ImGui::Button(label, ImVec2(180, 0))) lobby_pick_game_rom(m);
     ImGui::SameLine();
     if (ImGui::Button(T("Later"), ImVec2(120, 0))) {
-        s_lobby_rom_dismissed = true;
+        m->lobby.rom_dismissed = true;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();

@@ -60,7 +60,7 @@ void draw_lobby_match_settings(LauncherModel* m, const LauncherTheme* th,
         ImGui::TextColored(th->text_muted, "%s", T(" (set by the host)"));
     }
     ImGui::Spacing();
-    if (!host || !g_lobby_settings_synced) {
+    if (!host || !m->lobby.settings_synced) {
         if (t->get_input_delay) l.input_delay = t->get_input_delay(ud);
         l.input_delay = clamp(l.input_delay, 2, 20);
         if (t->get_prediction) l.prediction = t->get_prediction(ud);
@@ -70,7 +70,7 @@ void draw_lobby_match_settings(LauncherModel* m, const LauncherTheme* th,
             if (t->match_switch_a) t->match_switch_a(ud);
             if (t->match_switch_b) t->match_switch_b(ud);
         }
-        g_lobby_settings_synced = 1;
+        m->lobby.settings_synced = 1;
     }
     ImGui::BeginDisabled(!host);
 

@@ -68,7 +68,6 @@ void draw_chat_panel(LauncherModel* model, const LauncherTheme* theme, const Cha
 
 // --- Match settings, start and lobby mods
 
-extern uint8_t g_lobby_settings_synced;
 void draw_lobby_match_settings(LauncherModel* model, const LauncherTheme* theme,
                                const ZorvatLauncherCNetplayCallbacks* table, bool local_is_host);
 int np_lobby_max_peer_rtt_ms(const ZorvatLauncherCNetplayCallbacks* table);

@@ -140,7 +140,7 @@ int np_debug_lan_command(LauncherModel* m, const char* command) {
     }
     if (strcmp(command, "leave") == 0) {
         if (!room) return -1;
-        s_lobby_rom_dismissed = false;
+        l.rom_dismissed = false;
         l.np_lan_session = 0;
         m->modals.room_info = 0;
         m->modals.lobby_mods = 0;

@@ -399,9 +399,8 @@ bool prepare_step(const Wizard& w) {
     return m->prep_running;
 }
 
-const char* confirm_blocker(const Wizard& w) {
+const char* confirm_blocker(const Wizard& w, char (&text)[128]) {
     const LauncherModel* m = w.m;
-    static char text[128];
     if (!m->rom_path[0]) {
         snprintf(text, sizeof text, "Select a %s first", w.noun);
         return text;
@@ -458,8 +457,10 @@ bool footer(const Wizard& w) {
             ImGui::CloseCurrentPopup();
             return true;
         }
-        if (!ready && hovered())
-            if (const char* why = confirm_blocker(w)) tooltip_text(why);
+        if (!ready && hovered()) {
+            char blocker[128];
+            if (const char* why = confirm_blocker(w, blocker)) tooltip_text(why);
+        }
         ImGui::SameLine();
     }
     if (button(T("Quit"), ImVec2(100, 34))) m->exit_request = 2;
