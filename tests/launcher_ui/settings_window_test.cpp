@@ -133,4 +133,45 @@ TEST(SettingsWindow, SettingsThePlayerDidNotChangeStayAsStored) {
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
+// Every text the launcher draws on its home page, the Settings page (the Window scale list open too) and the
+// Mods page stays inside its box and off every other text, in windows of 1280 x 720 and 819 x 720
+// (ui_steps' layout, tests/support/text_layout.h).
+TEST(SettingsWindow, TextsStayInsideTheirBoxesAndApart) {
+    REQUIRE_DISPLAY();
+    const struct {
+        const char* view;
+        const char* steps;
+    } pages[] = {
+        {"home", "layout"},
+        {"settings", "layout;click:@##window_scale;wait:3;layout"},
+        {"mods", "layout"},
+    };
+    for (const char* size : {"1280x720", "819x720"})
+        for (const auto& page : pages) {
+            SCOPED_TRACE(std::string(size) + " " + page.view);
+            test::TempDir dir;
+            std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
+            std::filesystem::create_directory(dir / "mods");
+            test::ProcessOptions options;
+            options.directory = dir.path();
+            options.environment = {std::string("LNG_SCRIPT=size:") + size + ";view:" + page.view + ";wait:30",
+                                   "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
+            const std::string shot = (dir / "page.png").string();
+            const test::ProcessResult r = test::run_process(
+                {test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini", "--mods-root",
+                 (dir / "mods").string(), "--assets", test::build_path("assets").string(), "--ui",
+                 std::string("wait:5;") + page.steps + ";shot:" + shot},
+                options);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.out.find("ui: layout ok"), std::string::npos) << r.out.substr(0, 4000);
+            EXPECT_EQ(r.out.find("ui: layout fault"), std::string::npos) << r.out.substr(0, 4000);
+            EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out.substr(0, 4000);
+            if (const char* keep = std::getenv("SETTINGS_SHOTS"))
+                std::filesystem::copy_file(shot,
+                                           std::filesystem::path(keep) /
+                                               (std::string("layout_") + page.view + "_" + size + ".png"),
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+}
+
 } // namespace

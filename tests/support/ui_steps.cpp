@@ -6,6 +6,8 @@
 #include <imgui_internal.h>
 #include <vector>
 
+#include "tests/support/text_layout.h"
+
 namespace test {
 
 namespace {
@@ -67,6 +69,14 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
             } else {
                 shown = "missing";
             }
+        } else if (verb == "layout") {
+            record_texts(true);
+            ui.frames(1, draw);
+            record_texts(false);
+            for (const std::string& fault : text_layout_faults(drawn_texts()))
+                printf("ui: layout fault: %s\n", fault.c_str());
+            ok = !drawn_texts().empty() && text_layout_faults(drawn_texts()).empty();
+            if (!ok) shown = "faults";
         } else if (verb == "shot") {
             ok = UiHarness::write_png(ui.frame_and_capture(draw), arg);
         } else if (verb == "click" || verb == "hover" || verb == "rect" || verb == "type") {
