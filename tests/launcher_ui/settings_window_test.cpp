@@ -134,16 +134,16 @@ TEST(SettingsWindow, SettingsThePlayerDidNotChangeStayAsStored) {
 }
 
 // Every text the launcher draws on its home page, the Settings page (the Window scale list open too) and the
-// Mods page stays inside its box and off every other text, in windows of 1280 x 720 and 819 x 720
-// (ui_steps' layout, tests/support/text_layout.h).
+// Mods page stays inside its box and off every other text, in windows of 1280 x 720 and 819 x 720, the pages
+// scrolled to their ends too (ui_steps' layout, tests/support/text_layout.h).
 TEST(SettingsWindow, TextsStayInsideTheirBoxesAndApart) {
     REQUIRE_DISPLAY();
     const struct {
         const char* view;
         const char* steps;
     } pages[] = {
-        {"home", "layout"},
-        {"settings", "layout;click:@##window_scale;wait:3;layout"},
+        {"home", "layout;scroll:body=40;layout"},
+        {"settings", "layout;click:@##window_scale;wait:3;layout;key:Escape;scroll:body=40;layout"},
         {"mods", "layout"},
     };
     for (const char* size : {"1280x720", "819x720"})

@@ -69,6 +69,28 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
             } else {
                 shown = "missing";
             }
+        } else if (verb == "scroll") {
+            // The wheel turned N notches down over the middle of the child window whose own name (the last
+            // part of its path) begins with NAME and "_".
+            const size_t equals = arg.find('=');
+            const std::string part = "/" + arg.substr(0, equals) + "_";
+            ImGuiWindow* window = nullptr;
+            for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+                const std::string name = w->Name;
+                const size_t at = name.rfind('/');
+                if (w->WasActive && at != std::string::npos && name.compare(at, part.size(), part) == 0)
+                    window = w;
+            }
+            ok = window != nullptr && equals != std::string::npos;
+            if (ok) {
+                ui.move(window->Pos.x + window->Size.x / 2, window->Pos.y + window->Size.y / 2);
+                ui.frames(2, draw);
+                ui.wheel(-strtof(arg.c_str() + equals + 1, nullptr));
+                ui.frames(3, draw);
+                char text[64];
+                snprintf(text, sizeof text, "%.0f of %.0f", window->Scroll.y, window->ScrollMax.y);
+                shown = text;
+            }
         } else if (verb == "layout") {
             record_texts(true);
             ui.frames(1, draw);

@@ -4,6 +4,8 @@
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
 //   dump:FILE (the last frame's texts in draw order, UiHarness::dump)
 //   window:NAME (the rectangle of the last child window drawn of that name)
+//   scroll:NAME=N (the wheel turned N notches down over the child window whose own name begins NAME_; shows
+//   "SCROLL of MAX")
 //   layout (one frame's texts: "faults" after a "ui: layout fault: " line for each text over another or
 //   across its box, tests/support/text_layout.h)
 // ITEM is an ID path ("Window/child/Label", see UiHarness::id_of) or "@" and a label, looked for in every
