@@ -1,7 +1,7 @@
 // Where the in-game overlays draw their texts, on SDL's software renderer in windows of the game's sizes at
-// window scales 2, 3 and 4: the menu's section list and every section's page, the save-state panel and the
-// rewind panel, each with no text over another and none across its box's edge. LAYOUT_SHOTS names a folder
-// to keep their pictures in.
+// window scales 2, 3 and 4 and fullscreen on a 1920 x 1080 screen: the menu's section list and every
+// section's page, the save-state panel and the rewind panel, each with no text over another and none across
+// its box's edge. LAYOUT_SHOTS names a folder to keep their pictures in.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,7 +21,8 @@ struct Screen {
     int scale;
     int width, height;
 };
-constexpr Screen kScreens[] = {{2, 512, 480}, {3, 768, 720}, {4, 1024, 960}};
+constexpr Screen kScreens[] = {
+    {2, 512, 480}, {3, 768, 720}, {4, 1024, 960}, {0, 1920, 1080}}; // 0: fullscreen
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -68,7 +69,7 @@ TEST(OverlayLayout, EveryTextFitsItsBoxAndNoneCoversAnother) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     for (const Screen& screen : kScreens) {
-        const std::string scale = "scale " + std::to_string(screen.scale);
+        const std::string scale = screen.scale ? "scale " + std::to_string(screen.scale) : "fullscreen";
         SCOPED_TRACE(scale);
         test::TempDir folder;
         test::FakeHost host;
@@ -107,6 +108,18 @@ TEST(OverlayLayout, EveryTextFitsItsBoxAndNoneCoversAnother) {
         cyc_ui_toggle_menu();
         ASSERT_TRUE(cyc_state_ui_open(0));
         EXPECT_EQ(joined(overlays.faults(name + "states")), "") << "the save-state panel";
+        // Each slot's caption keeps clear of the title of the slot below it.
+        for (const test::DrawnText& caption : test::drawn_texts()) {
+            if (caption.text != "Empty") continue;
+            for (const test::DrawnText& title : test::drawn_texts()) {
+                const bool below =
+                    title.text.starts_with("Slot ") && title.rect.Min.y >= caption.rect.Min.y &&
+                    title.rect.Min.x < caption.rect.Max.x && caption.rect.Min.x < title.rect.Max.x;
+                if (below) {
+                    EXPECT_GE(title.rect.Min.y - caption.rect.Max.y, 8) << title.text;
+                }
+            }
+        }
         cyc_state_ui_close();
         ASSERT_TRUE(cyc_state_ui_open(1));
         EXPECT_EQ(joined(overlays.faults(name + "rewind")), "") << "the rewind panel";
