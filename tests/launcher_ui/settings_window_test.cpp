@@ -174,4 +174,46 @@ TEST(SettingsWindow, TextsStayInsideTheirBoxesAndApart) {
         }
 }
 
+// Where two texts of the Settings page sit (ui_steps' layout:FILE): the volume's value on the line of its "-"
+// and "+", and the Window scale list's first choice less than a line below the list's own box, with no
+// empty row above it.
+TEST(SettingsWindow, TheVolumeSitsOnItsButtonsAndTheScaleListStartsAtItsFirstChoice) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT=size:1280x720;view:settings;wait:30", "LNG_FORCE_SCALE=1",
+                           "LNG_FORCE_USABLE_BOUNDS"};
+    const std::string page = (dir / "page.txt").string(), list = (dir / "list.txt").string();
+    const test::ProcessResult r =
+        test::run_process({test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini",
+                           "--assets", test::build_path("assets").string(), "--ui",
+                           "wait:5;layout:" + page + ";click:@##window_scale;wait:3;layout:" + list},
+                          options);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    // The top of each text of that name, in drawing order.
+    const auto tops = [](const std::string& file, const std::string& text) {
+        std::vector<float> found;
+        std::istringstream in(read_text(file));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            float x0, y0, x1, y1;
+            std::string rest;
+            if (fields >> x0 >> y0 >> x1 >> y1 && std::getline(fields >> std::ws, rest) && rest == text)
+                found.push_back(y0);
+        }
+        return found;
+    };
+    const std::vector<float> value = tops(page, "100%"), plus = tops(page, "+");
+    ASSERT_EQ(value.size(), 1u) << read_text(page);
+    ASSERT_EQ(plus.size(), 1u) << read_text(page);
+    EXPECT_NEAR(value[0], plus[0], 1.0f);
+    const std::vector<float> preview = tops(list, "2x"), first = tops(list, "1x");
+    ASSERT_EQ(preview.size(), 2u) << read_text(list); // the box's, then the list's
+    ASSERT_EQ(first.size(), 1u) << read_text(list);
+    const float line = 18; // the launcher's font at scale 1
+    EXPECT_LT(first[0] - (preview[0] + line), line) << read_text(list);
+}
+
 } // namespace

@@ -99,6 +99,15 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
                 printf("ui: layout fault: %s\n", fault.c_str());
             ok = !drawn_texts().empty() && text_layout_faults(drawn_texts()).empty();
             if (!ok) shown = "faults";
+            // layout:FILE also writes "X0 Y0 X1 Y1 TEXT" for each text.
+            if (!arg.empty()) {
+                FILE* file = fopen(arg.c_str(), "wb");
+                for (const DrawnText& t : drawn_texts())
+                    if (file)
+                        fprintf(file, "%.1f %.1f %.1f %.1f %s\n", t.rect.Min.x, t.rect.Min.y, t.rect.Max.x,
+                                t.rect.Max.y, t.text.c_str());
+                ok &= file && fclose(file) == 0;
+            }
         } else if (verb == "shot") {
             ok = UiHarness::write_png(ui.frame_and_capture(draw), arg);
         } else if (verb == "click" || verb == "hover" || verb == "rect" || verb == "type") {
