@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ cc65 ccache clang-format # build, the compiler cache and the format check
     libgtest-dev libgmock-dev libbenchmark-dev python3 # tests and benchmarks
     zlib1g-dev libstb-dev zip unzip # independent references for the tests
-    libsdl2-dev xvfb xauth # the window's devices, and a display for its tests
+    libsdl2-dev xvfb xauth libx11-dev # the window's devices, and a display (with a fullscreen stand-in) for its tests
     libimgui-dev libgl-dev libgl1-mesa-dri x11-utils # the launcher's interface, drawn in software for its tests
     fonts-dejavu-core # the launcher's UI font (no fonts are shipped)
     fonts-noto-color-emoji libfreetype-dev # the launcher's colour emoji, drawn from the font's bitmaps

@@ -290,7 +290,9 @@ int cyc_state_ui_columns(float width) {
 namespace {
 
 void draw_slots(StatePanel& panel) {
-    ImGui::TextUnformatted("Enter / A: load   S / X: save   Escape / B: close");
+    const char* const hints[] = {"Enter / A: load", "S / X: save", "Escape / B: close"};
+    ImGui::TextUnformatted(
+        runtime_ui_imgui_hint_lines(hints, 3, "   ", ImGui::GetContentRegionAvail().x).c_str());
     ImGui::Separator();
     const ImVec2 room = ImGui::GetContentRegionAvail();
     ImGui::BeginChild("slots", ImVec2(room.x, std::max(1.0f, room.y - 100)), true);
@@ -303,7 +305,8 @@ void draw_slots(StatePanel& panel) {
         ImGui::BeginGroup();
         char label[32];
         std::snprintf(label, sizeof label, "Slot %02d%s", i + 1, i == panel.selected ? "  selected" : "");
-        if (ImGui::Selectable(label, i == panel.selected, 0, ImVec2(cell, 20))) panel.selected = i;
+        const float title = std::max(20.0f, ImGui::GetTextLineHeight());
+        if (ImGui::Selectable(label, i == panel.selected, 0, ImVec2(cell, title))) panel.selected = i;
         draw_thumb(panel, panel.slots[i].thumb, cell, cell * 108 / 192, i == panel.selected);
         if (ImGui::IsItemClicked()) panel.selected = i;
         if (i == panel.selected && panel.scroll_selection) {
@@ -312,6 +315,8 @@ void draw_slots(StatePanel& panel) {
         }
         ImGui::TextUnformatted(panel.slots[i].exists ? panel.slots[i].time : "Empty");
         ImGui::EndGroup();
+        // Room between a row's captions and the next row's titles.
+        if (i % panel.columns == panel.columns - 1) ImGui::Dummy(ImVec2(0, 8));
     }
     ImGui::EndChild();
     const float button = std::min(190.0f, (ImGui::GetContentRegionAvail().x - 16) / 3);
@@ -321,7 +326,9 @@ void draw_slots(StatePanel& panel) {
 }
 
 void draw_rewind(StatePanel& panel) {
-    ImGui::TextUnformatted("Left / Right: choose a moment   Enter / A: resume   Escape / B: cancel");
+    const char* const hints[] = {"Left / Right: choose a moment", "Enter / A: resume", "Escape / B: cancel"};
+    ImGui::TextUnformatted(
+        runtime_ui_imgui_hint_lines(hints, 3, "   ", ImGui::GetContentRegionAvail().x).c_str());
     ImGui::Separator();
     if (panel.history.empty()) {
         ImGui::TextUnformatted(panel.enabled ? "Play a little longer to build rewind history."

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "state/cyc_state_thumb.h"
 #include "ui/cyc_ui_slots.h"
@@ -107,5 +108,8 @@ struct RuntimeUiImguiLayout {
 };
 RuntimeUiImguiLayout runtime_ui_imgui_layout(const ZorvatRuntimeUi* ui, float display_width,
                                              float display_height);
+// Key hints joined by `gap` on lines no wider than `width` in the current font: a hint that does not fit
+// on a line begins the next one, so no hint is ever broken or cut. Returns the text with its line breaks.
+std::string runtime_ui_imgui_hint_lines(const char* const* hints, size_t count, const char* gap, float width);
 // The status countdown for one frame of `seconds`.
 void runtime_ui_imgui_count_down(ZorvatRuntimeUi* ui, float seconds);

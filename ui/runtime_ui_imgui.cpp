@@ -171,10 +171,25 @@ bool draw_rows(Frame& f) {
         const bool enabled = zorvat_runtime_ui_item_enabled(ui, item);
         const float width = ImGui::GetContentRegionAvail().x;
         const char* help = item->help && item->help[0] ? item->help : nullptr;
-        float height = m.row_height;
+        const char* label = item->label ? item->label : "";
         const float line = ImGui::GetTextLineHeight();
+        // The range buttons and the text field sit at the row's right edge; the value text left of them, on
+        // the label's line. The label wraps short of the value, the help short of the buttons.
+        const bool range = item->kind == ZORVAT_RUNTIME_UI_RANGE && enabled;
+        const float bw = f.touch ? std::max(76.0f, 0.9f * m.row_height) : 38 * f.c;
+        const float gap = f.touch ? 12.0f : 6 * f.c;
+        const float controls = range ? m.spacing + 2 * bw + gap + m.spacing : m.inset;
+        const float text_w = std::max(1.0f, width - m.inset - controls);
+        char value[kZorvatRuntimeUiRowTextSize];
+        value[0] = 0;
+        const bool editing = item->kind == ZORVAT_RUNTIME_UI_TEXT && ui->editing_text && marked;
+        if (!editing) value_text(ui, item, value, sizeof value);
+        const float value_w = value[0] ? ImGui::CalcTextSize(value).x + m.spacing : 0.0f;
+        const float label_wrap = std::max(0.3f * text_w, text_w - value_w);
+        const float label_h = ImGui::CalcTextSize(label, nullptr, false, label_wrap).y;
+        float height = m.row_height + std::max(0.0f, label_h - line);
         if (help) {
-            const float wrapped = ImGui::CalcTextSize(help, nullptr, false, width - 2 * m.inset).y;
+            const float wrapped = ImGui::CalcTextSize(help, nullptr, false, text_w).y;
             height += m.spacing + std::max(0.0f, wrapped - line);
         }
         const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -191,24 +206,21 @@ bool draw_rows(Frame& f) {
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImDrawList* draw = ImGui::GetWindowDrawList();
         ImVec4 label_colour = enabled ? f.theme.text : alpha(f.theme.text_muted, 0.65f);
-        draw->AddText(ImVec2(at.x + m.inset, at.y + m.spacing), ImGui::GetColorU32(label_colour),
-                      item->label ? item->label : "");
+        draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + m.inset, at.y + m.spacing),
+                      ImGui::GetColorU32(label_colour), label, nullptr, label_wrap);
         if (help) {
             ImGui::PushStyleColor(ImGuiCol_Text, f.theme.text_muted);
-            ImGui::SetCursorScreenPos(ImVec2(at.x + m.inset, at.y + m.spacing + line + 2 * f.c));
-            ImGui::PushTextWrapPos(at.x + width - m.inset - ImGui::GetWindowPos().x);
+            ImGui::SetCursorScreenPos(ImVec2(at.x + m.inset, at.y + m.spacing + label_h + 2 * f.c));
+            ImGui::PushTextWrapPos(at.x + m.inset + text_w - ImGui::GetWindowPos().x);
             ImGui::TextUnformatted(help);
             ImGui::PopTextWrapPos();
             ImGui::PopStyleColor();
         }
-        // The range buttons and the text field sit at the row's right edge; the value text left of them.
         float right = at.x + width - m.inset;
         const float control_h =
             f.touch ? std::max(0.72f * m.row_height, ImGui::GetFrameHeight()) : ImGui::GetFrameHeight();
         const float control_y = at.y + (height - control_h) / 2;
-        if (item->kind == ZORVAT_RUNTIME_UI_RANGE && enabled) {
-            const float bw = f.touch ? std::max(76.0f, 0.9f * m.row_height) : 38 * f.c;
-            const float gap = f.touch ? 12.0f : 6 * f.c;
+        if (range) {
             const float plus_x = at.x + width - m.spacing - bw;
             const float minus_x = plus_x - gap - bw;
             ImGui::SetCursorScreenPos(ImVec2(minus_x, control_y));
@@ -223,7 +235,7 @@ bool draw_rows(Frame& f) {
             }
             right = minus_x - m.spacing;
         }
-        if (item->kind == ZORVAT_RUNTIME_UI_TEXT && ui->editing_text && marked) {
+        if (editing) {
             const float field = f.touch ? std::clamp(0.42f * width, 240.0f, 520.0f) : 200 * f.c;
             ImGui::SetCursorScreenPos(ImVec2(at.x + width - m.inset - field, control_y));
             ImGui::SetNextItemWidth(field);
@@ -236,8 +248,6 @@ bool draw_rows(Frame& f) {
                 ui->editing_text = 0;
             }
         } else {
-            char value[kZorvatRuntimeUiRowTextSize];
-            value_text(ui, item, value, sizeof value);
             const float w = ImGui::CalcTextSize(value).x;
             draw->AddText(ImVec2(right - w, at.y + m.spacing),
                           ImGui::GetColorU32(marked && enabled ? f.theme.accent2 : f.theme.text_muted),
@@ -295,6 +305,21 @@ RuntimeUiImguiLayout runtime_ui_imgui_layout(const ZorvatRuntimeUi* ui, float w,
         layout.section_pane = 190 * c;
     }
     return layout;
+}
+
+std::string runtime_ui_imgui_hint_lines(const char* const* hints, size_t count, const char* gap,
+                                        float width) {
+    std::string text, line;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string joined = line.empty() ? std::string(hints[i]) : line + gap + hints[i];
+        if (line.empty() || ImGui::CalcTextSize(joined.c_str()).x <= width) {
+            line = joined;
+            continue;
+        }
+        text += line + "\n";
+        line = hints[i];
+    }
+    return text + line;
 }
 
 void runtime_ui_imgui_count_down(ZorvatRuntimeUi* ui, float seconds) {
@@ -384,15 +409,17 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
         const float resume_h =
             f.touch ? std::max(0.82f * f.m.row_height, ImGui::GetFrameHeight()) : ImGui::GetFrameHeight();
         const float text_w = std::max(1.0f, avail - resume_w - f.m.spacing);
-        char footer[256];
-        if (f.touch) {
-            std::snprintf(footer, sizeof footer, "Tap a section or setting");
-        } else {
-            std::snprintf(footer, sizeof footer, "%s  Select    %s  Back    D-pad / Arrows  Navigate",
-                          ui->config.select_label ? ui->config.select_label : "Select",
+        std::string footer = "Tap a section or setting";
+        if (!f.touch) {
+            char select[128], back[128];
+            std::snprintf(select, sizeof select, "%s  Select",
+                          ui->config.select_label ? ui->config.select_label : "Select");
+            std::snprintf(back, sizeof back, "%s  Back",
                           ui->config.back_label ? ui->config.back_label : "Back");
+            const char* const hints[] = {select, back, "D-pad / Arrows  Navigate"};
+            footer = runtime_ui_imgui_hint_lines(hints, 3, "    ", text_w);
         }
-        float footer_h = ImGui::CalcTextSize(footer, nullptr, false, text_w).y;
+        float footer_h = ImGui::CalcTextSize(footer.c_str(), nullptr, false, text_w).y;
         if (ui->status_ticks > 0)
             footer_h += ImGui::CalcTextSize(ui->status, nullptr, false, text_w).y + f.m.spacing;
         footer_h = std::max(footer_h, f.touch ? resume_h : ImGui::GetFrameHeight());
@@ -440,7 +467,7 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
         ImGui::Separator();
         ImGui::BeginGroup();
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + text_w);
-        ImGui::TextDisabled("%s", footer);
+        ImGui::TextDisabled("%s", footer.c_str());
         if (ui->status_ticks > 0) ImGui::TextColored(theme.accent2, "%s", ui->status);
         ImGui::PopTextWrapPos();
         ImGui::EndGroup();

@@ -133,4 +133,87 @@ TEST(SettingsWindow, SettingsThePlayerDidNotChangeStayAsStored) {
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
+// Every text the launcher draws on its home page, the Settings page (the Window scale list open too) and the
+// Mods page stays inside its box and off every other text, in windows of 1280 x 720 and 819 x 720, the pages
+// scrolled to their ends too (ui_steps' layout, tests/support/text_layout.h).
+TEST(SettingsWindow, TextsStayInsideTheirBoxesAndApart) {
+    REQUIRE_DISPLAY();
+    const struct {
+        const char* view;
+        const char* steps;
+    } pages[] = {
+        {"home", "layout;scroll:body=40;layout"},
+        {"settings", "layout;click:@##window_scale;wait:3;layout;key:Escape;scroll:body=40;layout"},
+        {"mods", "layout"},
+    };
+    for (const char* size : {"1280x720", "819x720"})
+        for (const auto& page : pages) {
+            SCOPED_TRACE(std::string(size) + " " + page.view);
+            test::TempDir dir;
+            std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
+            std::filesystem::create_directory(dir / "mods");
+            test::ProcessOptions options;
+            options.directory = dir.path();
+            options.environment = {std::string("LNG_SCRIPT=size:") + size + ";view:" + page.view + ";wait:30",
+                                   "LNG_FORCE_SCALE=1", "LNG_FORCE_USABLE_BOUNDS"};
+            const std::string shot = (dir / "page.png").string();
+            const test::ProcessResult r = test::run_process(
+                {test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini", "--mods-root",
+                 (dir / "mods").string(), "--assets", test::build_path("assets").string(), "--ui",
+                 std::string("wait:5;") + page.steps + ";shot:" + shot},
+                options);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.out.find("ui: layout ok"), std::string::npos) << r.out.substr(0, 4000);
+            EXPECT_EQ(r.out.find("ui: layout fault"), std::string::npos) << r.out.substr(0, 4000);
+            EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out.substr(0, 4000);
+            if (const char* keep = std::getenv("SETTINGS_SHOTS"))
+                std::filesystem::copy_file(shot,
+                                           std::filesystem::path(keep) /
+                                               (std::string("layout_") + page.view + "_" + size + ".png"),
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+}
+
+// Where two texts of the Settings page sit (ui_steps' layout:FILE): the volume's value on the line of its "-"
+// and "+", and the Window scale list's first choice less than a line below the list's own box, with no
+// empty row above it.
+TEST(SettingsWindow, TheVolumeSitsOnItsButtonsAndTheScaleListStartsAtItsFirstChoice) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::ofstream(dir / "config.ini") << "[Display]\nWindowScale=2\n";
+    test::ProcessOptions options;
+    options.directory = dir.path();
+    options.environment = {"LNG_SCRIPT=size:1280x720;view:settings;wait:30", "LNG_FORCE_SCALE=1",
+                           "LNG_FORCE_USABLE_BOUNDS"};
+    const std::string page = (dir / "page.txt").string(), list = (dir / "list.txt").string();
+    const test::ProcessResult r =
+        test::run_process({test::build_path("tests/ui/ui_probe").string(), "launcher", "config.ini",
+                           "--assets", test::build_path("assets").string(), "--ui",
+                           "wait:5;layout:" + page + ";click:@##window_scale;wait:3;layout:" + list},
+                          options);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    // The top of each text of that name, in drawing order.
+    const auto tops = [](const std::string& file, const std::string& text) {
+        std::vector<float> found;
+        std::istringstream in(read_text(file));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            float x0, y0, x1, y1;
+            std::string rest;
+            if (fields >> x0 >> y0 >> x1 >> y1 && std::getline(fields >> std::ws, rest) && rest == text)
+                found.push_back(y0);
+        }
+        return found;
+    };
+    const std::vector<float> value = tops(page, "100%"), plus = tops(page, "+");
+    ASSERT_EQ(value.size(), 1u) << read_text(page);
+    ASSERT_EQ(plus.size(), 1u) << read_text(page);
+    EXPECT_NEAR(value[0], plus[0], 1.0f);
+    const std::vector<float> preview = tops(list, "2x"), first = tops(list, "1x");
+    ASSERT_EQ(preview.size(), 2u) << read_text(list); // the box's, then the list's
+    ASSERT_EQ(first.size(), 1u) << read_text(list);
+    const float line = 18; // the launcher's font at scale 1
+    EXPECT_LT(first[0] - (preview[0] + line), line) << read_text(list);
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <imgui_internal.h>
 #include <vector>
 
+#include "tests/support/text_layout.h"
+
 namespace test {
 
 namespace {
@@ -66,6 +68,45 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
                 shown = text;
             } else {
                 shown = "missing";
+            }
+        } else if (verb == "scroll") {
+            // The wheel turned N notches down over the middle of the child window whose own name (the last
+            // part of its path) begins with NAME and "_".
+            const size_t equals = arg.find('=');
+            const std::string part = "/" + arg.substr(0, equals) + "_";
+            ImGuiWindow* window = nullptr;
+            for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+                const std::string name = w->Name;
+                const size_t at = name.rfind('/');
+                if (w->WasActive && at != std::string::npos && name.compare(at, part.size(), part) == 0)
+                    window = w;
+            }
+            ok = window != nullptr && equals != std::string::npos;
+            if (ok) {
+                ui.move(window->Pos.x + window->Size.x / 2, window->Pos.y + window->Size.y / 2);
+                ui.frames(2, draw);
+                ui.wheel(-strtof(arg.c_str() + equals + 1, nullptr));
+                ui.frames(3, draw);
+                char text[64];
+                snprintf(text, sizeof text, "%.0f of %.0f", window->Scroll.y, window->ScrollMax.y);
+                shown = text;
+            }
+        } else if (verb == "layout") {
+            record_texts(true);
+            ui.frames(1, draw);
+            record_texts(false);
+            for (const std::string& fault : text_layout_faults(drawn_texts()))
+                printf("ui: layout fault: %s\n", fault.c_str());
+            ok = !drawn_texts().empty() && text_layout_faults(drawn_texts()).empty();
+            if (!ok) shown = "faults";
+            // layout:FILE also writes "X0 Y0 X1 Y1 TEXT" for each text.
+            if (!arg.empty()) {
+                FILE* file = fopen(arg.c_str(), "wb");
+                for (const DrawnText& t : drawn_texts())
+                    if (file)
+                        fprintf(file, "%.1f %.1f %.1f %.1f %s\n", t.rect.Min.x, t.rect.Min.y, t.rect.Max.x,
+                                t.rect.Max.y, t.text.c_str());
+                ok &= file && fclose(file) == 0;
             }
         } else if (verb == "shot") {
             ok = UiHarness::write_png(ui.frame_and_capture(draw), arg);

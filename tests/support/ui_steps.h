@@ -4,6 +4,11 @@
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
 //   dump:FILE (the last frame's texts in draw order, UiHarness::dump)
 //   window:NAME (the rectangle of the last child window drawn of that name)
+//   scroll:NAME=N (the wheel turned N notches down over the child window whose own name begins NAME_; shows
+//   "SCROLL of MAX")
+//   layout[:FILE] (one frame's texts: "faults" after a "ui: layout fault: " line for each text over another
+//   or across its box, tests/support/text_layout.h; with FILE, "X0 Y0 X1 Y1 TEXT" for each text written
+//   there)
 // ITEM is an ID path ("Window/child/Label", see UiHarness::id_of) or "@" and a label, looked for in every
 // window drawn; rect: also takes a window's name. Each step prints one "ui: " line: "ok", "missing" or the
 // item's rectangle.

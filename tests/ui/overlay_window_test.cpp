@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct Spots;
+
 class OverlayWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -30,7 +32,15 @@ protected:
     }
 
     test::ProcessResult run(const std::string& arguments, const std::string& script = "") const {
-        std::vector<std::string> command = {(folder / "bin/neszorvat").string()};
+        return run_in("", arguments, script);
+    }
+
+    // With "fullscreen" as `manager` the program runs under tests/support/fullscreen_wm.
+    test::ProcessResult run_in(const std::string& manager, const std::string& arguments,
+                               const std::string& script) const {
+        std::vector<std::string> command;
+        if (!manager.empty()) command.push_back(test::build_path("tests/support/fullscreen_wm").string());
+        command.push_back((folder / "bin/neszorvat").string());
         std::istringstream words(arguments);
         for (std::string word; words >> word;)
             command.push_back(word);
@@ -45,6 +55,8 @@ protected:
         EXPECT_EQ(result.exit_code, 0) << result.err;
         return result;
     }
+
+    test::ProcessResult at_spots(const Spots& at, const std::string& script) const;
 
     // The frames done when the script ran its last command.
     static long frames_at(const std::string& out, const std::string& command) {
@@ -131,11 +143,13 @@ TEST_F(OverlayWindow, QuitTwiceFromTheSystemPageEndsTheRun) {
     EXPECT_THAT(result.out, Not(HasSubstr(" wait:30\n[cyc script] pass")));
 }
 
-// Where the overlays draw their buttons and rows, in window pixels, at window scales 2 and 3.
+// Where the overlays draw their buttons and rows, in window pixels, at window scales 2 and 3 and in
+// fullscreen on the X server's 1920 x 1080 screen (the menu's two panes: "Audio", then the volume's "+").
 struct Spots {
     int scale;
+    bool fullscreen;
     const char* resume;
-    const char* display;
+    const char* section;
     const char* plus;
     const char* save;
     const char* load;
@@ -143,42 +157,71 @@ struct Spots {
     const char* resume_here;
 };
 constexpr Spots kSpots[] = {
-    {2, "418,406", "100,108", "412,237", "93,379", "255,379", "395,379", "112,348"},
-    {3, "674,652", "100,108", "668,216", "118,611", "316,611", "473,611", "118,609"},
+    {2, false, "418,406", "100,108", "412,237", "93,379", "255,379", "395,379", "112,348"},
+    {3, false, "674,652", "100,108", "668,216", "118,611", "316,611", "473,611", "118,609"},
+    {2, true, "1441,978", "473,318", "1431,323", "463,960", "661,960", "818,960", "462,918"},
 };
 
-void set_scale(const fs::path& config, int scale) {
-    test::write_text(config, "[Display]\nWindowScale = " + std::to_string(scale) + "\nVSync = 0\n");
+// The settings of a run at these spots: in fullscreen the window scale is not offered, and the volume's "+"
+// has room above 50.
+void set_scale(const fs::path& config, const Spots& at) {
+    test::write_text(config, "[Display]\nWindowScale = " + std::to_string(at.scale) + "\nVSync = 0\n" +
+                                 (at.fullscreen ? "Fullscreen = 1\n[Audio]\nVolume = 50\n" : ""));
+}
+
+// A run at these spots: in fullscreen the window is shown, under a window manager that gives it the screen.
+test::ProcessResult OverlayWindow::at_spots(const Spots& at, const std::string& script) const {
+    if (!at.fullscreen) return window(script);
+    const test::ProcessResult result =
+        run_in("fullscreen", "lantern.nes --uncapped --exit-after 100000", script + ";shot:full.png;quit");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const test::Picture full = test::read_png(folder / "full.png");
+    EXPECT_EQ(full.width, 1920);
+    EXPECT_EQ(full.height, 1080);
+    // An overlay is open at the end: drawn in the middle of the screen, not only where the window was before
+    // (SDL takes the screen's size for its window whether or not the X server gave it).
+    if (full.width == 1920 && full.height == 1080) {
+        EXPECT_NE(full.at(960, 540) & 0xFFFFFF, 0u) << "the window has the whole screen";
+        EXPECT_NE(full.at(1500, 200) & 0xFFFFFF, 0u) << "the window has the whole screen";
+    }
+    return result;
 }
 
 // Escape and F7 come as taps whose key-down and key-up both arrive between two passes.
 TEST_F(OverlayWindow, ClicksOnTheMenuDoWhatTheirKeysDo) {
     for (const Spots& at : kSpots) {
-        SCOPED_TRACE(at.scale);
-        set_scale(folder / "bin/config.ini", at.scale);
+        SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
+        set_scale(folder / "bin/config.ini", at);
         const std::string resume = std::string("click:") + at.resume;
-        const test::ProcessResult result =
-            window("wait:30;tap:Escape;wait:3;" + resume + ";wait:5;tap:Escape;wait:3;click:" + at.display +
-                   ";wait:3;click:" + at.plus + ";wait:5;quit");
+        const test::ProcessResult result = at_spots(
+            at, "wait:30;tap:Escape;wait:3;" + resume + ";wait:5;tap:Escape;wait:3;click:" + at.section +
+                    ";wait:3;click:" + at.plus + ";wait:5" + (at.fullscreen ? "" : ";quit"));
         EXPECT_THAT(result.out, HasSubstr("menu open"));
         // "Resume" lets the game run again; the menu opened a second time holds it.
         const long clicked = frames_at(result.out, resume);
         ASSERT_GT(clicked, 0);
-        EXPECT_GT(frames_at(result.out, "quit"), clicked + 3) << result.out;
-        // Display's "+" on the window scale.
-        EXPECT_THAT(test::read_text(folder / "bin/config.ini"),
-                    HasSubstr("WindowScale = " + std::to_string(at.scale + 1)));
+        EXPECT_GT(frames_at(result.out, at.fullscreen ? "shot:full.png" : "quit"), clicked + 3) << result.out;
+        // Display's "+" on the window scale; in fullscreen, Audio's on the volume.
+        const std::string config = test::read_text(folder / "bin/config.ini");
+        if (at.fullscreen) {
+            EXPECT_THAT(config, HasSubstr("Fullscreen = 1"));
+            EXPECT_THAT(config, Not(HasSubstr("Volume = 50"))) << config;
+            EXPECT_THAT(config, testing::ContainsRegex("Volume = (5[1-9]|[6-9][0-9]|100)\n")) << config;
+        } else {
+            EXPECT_THAT(config, HasSubstr("WindowScale = " + std::to_string(at.scale + 1)));
+        }
     }
 }
 
 TEST_F(OverlayWindow, ClicksOnTheStatePanelsDoWhatTheirKeysDo) {
     for (const Spots& at : kSpots) {
-        SCOPED_TRACE(at.scale);
-        set_scale(folder / "bin/config.ini", at.scale);
+        SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
+        set_scale(folder / "bin/config.ini", at);
         const std::string script = std::string("wait:30;tap:F7;wait:3;click:") + at.save +
                                    ";wait:3;click:" + at.close + ";wait:3;tap:F7;wait:3;click:" + at.load +
-                                   ";wait:200;tap:F8;wait:3;click:" + at.resume_here + ";wait:3;quit";
-        const std::string out = window(script).out;
+                                   ";wait:200;tap:F8;wait:3;click:" + at.resume_here + ";wait:3" +
+                                   (at.fullscreen ? ";tap:F7;wait:3" : ";quit");
+        const std::string out = at_spots(at, script).out;
         const size_t saved = out.find("State saved"), closed = out.find("Closed without loading a state"),
                      loaded = out.find("State loaded"), resumed = out.find("Resumed from rewind");
         EXPECT_NE(saved, std::string::npos) << out;

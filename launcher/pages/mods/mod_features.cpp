@@ -109,10 +109,8 @@ void draw_toolbar(LauncherModel* m, const LauncherTheme* th) {
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", T(ps2 ? "Disable every mod feature" : "Disable every installed mod feature"));
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(300);
-    ImGui::InputTextWithHint("##mod_search",
-                             T(ps2 ? "Search mods..." : "Search features, groups, packages..."),
-                             m->mods_page.search, sizeof m->mods_page.search);
+    mod_search_field(T(ps2 ? "Search mods..." : "Search features, groups, packages..."), m->mods_page.search,
+                     sizeof m->mods_page.search);
     if (m->mod_status[0]) {
         ImGui::SameLine();
         wrapped(m->mod_status, th->warn);

@@ -266,6 +266,12 @@ void draw_mod_catalog_diagnostics(LauncherModel* m, const LauncherTheme* th) {
     ImGui::Spacing();
 }
 
+void mod_search_field(const char* placeholder, char* text, size_t size) {
+    const float frame = 2 * ImGui::GetStyle().FramePadding.x;
+    ImGui::SetNextItemWidth(std::max(300.0f, ImGui::CalcTextSize(placeholder).x + frame + 2));
+    ImGui::InputTextWithHint("##mod_search", placeholder, text, size);
+}
+
 void draw_mod_packages(LauncherModel* m, const LauncherTheme* th) {
     const ZorvatLauncherCModProvider* p = m ? m->mod_provider : nullptr;
     if (!m || m->setup_open || !p || !p->package_count || !p->package_get) return;
@@ -275,9 +281,7 @@ void draw_mod_packages(LauncherModel* m, const LauncherTheme* th) {
         if (ImGui::Button(label)) mod_install_package(m);
         ImGui::SameLine();
     }
-    ImGui::SetNextItemWidth(300);
-    ImGui::InputTextWithHint("##mod_search", T("Search mods and options..."), m->mods_page.search,
-                             sizeof m->mods_page.search);
+    mod_search_field(T("Search mods and options..."), m->mods_page.search, sizeof m->mods_page.search);
     if (m->mod_status[0]) {
         ImGui::SameLine();
         ImGui::TextColored(th->warn, "%s", m->mod_status);

@@ -19,6 +19,8 @@ struct LauncherTheme;
 void draw_mods(LauncherModel* model, const LauncherTheme* theme);
 void draw_mod_catalog_diagnostics(LauncherModel* model, const LauncherTheme* theme);
 void draw_mod_packages(LauncherModel* model, const LauncherTheme* theme);
+// The search field, at least 300 wide and wide enough for its placeholder inside the frame's padding.
+void mod_search_field(const char* placeholder, char* text, size_t size);
 // The selection after the package at `index` was removed.
 int mod_selection_after_removal(int index);
 

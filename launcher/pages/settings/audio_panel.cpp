@@ -46,8 +46,8 @@ void volume_row(LauncherModel* m, const LauncherTheme* th) {
     snprintf(text, sizeof text, "%d%s", m->settings.volume, "%");
     const ImVec2 slot = ImGui::GetCursorPos();
     const float text_w = ImGui::CalcTextSize(text).x;
-    ImGui::SetCursorPos(ImVec2(slot.x + (kVolumeSlot - text_w) * 0.5f,
-                               slot.y + (kButtonHeight - ImGui::GetTextLineHeight()) * 0.5f));
+    // On the line's text base, as the label and the buttons' signs are drawn: no lower.
+    ImGui::SetCursorPos(ImVec2(slot.x + (kVolumeSlot - text_w) * 0.5f, slot.y));
     ImGui::TextUnformatted(text);
     ImGui::SameLine(0, 0);
     ImGui::SetCursorPos(ImVec2(slot.x + kVolumeSlot + kVolumeGap, slot.y));

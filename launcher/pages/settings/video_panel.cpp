@@ -72,7 +72,13 @@ int choice_combo(const LauncherTheme* th, const char* label, const char* id, con
     row_label_right(label, th, w);
     ImGui::SetNextItemWidth(w);
     int chosen = none;
-    if (ImGui::BeginCombo(id, preview)) {
+    // The list opens with the frame's padding above its first choice, not the panels' wide padding, which
+    // would show as an empty first row.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding,
+                        ImVec2(ImGui::GetStyle().WindowPadding.x, ImGui::GetStyle().FramePadding.y));
+    const bool open = ImGui::BeginCombo(id, preview);
+    ImGui::PopStyleVar();
+    if (open) {
         for (int i = 0; i < count; ++i)
             if (ImGui::Selectable(tr(choices[i].label), choices[i].value == current))
                 chosen = choices[i].value;
