@@ -438,6 +438,7 @@ struct Loop {
         launcher_input_shutdown();
         launcher_boot_timing_mark("zui:input_closed");
         launcher_pictures_free(&model->pictures);
+        launcher_texture_free(&model->home_page.source_boxart);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext(context);

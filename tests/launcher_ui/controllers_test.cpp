@@ -139,24 +139,24 @@ struct Host {
 TEST(ControllerHost, KindsTheLabelAndWhetherThePadIsLive) {
     Pads none({});
     Host host;
+    FakePort port("system = nes\n");
+    PortModel model(port);
     for (int accept : {1, 0}) {
         Host::kind = 0;
         Host::accept = accept;
         Host::proposed.clear();
-        EXPECT_STREQ(host_source_label(), "Keyboard");
+        EXPECT_STREQ(host_source_label(model.get()), "Keyboard");
         EXPECT_EQ(Host::proposed, std::vector<int>{1});
     }
     Host::accept = 1;
     Host::kind = 3;
-    EXPECT_STREQ(host_source_label(), "None");
+    EXPECT_STREQ(host_source_label(model.get()), "None");
     EXPECT_FALSE(host_selected_pad_live());
     Host::kind = 1;
     EXPECT_TRUE(host_selected_pad_live());
     Host::kind = 4;
-    EXPECT_STREQ(host_source_label(), "Selected controller");
+    EXPECT_STREQ(host_source_label(model.get()), "Selected controller");
     EXPECT_FALSE(host_selected_pad_live()); // its pad is not among the detected ones
-    FakePort port("system = nes\n");
-    PortModel model(port);
     Host::kind = 1;
     EXPECT_STREQ(player_panel_status(model.get(), 0).text, "connected");
 }

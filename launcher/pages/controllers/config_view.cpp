@@ -110,7 +110,7 @@ void host_box(const LauncherModel* m, LauncherModel* mm) {
     begin_box("host_controller");
     ImGui::TextUnformatted(tr("Gameplay controller"));
     ImGui::SetNextItemWidth(320);
-    if (ImGui::BeginCombo("##host_controller_source", host_source_label())) {
+    if (ImGui::BeginCombo("##host_controller_source", host_source_label(mm))) {
         draw_host_sources(mm);
         ImGui::EndCombo();
     }
@@ -251,7 +251,7 @@ void source_box(LauncherModel* m, const LauncherTheme* th, int p) {
     }
     ImGui::SetNextItemWidth(200);
     const char* preview =
-        p == 0 && host_controls_present() ? host_source_label() : tr(launcher_model_player_src_label(m, p));
+        p == 0 && host_controls_present() ? host_source_label(m) : tr(launcher_model_player_src_label(m, p));
     if (ImGui::BeginCombo("##csrc", preview)) {
         draw_source_selectables(m, p);
         ImGui::EndCombo();

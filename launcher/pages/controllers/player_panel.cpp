@@ -102,8 +102,8 @@ void type_buttons(LauncherModel* m, const LauncherTheme* th, int p, float h) {
     gap(6);
 }
 
-const char* source_preview(const LauncherModel* m, int p) {
-    if (p == 0 && host_controls_present()) return host_source_label();
+const char* source_preview(LauncherModel* m, int p) {
+    if (p == 0 && host_controls_present()) return host_source_label(m);
     return tr(launcher_model_player_src_label(m, p));
 }
 
@@ -572,11 +572,14 @@ void draw_host_sources(LauncherModel* m) {
     if (!listed) ImGui::Selectable(tr("(no gamepad connected)"), false, ImGuiSelectableFlags_Disabled);
 }
 
-const char* host_source_label() {
-    static HostInputChoice value;
-    value = host_input();
-    if (value.kind == 4) return value.name[0] ? value.name : "Selected controller";
-    return value.kind == 3 ? "None" : "Keyboard";
+const char* host_source_label(LauncherModel* m) {
+    const HostInputChoice value = host_input();
+    if (value.kind == 3) return "None";
+    if (value.kind != 4) return "Keyboard";
+    if (!value.name[0]) return "Selected controller";
+    char* name = m->controllers_page.host_source_name;
+    snprintf(name, sizeof m->controllers_page.host_source_name, "%s", value.name);
+    return name;
 }
 
 bool host_selected_pad_live() {
