@@ -594,6 +594,7 @@ struct LauncherModel {
     int32_t config_player;     // 0..7, the player the controller view edits
     int32_t player_tab;        // 0..7
     int32_t seat_pad_instance[8];
+    int32_t pad_count; // the gamepads the frame loop polled into g_pads this frame (launcher_input.h)
     char seat_labels[8][64];
     int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
 

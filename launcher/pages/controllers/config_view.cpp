@@ -114,7 +114,7 @@ void host_box(const LauncherModel* m, LauncherModel* mm) {
         draw_host_sources(mm);
         ImGui::EndCombo();
     }
-    if (host_input().kind == 4 && !host_selected_pad_live())
+    if (host_input().kind == 4 && !host_selected_pad_live(m))
         ImGui::TextWrapped(
             "%s", tr("Selected controller is disconnected. Another controller will not replace it."));
     ImGui::TextWrapped(
@@ -400,7 +400,7 @@ void motion_box(LauncherModel* m, const LauncherTheme* th) {
     float sensitivity = m->settings.gyro_sensitivity;
     if (slider_row(th, "Gyro sensitivity", "##gyrosens", &sensitivity, 0.25f, 4.0f, "%.2fx"))
         launcher_model_set_gyro_sensitivity(m, sensitivity);
-    gyro_meter(th, gyro_reading(m, g_pads, std::min(g_pad_count, kLauncherMaxPads)));
+    gyro_meter(th, gyro_reading(m, g_pads, std::min(m->pad_count, kLauncherMaxPads)));
     ImGuiCompat::EndChild();
 }
 
