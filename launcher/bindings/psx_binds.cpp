@@ -166,7 +166,7 @@ void ensure(const char* path) {
 
 // A profile's row: its section for the player, else its "[player1]".
 bool read_profile(const char* profile, int player, int32_t primary[24], int32_t alternate[24]) {
-    static Rows rows, alts;
+    Rows rows, alts;
     defaults_into(rows, alts);
     uint32_t seen = 0;
     if (parse(profile, rows, alts, &seen) == 0) return false;
@@ -290,7 +290,7 @@ bool zui_psx_binds_is_default(const char* path, int player) {
 
 bool zui_psx_binds_check_saved(const char* path) {
     ensure(path);
-    static Rows primary, alternate;
+    Rows primary, alternate;
     for (auto& row : primary)
         for (int32_t& key : row)
             key = -1;

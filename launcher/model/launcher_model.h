@@ -12,6 +12,9 @@
 #include "launcher/port/launcher_ng_capi.h"
 #include "launcher/window/launcher_texture.h"
 
+struct LauncherLobbyFilesPopup;
+struct LauncherModIntegerEdits;
+
 // --- Console profiles (launcher_model/profiles.cpp)
 
 struct LauncherModel;
@@ -198,6 +201,7 @@ struct LauncherLobbyState {
     int32_t lobby_side_tab; // 0 cartridges, 1 chat
     char lobby_chat_input[256];
     int32_t lobby_chat_serial;
+    LauncherLobbyFilesPopup* files_popup; // launcher_page_records.h; null until the popup is first asked
     uint8_t lobby_chat_refocus;
     char server_chat_input[256];
     int32_t server_chat_serial;
@@ -300,8 +304,9 @@ struct LauncherModsPage {
     ZorvatLauncherCModFeature pending_feature;
     LauncherModBindingCapture binding_capture;
     LauncherModPresetDialogs presets;
-    char text_edit[128]; // what is typed into the one text option with the keyboard
-    uint32_t text_owner; // that option's ImGui id, 0 none
+    char text_edit[128];                    // what is typed into the one text option with the keyboard
+    uint32_t text_owner;                    // that option's ImGui id, 0 none
+    LauncherModIntegerEdits* integer_edits; // launcher_page_records.h; null until an integer option draws
 };
 
 // The controller pages' own state (launcher/pages/controllers/). `launcher_model_init` sets it to these
@@ -337,6 +342,7 @@ struct LauncherControllersPage {
     int32_t capture_view = -1;   // the view a binding capture was armed in, -1 none
     uint32_t shoulders_held = 0; // the pad shoulders held at the player tabs' last look: bit 0 left, 1 right
     LauncherKbProfileRow kb_profiles;
+    char host_source_name[256] = {}; // the host's player 1 controller as its label last showed it
 };
 
 // The Settings view's own state (launcher/pages/settings/).
@@ -369,6 +375,12 @@ struct LauncherHomePage {
     // The cartridge layout's art in the last frame: the height and width it had room for, and what was drawn.
     float art_room_h, art_room_w;
     float art_drawn_w, art_drawn_h;
+    // The selected ROM source's box art and the asset it came from (freed with the launcher's pictures).
+    LauncherTexture source_boxart;
+    char source_boxart_path[1024];
+    // The cover message under the gallery, shown until `cover_line_until`.
+    char cover_line[200];
+    double cover_line_until;
 };
 // The save panel's password editor (launcher/pages/cards/): it lives across frames until Save or Cancel.
 struct LauncherSavePanel {
@@ -582,6 +594,7 @@ struct LauncherModel {
     int32_t config_player;     // 0..7, the player the controller view edits
     int32_t player_tab;        // 0..7
     int32_t seat_pad_instance[8];
+    int32_t pad_count; // the gamepads the frame loop polled into g_pads this frame (launcher_input.h)
     char seat_labels[8][64];
     int32_t seat_pointer_kind[8]; // 3 or 4: the pointer source a seat had before it was set to None
 

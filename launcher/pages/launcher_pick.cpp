@@ -17,7 +17,6 @@
 
 namespace fs = std::filesystem;
 
-char g_pick_buf[1024];
 bool g_native_picker_failed = false;
 PickDialogs g_pick_dialogs = {launcher_native_file_picker_available, launcher_try_pick_file_in,
                               launcher_try_pick_save_file_in, launcher_try_pick_folder_in};
@@ -101,19 +100,16 @@ void ui_pick(LauncherModel* model, PickRequest request) {
     const char* start = or_null(start_folder);
     const char* name = or_null(proposed);
     int result = -1;
-    g_pick_buf[0] = 0;
+    char picked[1024] = {}; // the desktop dialog's answer, handed to on_pick
     if (request.kind == PickSaveFile)
-        result = g_pick_dialogs.pick_save_file(title, start, name, list, count, label, g_pick_buf,
-                                               sizeof g_pick_buf);
+        result = g_pick_dialogs.pick_save_file(title, start, name, list, count, label, picked, sizeof picked);
     else if (request.kind == PickFolder)
-        result =
-            g_pick_dialogs.pick_folder_in(title, or_null(request.start_path), g_pick_buf, sizeof g_pick_buf);
+        result = g_pick_dialogs.pick_folder_in(title, or_null(request.start_path), picked, sizeof picked);
     else if (request.kind == PickOpenFile)
-        result =
-            g_pick_dialogs.pick_file(title, start, name, list, count, label, g_pick_buf, sizeof g_pick_buf);
-    g_pick_buf[sizeof g_pick_buf - 1] = 0;
+        result = g_pick_dialogs.pick_file(title, start, name, list, count, label, picked, sizeof picked);
+    picked[sizeof picked - 1] = 0;
     if (result == 1 || result == 0) {
-        if (request.on_pick) request.on_pick(result == 1 ? g_pick_buf : nullptr);
+        if (request.on_pick) request.on_pick(result == 1 ? picked : nullptr);
         return;
     }
     g_native_picker_failed = true;

@@ -38,8 +38,6 @@ struct PickRequest {
     PickRequest& operator=(const PickRequest&) = delete;
 };
 
-// The desktop dialog's answer; valid only while on_pick runs.
-extern char g_pick_buf[1024];
 // Set the first time a desktop dialog failed to run; never cleared. Pages read it to explain the browser.
 extern bool g_native_picker_failed;
 

@@ -83,12 +83,12 @@ bool mod_capture_event(LauncherModBindingCapture& c, const SDL_Event& e) {
 
 // This pass's gamepads and what the binding layer does with them.
 void poll_gamepads(LauncherModel* model) {
-    g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, model->gyro_offered);
+    model->pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, model->gyro_offered);
     if (model->profile && model->profile->pad_seats == kPadSeatsPhysical)
-        launcher_model_sync_physical_sources(model, g_pads, g_pad_count);
-    launcher_binds_sync_psx_pad_sources(model, g_pads, g_pad_count);
-    launcher_binds_hydrate_snes_pad_names(model, g_pads, g_pad_count);
-    launcher_loop_saturn_seats(model, g_pads, g_pad_count);
+        launcher_model_sync_physical_sources(model, g_pads, model->pad_count);
+    launcher_binds_sync_psx_pad_sources(model, g_pads, model->pad_count);
+    launcher_binds_hydrate_snes_pad_names(model, g_pads, model->pad_count);
+    launcher_loop_saturn_seats(model, g_pads, model->pad_count);
 }
 
 bool ends_with_save_extension(const std::string& path) {
@@ -438,6 +438,7 @@ struct Loop {
         launcher_input_shutdown();
         launcher_boot_timing_mark("zui:input_closed");
         launcher_pictures_free(&model->pictures);
+        launcher_texture_free(&model->home_page.source_boxart);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext(context);
@@ -457,7 +458,7 @@ struct Loop {
             model->exit_request = result = 2;
         }
         if (result == 1) launcher_debug_note_launch();
-        if (result == 1 || result == 3) launcher_binds_prepare_psx_launch(model, g_pads, g_pad_count);
+        if (result == 1 || result == 3) launcher_binds_prepare_psx_launch(model, g_pads, model->pad_count);
         launcher_jobs_release(&jobs);
         return result;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "launcher/window/launcher_theme.h"
 
@@ -278,8 +280,9 @@ void draw_ps2_startup_background(ImDrawList* list, ImVec2 pos, ImVec2 size, floa
         list->AddCircleFilled(glow, (0.12f + 0.032f * float(n)) * size.y, rgba(29, 45, 102, 5), 32);
 
     const Column* cols = ps2_background_detail::columns();
-    static Faces faces; // fixed storage: at most 320 faces a frame
-    faces.count = 0;
+    // At most 320 faces a frame (about 20 KB): on the heap rather than the stack.
+    std::unique_ptr<Faces> storage = std::make_unique<Faces>();
+    Faces& faces = *storage;
     for (int i = 0; i < ps2_background_detail::kColumnCount; ++i)
         add_column_faces(faces, cols[i], i, camera);
 
@@ -293,14 +296,14 @@ void draw_ps2_startup_background(ImDrawList* list, ImVec2 pos, ImVec2 size, floa
         add_cube(faces, centre, 0.86f, 0.21f * t + 1.4f * fj, -0.17f * t + 1.4f * fj, G, 104, 56, camera);
     }
 
-    static int order[kMaxFaces];
+    std::vector<int> order(size_t(faces.count));
     for (int i = 0; i < faces.count; ++i)
-        order[i] = i;
-    std::stable_sort(order, order + faces.count,
-                     [](int x, int y) { return faces.items[x].depth > faces.items[y].depth; });
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&faces](int x, int y) { return faces.items[x].depth > faces.items[y].depth; });
 
     for (int n = 0; n < faces.count; ++n) {
-        const Face& face = faces.items[order[n]];
+        const Face& face = faces.items[order[size_t(n)]];
         ImVec2 p[4];
         for (int i = 0; i < 4; ++i)
             p[i] = camera.project(face.corners[i]);

@@ -9,7 +9,6 @@
 #include "util/sha256.h"
 
 LauncherGamepadInfo g_pads[kLauncherMaxPads];
-int g_pad_count = 0;
 
 namespace {
 

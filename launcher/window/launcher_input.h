@@ -21,6 +21,5 @@ uint32_t launcher_input_gamepad_button_mask(int32_t instance_id);
 int launcher_input_gamepad_at_rest(int32_t instance_id);
 void launcher_input_shutdown();
 
-// This pass's list, as the frame loop polled it.
+// This pass's list, as the frame loop polled it; the model's `pad_count` says how many entries hold pads.
 extern LauncherGamepadInfo g_pads[kLauncherMaxPads];
-extern int g_pad_count;

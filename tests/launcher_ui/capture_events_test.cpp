@@ -72,13 +72,7 @@ const char* const kNes =
     "system = nes\nbindings_in_settings = 1\nplayers = 2\n"
     "assist = Menu | 59 | 0\nassist = Fast-forward | 60 | 0\nassist = Screenshot | 0 | 0\n";
 
-struct NoPads {
-    NoPads() { g_pad_count = 0; }
-    ~NoPads() { g_pad_count = 0; }
-};
-
 TEST(CaptureEvents, NothingArmedPassesEverythingAndAnArmedCaptureTakesEverything) {
-    NoPads none;
     FakePort port(kNes);
     PortModel model(port);
     LauncherModel* m = model.get();
@@ -107,7 +101,6 @@ TEST(CaptureEvents, NothingArmedPassesEverythingAndAnArmedCaptureTakesEverything
 }
 
 TEST(CaptureEvents, EscapeEndsAllThreeKindsAndIsNeverBound) {
-    NoPads none;
     FakePort port(kNes);
     PortModel model(port);
     LauncherModel* m = model.get();
@@ -121,7 +114,6 @@ TEST(CaptureEvents, EscapeEndsAllThreeKindsAndIsNeverBound) {
 }
 
 TEST(CaptureEvents, KeysInSettingsModeBackspaceRepeatsAndTheModelsMapAll) {
-    NoPads none;
     FakePort port(kNes);
     PortModel model(port);
     LauncherModel* m = model.get();
@@ -161,7 +153,6 @@ TEST(CaptureEvents, KeysInSettingsModeBackspaceRepeatsAndTheModelsMapAll) {
 }
 
 TEST(CaptureEvents, HotkeysTakeKeycodeAndModifiersAndLetModifiersBeHeld) {
-    NoPads none;
     test::TempDir dir;
     FakePort port(kNes);
     PortModel model(port);
@@ -190,7 +181,6 @@ TEST(CaptureEvents, HotkeysTakeKeycodeAndModifiersAndLetModifiersBeHeld) {
 }
 
 TEST(CaptureEvents, PadAxesNeedTwentyThousandAndButtonsStoreTheirNumber) {
-    NoPads none;
     FakePort port(kNes);
     PortModel model(port);
     LauncherModel* m = model.get();
@@ -219,7 +209,6 @@ TEST(CaptureEvents, PadAxesNeedTwentyThousandAndButtonsStoreTheirNumber) {
 }
 
 TEST(CaptureEvents, MouseButtonsTouchAndTheSettingsRecord) {
-    NoPads none;
     FakePort port(kNes);
     PortModel model(port);
     LauncherModel* m = model.get();
@@ -245,7 +234,6 @@ TEST(CaptureEvents, MouseButtonsTouchAndTheSettingsRecord) {
 }
 
 TEST(CaptureEvents, AssistRowsTakeKeysAndAxesAndIgnoreKeysOnThePadSide) {
-    NoPads none;
     FakePort port(kNes);
     PortModel model(port);
     LauncherModel* m = model.get();
@@ -268,18 +256,18 @@ TEST(CaptureEvents, AssistRowsTakeKeysAndAxesAndIgnoreKeysOnThePadSide) {
 struct VirtualPad : testing::Test {
     SDL_Joystick* joystick = nullptr;
     int32_t instance = -1;
+    int pad_count = 0; // what the poll found, for each model the test makes
     void SetUp() override {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         ASSERT_GE(attach_virtual_pad(), 0) << SDL_GetError();
-        g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, 0);
-        ASSERT_EQ(g_pad_count, 1);
+        pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, 0);
+        ASSERT_EQ(pad_count, 1);
         instance = g_pads[0].instance_id;
         joystick = SDL_JoystickFromInstanceID(instance);
     }
     void TearDown() override {
         launcher_input_shutdown();
-        g_pad_count = 0;
         for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
             if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -294,6 +282,7 @@ TEST_F(VirtualPad, AssistChordsAndTheSelectRow) {
     FakePort port(std::string(kNes) + "assist_select_row = 2\n");
     PortModel model(port);
     LauncherModel* m = model.get();
+    m->pad_count = pad_count;
     constexpr int kSelect = SDL_CONTROLLER_BUTTON_BACK, kNorth = SDL_CONTROLLER_BUTTON_Y;
     // Select alone waits on an ordinary row, to be the first half of a chord.
     launcher_model_begin_assist_capture(m, 0, 1);
@@ -321,6 +310,7 @@ TEST_F(VirtualPad, TheReleaseWaitAndTheSeatsPad) {
     FakePort port("system = nes\nbindings_in_settings = 1\n");
     PortModel model(port);
     LauncherModel* m = model.get();
+    m->pad_count = pad_count;
     launcher_model_choose_source(m, 0, 2, instance, "Virtual Pad", g_pads[0].guid);
     ASSERT_EQ(selected_capture_pad_instance(m), instance + 1);
     launcher_model_begin_pad_capture(m, 4);
@@ -343,7 +333,6 @@ TEST_F(VirtualPad, TheReleaseWaitAndTheSeatsPad) {
 }
 
 TEST(CaptureEvents, ConsolesThatNeedTheSeatsPadIgnoreEveryPadWithoutOne) {
-    NoPads none;
     for (const char* id : {"nes", "wii", "gamecube", "psx", "n64", "gba"}) {
         FakePort port(std::string("system = ") + id + "\n");
         PortModel model(port);
@@ -397,7 +386,6 @@ struct RecordingStores {
 };
 
 TEST(CaptureEvents, ThePs1RowsTakeTheirOwnDirectionsAndSticks) {
-    NoPads none;
     RecordingStores stores;
     FakePort port("system = psx\nbindings_in_settings = 1\n"); // the PS1 keeps its own stores anyway
     PortModel model(port);
@@ -449,7 +437,6 @@ TEST(CaptureEvents, ThePs1RowsTakeTheirOwnDirectionsAndSticks) {
 
 // The Game Boy keeps two keys a row as the PS1 does, so Backspace clears its slot the same way.
 TEST(CaptureEvents, BackspaceClearsAGameBoySlot) {
-    NoPads none;
     RecordingStores stores;
     FakePort port("system = gb\n");
     PortModel model(port);
@@ -462,7 +449,6 @@ TEST(CaptureEvents, BackspaceClearsAGameBoySlot) {
 }
 
 TEST(CaptureEvents, AClickInFileModeGoesToTheBindingFile) {
-    NoPads none;
     RecordingStores stores;
     FakePort port("system = nes\n");
     PortModel model(port);
@@ -475,11 +461,10 @@ TEST(CaptureEvents, AClickInFileModeGoesToTheBindingFile) {
 }
 
 TEST(CaptureEvents, TheSelectedPadOfTheEditedSeat) {
-    NoPads none;
     FakePort port("system = nes\nplayers = 2\n");
     PortModel model(port);
     LauncherModel* m = model.get();
-    g_pad_count = 2;
+    m->pad_count = 2;
     g_pads[0] = {.instance_id = 0, .name = "A", .guid = "aaaa"};
     g_pads[1] = {.instance_id = 5, .name = "B", .guid = "bbbb"};
     struct Case {
@@ -539,7 +524,6 @@ TEST(CaptureEvents, PadTexts) {
 }
 
 TEST(CaptureEvents, ACaptureEndsWhenItsViewGoesAway) {
-    NoPads none;
     FakePort port(kNes);
     PortModel model(port);
     LauncherModel* m = model.get();

@@ -227,7 +227,6 @@ TEST_F(CardPicker, TheDesktopDialogGetsTheKindsTitleAndPatternsAndItsAnswer) {
     Result cancelled = cardpicker::choose({cardpicker::ImportSave, dir.path().string()});
     EXPECT_EQ(cancelled.path, "");
     EXPECT_EQ(cancelled.error, "");
-    EXPECT_EQ(cardpicker::dialog_error(), 0u);
 
     ASSERT_EQ(dialogs.calls().size(), 3u);
     const auto& open = dialogs.calls()[0];

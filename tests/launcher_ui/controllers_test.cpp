@@ -28,13 +28,14 @@ namespace {
 using test::FakePort;
 using test::PortModel;
 
+// The frame's pad list; `into` gives a model its count, as the frame loop's poll does.
 struct Pads {
-    explicit Pads(std::vector<LauncherGamepadInfo> list) {
-        g_pad_count = int(list.size());
+    explicit Pads(std::vector<LauncherGamepadInfo> list) : count(int(list.size())) {
         for (size_t i = 0; i < list.size(); ++i)
             g_pads[i] = list[i];
     }
-    ~Pads() { g_pad_count = 0; }
+    void into(LauncherModel* m) const { m->pad_count = count; }
+    int count;
 };
 
 LauncherGamepadInfo pad(int32_t instance, const char* name, const char* guid) {
@@ -74,6 +75,7 @@ TEST(ControllerLists, TheDeviceListOfEachConsole) {
         FakePort port(std::string("system = ") + c.system + "\nplayers = 2\n");
         PortModel model(port);
         LauncherModel* m = model.get();
+        pads.into(m);
         launcher_model_choose_source(m, 1, 2, 5, "Pad", "g1");
         EXPECT_EQ(labels(m, 0), c.player_1) << c.system;
         EXPECT_EQ(labels(m, 1), c.player_2) << c.system;
@@ -139,24 +141,24 @@ struct Host {
 TEST(ControllerHost, KindsTheLabelAndWhetherThePadIsLive) {
     Pads none({});
     Host host;
+    FakePort port("system = nes\n");
+    PortModel model(port);
     for (int accept : {1, 0}) {
         Host::kind = 0;
         Host::accept = accept;
         Host::proposed.clear();
-        EXPECT_STREQ(host_source_label(), "Keyboard");
+        EXPECT_STREQ(host_source_label(model.get()), "Keyboard");
         EXPECT_EQ(Host::proposed, std::vector<int>{1});
     }
     Host::accept = 1;
     Host::kind = 3;
-    EXPECT_STREQ(host_source_label(), "None");
-    EXPECT_FALSE(host_selected_pad_live());
+    EXPECT_STREQ(host_source_label(model.get()), "None");
+    EXPECT_FALSE(host_selected_pad_live(model.get()));
     Host::kind = 1;
-    EXPECT_TRUE(host_selected_pad_live());
+    EXPECT_TRUE(host_selected_pad_live(model.get()));
     Host::kind = 4;
-    EXPECT_STREQ(host_source_label(), "Selected controller");
-    EXPECT_FALSE(host_selected_pad_live()); // its pad is not among the detected ones
-    FakePort port("system = nes\n");
-    PortModel model(port);
+    EXPECT_STREQ(host_source_label(model.get()), "Selected controller");
+    EXPECT_FALSE(host_selected_pad_live(model.get())); // its pad is not among the detected ones
     Host::kind = 1;
     EXPECT_STREQ(player_panel_status(model.get(), 0).text, "connected");
 }
@@ -469,6 +471,7 @@ TEST(ControllerAssist, PadTextsTheHiddenColumnAndTheHint) {
     page.ui.frames(2, page.draw());
     EXPECT_TRUE(page.shows("Controller shortcuts hidden: Player 1's gamepad is not connected."));
     Pads plugged({pad(7, "Pad", "g7")});
+    plugged.into(m);
     EXPECT_TRUE(assist_pad_column_available(m));
     page.ui.frames(2, page.draw());
     EXPECT_TRUE(page.shows("Single-button shortcuts fire with Select held"));
@@ -561,6 +564,7 @@ TEST(ControllerPanel, TwoPlayersShowTabsWithLiveMarks) {
     FakePort port("system = nes\nplayers = 2\n");
     PortModel model(port);
     LauncherModel* m = model.get();
+    pads.into(m);
     m->settings.input_source[1] = 1;
     Page page(m);
     page.body = panel_controller_draw;
@@ -587,12 +591,13 @@ TEST(ControllerPanel, TheShouldersStepThroughTheTabsOncePerPress) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     ASSERT_GE(attach_virtual_pad(), 0) << SDL_GetError();
-    g_pad_count = launcher_input_poll(g_pads, kLauncherMaxPads, 0);
-    ASSERT_EQ(g_pad_count, 1);
+    const int polled = launcher_input_poll(g_pads, kLauncherMaxPads, 0);
+    ASSERT_EQ(polled, 1);
     SDL_Joystick* joystick = SDL_JoystickFromInstanceID(g_pads[0].instance_id);
     FakePort port("system = nes\nplayers = 3\n");
     PortModel model(port);
     LauncherModel* m = model.get();
+    m->pad_count = polled;
     Page page(m);
     page.body = panel_controller_draw;
     page.ui.frames(2, page.draw());
@@ -618,7 +623,6 @@ TEST(ControllerPanel, TheShouldersStepThroughTheTabsOncePerPress) {
     hold(kRight, true);
     EXPECT_EQ(launcher_model_player_tab(m), 2);
     launcher_input_shutdown();
-    g_pad_count = 0;
     for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
         if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

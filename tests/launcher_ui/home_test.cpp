@@ -682,29 +682,29 @@ TEST(HomeOffscreen, TheCoverButtonStartsAFetchAndShowsItsOutcome) {
     snprintf(m->user_dir, sizeof m->user_dir, "%s/", dir.path().c_str());
     snprintf(m->disc_serial, sizeof m->disc_serial, "%s", "SLUS-00001");
     launcher_cover_set_tool("/bin/sh"); // an executable stands for curl; the fake fetch runs instead
-    cover_reset();
+    cover_reset(m);
     cover_set_fetch(fake_fetch, nullptr);
     HomePage page(m);
     ASSERT_TRUE(page.ui.ok()) << page.ui.error();
     page.ui.frames(2, page.draw());
     page.click("##cover_fetch");
-    EXPECT_STREQ(cover_line_text(), "Fetching the cover...");
+    EXPECT_STREQ(cover_line_text(m), "Fetching the cover...");
     for (int i = 0; i < 200 && launcher_cover_job_poll(nullptr) == 1; ++i)
         SDL_Delay(5);
     page.ui.frames(2, page.draw());
-    EXPECT_STREQ(cover_line_text(), "No cover for this disc at the source.");
+    EXPECT_STREQ(cover_line_text(m), "No cover for this disc at the source.");
     EXPECT_EQ(g_fetched, "https://covers.example/SLUS-00001.jpg");
 
     // Without a serial there is nothing to look up.
     m->disc_serial[0] = 0;
     page.click("##cover_fetch");
-    EXPECT_STREQ(cover_line_text(), "This disc has no serial to look up.");
+    EXPECT_STREQ(cover_line_text(m), "This disc has no serial to look up.");
     // Without a place to fetch from the button is not offered.
     m->cover_url_template = nullptr;
     page.ui.frames(2, page.draw());
     EXPECT_FALSE(page.ui.item_labelled("##cover_fetch", page.draw()).found);
     cover_set_fetch(nullptr, nullptr);
-    cover_reset();
+    cover_reset(m);
     launcher_cover_set_tool("/usr/bin/curl");
 }
 

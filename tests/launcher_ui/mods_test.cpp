@@ -385,7 +385,7 @@ TEST(ModsPageOffscreen, TypedIntegersCommitOnTheStepGridAndAStepButtonCommitsAtO
     page.fake.log.clear();
     page.click(page.item("##mod_feature_detail", {"speed", "+###integer_up"}));
     EXPECT_EQ(page.calls("feature_set_option"), (std::vector<std::string>{"pk|tune|speed|13"}));
-    EXPECT_GE(mod_integer_edit_count(), 2u);
+    EXPECT_GE(mod_integer_edit_count(page.m), 2u);
 }
 
 // The id of a key-binding entry's button: the option's id, the entry, the button.

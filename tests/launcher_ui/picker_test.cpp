@@ -347,7 +347,6 @@ TEST(PickerDialogs, APathThatDoesNotFitIsACancelNotAnotherFile) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answers.paths, (std::vector<std::string>{"(null)", "(null)", "(null)"}));
     EXPECT_NE(err.find("[launcher] The chosen path is too long.\n"), std::string::npos);
-    EXPECT_STREQ(g_pick_buf, "");
 
     s_long_answer_length = 1023;
     ui_pick_file(nullptr, "t", {}, nullptr, answers.callable());

@@ -8,6 +8,7 @@
 #include "launcher/model/launcher_model/content.h"
 #include "launcher/model/launcher_model/internal.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_page_records.h"
 #include "launcher/model/launcher_seats.h"
 #include "launcher/services/launcher_ini.h"
 
@@ -395,10 +396,24 @@ void launcher_model_release(LauncherModel* m) {
     free(m->dlc_report);
     m->dlc_report = nullptr;
     lm_content_drop_review(m);
+    delete m->mods_page.integer_edits;
+    delete m->lobby.files_popup;
+    m->mods_page.integer_edits = nullptr;
+    m->lobby.files_popup = nullptr;
     m->start_from = nullptr;
     m->discs = nullptr;
     m->scratch = nullptr;
     m->start_from_count = m->disc_entry_count = 0;
+}
+
+LauncherModIntegerEdits& launcher_mods_page_integer_edits(LauncherModel* m) {
+    if (!m->mods_page.integer_edits) m->mods_page.integer_edits = new LauncherModIntegerEdits;
+    return *m->mods_page.integer_edits;
+}
+
+LauncherLobbyFilesPopup& launcher_lobby_files_popup(LauncherModel* m) {
+    if (!m->lobby.files_popup) m->lobby.files_popup = new LauncherLobbyFilesPopup;
+    return *m->lobby.files_popup;
 }
 
 // A cartridge library with the transfer-pak switch gives the lobby page its Cartridges tab, which the view

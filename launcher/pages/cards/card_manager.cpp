@@ -312,7 +312,7 @@ void serve_picker(const std::function<cardpicker::Result(const cardpicker::Reque
     };
     noting([&] {
         const cardpicker::Result result =
-            choose ? choose(asked) : cardpicker::choose(asked, {}, cardpicker::dialog_error, hand_over);
+            choose ? choose(asked) : cardpicker::choose(asked, {}, {}, hand_over);
         if (!result.error.empty())
             notice = result.error;
         else

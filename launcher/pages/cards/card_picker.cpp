@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 namespace cardpicker {
 namespace {
 
-uint32_t g_dialog_error = 0;
-
 struct KindRow {
     const char* title;
     Filter first;
@@ -174,10 +172,10 @@ void browse(Dialog& dialog, std::function<void(const char*)> browsed) {
     if (!proposed.empty()) snprintf(g_picker.selected, sizeof g_picker.selected, "%s", proposed.c_str());
 }
 
-// The desktop dialog for a filled record: 1 chosen, 0 cancelled or refused (see `dialog_error`), -1 it
-// could not open.
+// The desktop dialog for a filled record: 1 chosen, 0 cancelled or refused (the record's `error` says
+// which), -1 it could not open.
 int desktop_dialog(Dialog& dialog) {
-    g_dialog_error = 0;
+    dialog.error = 0;
     if (!g_pick_dialogs.available || !g_pick_dialogs.available()) return -1;
     std::vector<std::string> patterns;
     const char* label = nullptr;
@@ -206,16 +204,16 @@ int desktop_dialog(Dialog& dialog) {
     out.resize(strnlen(out.data(), out.size()));
     if (dialog.save) out = with_extension(out, dialog.default_extension);
     if (!answer_allowed(out, dialog.flags)) {
-        g_dialog_error = kErrorInvalidName;
+        dialog.error = kErrorInvalidName;
         return 0;
     }
     std::u16string units;
     if (!to_utf16(out, &units)) {
-        g_dialog_error = kErrorInvalidName;
+        dialog.error = kErrorInvalidName;
         return 0;
     }
     if (units.size() >= dialog.buffer.size()) {
-        g_dialog_error = kErrorBufferTooSmall;
+        dialog.error = kErrorBufferTooSmall;
         return 0;
     }
     std::fill(dialog.buffer.begin(), dialog.buffer.end(), u'\0');
@@ -224,10 +222,6 @@ int desktop_dialog(Dialog& dialog) {
 }
 
 } // namespace
-
-uint32_t dialog_error() {
-    return g_dialog_error;
-}
 
 Result choose(const Request& request, const DialogFunction& dialog, const ErrorFunction& last_error,
               std::function<void(const char*)> browsed) {
@@ -267,7 +261,7 @@ Result choose(const Request& request, const DialogFunction& dialog, const ErrorF
         result.path = buffer_text(d.buffer);
         return result;
     }
-    const uint32_t code = last_error ? last_error() : dialog_error();
+    const uint32_t code = last_error ? last_error() : d.error;
     if (code != 0)
         result.error =
             "The Windows file dialog failed (code " + std::to_string(code) + "). No card was changed.";

@@ -63,6 +63,7 @@ struct Dialog {
     uint32_t flags = 0;
     std::string initial_folder;   // empty: none
     std::vector<char16_t> buffer; // kBufferUnits units, NUL-terminated text
+    uint32_t error = 0;           // why the desktop dialog answered 0: 0 when the player cancelled
 };
 
 // A nonzero answer means a file was chosen; after 0, `last_error` says why (0: the player cancelled).
@@ -70,14 +71,11 @@ using DialogFunction = std::function<int(Dialog& dialog)>;
 using ErrorFunction = std::function<uint32_t()>;
 
 // Runs one dialog: `dialog` (when given) in place of the desktop one, and `last_error` after a dialog that
-// answered 0 (when not given, `dialog_error`). Without `dialog`, a desktop dialog that cannot open hands
-// the request to the built-in browser, which later calls `browsed` with the chosen file (null: cancelled);
-// the result is then empty.
+// answered 0 (when not given, the desktop dialog's `error`). Without `dialog`, a desktop dialog that cannot
+// open hands the request to the built-in browser, which later calls `browsed` with the chosen file (null:
+// cancelled); the result is then empty.
 Result choose(const Request& request, const DialogFunction& dialog = {}, const ErrorFunction& last_error = {},
               std::function<void(const char*)> browsed = {});
-
-// Why the desktop dialog last answered 0: 0 when the player cancelled.
-uint32_t dialog_error();
 
 // The file an export proposes: the card's folder joined with the save's directory name and ".mcs". The
 // name comes from the card's data, so "/", "\", ":" and bytes below 0x20 become "_", and ".", ".." or an

@@ -150,7 +150,7 @@ void assist_pad_text(const LauncherModel* m, int row, char* out, size_t size) {
 bool assist_pad_column_available(const LauncherModel* m) {
     if (!m || !m->profile || !psx(m)) return true;
     if (m->settings.input_source[0] != 2) return false;
-    for (int i = 0; i < g_pad_count && i < kLauncherMaxPads; ++i) {
+    for (int i = 0; i < m->pad_count && i < kLauncherMaxPads; ++i) {
         if (m->seat_pad_instance[0] >= 0 && g_pads[i].instance_id == m->seat_pad_instance[0]) return true;
         if (m->settings.pad_guid[0][0] && !strcmp(m->settings.pad_guid[0], g_pads[i].guid)) return true;
     }

@@ -224,7 +224,7 @@ int selected_capture_pad_instance(const LauncherModel* m) {
     const int p = player(m);
     if (m->seat_pad_instance[p] >= 0) return m->seat_pad_instance[p] + 1;
     if (m->settings.input_source[p] != 2) return 0;
-    const int count = g_pad_count < kLauncherMaxPads ? g_pad_count : kLauncherMaxPads;
+    const int count = m->pad_count < kLauncherMaxPads ? m->pad_count : kLauncherMaxPads;
     const int32_t slot = m->settings.pad_slot[p];
     if (slot != 0)
         for (int i = 0; i < count; ++i)

@@ -110,11 +110,11 @@ void host_box(const LauncherModel* m, LauncherModel* mm) {
     begin_box("host_controller");
     ImGui::TextUnformatted(tr("Gameplay controller"));
     ImGui::SetNextItemWidth(320);
-    if (ImGui::BeginCombo("##host_controller_source", host_source_label())) {
+    if (ImGui::BeginCombo("##host_controller_source", host_source_label(mm))) {
         draw_host_sources(mm);
         ImGui::EndCombo();
     }
-    if (host_input().kind == 4 && !host_selected_pad_live())
+    if (host_input().kind == 4 && !host_selected_pad_live(m))
         ImGui::TextWrapped(
             "%s", tr("Selected controller is disconnected. Another controller will not replace it."));
     ImGui::TextWrapped(
@@ -251,7 +251,7 @@ void source_box(LauncherModel* m, const LauncherTheme* th, int p) {
     }
     ImGui::SetNextItemWidth(200);
     const char* preview =
-        p == 0 && host_controls_present() ? host_source_label() : tr(launcher_model_player_src_label(m, p));
+        p == 0 && host_controls_present() ? host_source_label(m) : tr(launcher_model_player_src_label(m, p));
     if (ImGui::BeginCombo("##csrc", preview)) {
         draw_source_selectables(m, p);
         ImGui::EndCombo();
@@ -400,7 +400,7 @@ void motion_box(LauncherModel* m, const LauncherTheme* th) {
     float sensitivity = m->settings.gyro_sensitivity;
     if (slider_row(th, "Gyro sensitivity", "##gyrosens", &sensitivity, 0.25f, 4.0f, "%.2fx"))
         launcher_model_set_gyro_sensitivity(m, sensitivity);
-    gyro_meter(th, gyro_reading(m, g_pads, std::min(g_pad_count, kLauncherMaxPads)));
+    gyro_meter(th, gyro_reading(m, g_pads, std::min(m->pad_count, kLauncherMaxPads)));
     ImGuiCompat::EndChild();
 }
 

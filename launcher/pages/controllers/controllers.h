@@ -62,8 +62,9 @@ struct ZorvatLauncherCHostControls {
 
 bool host_controls_present();
 HostInputChoice host_input();
-const char* host_source_label();
-bool host_selected_pad_live();
+// The label of player 1's host device; a controller's name is kept in the controllers page record.
+const char* host_source_label(LauncherModel* model);
+bool host_selected_pad_live(const LauncherModel* model);
 void draw_host_sources(LauncherModel* model);
 
 // --- The player panel (player_panel.cpp)

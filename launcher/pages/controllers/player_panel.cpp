@@ -102,8 +102,8 @@ void type_buttons(LauncherModel* m, const LauncherTheme* th, int p, float h) {
     gap(6);
 }
 
-const char* source_preview(const LauncherModel* m, int p) {
-    if (p == 0 && host_controls_present()) return host_source_label();
+const char* source_preview(LauncherModel* m, int p) {
+    if (p == 0 && host_controls_present()) return host_source_label(m);
     return tr(launcher_model_player_src_label(m, p));
 }
 
@@ -145,10 +145,10 @@ bool tab_live(const LauncherModel* m, int port) {
 }
 
 // Shoulder presses of any open pad since the last frame; ImGui 1.86 has no gamepad keys, so SDL is asked.
-int shoulder_step(uint32_t* held_before) {
+int shoulder_step(const LauncherModel* m, uint32_t* held_before) {
     uint32_t held = 0;
     bool face_left = false;
-    for (int i = 0; i < g_pad_count && i < kLauncherMaxPads; ++i) {
+    for (int i = 0; i < std::min(m->pad_count, kLauncherMaxPads); ++i) {
         SDL_GameController* pad = SDL_GameControllerFromInstanceID(g_pads[i].instance_id);
         if (!pad) continue;
         if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) held |= 1;
@@ -177,8 +177,8 @@ void add_item(SourceItem* items, int* n, const char* label, const char* name, co
     it.connected = connected;
 }
 
-int detected() {
-    return std::min(g_pad_count, kLauncherMaxPads);
+int detected(const LauncherModel* m) {
+    return std::min(m->pad_count, kLauncherMaxPads);
 }
 
 const char* controller_label(const char* name) {
@@ -225,7 +225,7 @@ int psx_items(const LauncherModel* m, int p, SourceItem* items) {
         return false;
     };
     auto pad_of = [&](const char* guid) -> int {
-        for (int i = 0; i < detected(); ++i)
+        for (int i = 0; i < detected(m); ++i)
             if (guid[0] && !strcmp(g_pads[i].guid, guid)) return i;
         return -1;
     };
@@ -251,7 +251,7 @@ int psx_items(const LauncherModel* m, int p, SourceItem* items) {
         add_item(items, &n, name, name, s.pad_guid[p],
                  pad >= 0 ? g_pads[pad].instance_id : m->seat_pad_instance[p], pad, pad >= 0);
     }
-    for (int i = 0; i < detected(); ++i) {
+    for (int i = 0; i < detected(m); ++i) {
         if (!g_pads[i].guid[0] || listed(g_pads[i].guid)) continue;
         const char* name = controller_label(g_pads[i].name);
         add_item(items, &n, name, name, g_pads[i].guid, g_pads[i].instance_id, i, true);
@@ -262,7 +262,7 @@ int psx_items(const LauncherModel* m, int p, SourceItem* items) {
 
 int other_items(const LauncherModel* m, int p, SourceItem* items) {
     int n = 0;
-    for (int i = 0; i < detected(); ++i) {
+    for (int i = 0; i < detected(m); ++i) {
         if (!g_pads[i].guid[0]) continue;
         int earlier = 0;
         for (int j = 0; j < i; ++j)
@@ -335,7 +335,7 @@ PlayerStatus player_panel_status(const LauncherModel* m, int player) {
     if (p != 0 || !host_controls_present())
         return m->settings.input_source[p] != 0 ? PlayerStatus{true, "connected"}
                                                 : PlayerStatus{false, "not assigned"};
-    return host_selected_pad_live() ? PlayerStatus{true, "connected"} : PlayerStatus{false, "not assigned"};
+    return host_selected_pad_live(m) ? PlayerStatus{true, "connected"} : PlayerStatus{false, "not assigned"};
 }
 
 void draw_dot(bool lit, const ImVec4& on_colour, const ImVec4& off_colour) {
@@ -422,10 +422,10 @@ int player_source_items(const LauncherModel* m, int player, SourceItem* items) {
     int n = 0;
     if (pad_seats(m) == kPadSeatsPhysical) {
         const int visible = launcher_model_visible_player_count(m);
-        for (int i = 0; i < detected(); ++i) {
+        for (int i = 0; i < detected(m); ++i) {
             const char* name = g_pads[i].name[0] ? g_pads[i].name : "Gamepad";
             int same = 0, ordinal = 0;
-            for (int j = 0; j < detected(); ++j) {
+            for (int j = 0; j < detected(m); ++j) {
                 const char* other = g_pads[j].name[0] ? g_pads[j].name : "Gamepad";
                 if (!strcmp(other, name)) {
                     ++same;
@@ -447,7 +447,7 @@ int player_source_items(const LauncherModel* m, int player, SourceItem* items) {
     }
     if (on(m, "nes") || on(m, "ps2")) {
         const bool ps2 = on(m, "ps2");
-        for (int i = 0; i < detected(); ++i) {
+        for (int i = 0; i < detected(m); ++i) {
             add_item(items, &n, g_pads[i].name, g_pads[i].name, g_pads[i].guid, g_pads[i].instance_id, i,
                      true);
             SourceItem& it = items[n - 1];
@@ -552,7 +552,7 @@ void draw_host_sources(LauncherModel* m) {
     offer("None", 3, 0);
     offer("Keyboard", 1, 1);
     int listed = 0;
-    for (int i = 0; i < detected(); ++i) {
+    for (int i = 0; i < detected(m); ++i) {
         const char* path = nullptr;
         if (!host_pad(i, &path)) continue;
         ++listed;
@@ -572,17 +572,20 @@ void draw_host_sources(LauncherModel* m) {
     if (!listed) ImGui::Selectable(tr("(no gamepad connected)"), false, ImGuiSelectableFlags_Disabled);
 }
 
-const char* host_source_label() {
-    static HostInputChoice value;
-    value = host_input();
-    if (value.kind == 4) return value.name[0] ? value.name : "Selected controller";
-    return value.kind == 3 ? "None" : "Keyboard";
+const char* host_source_label(LauncherModel* m) {
+    const HostInputChoice value = host_input();
+    if (value.kind == 3) return "None";
+    if (value.kind != 4) return "Keyboard";
+    if (!value.name[0]) return "Selected controller";
+    char* name = m->controllers_page.host_source_name;
+    snprintf(name, sizeof m->controllers_page.host_source_name, "%s", value.name);
+    return name;
 }
 
-bool host_selected_pad_live() {
+bool host_selected_pad_live(const LauncherModel* m) {
     const HostInputChoice c = host_input();
     if (c.kind != 4) return c.kind != 3;
-    for (int i = 0; i < detected(); ++i) {
+    for (int i = 0; i < detected(m); ++i) {
         const char* path = nullptr;
         SDL_GameController* pad = SDL_GameControllerFromInstanceID(g_pads[i].instance_id);
         if (pad && (path = SDL_GameControllerPath(pad)) && !strcmp(path, c.path) &&
@@ -609,9 +612,9 @@ int draw_player_strip(LauncherModel* m, const LauncherTheme* th) {
         label_list[i] = labels[i];
     }
     const int current = launcher_model_player_tab(m);
-    const int selected = zui_tab_rows("player_tabs", tabs, current, label_list, marks,
-                                      ImGui::GetContentRegionAvail().x, dash_tabs_look(*th), 4,
-                                      shoulder_step(&m->controllers_page.shoulders_held), nullptr, nullptr);
+    const int selected = zui_tab_rows(
+        "player_tabs", tabs, current, label_list, marks, ImGui::GetContentRegionAvail().x,
+        dash_tabs_look(*th), 4, shoulder_step(m, &m->controllers_page.shoulders_held), nullptr, nullptr);
     if (selected != current) launcher_model_set_player_tab(m, selected);
     return launcher_model_controller_port(m, selected);
 }

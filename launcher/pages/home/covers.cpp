@@ -20,8 +20,6 @@ ArtworkGallery g_artwork;
 namespace {
 
 std::string g_cover_path;
-char g_cover_line[200];
-double g_cover_line_until = 0;
 int g_cover_tool = -1; // -1 not asked yet, 0 no downloader, 1 one
 LauncherCoverFetch g_cover_fetch = nullptr;
 void* g_cover_fetch_context = nullptr;
@@ -31,8 +29,8 @@ std::string cover_file_in(const LauncherModel* m) {
     return dir && dir[0] ? std::string(dir) + "launcher-cover.jpg" : std::string();
 }
 
-void cover_line_code(int code) {
-    cover_line_set(launcher_i18n_text(launcher_cover_state_text(code)), ImGui::GetTime());
+void cover_line_code(LauncherModel* m, int code) {
+    cover_line_set(m, launcher_i18n_text(launcher_cover_state_text(code)), ImGui::GetTime());
 }
 
 } // namespace
@@ -42,15 +40,17 @@ void cover_set_fetch(LauncherCoverFetch fetch, void* context) {
     g_cover_fetch_context = context;
 }
 
-void cover_reset() {
+void cover_reset(LauncherModel* m) {
     g_cover_path.clear();
-    g_cover_line[0] = 0;
-    g_cover_line_until = 0;
+    if (m) {
+        m->home_page.cover_line[0] = 0;
+        m->home_page.cover_line_until = 0;
+    }
     g_cover_tool = -1;
 }
 
-const char* cover_line_text() {
-    return g_cover_line;
+const char* cover_line_text(const LauncherModel* m) {
+    return m->home_page.cover_line;
 }
 
 void cover_show(LauncherModel* m) {
@@ -64,15 +64,16 @@ void cover_show(LauncherModel* m) {
     m->pictures.boxart = cover;
 }
 
-void cover_line_set(const char* text, double now) {
-    snprintf(g_cover_line, sizeof g_cover_line, "%s", text ? text : "");
-    g_cover_line_until = now + 8;
+void cover_line_set(LauncherModel* m, const char* text, double now) {
+    snprintf(m->home_page.cover_line, sizeof m->home_page.cover_line, "%s", text ? text : "");
+    m->home_page.cover_line_until = now + 8;
 }
 
-void draw_cover_line(const LauncherTheme* th, float bottom, float left, float right) {
-    if (!g_cover_line[0] || ImGui::GetTime() > g_cover_line_until) return;
+void draw_cover_line(const LauncherModel* m, const LauncherTheme* th, float bottom, float left, float right) {
+    const char* line = m->home_page.cover_line;
+    if (!line[0] || ImGui::GetTime() > m->home_page.cover_line_until) return;
     const float wrap = right - left - 12;
-    const ImVec2 size = ImGui::CalcTextSize(g_cover_line, nullptr, false, wrap);
+    const ImVec2 size = ImGui::CalcTextSize(line, nullptr, false, wrap);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ImVec4 fill = th->panel;
     fill.w *= 0.92f;
@@ -80,7 +81,7 @@ void draw_cover_line(const LauncherTheme* th, float bottom, float left, float ri
     dl->AddRectFilled(a, b, ImGui::GetColorU32(fill), 4);
     dl->AddRect(a, b, ImGui::GetColorU32(th->border), 4, 0, 1);
     dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(a.x + 6, a.y + 5),
-                ImGui::GetColorU32(th->text), g_cover_line, nullptr, wrap);
+                ImGui::GetColorU32(th->text), line, nullptr, wrap);
 }
 
 void draw_cover_buttons(LauncherModel* m, const LauncherTheme* th, ImVec2 position, float width) {
@@ -90,7 +91,7 @@ void draw_cover_buttons(LauncherModel* m, const LauncherTheme* th, ImVec2 positi
     const int polled = launcher_cover_job_poll(nullptr);
     if (launcher_cover_job_take_finished()) {
         if (polled == 2) cover_show(m);
-        cover_line_code(polled);
+        cover_line_code(m, polled);
     }
     const std::string user_cover = cover_file_in(m);
     if (!user_cover.empty() && g_cover_path.empty()) g_cover_path = user_cover;
@@ -135,12 +136,12 @@ void draw_cover_buttons(LauncherModel* m, const LauncherTheme* th, ImVec2 positi
             }
         }
         if (count == 0) {
-            cover_line_code(6);
+            cover_line_code(m, 6);
         } else {
             const char* list[2] = {serials[0], serials[1]};
             if (launcher_cover_job_start(m->cover_url_template, list, count, g_cover_path.c_str(),
                                          g_cover_fetch, g_cover_fetch_context))
-                cover_line_code(1);
+                cover_line_code(m, 1);
         }
     }
     if (hovered &&

@@ -37,9 +37,10 @@ void draw_cover_buttons(LauncherModel* model, const LauncherTheme* theme, ImVec2
 // The fetch the download button hands the cover worker (null: the built-in downloader), and a fresh start of
 // the button's state (the downloader asked again, no message), for tests.
 void cover_set_fetch(LauncherCoverFetch fetch, void* context);
-void cover_reset();
-const char* cover_line_text();
-void draw_cover_line(const LauncherTheme* theme, float bottom, float left, float right);
-// Shows a message on the cover line for 8 seconds from `now`.
-void cover_line_set(const char* text, double now);
+void cover_reset(LauncherModel* model);
+const char* cover_line_text(const LauncherModel* model);
+void draw_cover_line(const LauncherModel* model, const LauncherTheme* theme, float bottom, float left,
+                     float right);
+// Shows a message on the model's cover line for 8 seconds from `now`.
+void cover_line_set(LauncherModel* model, const char* text, double now);
 void draw_artwork_gallery(LauncherModel* model, float height, float width);

@@ -23,9 +23,6 @@
 
 // Read by the view router, which scrolls the disc note into view.
 
-LauncherTexture g_source_boxart;
-std::string g_source_boxart_path;
-
 namespace {
 
 constexpr float kPadSmall = 4;
@@ -237,7 +234,7 @@ void draw_cartridge_layout(LauncherModel* m, const LauncherTheme* th, float w) {
             const ImVec2 top = ImGui::GetCursorScreenPos();
             draw_artwork_gallery(m, art, w);
             if (m->profile && m->profile->covers) {
-                draw_cover_line(th, top.y + art, top.x, top.x + w);
+                draw_cover_line(m, th, top.y + art, top.x, top.x + w);
                 draw_cover_buttons(m, th, origin, w);
             }
         }
@@ -412,10 +409,11 @@ void draw_rom_source_layout(LauncherModel* m, const LauncherTheme* th, float w) 
 
     ZorvatLauncherCRomSource source{};
     const bool have = launcher_model_rom_source_get(m, selected, &source);
-    if (have && g_source_boxart_path != source.art) {
-        launcher_texture_free(&g_source_boxart);
-        g_source_boxart_path = source.art;
-        if (source.art[0]) launcher_texture_load(&g_source_boxart, asset(source.art).c_str());
+    LauncherHomePage& page = m->home_page;
+    if (have && strncmp(page.source_boxart_path, source.art, sizeof page.source_boxart_path)) {
+        launcher_texture_free(&page.source_boxart);
+        snprintf(page.source_boxart_path, sizeof page.source_boxart_path, "%s", source.art);
+        if (source.art[0]) launcher_texture_load(&page.source_boxart, asset(source.art).c_str());
     }
     const bool gallery_source = have && source.primary;
     const bool builtin_line = builtin_line_shows();
@@ -433,19 +431,19 @@ void draw_rom_source_layout(LauncherModel* m, const LauncherTheme* th, float w) 
         save_import);
     if (art > 0) {
         if (gallery_source) {
-            const LauncherTexture& t = source.art[0] ? g_source_boxart : m->pictures.boxart;
+            const LauncherTexture& t = source.art[0] ? page.source_boxart : m->pictures.boxart;
             if (gallery_profile(m)) {
                 const ImVec2 top = ImGui::GetCursorScreenPos();
                 draw_artwork_gallery(m, art, w);
                 if (m->profile && m->profile->covers) {
-                    draw_cover_line(th, top.y + art, top.x, top.x + w);
+                    draw_cover_line(m, th, top.y + art, top.x, top.x + w);
                     draw_cover_buttons(m, th, top, w);
                 }
             } else {
                 hero_boxart_centered(t, art, w);
             }
         } else {
-            hero_boxart_centered(g_source_boxart, art, w);
+            hero_boxart_centered(page.source_boxart, art, w);
         }
         gap(10);
     }

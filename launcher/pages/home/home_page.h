@@ -22,10 +22,6 @@ void draw_disc_selector(LauncherModel* model, const LauncherTheme* theme, float 
 void draw_verdict_block(LauncherModel* model, const LauncherTheme* theme, float width, bool with_selector,
                         bool reveal_note);
 
-// The selected source's box art and the asset it came from.
-extern LauncherTexture g_source_boxart;
-extern std::string g_source_boxart_path;
-
 // Panels and blocks that other pages provide.
 void draw_save_row(LauncherModel* model, const LauncherTheme* theme);
 void draw_dlc_import(LauncherModel* model, const LauncherTheme* theme, float width);

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "launcher/model/launcher_mod_text_path.h"
+#include "launcher/model/launcher_page_records.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/pages/mods/mod_text.h"
@@ -31,17 +31,6 @@ void help_tooltip(const char* text) {
     ImGui::TextUnformatted(text);
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
-}
-
-// An integer widget's value while the player types or drags it, and the option text it was taken from: a
-// value changed elsewhere replaces an unfinished edit, an edit survives the frames in which it is made.
-struct IntegerEdit {
-    int64_t value = 0;
-    std::string source;
-};
-std::unordered_map<ImGuiID, IntegerEdit>& edits() {
-    static std::unordered_map<ImGuiID, IntegerEdit> table;
-    return table;
 }
 
 constexpr int64_t kSliderLimit = int64_t(1) << 62;       // ImGui's 64-bit sliders work on half the range
@@ -138,11 +127,11 @@ int mod_integer_decimals(int64_t divisor) {
     return decimals;
 }
 
-size_t mod_integer_edit_count() {
-    return edits().size();
+size_t mod_integer_edit_count(const LauncherModel* m) {
+    return m->mods_page.integer_edits ? m->mods_page.integer_edits->table.size() : 0;
 }
 
-bool draw_mod_integer_option(const ZorvatLauncherCModOption* o, char* value, bool audio) {
+bool draw_mod_integer_option(LauncherModel* m, const ZorvatLauncherCModOption* o, char* value, bool audio) {
     mod_option_control(o->label);
     const int64_t shown = mod_integer_value(o->value, o->min, o->max);
     if (audio && o->max == 180 && o->min == 20 && o->step == 5) {
@@ -151,7 +140,7 @@ bool draw_mod_integer_option(const ZorvatLauncherCModOption* o, char* value, boo
         snprintf(value, 128, "%d", ms);
         return true;
     }
-    IntegerEdit& edit = edits()[ImGui::GetID("##integer")];
+    LauncherModIntegerEdit& edit = launcher_mods_page_integer_edits(m).table[ImGui::GetID("##integer")];
     if (edit.source != o->value) {
         edit.value = shown;
         edit.source = o->value;
@@ -307,7 +296,7 @@ void draw_mod_feature_option(LauncherModel* m, const ZorvatLauncherCModFeature* 
         const bool audio = strcmp(f->package_id, "psx.audio.low-latency") == 0 &&
                            strcmp(f->feature_id, "low-latency-audio") == 0 &&
                            strcmp(o->option_id, "target_ms") == 0;
-        changed = draw_mod_integer_option(o, value, audio);
+        changed = draw_mod_integer_option(m, o, value, audio);
     }
     }
     const bool hovered = ImGui::IsItemHovered();

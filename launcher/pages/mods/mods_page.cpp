@@ -181,7 +181,7 @@ void draw_package_options(LauncherModel* m, const LauncherTheme* th,
         } else if (o.kind == 4) {
             changed = draw_mod_binding_option(&m->mods_page.binding_capture, &o, value);
         } else {
-            changed = draw_mod_integer_option(&o, value, false);
+            changed = draw_mod_integer_option(m, &o, value, false);
         }
         if (o.description[0] && ImGui::IsItemHovered()) {
             ImGui::BeginTooltip();

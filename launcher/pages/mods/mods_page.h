@@ -47,7 +47,8 @@ void draw_mod_feature_option(LauncherModel* model, const ZorvatLauncherCModFeatu
                              const ZorvatLauncherCModOption* option);
 // Draws the label and sets the next widget's width.
 void mod_option_control(const char* label);
-bool draw_mod_integer_option(const ZorvatLauncherCModOption* option, char* value, bool audio);
+bool draw_mod_integer_option(LauncherModel* model, const ZorvatLauncherCModOption* option, char* value,
+                             bool audio);
 bool draw_mod_text_option(LauncherModel* model, const char* package, const char* feature,
                           const ZorvatLauncherCModOption* option, char* value);
 struct ZuiModTextResult {
@@ -67,7 +68,7 @@ int64_t mod_integer_value(const char* text, int64_t min, int64_t max);
 int64_t mod_integer_commit(int64_t value, int64_t min, int64_t max, int64_t step);
 int mod_integer_decimals(int64_t divisor);
 // Integer widgets with an edit in progress or taken over (entries stay for the program's life).
-size_t mod_integer_edit_count();
+size_t mod_integer_edit_count(const LauncherModel* model);
 
 // --- mod_bindings.cpp: the key-binding widget and its capture
 

@@ -6,6 +6,7 @@
 
 #include "launcher/model/launcher_mod_visibility.h"
 #include "launcher/model/launcher_model/media.h"
+#include "launcher/model/launcher_page_records.h"
 #include "launcher/pages/launcher_pages.h"
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/pages/mods/mods_page.h"
@@ -20,9 +21,6 @@ namespace {
 const char* T(const char* text) {
     return launcher_i18n_text(text);
 }
-
-std::string s_lobby_files_seen;
-bool s_lobby_files_open = false;
 
 void host_list(LauncherModel* m, const LauncherTheme* th) {
     const ZorvatLauncherCModProvider* p = m->mod_provider;
@@ -246,17 +244,17 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* th,
     std::string key;
     for (const LobbyMissingFile& f : files)
         key += f.package_id + "/" + f.feature_id + "/" + f.resource.id + ";";
-    if (key != s_lobby_files_seen) {
-        if (key.size() > s_lobby_files_seen.size() || (s_lobby_files_seen.empty() && !key.empty()))
-            s_lobby_files_open = true;
-        s_lobby_files_seen = key;
+    LauncherLobbyFilesPopup& popup = launcher_lobby_files_popup(m);
+    if (key != popup.seen) {
+        if (key.size() > popup.seen.size() || (popup.seen.empty() && !key.empty())) popup.open = true;
+        popup.seen = key;
     }
-    if (files.empty()) s_lobby_files_open = false;
-    if (!s_lobby_files_open || g_picker.open) return;
+    if (files.empty()) popup.open = false;
+    if (!popup.open || g_picker.open) return;
     if (!ImGui::IsPopupOpen("Mod files needed")) ImGui::OpenPopup("Mod files needed");
     bool open = true;
     if (!ImGui::BeginPopupModal("Mod files needed", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
-        s_lobby_files_open = open;
+        popup.open = open;
         return;
     }
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
@@ -283,6 +281,6 @@ void draw_lobby_mod_files_popup(LauncherModel* m, const LauncherTheme* th,
     ImGui::PopTextWrapPos();
     if (ImGui::Button(T("Later"), ImVec2(120, 0))) open = false;
     if (!open) ImGui::CloseCurrentPopup();
-    s_lobby_files_open = open;
+    popup.open = open;
     ImGui::EndPopup();
 }
