@@ -13,7 +13,7 @@ tools/test_threads.sh
 # so that a memory fault or a sanitizer build that no longer compiles is seen at once. The console's ROM
 # suites are left to the release run: under the sanitizers they would take most of CI's time.
 asan_labels=(spine util state mod_generic launcher media_identity media_job media_saves)
-tools/build.sh asan "${asan_labels[@]/%/_tests}"
+tools/build.sh asan "${asan_labels[@]/%/_tests}" keep_loaded
 ctest --preset asan --parallel "$(nproc)" --label-regex "^($(IFS='|'; echo "${asan_labels[*]}"))\$"
 # The fuzz targets build with their sanitizers and run a few seconds each from their seeds, so that a fuzz build
 # that no longer compiles is seen at once.
