@@ -200,7 +200,7 @@ bool fuzz_mesen_import(ByteSpan input) {
 bool fuzz_cheat(ByteSpan input) {
     // Exactly the text and its end, so that a read past them is caught.
     const auto text = std::make_unique<char[]>(input.size() + 1);
-    std::memcpy(text.get(), input.data(), input.size());
+    if (!input.empty()) std::memcpy(text.get(), input.data(), input.size());
     text[input.size()] = '\0';
     bool accepted = false;
     for (const size_t size : {size_t{96}, size_t{1}}) {

@@ -164,8 +164,9 @@ TEST_F(Chat, APeriodOfThreeActsOnTheFirstFourthAndSeventhFrames) {
     EXPECT_EQ(acted, (std::vector<int>{1, 4, 7}));
 }
 
-// A software renderer over a surface of its own, cleared to a colour. Renderers are kept, as a window keeps
-// its one renderer: the overlay's texture belongs to the renderer it was made with.
+// A software renderer over a surface of its own, cleared to a colour. The overlay's texture belongs to the
+// renderer it was made with and goes with it, so a canvas that ends takes it out of the overlay's canvas too:
+// a later renderer at the same address must not find it there.
 struct Canvas {
     Canvas(int width, int height, uint32_t clear = 0xFF000000)
         : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
@@ -173,6 +174,16 @@ struct Canvas {
         SDL_SetRenderDrawColor(renderer, (clear >> 16) & 255, (clear >> 8) & 255, clear & 255, 255);
         SDL_RenderClear(renderer);
     }
+    ~Canvas() {
+        if (s_canvas.renderer == renderer) {
+            s_canvas.texture = nullptr;
+            s_canvas.renderer = nullptr;
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     uint32_t at(int x, int y) const {
         return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;

@@ -176,14 +176,17 @@ TEST_F(WindowPictures, TheScreenshotShortcutNeverOverwrites) {
 TEST_F(WindowRun, AReadOnlyProgramFolderUsesTheUsersFolders) {
     const fs::path installed = folder / "installed";
     fs::create_directory(installed);
-    if (mount("tmpfs", installed.c_str(), "tmpfs", 0, "size=64m") != 0)
+    const fs::path game = test::build_path("tests/host/window_game"), built = test::build_path("neszorvat");
+    // Room for both programs, whose size grows a lot in a sanitizer build, and a little more.
+    const std::string size = "size=" + std::to_string(fs::file_size(game) + fs::file_size(built) + (1 << 20));
+    if (mount("tmpfs", installed.c_str(), "tmpfs", 0, size.c_str()) != 0)
         GTEST_SKIP() << "this machine does not let the test mount a tmpfs: " << std::strerror(errno);
     struct Unmount {
         const fs::path& at;
         ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
     } unmount{installed};
-    fs::copy_file(test::build_path("tests/host/window_game"), installed / "window_game");
-    fs::copy_file(test::build_path("neszorvat"), installed / "neszorvat");
+    fs::copy_file(game, installed / "window_game");
+    fs::copy_file(built, installed / "neszorvat");
     ASSERT_EQ(mount(nullptr, installed.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
         << std::strerror(errno);
     fs::copy_file(test::program_path("battery_counter"), folder / "game.nes");

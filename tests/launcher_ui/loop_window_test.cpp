@@ -55,12 +55,10 @@ struct LoopRun {
     std::string script; // LNG_SCRIPT for the run
     int pass = 0;
     int result = -1;
-    LauncherModel* model = nullptr;
 
     static void hook(void* context, LauncherModel* m, LauncherPlatform* p, int phase) {
         auto* self = static_cast<LoopRun*>(context);
         if (phase != 1) return;
-        self->model = m;
         self->step(m, p, self->pass++);
         if (self->pass > 600) p->close_requested = 1; // a test that hangs ends
     }
@@ -132,7 +130,7 @@ TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
     run.game.assist_table = &assist;
     run.game.credits = "Thanks";
     float right = 0, row = 0;
-    int view_before = -1;
+    int view_before = -1, view_after = -1;
     run.step = [&](LauncherModel* m, LauncherPlatform* p, int pass) {
         const ImGuiStyle& style = ImGui::GetStyle();
         right = static_cast<float>(p->logical_width) - style.WindowPadding.x;
@@ -141,13 +139,14 @@ TEST(LauncherLoop, FiveHomeButtonsStart619PixelsLeftOfTheRightEdge) {
             launcher_debug_push_click(p, right - 619 - 2, row,
                                       SDL_BUTTON_LEFT); // just left of the row: nothing
         if (pass == 6) view_before = m->view;
+        view_after = m->view; // the model is gone once the run ends
         if (pass == 7)
             launcher_debug_push_click(p, right - 619 + 2, row, SDL_BUTTON_LEFT); // the first button, Settings
         if (pass == 12) p->close_requested = 1;
     };
     run.run();
     EXPECT_EQ(view_before, 0);
-    EXPECT_EQ(run.model->view, kViewSettings);
+    EXPECT_EQ(view_after, kViewSettings);
 }
 
 // The dialogs take turns: one that is up stays while another is asked for, even one earlier in the order

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,17 @@ namespace {
 
 std::string probe() {
     return test::build_path("tests/launcher/launcher_probe").string();
+}
+
+// A line of `out` that holds `first` and after it `then`. A plain search: std::regex's ".*" recurses once a
+// character and overflows the stack over a long log in a sanitizer build.
+bool line_has(const std::string& out, std::string_view first, std::string_view then) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t at = line.find(first);
+            at != std::string::npos && line.find(then, at + first.size()) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string read_text(const std::filesystem::path& path) {
@@ -68,8 +79,8 @@ TEST_F(LauncherRunWindow, TheModsPageDrawsTheCatalogInTheWindow) {
     REQUIRE_DISPLAY();
     test::ProcessResult r = run({"--provider", "mods"}, {"LNG_SCRIPT=view:mods;wait:30;shot:mods.png;quit"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("provider:.* feature_count feature_get"))) << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(" feature_option_get "))) << r.out;
+    EXPECT_TRUE(line_has(r.out, "provider:", " feature_count feature_get")) << r.out;
+    EXPECT_TRUE(r.out.find(" feature_option_get ") != std::string::npos) << r.out;
     test::Picture shot = test::read_png(dir / "mods.png");
     EXPECT_GT(shot.width, 0);
     if (const char* keep = getenv("MODS_SHOTS"))
@@ -95,7 +106,7 @@ TEST_F(LauncherRunWindow, SmokePassesCloseAndResumeModeCommitsTheMods) {
     r = run({"--resume", "--provider", "ok", "--image", image()}, {"LNG_SMOKE_FRAMES=3", "LNG_SCRIPT"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("result=0 out=[" + (dir / "game.nes").string() + "] ", 0), 0u) << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("provider:.* commit"))) << r.out;
+    EXPECT_TRUE(line_has(r.out, "provider:", " commit")) << r.out;
 }
 
 // The home page opens with the focus on Play, and Return or keypad Enter presses it as Space does.

@@ -252,6 +252,7 @@ TEST_F(SavePanel, TheManagerButtonNeedsVersionOneAndIsDisabledWhileResuming) {
     m->resume_mode = 0;
     press("Open Memory Card Manager", panel(m.get(), 620));
     EXPECT_TRUE(card_manager_ui::open);
+    card_manager_ui::shutdown(); // while the service it opened is still there
 }
 
 TEST_F(SavePanel, HostCardTabsShowBlocksExceptOnGameCubeAndEjectClearsTheCard) {

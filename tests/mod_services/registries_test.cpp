@@ -1,6 +1,7 @@
 // The registries of built-in plug-ins: function entries and save-state sections.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,7 @@ TEST(FunctionEntryRegistry, RegistersOnceAndCallsInOrderUntilOneReplaces) {
 
 TEST(FunctionEntryRegistry, Refuses129th) {
     while (nes_mod_function_hook_count() < kFunctionHookLimit) {
-        static std::vector<std::string> names;
+        static std::deque<std::string> names; // the registry keeps the pointers: no element may move
         names.push_back("fill." + std::to_string(names.size()));
         ASSERT_EQ(nes_mod_register_function_entry_plugin(names.back().c_str(), 0x8000, passes), 1);
     }
