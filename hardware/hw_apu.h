@@ -85,6 +85,8 @@ void dma_cycle();
 // After the access of every cycle, stolen or not.
 void dma_end_of_cycle();
 bool hw_oam_dma_active();
+// Either DMA unit has a request, a transfer or an abort under way.
+bool dma_pending();
 
 // OAM DMA from CPU RAM in bulk, for an executor that does the clocking itself.
 enum ApuOamTransfer : int {

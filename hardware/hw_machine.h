@@ -92,6 +92,15 @@ extern int32_t hw_observe_line; // -1: never
 extern uint32_t hw_dma_stalls;  // cycles that DMA stole before the access in progress
 extern bool cpu_opcode_fetch;   // the cycle in progress is an opcode fetch
 
+// Cycles before this count are quiet: a read of CPU RAM or mapped PRG then changes nothing but the CPU, the
+// access records, the profiler's count and the cycle counts (cpu_quiet_read). The end of a full read sets it
+// from the renderer's and the batched APU's deadlines when every other device is at rest; every other cycle
+// start, a native interval, and every step of the run loop that reaches outside the CPU clear it.
+extern uint64_t hw_quiet_cycles_end;
+inline void hw_quiet_cycles_stop() {
+    hw_quiet_cycles_end = 0;
+}
+
 // Isolated mode: the mod services call game subroutines with the clock standing still.
 extern bool hw_isolated;
 extern uint64_t hw_isolated_budget; // in bus cycles; exceeding it raises `hw_frame_done`

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "hardware/hw_machine.h"
+
 struct HwNativeInterval {
     uint8_t* cpu_ram;
     uint8_t* work_ram;
@@ -67,8 +69,10 @@ void hw_native_begin_checked_rom();
 bool hw_native_prepare();
 // Closes the interval: runs its cycles and puts the bus latches where its last access left them.
 void hw_native_flush();
-// Forgets the open interval without running its cycles, as loading a saved machine does.
+// Forgets the open interval without running its cycles, as loading a saved machine does; the machine's
+// quiet cycles end with it.
 inline void hw_native_drop() {
+    hw_quiet_cycles_stop();
     HwNativeInterval& interval = hw_native_interval;
     interval.budget = interval.consumed = interval.fetches = 0;
     interval.last_addr = 0;

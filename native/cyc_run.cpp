@@ -143,6 +143,7 @@ bool fire_due_hooks() {
     const uint16_t pc = cpu.pc;
     cyc_hook_hit = false;
     if (!cyc_hooks_due(pc)) return false;
+    hw_quiet_cycles_stop();
     cyc_hooks_fire(pc);
     if (cpu.pc == pc) cyc_hook_passed = pc; // so that the next step runs the instruction
     return true;
@@ -160,6 +161,7 @@ bool resume_after_observer() {
     hw_observe_hit = false;
     ppu_native_observe();
     if (cyc_run_observer) cyc_run_observer();
+    hw_quiet_cycles_stop();
     if (hw_frame_end_hit) return false;
     hw_frame_done = false;
     return true;
@@ -189,6 +191,7 @@ void cyc_run_power_on() {
 
 void cyc_run_frame() {
     hw_frame_end_hit = hw_frame_done = false;
+    hw_quiet_cycles_stop(); // the host may have changed anything since the last frame
     if (cpu.power_on_due) cpu_power_on_sequence();
     do {
         while (!hw_frame_done)
@@ -198,6 +201,7 @@ void cyc_run_frame() {
 }
 
 CycIsolatedResult cyc_run_isolated(uint16_t pc, uint8_t s) {
+    hw_quiet_cycles_stop();
     while (cpu.pc != pc || cpu.s != s) {
         if (hw_frame_done) return kIsolatedStopped;
         if (cpu.jammed) return kIsolatedJammed;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "hardware/cpu6502.h"
+#include "hardware/hr_profiler.h"
+#include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
+#include "hardware/hw_mapper.h"
 #include "hardware/hw_native_cycle.h"
 #include "native/cyc_trace_probe.h"
 
@@ -34,10 +37,48 @@ inline void cpu_begin_cycle(uint16_t address, HwAccessKind kind, CpuCycleMode mo
 // It lives with the clock (hw_machine/clock.cpp), whose short paths it runs inline.
 uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode);
 
+// A read of CPU RAM or mapped PRG in a quiet cycle (hw_quiet_cycles_end): records and counts the access,
+// polls, reads and counts the cycle for the batched APU, all that the full cycle would change. False, having
+// done nothing, outside quiet cycles or for any other address.
+[[gnu::always_inline]] inline bool cpu_quiet_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode,
+                                                  uint8_t* value) {
+    if (hw.cycles >= hw_quiet_cycles_end) [[unlikely]]
+        return false;
+    const uint8_t* cell;
+    if (address >= kPrgStart) {
+        const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] | address % kPrgSlotSize;
+        if (offset & (kPrgSlotUnmapped | kPrgSlotWorkRam)) [[unlikely]]
+            return false;
+        cell = &hw_cart_prg_data[offset];
+    } else if (hw_is_cpu_ram(address)) {
+        cell = &hw.ram[address & kCpuRamMask];
+    } else {
+        return false;
+    }
+    hw.cpu_addr = address;
+    hw.cpu_reading = 1;
+    cpu_opcode_fetch = (kind & 3) == 3;
+    hw_dma_stalls = 0;
+    hr_count_full_cycle(address, kind);
+    cpu_poll(mode);
+    *value = *cell;
+    hw.data_driven = 1;
+    hw.data_bus = hw.internal_bus = *value;
+    ++hw.cycles;
+    ++apu_operation_pending;
+    return true;
+}
+
+inline uint8_t cpu_fused_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode) {
+    if (uint8_t value; cpu_quiet_read(address, kind, mode, &value)) [[likely]]
+        return value;
+    return cpu_clocked_read(address, kind, mode);
+}
+
 // RAM and the work-RAM window take native cycles while an interval allows them: no ticks and no poll.
 inline uint8_t cpu_read(uint16_t address, CpuCycleMode mode = kCyclePlain) {
     if (uint8_t value; hw_native_read(address, &value)) return value;
-    return cpu_clocked_read(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
+    return cpu_fused_read(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
 }
 
 inline void cpu_write(uint16_t address, uint8_t value, CpuCycleMode mode) {
@@ -54,7 +95,8 @@ inline void cpu_write(uint16_t address, uint8_t value, CpuCycleMode mode) {
 inline void cpu_ram_write(uint16_t pc, uint16_t address, uint8_t value, bool last) {
     const CpuCycleMode mode = last ? kCycleFinal : kCyclePlain;
     if (cyc_cpu_ram_write_policy && hw_is_cpu_ram(address) &&
-        (hw_native_flush(), cyc_cpu_ram_write_policy(pc, address & kCpuRamMask, value))) [[unlikely]] {
+        (hw_native_flush(), hw_quiet_cycles_stop(),
+         cyc_cpu_ram_write_policy(pc, address & kCpuRamMask, value))) [[unlikely]] {
         cpu_begin_cycle(address, kAccessRamWrite, mode);
         hw_write_ram_view(address, value);
         hw_cycle_finish(last);

@@ -85,7 +85,9 @@ uint16_t effective_address() {
 uint8_t through_read_policy(uint16_t address, uint8_t value) {
     if (cyc_cpu_ram_read_policy && hw_is_cpu_ram(address)) [[unlikely]] {
         hw_native_flush();
-        return cyc_cpu_ram_read_policy(cpu.pc, address & kCpuRamMask, value);
+        const uint8_t used = cyc_cpu_ram_read_policy(cpu.pc, address & kCpuRamMask, value);
+        hw_quiet_cycles_stop(); // the hook may have reached anything
+        return used;
     }
     return value;
 }
@@ -359,7 +361,7 @@ void cpu_interp_step() {
         opcode = hw_read(cpu.pc);
         hw_cycle_finish(false);
     } else {
-        opcode = cpu_clocked_read(cpu.pc, kAccessFetchInterp, kCyclePlain);
+        opcode = cpu_fused_read(cpu.pc, kAccessFetchInterp, kCyclePlain);
     }
 
     // A pending interrupt discards the opcode: the fetch was the first cycle of its sequence.

@@ -25,6 +25,7 @@ void push_unless_reset(uint8_t value, CpuCycleMode mode) {
 void cpu_power_on() {
     hr_start();
     cpu = {.reset_pending = 1, .power_on_due = 1};
+    hw_quiet_cycles_stop();
 }
 
 void cpu_power_on_sequence() {

@@ -118,6 +118,10 @@ void dma_end_of_cycle() {
         end_aborted_cycle();
 }
 
+bool dma_pending() {
+    return apu.dmc_dma | apu.oam_dma | apu.implicit_abort | apu.implicit_abort_armed;
+}
+
 bool hw_oam_dma_active() {
     return apu.oam_dma;
 }

@@ -271,9 +271,43 @@ bool record_access(uint16_t address, HwAccessKind kind) {
     hw.tick = 1;
 }
 
+// At the end of a full read: the cycles from here on are quiet while the renderer is short of its deadline
+// (tick 7 of the cycle and tick 1 of the next, as native_ppu_quiet_in_tail and finish_cycle ask), the batched
+// APU short of its own, and nothing else can move: no DMA, no board that the CPU clock drives or whose IRQ is
+// computed, no trace, no snoop or override of PRG reads, and the interrupt inputs already at the levels the
+// cycle's ticks would sample.
+[[gnu::noinline]] void open_quiet_cycles_on_renderer() {
+    const bool at_rest = hw.tick == 1 && !hw_region_timing.pal && !hw_isolated && !cyc_trace_enabled &&
+                         !hw_board.read_snoop && !hw_board.irq && !cyc_mod_rom_read_overrides &&
+                         !hw_cart.cpu_clocked && !hw_cart.clock_late && !hw_extra_timing.active &&
+                         apu_operation_active && apu_irq_settled && !dma_pending() &&
+                         !(hw_native_interval.consumed | hw_native_interval.budget);
+    if (!at_rest) return;
+    if (cpu.nmi_line != ppu_nmi_output() || hw_cart_irq_sampled != hw_cart_irq() ||
+        hw.irq_line != (apu_irq_settled_level | hw_cart_irq_sampled))
+        return;
+    if (apu_operation_pending >= apu_operation_deadline) return;
+    constexpr uint64_t kLastQuietTick = kNtsc.ticks_per_cycle + 1; // tick 1 of the next cycle
+    const uint64_t deadline = ppu_native_deadline;
+    if (deadline <= kLastQuietTick) return;
+    // Cycle c is quiet while c x 12 + 13 < deadline.
+    const uint64_t ppu_end = (deadline - kLastQuietTick + kNtsc.ticks_per_cycle - 1) / kNtsc.ticks_per_cycle;
+    const uint64_t apu_end = hw.cycles + (apu_operation_deadline - apu_operation_pending);
+    hw_quiet_cycles_end = ppu_end < apu_end ? ppu_end : apu_end;
+}
+
+// The clocked PPU runs its dots in every cycle: none is quiet.
+[[gnu::always_inline]] inline void open_quiet_cycles() {
+    hw_quiet_cycles_end = 0;
+    if (ppu_native_on) open_quiet_cycles_on_renderer();
+}
+
 } // namespace
 
+uint64_t hw_quiet_cycles_end;
+
 void hw_cycle_start(uint16_t address, HwAccessKind kind) {
+    hw_quiet_cycles_stop();
     start_cycle(address, kind);
 }
 
@@ -288,10 +322,12 @@ uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode)
     if (!hw_plain_read(address, &value)) [[unlikely]]
         value = hw_bus_read_in_full(address);
     finish_cycle(mode & kCycleLast);
+    open_quiet_cycles();
     return value;
 }
 
 void hw_clock_run_ticks(int count) {
+    hw_quiet_cycles_stop();
     if (hw_isolated) return;
     if (count == kNtsc.irq_tick) count = hw_region_clock().irq_tick;
     for (; count > 0; --count)

@@ -154,6 +154,7 @@ bool hw_native_prepare() {
 
     interval.budget = grant.budget;
     if (grant.masked) interval.stop = &cpu.i;
+    hw_quiet_cycles_stop();
     return true;
 }
 
@@ -184,6 +185,7 @@ void native_apu_cycle() {
 }
 
 void hw_native_interval_run(uint32_t count) {
+    hw_quiet_cycles_stop();
     ppu_native_interval_run(count, hw.align);
     if (hw_cart.cpu_clocked) {
         const uint64_t start = hw.cycles;

@@ -61,7 +61,8 @@ uint64_t full_fingerprint() {
     return cyc_trace_mix(hash, seen_by_observer);
 }
 
-Played play(const Program& program, PpuTestMode mode, PowerOn power_on) {
+// `traced`: with the trace on, which every cycle records, so that the hashes take in every access.
+Played play(const Program& program, PpuTestMode mode, PowerOn power_on, bool traced = true) {
     const PpuTestMode before = ppu_test_mode();
     ppu_test_set_mode(mode);
     ppu_shortcuts_enabled = mode != PpuTestMode::kPerDot;
@@ -73,7 +74,7 @@ Played play(const Program& program, PpuTestMode mode, PowerOn power_on) {
     cyc_set_observe_line(program.observe_line);
     cyc_run_observer = observe;
     seen_by_observer = 0;
-    cyc_trace_enabled = true;
+    cyc_trace_enabled = traced;
 
     const uint64_t native0 = picture_native_frames, handovers0 = ppu_handovers;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -130,6 +131,15 @@ TEST_P(TimingPrograms, RunAlikeOnEveryPpu) {
     } else {
         EXPECT_EQ(native.native_frames + handed.native_frames + handed.handovers, 0u);
     }
+}
+
+// Untraced, the CPU's quiet cycles read RAM and PRG without the clock's full cycle: the renderer's run must
+// still leave every record as the clocked PPU's full cycles do.
+TEST_P(TimingPrograms, RunAlikeUntraced) {
+    const auto& [program, power_on] = GetParam();
+    const Played reference = play(program, PpuTestMode::kDotExact, power_on, false);
+    const Played native = play(program, PpuTestMode::kPictureNative, power_on, false);
+    EXPECT_EQ(equal_frames(reference, native), kFrames);
 }
 
 // Each program on every alignment and on PAL; with extra lines, which take a board that allows them, and with

@@ -70,6 +70,7 @@ uint8_t apu_read_controller(int port) { ++fake.pad_reads[port]; return fake.pad_
 bool dma_wants_cycle() { return hw.cpu_reading && hw.cycles >= fake.dma_from && fake.dma_cycles > 0; }
 void dma_end_of_cycle() {}
 bool hw_oam_dma_active() { return fake.oam_dma; }
+bool dma_pending() { return fake.dma_cycles > 0 || fake.oam_dma; }
 
 bool cyc_is_fds() { return false; }
 uint64_t fds_native_quiet_cycles, fds_native_event_cycles, fds_native_refusals[3];
