@@ -5,9 +5,9 @@
 // pixels of a tile read the shifters as they stand when the tile begins and the output slots of the sprites,
 // which only the dots after 256 load; the fetches of the tile replace the shifters as it ends. So each unit
 // is run on its own: the sprite unit through the model's own steps, dot by dot; the four fetches of a tile
-// through the model's own bus accesses, in their order; and the eight pixels straight from the shifters and
-// a line of sprite pixels built once. What the dots leave in the record is then exactly what they would have
-// left one by one.
+// through the model's own bus accesses, in their order; and the pixels from a line of background pixels,
+// the shifters' two tiles then one for each tile's fetches, and a line of sprite pixels, each built once.
+// What the dots leave in the record is then exactly what they would have left one by one.
 #include "hardware/hw_ppu/tiles.h"
 
 #include <algorithm>
@@ -471,45 +471,6 @@ inline uint64_t tile_indices(uint8_t low, uint8_t high, uint8_t palette) {
     return (kEightBits[low] | kEightBits[high] << 1 | palette * (kEveryByte << 2)) & opaque;
 }
 
-// The background of the pixels a run of tiles composes, sixteen at a time: the tile being drawn and the next,
-// each as eight palette indices. A tile's pixels are the sixteen from `fine_x` on. Each tile's fetches
-// push the next one in; where the background is not shown both stay transparent.
-class BackgroundPixels {
-public:
-    // As the shifters stand: the tile being drawn may show more than one palette. Only the tiles from
-    // `first_seen` on are composed, so only the fetches from two before it need to push theirs in.
-    BackgroundPixels(const PixelRun& run, unsigned first_seen)
-        : first_pushed_(!run.show_bg     ? UINT_MAX
-                        : first_seen < 2 ? 0
-                                         : first_seen - 2),
-          fine_x_(run.fine_x) {
-        if (!run.show_bg) return;
-        const uint32_t patterns = load_shifter(kPatternShifter);
-        drawn_ = background_indices(eight_pixels(uint16_t(patterns >> 16)), eight_pixels(ppu.attr_lo));
-        next_ = background_indices(eight_pixels(uint16_t(patterns)), ppu.attr_latch * kEveryByte);
-    }
-
-    // The eight pixels of the tile that begins now.
-    uint64_t tile() const {
-        uint64_t pixels = fine_x_ == 0 ? drawn_ : drawn_ >> 8 * fine_x_ | next_ << (64 - 8 * fine_x_);
-        if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
-            pixels = pixels >> 32 | pixels << 32;
-        return pixels;
-    }
-
-    // The fetches of tile `tile` of the run pushed it in behind the next one.
-    void push(unsigned tile, uint8_t low, uint8_t high, uint8_t palette) {
-        if (tile < first_pushed_) return;
-        drawn_ = next_;
-        next_ = tile_indices(low, high, palette);
-    }
-
-private:
-    unsigned first_pushed_;
-    unsigned fine_x_;
-    uint64_t drawn_ = 0, next_ = 0;
-};
-
 // Where sprite 0 is opaque over an opaque background, it hits; except at the last pixel of the line.
 inline void find_hit(PixelRun& run, unsigned dot, uint64_t sprites, uint64_t opaque) {
     uint64_t hits = sprites >> std::countr_zero(kLineSprite0) & opaque & opaque_bytes(sprites);
@@ -554,6 +515,64 @@ inline void tile_pixels(PixelRun& run, unsigned dot, uint64_t background) {
         shown = (background & ~sprite_shown) | (sprite_indices & sprite_shown);
     }
     std::memcpy(run.indices + first, &shown, sizeof shown);
+}
+
+// Tiles `first`-`last` (exclusive) of the run as `tile_pixels` composes them, from the background line with
+// the tiles' `fine_x` applied, sixteen pixels at a time. For a run without the background capture.
+[[gnu::target("ssse3")]] void compose_shuffled(PixelRun& run, const uint8_t* seen, unsigned first,
+                                               unsigned last) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i pixel_bits = _mm_set1_epi8(kLinePixel);
+    const __m128i behind_bit = _mm_set1_epi8(kLineBehind);
+    const __m128i sprite0_bit = _mm_set1_epi8(kLineSprite0);
+    const __m128i colour_bits = _mm_set1_epi8(kLineColour);
+    const __m128i sprite_half =
+        _mm_set1_epi8(pn_tiles_planted_fault == PnTilesFault::kSpriteHalf ? 0 : kPaletteSize / 2);
+    // The pixel at dot 256 cannot hit.
+    const unsigned last_pixel = kScreenWidth - 1 - run.first_x;
+    for (unsigned tile = first; tile < last; tile += 2) {
+        const unsigned i = tile * kTileSize;
+        const bool both = tile + 1 < last;
+        __m128i background = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + i));
+        if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
+            background = _mm_shuffle_epi32(background, 0xB1);
+        if (run.drawn) [[likely]] {
+            const __m128i opaque = _mm_min_epu8(background, one);
+            uint8_t* const out = hw_frame_bg + pixel_number(run.first_x + i);
+            if (both)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), opaque);
+            else
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), opaque);
+        }
+        const __m128i sprites = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.sprites + i));
+        __m128i shown = background;
+        const unsigned lanes = both ? 0xFFFF : 0xFF;
+        if (run.show_spr && (~_mm_movemask_epi8(_mm_cmpeq_epi8(sprites, zero)) & lanes) != 0) [[unlikely]] {
+            const __m128i sprite_clear = _mm_cmpeq_epi8(_mm_and_si128(sprites, pixel_bits), zero);
+            const __m128i background_clear = _mm_cmpeq_epi8(background, zero);
+            if (run.can_hit) {
+                const __m128i not_sprite0 = _mm_cmpeq_epi8(_mm_and_si128(sprites, sprite0_bit), zero);
+                unsigned hits = ~unsigned(_mm_movemask_epi8(_mm_or_si128(
+                                    not_sprite0, _mm_or_si128(sprite_clear, background_clear)))) &
+                                lanes;
+                if (last_pixel - i < kLookupWidth) hits &= ~(1u << (last_pixel - i));
+                if (hits != 0) {
+                    run.hit = i + unsigned(std::countr_zero(hits));
+                    run.can_hit = false;
+                    ppu.can_s0hit = 0;
+                }
+            }
+            // Hidden where the sprite is clear, or behind an opaque background.
+            const __m128i in_front = _mm_cmpeq_epi8(_mm_and_si128(sprites, behind_bit), zero);
+            const __m128i hidden = _mm_or_si128(
+                sprite_clear,
+                _mm_andnot_si128(in_front, _mm_andnot_si128(background_clear, _mm_set1_epi8(-1))));
+            const __m128i sprite_indices = _mm_or_si128(_mm_and_si128(sprites, colour_bits), sprite_half);
+            shown = _mm_or_si128(_mm_and_si128(hidden, background), _mm_andnot_si128(hidden, sprite_indices));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.indices + i), shown);
+    }
 }
 
 // A hit takes two dots to reach $2002, and the flag a phase more to reach what a read returns.
@@ -601,6 +620,86 @@ void look_up_from_table(const ColourTable& table, const uint8_t* indices, unsign
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + kLookupWidth / 2),
                          _mm_unpackhi_epi8(colours, high));
     }
+}
+
+// The background of the pixels a run of tiles composes, as a line of palette indices, a byte each (0 where
+// the pixel is transparent): the two tiles in the shifters, then the tiles of the run's fetches in turn,
+// eight pixels each. Tile k of the run shows the eight pixels from tile k's `fine_x` on, read before its own
+// fetches push their tile in; where the background is not shown the whole line stays transparent.
+constexpr unsigned kMaxTiles = kMaxTileDots / kTileSize;
+constexpr unsigned kShifterTiles = 2;
+constexpr unsigned kBackgroundLineSize = (kShifterTiles + kMaxTiles + 1) * kTileSize + kLookupWidth;
+
+// The planes and palettes of the run's fetches, a tile each, with room for one past the last.
+struct FetchedTiles {
+    uint8_t low[kMaxTiles + 1], high[kMaxTiles + 1], latch[kMaxTiles + 1];
+};
+
+// The palette indices of fetched tiles `first`-`last` (exclusive) into their places in `line`, one by one.
+void decode_from_table(const FetchedTiles& fetched, unsigned first, unsigned last, uint8_t* line) {
+    for (unsigned tile = first; tile < last; ++tile) {
+        const uint64_t pixels = tile_indices(fetched.low[tile], fetched.high[tile], fetched.latch[tile]);
+        std::memcpy(line + (kShifterTiles + tile) * kTileSize, &pixels, sizeof pixels);
+    }
+}
+
+// The same, two tiles at a time: a byte shuffle spreads each plane byte over eight bytes, whose bits a
+// compare picks out, the first pixel from bit 7. May write the eight pixels of the tile after the last.
+[[gnu::target("ssse3")]] void decode_shuffled(const FetchedTiles& fetched, unsigned first, unsigned last,
+                                              uint8_t* line) {
+    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m128i spread_high = _mm_setr_epi8(2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m128i bits = _mm_set1_epi64x(0x0102040810204080);
+    const __m128i one = _mm_set1_epi8(1);
+    for (unsigned tile = first; tile < last; tile += 2) {
+        const unsigned second_high =
+            pn_tiles_planted_fault == PnTilesFault::kPairPlane ? fetched.high[tile] : fetched.high[tile + 1];
+        const __m128i planes = _mm_cvtsi32_si128(fetched.low[tile] | fetched.low[tile + 1] << 8 |
+                                                 fetched.high[tile] << 16 | second_high << 24);
+        const __m128i two_palettes = _mm_cvtsi32_si128(fetched.latch[tile] | fetched.latch[tile + 1] << 8);
+        const __m128i low = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(planes, spread), bits), bits);
+        const __m128i high = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(planes, spread_high), bits), bits);
+        const __m128i palettes = _mm_slli_epi16(_mm_shuffle_epi8(two_palettes, spread), 2);
+        const __m128i pixels =
+            _mm_or_si128(_mm_and_si128(low, one), _mm_and_si128(high, _mm_add_epi8(one, one)));
+        const __m128i indices = _mm_and_si128(_mm_or_si128(pixels, palettes), _mm_or_si128(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + (kShifterTiles + tile) * kTileSize), indices);
+    }
+}
+
+// The run's background line, before its fetches: the two tiles in the shifters as they stand, or a line
+// that stays transparent where the background is not shown.
+void start_background_line(const PixelRun& run, unsigned tiles, uint8_t* line) {
+    if (!run.show_bg) {
+        std::memset(line, 0, (kShifterTiles + tiles) * kTileSize + kLookupWidth);
+        return;
+    }
+    const uint32_t patterns = load_shifter(kPatternShifter);
+    const uint64_t drawn =
+        background_indices(eight_pixels(uint16_t(patterns >> 16)), eight_pixels(ppu.attr_lo));
+    const uint64_t next = background_indices(eight_pixels(uint16_t(patterns)), ppu.attr_latch * kEveryByte);
+    std::memcpy(line, &drawn, sizeof drawn);
+    std::memcpy(line + kTileSize, &next, sizeof next);
+}
+
+// ... and after them: the fetched tiles from `first_pushed` on, tile k's fetches only being seen from tile
+// k + 2 on. The line before `first_pushed` + 2 is left as it is but for the shifters.
+void end_background_line(const PixelRun& run, const FetchedTiles& fetched, unsigned first_pushed,
+                         unsigned tiles, uint8_t* line) {
+    if (!run.show_bg) return;
+    if (pn_colour_lookup == PnColourLookup::kShuffle)
+        decode_shuffled(fetched, first_pushed, tiles, line);
+    else
+        decode_from_table(fetched, first_pushed, tiles, line);
+}
+
+// The eight background pixels of tile `tile` of the run, from the line with the tile's `fine_x` applied.
+inline uint64_t tile_background(const uint8_t* seen, unsigned tile) {
+    uint64_t pixels;
+    std::memcpy(&pixels, seen + tile * kTileSize, sizeof pixels);
+    if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
+        pixels = pixels >> 32 | pixels << 32;
+    return pixels;
 }
 
 // The colours that reach the picture at the run's `dots` dots, and the watchers that see them: the three
@@ -809,79 +908,72 @@ inline void tile_fetches_from(const VideoMemory& memory) {
     increment_coarse_x();
 }
 
-// The fetches of a run of tiles from `memory`, a tile at a time: what as many calls of `tile_fetches_from`
-// leave. Within a run only coarse X moves (and with it the nametable, where it wraps), so the row of the
-// attribute table stays, and each of its bytes, which four tiles share, is read once. The record takes the
-// shifters, `v` and the latches at the end, from the last two tiles.
-class FetchesFrom {
-public:
-    explicit FetchesFrom(const VideoMemory& memory)
-        : latch(ppu.attr_latch), memory_(memory), v_(ppu.v), column_(ppu.v & kCoarseX),
-          coarse_y_((ppu.v & kCoarseY) >> kCoarseYShift), table_(ppu.bg_table << kPatternTableShift),
-          nametable_(memory.nametable(ppu.v)) {
-        const unsigned fine = ppu.v >> kFineYShift;
-        fine_ = pn_tiles_planted_fault == PnTilesFault::kFetch ? (fine + 1) % kTileSize : fine;
-        quadrant_shift_ = (coarse_y_ & 2) * 2;
-    }
-
-    // The next tile's four fetches: its planes in `low` and `high`, and its palette in `latch`.
-    void fetch() {
-        constexpr unsigned kAttributeTable = 0x03C0;
-        if (column_ % 4 == 0 || fetched_ == 0) [[unlikely]]
-            attributes_ = nametable_[kAttributeTable | coarse_y_ / 4 * 8 | column_ / 4];
-        const uint8_t number = nametable_[coarse_y_ << kCoarseYShift | column_];
-        low_address_ = table_ | number << kPatternTileShift | fine_;
-        const uint8_t* const slot = memory_.patterns(uint16_t(low_address_));
-        before_earlier_latch_ = earlier_.latch;
-        earlier_ = {low, high, latch};
-        low = slot[low_address_ % kChrSlotSize];
-        high = slot[(low_address_ | kPatternHighPlane) % kChrSlotSize];
-        latch = attributes_ >> (quadrant_shift_ + (column_ & 2)) & 3;
-        ++fetched_;
-        if (++column_ == kScreenWidth / kTileSize) [[unlikely]] {
-            column_ = 0;
-            v_ ^= kNametableX;
-            nametable_ = memory_.nametable(uint16_t(v_));
+// The fetches of a run of `tiles` tiles from `memory` into `fetched`: what as many calls of
+// `tile_fetches_from` leave. Within a run only coarse X moves (and with it the nametable, where it wraps),
+// so the row of the attribute table and the pattern row stay, and each attribute byte, which four tiles
+// share, is read once. The record takes the shifters, `v` and the latches at the end, from the last tiles.
+void fetch_tiles_from(const VideoMemory& memory, unsigned tiles, FetchedTiles& fetched) {
+    if (tiles == 0) return;
+    constexpr unsigned kAttributeTable = 0x03C0;
+    constexpr unsigned kTilesPerSlot = kChrSlotSize >> kPatternTileShift;
+    constexpr unsigned kTableSlots = kSlotCount / 2;
+    unsigned v = ppu.v, column = v & kCoarseX;
+    const unsigned coarse_y = (v & kCoarseY) >> kCoarseYShift;
+    unsigned fine = v >> kFineYShift;
+    if (pn_tiles_planted_fault == PnTilesFault::kFetch) [[unlikely]]
+        fine = (fine + 1) % kTileSize;
+    const unsigned table = ppu.bg_table << kPatternTableShift;
+    const unsigned quadrant_shift = (coarse_y & 2) * 2;
+    // The row of each slot of the pattern table.
+    const uint8_t* rows[kTableSlots];
+    for (unsigned slot = 0; slot < kTableSlots; ++slot)
+        rows[slot] = memory.patterns(uint16_t(table + slot * kChrSlotSize)) + fine;
+    const uint8_t* names = memory.nametable(uint16_t(v)) + (coarse_y << kCoarseYShift);
+    const uint8_t* attributes = memory.nametable(uint16_t(v)) + kAttributeTable + coarse_y / 4 * 8;
+    uint8_t left = 0, right = 0, number = 0;
+    for (unsigned tile = 0; tile < tiles; ++tile) {
+        if (column % 4 == 0 || tile == 0) [[unlikely]] {
+            const uint8_t byte = attributes[column / 4];
+            left = byte >> quadrant_shift & 3;
+            right = byte >> (quadrant_shift + 2) & 3;
+        }
+        number = names[column];
+        const uint8_t* const row =
+            rows[number / kTilesPerSlot] + (number % kTilesPerSlot << kPatternTileShift);
+        fetched.low[tile] = row[0];
+        fetched.high[tile] = row[kPatternHighPlane];
+        fetched.latch[tile] = column & 2 ? right : left;
+        if (++column == kScreenWidth / kTileSize) [[unlikely]] {
+            column = 0;
+            v ^= kNametableX;
+            names = memory.nametable(uint16_t(v)) + (coarse_y << kCoarseYShift);
+            attributes = memory.nametable(uint16_t(v)) + kAttributeTable + coarse_y / 4 * 8;
         }
     }
 
-    // The record takes what the fetches left.
-    void leave() const {
-        if (fetched_ == 0) return;
-        constexpr uint32_t kEightPixels = 0x5555;
-        leave_fetched_tile(uint16_t(low_address_), low, high, latch);
-        // Each fetch shifted a tile's sixteen bits and the palette latch into the shifters.
-        const auto bits = [](const Tile& tile) {
-            return uint32_t(ppu_hle_spread8[tile.high] << 1 | ppu_hle_spread8[tile.low]);
-        };
-        const uint32_t patterns = load_shifter(kPatternShifter), palettes = load_shifter(kAttributeShifter);
-        const uint32_t last = bits({low, high, latch});
-        if (fetched_ == 1) {
-            store_shifter(kPatternShifter, patterns << 16 | last);
-            store_shifter(kAttributeShifter, palettes << 16 | earlier_.latch * kEightPixels);
-        } else {
-            store_shifter(kPatternShifter, bits(earlier_) << 16 | last);
-            store_shifter(kAttributeShifter,
-                          before_earlier_latch_ * kEightPixels << 16 | earlier_.latch * kEightPixels);
-        }
-        ppu.attr_latch = latch;
-        ppu.v = uint16_t((v_ & ~unsigned(kCoarseX)) | column_);
-    }
-
-    uint8_t low = 0, high = 0, latch;
-
-private:
-    struct Tile {
-        uint8_t low, high, latch;
+    const unsigned last = tiles - 1;
+    leave_fetched_tile(uint16_t(table | number << kPatternTileShift | fine), fetched.low[last],
+                       fetched.high[last], fetched.latch[last]);
+    // Each fetch shifted a tile's sixteen bits and the palette latch before it into the shifters.
+    constexpr uint32_t kEightPixels = 0x5555;
+    const auto bits = [&](unsigned tile) {
+        return uint32_t(ppu_hle_spread8[fetched.high[tile]] << 1 | ppu_hle_spread8[fetched.low[tile]]);
     };
-    const VideoMemory& memory_;
-    unsigned v_, column_, coarse_y_, table_, fine_, quadrant_shift_;
-    const uint8_t* nametable_;
-    unsigned low_address_ = 0, fetched_ = 0;
-    uint8_t attributes_ = 0;
-    Tile earlier_{};
-    uint8_t before_earlier_latch_ = 0;
-};
+    const auto latch_before = [&](unsigned tile) {
+        return uint32_t(tile == 0 ? ppu.attr_latch : fetched.latch[tile - 1]);
+    };
+    if (tiles == 1) {
+        store_shifter(kPatternShifter, load_shifter(kPatternShifter) << 16 | bits(last));
+        store_shifter(kAttributeShifter,
+                      load_shifter(kAttributeShifter) << 16 | latch_before(last) * kEightPixels);
+    } else {
+        store_shifter(kPatternShifter, bits(last - 1) << 16 | bits(last));
+        store_shifter(kAttributeShifter,
+                      latch_before(last - 1) * kEightPixels << 16 | latch_before(last) * kEightPixels);
+    }
+    ppu.attr_latch = fetched.latch[last];
+    ppu.v = uint16_t((v & ~unsigned(kCoarseX)) | column);
+}
 
 // A pattern byte as a fetch reads it, straight from `memory` where that has its slot.
 inline uint8_t read_pattern_from(const VideoMemory* memory, uint16_t address) {
@@ -1215,38 +1307,42 @@ unsigned run_tiles(unsigned most) {
             }
         }
     };
+    alignas(16) uint8_t line[kBackgroundLineSize];
+    start_background_line(run, tiles, line);
+    FetchedTiles fetched;
+    if (direct && !a12_heard) {
+        fetch_tiles_from(*memory, tiles, fetched);
+    } else {
+        for (unsigned tile = 0; tile < tiles; ++tile) {
+            fetch(start + tile * kTileSize);
+            fetched.low[tile] = ppu.lo_plane;
+            fetched.high[tile] = ppu.hi_plane;
+            fetched.latch[tile] = ppu.attr_latch;
+        }
+    }
+    fetched.low[tiles] = fetched.high[tiles] = fetched.latch[tiles] = 0;
+
     // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
     const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
     const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
-    // Where sprite 0 cannot hit either, the tiles before the last need no background at all.
-    BackgroundPixels background(run, colours_unseen && !(run.can_hit && run.show_spr) ? first_composed : 0);
-    const auto compose = [&](unsigned tile) {
-        const unsigned dot = start + tile * kTileSize;
-        if (tile < first_composed)
-            tile_hit(run, dot, background.tile());
-        else
-            tile_pixels(run, dot, background.tile());
-    };
+    // Where sprite 0 cannot hit either, the tiles before the last need no background at all: a tile's pixels
+    // see the fetches of the two tiles before it.
+    const bool hits_unseen = colours_unseen && !(run.can_hit && run.show_spr);
+    const unsigned first_pushed =
+        hits_unseen && first_composed >= kShifterTiles ? first_composed - kShifterTiles : 0;
+    end_background_line(run, fetched, first_pushed, tiles, line);
     // A tile's pixels read the shifters as they stand before its own fetches; the planted fault shows them as
     // the fetches leave them.
     const bool late = pn_tiles_planted_fault == PnTilesFault::kFetchRun;
-    if (direct && !a12_heard) {
-        FetchesFrom fetches(*memory);
-        for (unsigned tile = 0; tile < tiles; ++tile) {
-            if (!late) [[likely]]
-                compose(tile);
-            fetches.fetch();
-            background.push(tile, fetches.low, fetches.high, fetches.latch);
-            if (late) [[unlikely]]
-                compose(tile);
-        }
-        fetches.leave();
+    const uint8_t* const seen = line + run.fine_x + (late ? kTileSize : 0);
+    if (!hits_unseen)
+        for (unsigned tile = 0; tile < first_composed; ++tile)
+            tile_hit(run, start + tile * kTileSize, tile_background(seen, tile));
+    if (pn_colour_lookup == PnColourLookup::kShuffle && !run.backgrounds) {
+        compose_shuffled(run, seen, first_composed, tiles);
     } else {
-        for (unsigned tile = 0; tile < tiles; ++tile) {
-            compose(tile);
-            fetch(start + tile * kTileSize);
-            background.push(tile, ppu.lo_plane, ppu.hi_plane, ppu.attr_latch);
-        }
+        for (unsigned tile = first_composed; tile < tiles; ++tile)
+            tile_pixels(run, start + tile * kTileSize, tile_background(seen, tile));
     }
     const uint64_t zapper_clock = hw_zapper.dot_clock;
     output_colours(run, dots, zapper_clock);

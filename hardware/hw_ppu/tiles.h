@@ -74,6 +74,8 @@ enum class PnTilesFault : uint8_t {
     kLinePiece,     // a piece of a line's end that begins after dot 256 puts its sprites one pixel right of X
     kReadKeep,      // a read of a register but $2007 moves the deadline a tile later
     kReadPath,      // after a read of a register but $2007 the next dot takes the blank path, whatever it is
+    kPairPlane,     // the decode of two tiles at a time gives the second the first one's high plane
+    kSpriteHalf,    // the compose of sixteen pixels at a time gives sprites the background's palettes
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

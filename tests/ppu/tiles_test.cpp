@@ -178,8 +178,10 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // with bank switches, and sprite fetches that tell it of the wrong pattern table), a run of blank dots that
 // leaves a wrong colour in the pipeline where a program switches rendering off within the picture, a
 // pre-render line that leaves out the copies of the vertical scroll, a line start that leaves out a shift of
-// the background, pieces of a line's end that misplace their sprites where a program polls $2002, and a
-// colour shuffle that looks the sprites' colours up in the background's half of the palette.
+// the background, pieces of a line's end that misplace their sprites where a program polls $2002, a colour
+// shuffle that looks the sprites' colours up in the background's half of the palette, a decode of two tiles
+// at a time that gives both the first one's high plane, and a compose of sixteen pixels at a time that gives
+// the sprites the background's palettes.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -208,6 +210,8 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kShuffle, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kLineStart, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kLinePiece, read_bytes(program_path("mmc3_polling")), 60},
+        {PnTilesFault::kPairPlane, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kSpriteHalf, read_bytes(program_path("lantern")), 30},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
