@@ -70,6 +70,8 @@ BENCHMARK(FeatureViewFrame)->Arg(48)->Unit(benchmark::kMillisecond);
 // Each edit state holds the value and the text it came from; entries are never removed, so the map grows
 // with the number of integer widgets that ever drew.
 void IntegerEditsAfterManyWidgets(benchmark::State& state) {
+    test::FakePort port("system = nes\ntitle = Lantern");
+    test::PortModel model(port);
     start_headless_imgui();
     ZorvatLauncherCModOption o{};
     snprintf(o.label, sizeof o.label, "%s", "Value");
@@ -81,14 +83,14 @@ void IntegerEditsAfterManyWidgets(benchmark::State& state) {
         ImGui::Begin("Edits");
         for (int i = 0; i < state.range(0); ++i) {
             ImGui::PushID(i);
-            draw_mod_integer_option(&o, value, false);
+            draw_mod_integer_option(model.get(), &o, value, false);
             ImGui::PopID();
         }
         ImGui::End();
         ImGui::Render();
     }
     ImGui::DestroyContext();
-    state.counters["edit_states"] = double(mod_integer_edit_count()); // the same ids each run: no growth
+    state.counters["edit_states"] = double(mod_integer_edit_count(model.get())); // the same ids each run: no growth
 }
 BENCHMARK(IntegerEditsAfterManyWidgets)->Arg(1000)->Unit(benchmark::kMillisecond);
 
