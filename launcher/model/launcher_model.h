@@ -14,6 +14,9 @@
 
 struct LauncherLobbyFilesPopup;
 struct LauncherModIntegerEdits;
+namespace card_manager_ui {
+struct Manager;
+}
 
 // --- Console profiles (launcher_model/profiles.cpp)
 
@@ -762,6 +765,10 @@ struct LauncherModel {
     LauncherSettingsPage settings_page;
     LauncherHomePage home_page;
     LauncherSavePanel save_panel;
+    // The Memory Card Manager (launcher/pages/cards/card_manager.h), null until its first use; its maker
+    // sets the function that frees it, for `launcher_model_release`.
+    card_manager_ui::Manager* card_manager;
+    void (*card_manager_free)(card_manager_ui::Manager* manager);
     LauncherContentPage content_page;
     mutable LauncherModelLabels labels;
     LauncherPictures pictures; // loaded by launcher_pictures_load, freed at the frame loop's end

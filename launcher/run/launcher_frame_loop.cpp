@@ -331,10 +331,11 @@ struct Loop {
     // A close cancels a preparation; unsaved memory cards hold it back and ask.
     void hold_close() {
         if (platform->close_requested) launcher_model_cancel_prepare(model);
+        card_manager_ui::Manager& cards = card_manager_ui::manager(model);
         if (!any_job() && !model->prep_running && platform->close_requested &&
-            (card_manager_ui::cards[0].dirty || card_manager_ui::cards[1].dirty)) {
+            (cards.cards[0].dirty || cards.cards[1].dirty)) {
             platform->close_requested = 0;
-            card_manager_ui::start_guard(card_manager_ui::kGuardQuit, 0, {}, nullptr);
+            cards.start_guard(card_manager_ui::kGuardQuit, 0, {}, nullptr);
         }
     }
 
@@ -391,7 +392,7 @@ struct Loop {
         // A mod key capture whose widget went away in this frame (a pad chose another feature, an option
         // vanished) would take every key and click until Escape.
         mod_binding_capture_end_frame(&model->mods_page.binding_capture, keyboard_focus);
-        if (!any_job()) card_manager_ui::draw(model);
+        if (!any_job()) card_manager_ui::manager(model).draw(model);
         ImGui::Render();
         // Mod preparation and a waiting launch commit.
         launcher_jobs_auto_prepare(&jobs, model, platform);
@@ -423,8 +424,8 @@ struct Loop {
         launcher_jobs_start_save_import(&jobs, model, platform);
         if (!any_job()) launcher_model_start_pending_mod_import(model);
         launcher_platform_present(platform);
-        if (!any_job()) card_manager_ui::serve_picker();
-        if (card_manager_ui::exit_ready) platform->close_requested = 1;
+        if (!any_job()) card_manager_ui::manager(model).serve_picker();
+        if (card_manager_ui::manager(model).exit_ready) platform->close_requested = 1;
         if (first_pass) {
             launcher_boot_timing_mark("zui:first_swap");
             first_pass = false;
@@ -434,7 +435,7 @@ struct Loop {
     // Frees what the start made and answers the run's decision.
     int close() {
         launcher_boot_timing_mark("zui:action_requested");
-        card_manager_ui::shutdown();
+        card_manager_ui::manager(model).shutdown();
         launcher_input_shutdown();
         launcher_boot_timing_mark("zui:input_closed");
         launcher_pictures_free(&model->pictures);

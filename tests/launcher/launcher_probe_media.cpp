@@ -88,7 +88,7 @@ void remember(void* context, LauncherModel* model, LauncherPlatform* platform, i
     if (!model) return; // the loading window
     auto* steps = static_cast<test::UiLoopSteps*>(context);
     if (phase == 0 && g_open_card_manager) {
-        card_manager_ui::open_manager(model);
+        card_manager_ui::manager(model).open_manager(model);
         g_open_card_manager = false;
     }
     if (g_port && model->peripheral_attach && !model->peripheral_user) model->peripheral_user = g_port;

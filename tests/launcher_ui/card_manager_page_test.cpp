@@ -27,23 +27,24 @@ struct CardManagerPage : testing::Test {
     test::UiHarness ui{test::UiMode::Offscreen, 1100, 800};
     test::FakeCardService fake;
     std::unique_ptr<LauncherModel> model = std::make_unique<LauncherModel>();
+    cm::Manager mgr;
 
     void SetUp() override {
         ASSERT_TRUE(ui.ok()) << ui.error();
         memset(static_cast<void*>(model.get()), 0, sizeof(LauncherModel));
         model->card_service = &fake.table;
         ASSERT_TRUE(fake.script("two-cards"));
-        cm::shutdown();
+        mgr.shutdown();
     }
-    void TearDown() override { cm::shutdown(); }
+    void TearDown() override { mgr.shutdown(); }
 
     void open() {
-        cm::open_manager(model.get());
-        ASSERT_TRUE(cm::open);
+        mgr.open_manager(model.get());
+        ASSERT_TRUE(mgr.open);
         frames(3);
     }
     std::function<void()> drawer() {
-        return [this] { cm::draw(model.get()); };
+        return [this] { mgr.draw(model.get()); };
     }
     void frames(int count) { ui.frames(count, drawer()); }
     bool has(const std::string& text) const { return ui.texts().find(text) != std::string::npos; }
@@ -117,9 +118,9 @@ TEST_F(CardManagerPage, AlphaCopiedToCard2MarksItsDraftUnsaved) {
         EXPECT_TRUE(has(title)) << title;
 
     click_row(0, 0);
-    EXPECT_EQ(cm::cards[0].selection, 0);
+    EXPECT_EQ(mgr.cards[0].selection, 0);
     press(0, "Copy to Card 2", true);
-    EXPECT_EQ(cm::notice, "Save copied to the other card draft. Use Save Card to write it.");
+    EXPECT_EQ(mgr.notice, "Save copied to the other card draft. Use Save Card to write it.");
     EXPECT_TRUE(has("Save copied to the other card draft. Use Save Card to write it.")) << ui.texts();
     EXPECT_TRUE(has("Memory Card 2  * Unsaved changes"));
     EXPECT_FALSE(has("No saves. Drop a save"));
@@ -133,31 +134,31 @@ TEST_F(CardManagerPage, AlphaCopiedToCard2MarksItsDraftUnsaved) {
         test::UiHarness::write_png(ui.frame_and_capture(drawer()),
                                    std::filesystem::path(keep) / "cards_copied_confirm.png");
     press_in("Save Card confirmation", "Save");
-    EXPECT_EQ(cm::notice, "Memory Card 2 saved. Backups verified.");
+    EXPECT_EQ(mgr.notice, "Memory Card 2 saved. Backups verified.");
     EXPECT_FALSE(has("Unsaved changes"));
-    EXPECT_FALSE(cm::save_prompt.requested || cm::save_prompt.shown);
+    EXPECT_FALSE(mgr.save_prompt.requested || mgr.save_prompt.shown);
 }
 
 TEST_F(CardManagerPage, DeleteAndDetailsShowTheSelectedSave) {
     open();
     click_row(0, 1);
     press(0, "Details", true);
-    EXPECT_TRUE(cm::details);
+    EXPECT_TRUE(mgr.details);
     for (const char* line :
          {"Memory Card: 1", "PS1 file: BASLUS-00002", "Game ID: SLUS-00002", "Region: America",
           "Size: 8192 bytes | 1 blocks | 1 icon frames", "Structure: Valid chain and directory",
           "PS1 cards do not store per-save modification dates."})
         EXPECT_TRUE(has(line)) << line << "\n" << ui.texts();
     press_in("Save details", "Close");
-    EXPECT_FALSE(cm::details);
+    EXPECT_FALSE(mgr.details);
 
     press(0, "Delete", true);
     EXPECT_TRUE(has("Delete from Memory Card 1 draft?")) << ui.texts();
     EXPECT_TRUE(has("BETA\nBASLUS-00002"));
     press_in("Delete save from draft", "Delete");
-    EXPECT_EQ(cm::notice, "Save removed from the draft. Use Save Card to write changes.");
-    ASSERT_EQ(cm::cards[0].card.saves.size(), 2u);
-    EXPECT_EQ(cm::cards[0].card.saves[1].title, "GAMMA");
+    EXPECT_EQ(mgr.notice, "Save removed from the draft. Use Save Card to write changes.");
+    ASSERT_EQ(mgr.cards[0].card.saves.size(), 2u);
+    EXPECT_EQ(mgr.cards[0].card.saves[1].title, "GAMMA");
     EXPECT_TRUE(has("Memory Card 1  * Unsaved changes"));
 }
 
@@ -168,17 +169,17 @@ TEST_F(CardManagerPage, ClosingADirtyManagerAsksAndKeepEditingStays) {
     ImGuiWindow* manager = ImGui::FindWindowByName("Memory Card Manager");
     ASSERT_NE(manager, nullptr);
     close(manager);
-    EXPECT_TRUE(cm::open);
+    EXPECT_TRUE(mgr.open);
     EXPECT_TRUE(has("Memory Card 2 has unsaved changes.")) << ui.texts();
     press_in("Unsaved card changes", "Keep Editing");
-    EXPECT_TRUE(cm::open);
-    EXPECT_EQ(cm::guard.action, cm::kGuardNone);
+    EXPECT_TRUE(mgr.open);
+    EXPECT_EQ(mgr.guard.action, cm::kGuardNone);
     EXPECT_FALSE(has("has unsaved changes"));
 
     close(manager);
     press_in("Unsaved card changes", "Discard Changes");
-    EXPECT_FALSE(cm::open);
-    EXPECT_FALSE(cm::exit_ready);
+    EXPECT_FALSE(mgr.open);
+    EXPECT_FALSE(mgr.exit_ready);
     frames(2);
     EXPECT_FALSE(has("Memory Card Manager")) << "the modal is gone";
 }
@@ -203,18 +204,18 @@ TEST_F(CardManagerPage, ASaveDraggedOntoTheOtherCardIsCopiedThere) {
     ASSERT_NE(target, nullptr);
     const ImVec2 inside(target->Pos.x + target->Size.x / 2, target->Pos.y + target->Size.y / 2);
     drag_row(1, inside);
-    EXPECT_EQ(cm::notice, "Save copied to the other card draft. Use Save Card to write it.");
-    ASSERT_EQ(cm::cards[1].card.saves.size(), 1u);
-    EXPECT_EQ(cm::cards[1].card.saves[0].title, "BETA");
+    EXPECT_EQ(mgr.notice, "Save copied to the other card draft. Use Save Card to write it.");
+    ASSERT_EQ(mgr.cards[1].card.saves.size(), 1u);
+    EXPECT_EQ(mgr.cards[1].card.saves[0].title, "BETA");
 
     // A pane whose card is not loaded takes no drop.
     fake.slots[1] = {};
-    cm::command(ZORVAT_CARD_OP_OPEN, 1, 0, 0, {}, false, cm::kCurrentRevision);
-    cm::notice.clear();
+    mgr.command(ZORVAT_CARD_OP_OPEN, 1, 0, 0, {}, false, cm::kCurrentRevision);
+    mgr.notice.clear();
     frames(2);
     drag_row(2, inside);
-    EXPECT_TRUE(cm::notice.empty()) << cm::notice;
-    EXPECT_TRUE(cm::cards[1].card.saves.empty());
+    EXPECT_TRUE(mgr.notice.empty()) << mgr.notice;
+    EXPECT_TRUE(mgr.cards[1].card.saves.empty());
 }
 
 // A quit asked while the delete confirmation shows waits for it; the built-in browser's modal, which closes
@@ -224,7 +225,7 @@ TEST_F(CardManagerPage, ThePromptsTakeTurnsAndComeBackAfterTheBrowser) {
     click_row(0, 0);
     press(0, "Copy to Card 2", true);
     press(0, "Delete", true);
-    cm::start_guard(cm::kGuardQuit, 0, {}, nullptr);
+    mgr.start_guard(cm::kGuardQuit, 0, {}, nullptr);
     frames(3);
     EXPECT_TRUE(has("Delete from Memory Card 1 draft?")) << ui.texts();
     EXPECT_FALSE(has("has unsaved changes"));
@@ -241,7 +242,7 @@ TEST_F(CardManagerPage, ThePromptsTakeTurnsAndComeBackAfterTheBrowser) {
             if (!g_picker.open) ImGui::CloseCurrentPopup(); // the request ended
             ImGui::EndPopup();
         }
-        cm::draw(model.get());
+        mgr.draw(model.get());
     };
     ui.frames(3, with_browser);
     EXPECT_TRUE(ui.texts().find("browsing") != std::string::npos) << ui.texts();
@@ -251,7 +252,7 @@ TEST_F(CardManagerPage, ThePromptsTakeTurnsAndComeBackAfterTheBrowser) {
     EXPECT_TRUE(has("Memory Card Manager"));
     EXPECT_TRUE(has("Memory Card 2 has unsaved changes.")) << ui.texts();
     press_in("Unsaved card changes", "Discard Changes");
-    EXPECT_TRUE(cm::exit_ready);
+    EXPECT_TRUE(mgr.exit_ready);
 }
 
 // Each button of a pane with what it starts: a file request of its kind and start, or a request to the
@@ -319,17 +320,17 @@ TEST_F(CardManagerPage, ThePanesButtonsAskForTheirFilesOrRunTheirRequests) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cm::shutdown();
+        mgr.shutdown();
         ASSERT_TRUE(fake.script("two-cards"));
         open();
         fake.log.clear();
-        cm::cards[row.slot].selection = row.selection;
+        mgr.cards[row.slot].selection = row.selection;
         frames(1);
         press(row.slot, row.label, row.footer);
-        EXPECT_EQ(cm::picker.pending, row.kind >= 0);
+        EXPECT_EQ(mgr.picker.pending, row.kind >= 0);
         if (row.kind >= 0) {
-            EXPECT_EQ(cm::picker.kind, row.kind);
-            EXPECT_EQ(cm::picker.start, row.start);
+            EXPECT_EQ(mgr.picker.kind, row.kind);
+            EXPECT_EQ(mgr.picker.start, row.start);
         }
         std::string last;
         for (const test::FakeCall& call : fake.log.calls())
@@ -377,7 +378,7 @@ TEST_F(CardManagerPage, AShutDownManagerLeavesNoModalBehind) {
     click_row(0, 0);
     press(0, "Delete", true);
     ASSERT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 2);
-    cm::shutdown();
+    mgr.shutdown();
     frames(2);
     EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0);
 }
@@ -416,18 +417,18 @@ TEST_F(CardManagerPage, TheCardButtonsFollowTheDraftsState) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cm::shutdown();
+        mgr.shutdown();
         ASSERT_TRUE(fake.script("two-cards"));
         fake.acts = false;
         row.card(fake.slots[0]);
         open();
         press(0, "Save Card");
-        EXPECT_EQ(cm::save_prompt.requested || cm::save_prompt.shown, row.save_enabled);
+        EXPECT_EQ(mgr.save_prompt.requested || mgr.save_prompt.shown, row.save_enabled);
         if (row.save_enabled) press_in("Save Card confirmation", "Cancel");
-        EXPECT_FALSE(cm::save_prompt.requested || cm::save_prompt.shown);
+        EXPECT_FALSE(mgr.save_prompt.requested || mgr.save_prompt.shown);
         press(0, "Save Card As");
-        EXPECT_EQ(cm::picker.pending, row.save_as_enabled);
-        cm::picker = {};
+        EXPECT_EQ(mgr.picker.pending, row.save_as_enabled);
+        mgr.picker = {};
         EXPECT_EQ(has("Disk file is read-only: use Save Card As."), row.read_only_line);
         EXPECT_EQ(has("Damaged card"), !fake.slots[0].valid);
     }
@@ -447,7 +448,7 @@ TEST_F(CardManagerPage, AnUnavailableSlotShowsOnlyItsReason) {
     EXPECT_EQ(tables, 1u) << "only card 1 has a save table";
     EXPECT_FALSE(has("15 / 15 blocks free"));
     press(1, "Save Card As");
-    EXPECT_FALSE(cm::picker.pending);
+    EXPECT_FALSE(mgr.picker.pending);
 }
 
 TEST_F(CardManagerPage, FitKeepsWholeCharactersAndEndsInAnEllipsis) {

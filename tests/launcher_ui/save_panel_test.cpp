@@ -50,7 +50,6 @@ uint32_t rgb(const ImVec4& c) {
 class SavePanel : public testing::Test {
 protected:
     SavePanel() { launcher_theme_for_game(&theme, "psx"); }
-    ~SavePanel() override { card_manager_ui::shutdown(); }
 
     // The panel in a body `width` x `height` without padding, as a home-page column gives it.
     std::function<void()> panel(LauncherModel* m, float width, float height = 760, bool fill = false) {
@@ -247,12 +246,12 @@ TEST_F(SavePanel, TheManagerButtonNeedsVersionOneAndIsDisabledWhileResuming) {
     ui.frames(3, panel(m.get(), 620));
     EXPECT_TRUE(shows(ui.dump(), "Open Memory Card Manager")) << ui.dump();
     press("Open Memory Card Manager", panel(m.get(), 620));
-    EXPECT_FALSE(card_manager_ui::open);
+    EXPECT_FALSE(card_manager_ui::manager(m.get()).open);
 
     m->resume_mode = 0;
     press("Open Memory Card Manager", panel(m.get(), 620));
-    EXPECT_TRUE(card_manager_ui::open);
-    card_manager_ui::shutdown(); // while the service it opened is still there
+    EXPECT_TRUE(card_manager_ui::manager(m.get()).open);
+    card_manager_ui::manager(m.get()).shutdown(); // while the service it opened is still there
 }
 
 TEST_F(SavePanel, HostCardTabsShowBlocksExceptOnGameCubeAndEjectClearsTheCard) {

@@ -398,6 +398,8 @@ void launcher_model_release(LauncherModel* m) {
     lm_content_drop_review(m);
     delete m->mods_page.integer_edits;
     delete m->lobby.files_popup;
+    if (m->card_manager && m->card_manager_free) m->card_manager_free(m->card_manager);
+    m->card_manager = nullptr;
     m->mods_page.integer_edits = nullptr;
     m->lobby.files_popup = nullptr;
     m->start_from = nullptr;

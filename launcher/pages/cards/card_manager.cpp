@@ -10,19 +10,6 @@
 
 namespace card_manager_ui {
 
-const ZorvatCardServiceApi* api = nullptr;
-void* service = nullptr;
-cardview::View cards[2];
-std::string notice;
-bool open = false;
-bool exit_ready = false;
-bool details = false;
-int32_t details_slot = 0;
-Guard guard;
-SavePrompt save_prompt;
-DeletePrompt delete_prompt;
-Picker picker;
-
 namespace {
 
 constexpr const char* kCopied = "Save copied to the other card draft. Use Save Card to write it.";
@@ -34,9 +21,11 @@ bool valid_slot(int slot) {
     return slot == 0 || slot == 1;
 }
 
+} // namespace
+
 // A slot's card could not be opened: the text is the notice, and a slot with no card to show keeps it as
 // the reason it is unavailable, beside the file that was tried.
-void note_open_failure(int slot, const std::filesystem::path& path, const std::string& text) {
+void Manager::note_open_failure(int slot, const std::filesystem::path& path, const std::string& text) {
     notice = text;
     if (!cards[slot].loaded) {
         cards[slot].reason = text;
@@ -46,16 +35,14 @@ void note_open_failure(int slot, const std::filesystem::path& path, const std::s
 
 // The service lives while the manager is open: a closed manager holds no handle, nor the table, which the
 // port may free once the launcher no longer shows the manager.
-void release_service() {
+void Manager::release_service() {
     if (api && service && api->destroy) api->destroy(service);
     service = nullptr;
     api = nullptr;
 }
 
-} // namespace
-
-void command(ZorvatCardOp op, int slot, uint64_t index, int target_slot, const std::filesystem::path& path,
-             bool confirmed, uint64_t revision) {
+void Manager::command(ZorvatCardOp op, int slot, uint64_t index, int target_slot,
+                      const std::filesystem::path& path, bool confirmed, uint64_t revision) {
     if (!api || !service || !api->run) throw Failure("No card service");
     if (!valid_slot(slot)) throw Failure("No such memory card slot");
     const std::string utf8 = cardview::utf8_bytes(path);
@@ -76,7 +63,7 @@ void command(ZorvatCardOp op, int slot, uint64_t index, int target_slot, const s
         cardview::rebuild(cards[s], api, service, s);
 }
 
-void open_manager(LauncherModel* model) {
+void Manager::open_manager(LauncherModel* model) {
     if (open) return;
     notice.clear();
     exit_ready = false;
@@ -107,7 +94,7 @@ void open_manager(LauncherModel* model) {
     open = true;
 }
 
-bool save_now(int slot, const std::filesystem::path& target) {
+bool Manager::save_now(int slot, const std::filesystem::path& target) {
     const bool saved = noting([&] {
         command(target.empty() ? ZORVAT_CARD_OP_SAVE : ZORVAT_CARD_OP_SAVE_AS, slot, 0, 0, target, true,
                 kCurrentRevision);
@@ -116,14 +103,14 @@ bool save_now(int slot, const std::filesystem::path& target) {
     return saved;
 }
 
-void copy_entry(const cardview::Drag& drag, int target_slot) {
+void Manager::copy_entry(const cardview::Drag& drag, int target_slot) {
     if (noting([&] {
             command(ZORVAT_CARD_OP_COPY, drag.slot, drag.index, target_slot, {}, false, drag.revision);
         }))
         notice = kCopied;
 }
 
-void copy_selected(int slot) {
+void Manager::copy_selected(int slot) {
     if (!valid_slot(slot)) return;
     const cardview::View& view = cards[slot];
     if (!names_save(view)) return;
@@ -133,10 +120,10 @@ void copy_selected(int slot) {
         copy_entry(drag, other);
         return;
     }
-    noting([&] { request_open(other, [drag, other] { copy_entry(drag, other); }); });
+    noting([&] { request_open(other, [this, drag, other] { copy_entry(drag, other); }); });
 }
 
-void continue_guard() {
+void Manager::continue_guard() {
     switch (guard.action) {
     case kGuardClose:
     case kGuardQuit:
@@ -180,7 +167,8 @@ void continue_guard() {
     }
 }
 
-void start_guard(int32_t action, int slot, const std::filesystem::path& path, std::function<void()> then) {
+void Manager::start_guard(int32_t action, int slot, const std::filesystem::path& path,
+                          std::function<void()> then) {
     if (!valid_slot(slot)) return;
     guard.action = action;
     guard.slot = slot;
@@ -195,12 +183,12 @@ void start_guard(int32_t action, int slot, const std::filesystem::path& path, st
     }
 }
 
-void keep_editing() {
+void Manager::keep_editing() {
     guard.action = kGuardNone;
     guard.shown = false;
 }
 
-void discard_changes() {
+void Manager::discard_changes() {
     const int slot = guard.slot;
     if (!valid_slot(slot)) return;
     if (!noting([&] { command(ZORVAT_CARD_OP_DISCARD, slot, 0, 0, {}, true, kCurrentRevision); })) return;
@@ -208,21 +196,21 @@ void discard_changes() {
     continue_guard();
 }
 
-void save_and_continue() {
+void Manager::save_and_continue() {
     if (save_now(guard.slot, {})) continue_guard();
 }
 
-void save_as_and_continue() {
+void Manager::save_as_and_continue() {
     const int slot = guard.slot;
     if (!valid_slot(slot)) return;
     noting([&] {
-        pick(cardpicker::SaveCardAs, cards[slot].path, [slot](const std::filesystem::path& file) {
+        pick(cardpicker::SaveCardAs, cards[slot].path, [this, slot](const std::filesystem::path& file) {
             if (save_now(slot, file)) continue_guard();
         });
     });
 }
 
-void answer_save() {
+void Manager::answer_save() {
     const SavePrompt prompt = save_prompt;
     save_prompt.requested = false;
     if (!valid_slot(prompt.slot)) return;
@@ -232,7 +220,7 @@ void answer_save() {
         notice = "Draft changed after confirmation was opened; review and save again.";
 }
 
-void answer_delete() {
+void Manager::answer_delete() {
     const cardview::Drag entry = delete_prompt.entry;
     delete_prompt.requested = false;
     delete_prompt.shown = false;
@@ -244,7 +232,7 @@ void answer_delete() {
     if (removed) notice = kRemoved;
 }
 
-void set_backup_folder(int which, const std::filesystem::path& folder) {
+void Manager::set_backup_folder(int which, const std::filesystem::path& folder) {
     if ((which != 0 && which != 1) || folder.empty()) return;
     noting([&] {
         command(which == 0 ? ZORVAT_CARD_OP_SET_PRIMARY_BACKUP : ZORVAT_CARD_OP_SET_SECONDARY_BACKUP, 0, 0, 0,
@@ -252,8 +240,8 @@ void set_backup_folder(int which, const std::filesystem::path& folder) {
     });
 }
 
-void pick(int32_t kind, const std::filesystem::path& start,
-          std::function<void(const std::filesystem::path&)> on_pick) {
+void Manager::pick(int32_t kind, const std::filesystem::path& start,
+                   std::function<void(const std::filesystem::path&)> on_pick) {
     if (picker.pending) throw Failure("A file selection is already pending");
     picker.pending = true;
     picker.kind = kind;
@@ -261,17 +249,17 @@ void pick(int32_t kind, const std::filesystem::path& start,
     picker.on_pick = std::move(on_pick);
 }
 
-void request_open(int slot, std::function<void()> then) {
+void Manager::request_open(int slot, std::function<void()> then) {
     if (!valid_slot(slot)) return;
     pick(cardpicker::OpenCard, cards[slot].path,
-         [slot, then = std::move(then)](const std::filesystem::path& file) {
+         [this, slot, then = std::move(then)](const std::filesystem::path& file) {
              start_guard(kGuardOpen, slot, file, then);
          });
 }
 
-void request_save(int slot) {
+void Manager::request_save(int slot) {
     if (!valid_slot(slot)) return;
-    pick(cardpicker::SaveCardAs, cards[slot].path, [slot](const std::filesystem::path& file) {
+    pick(cardpicker::SaveCardAs, cards[slot].path, [this, slot](const std::filesystem::path& file) {
         save_prompt.requested = true;
         save_prompt.shown = false;
         save_prompt.slot = slot;
@@ -280,34 +268,35 @@ void request_save(int slot) {
     });
 }
 
-void request_export(int slot) {
+void Manager::request_export(int slot) {
     if (!valid_slot(slot)) return;
     const cardview::View& view = cards[slot];
     if (!names_save(view)) return;
     const uint64_t index = static_cast<uint64_t>(view.selection);
     const uint64_t revision = view.revision;
     pick(cardpicker::ExportSave, cardpicker::export_proposal(view.path, view.card.saves[index].file),
-         [slot, index, revision](const std::filesystem::path& file) {
+         [this, slot, index, revision](const std::filesystem::path& file) {
              command(ZORVAT_CARD_OP_EXPORT, slot, index, 0, file, false, revision);
              notice = kExported;
          });
 }
 
-void request_import(int slot) {
+void Manager::request_import(int slot) {
     if (!valid_slot(slot)) return;
-    pick(cardpicker::ImportSave, cards[slot].path.parent_path(), [slot](const std::filesystem::path& file) {
-        command(ZORVAT_CARD_OP_IMPORT, slot, 0, 0, file, false, kCurrentRevision);
-        notice = kImported;
-    });
+    pick(cardpicker::ImportSave, cards[slot].path.parent_path(),
+         [this, slot](const std::filesystem::path& file) {
+             command(ZORVAT_CARD_OP_IMPORT, slot, 0, 0, file, false, kCurrentRevision);
+             notice = kImported;
+         });
 }
 
-void serve_picker(const std::function<cardpicker::Result(const cardpicker::Request&)>& choose) {
+void Manager::serve_picker(const std::function<cardpicker::Result(const cardpicker::Request&)>& choose) {
     if (!picker.pending) return;
     auto on_pick =
         std::make_shared<std::function<void(const std::filesystem::path&)>>(std::move(picker.on_pick));
     const cardpicker::Request asked{picker.kind, cardview::utf8_bytes(picker.start)};
     picker = {};
-    auto hand_over = [on_pick](const char* path) {
+    auto hand_over = [this, on_pick](const char* path) {
         if (path && path[0] && *on_pick) noting([&] { (*on_pick)(std::filesystem::path(path)); });
     };
     noting([&] {
@@ -320,7 +309,7 @@ void serve_picker(const std::function<cardpicker::Result(const cardpicker::Reque
     });
 }
 
-void shutdown() {
+void Manager::shutdown() {
     release_service();
     cards[0] = {};
     cards[1] = {};
@@ -333,6 +322,14 @@ void shutdown() {
     guard = {};
     save_prompt = {};
     delete_prompt = {};
+}
+
+Manager& manager(LauncherModel* model) {
+    if (!model->card_manager) {
+        model->card_manager = new Manager;
+        model->card_manager_free = [](Manager* made) { delete made; };
+    }
+    return *model->card_manager;
 }
 
 } // namespace card_manager_ui

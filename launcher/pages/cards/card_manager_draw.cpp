@@ -100,7 +100,9 @@ bool refresh_button(Flow& flow) {
     return pressed;
 }
 
-void ask_delete(int slot) {
+} // namespace
+
+void Manager::ask_delete(int slot) {
     const cardview::View& view = cards[slot];
     if (!names_save(view)) return;
     const cardview::Save& save = view.card.saves[static_cast<size_t>(view.selection)];
@@ -111,10 +113,12 @@ void ask_delete(int slot) {
     delete_prompt.title = save.title;
 }
 
-void show_details(int slot) {
+void Manager::show_details(int slot) {
     details = true;
     details_slot = slot;
 }
+
+namespace {
 
 void block_map(const cardview::View& view) {
     const float q = std::clamp((ImGui::GetContentRegionAvail().x - 42) / 15, 2.0f, 22.0f);
@@ -153,7 +157,9 @@ void icon(const cardview::Save& save) {
     ImGui::Dummy(ImVec2(32, 32));
 }
 
-void save_table(int slot) {
+} // namespace
+
+void Manager::save_table(int slot) {
     cardview::View& view = cards[slot];
     const float height =
         std::max(90.0f, ImGui::GetContentRegionAvail().y - ImGui::GetTextLineHeightWithSpacing());
@@ -216,7 +222,7 @@ void save_table(int slot) {
     ImGui::EndTable();
 }
 
-void status(int slot) {
+void Manager::status(int slot) {
     const cardview::View& view = cards[slot];
     if (!view.reason.empty()) {
         ImGui::PushTextWrapPos(0);
@@ -237,6 +243,8 @@ void status(int slot) {
     if (view.card.saves.empty() && view.card.valid)
         ImGui::TextDisabled("%s", T("No saves. Drop a save from the other card here."));
 }
+
+namespace {
 
 // Whether no popup is open at the level a popup begun here would take: one of the dialogs at a time, the
 // first in their order, and none that replaces another (ImGui closes a popup when another opens at its
@@ -267,7 +275,9 @@ bool begin_dialog(const char* name, bool wanted, bool* close_box = nullptr,
     return ImGui::BeginPopupModal(name, close_box, flags);
 }
 
-void details_dialog() {
+} // namespace
+
+void Manager::details_dialog() {
     if (details && !ImGui::IsPopupOpen("Save details")) {
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowSize(ImVec2(std::min(display.x - 40, 700.0f), std::min(display.y - 40, 570.0f)));
@@ -305,7 +315,7 @@ void details_dialog() {
     ImGui::EndPopup();
 }
 
-void save_dialog() {
+void Manager::save_dialog() {
     const char* name = "Save Card confirmation";
     if (save_prompt.requested && !ImGui::IsPopupOpen(name) && level_free()) {
         ImGui::OpenPopup(name);
@@ -335,7 +345,7 @@ void save_dialog() {
     }
 }
 
-void delete_dialog() {
+void Manager::delete_dialog() {
     const char* name = "Delete save from draft";
     if (delete_prompt.requested && !ImGui::IsPopupOpen(name) && level_free()) {
         ImGui::OpenPopup(name);
@@ -362,7 +372,7 @@ void delete_dialog() {
     }
 }
 
-void guard_dialog() {
+void Manager::guard_dialog() {
     const char* name = "Unsaved card changes";
     if (guard.action == kGuardNone && !guard.shown) return;
     if (guard.action != kGuardNone && !ImGui::IsPopupOpen(name) && level_free()) {
@@ -398,7 +408,7 @@ void guard_dialog() {
     ImGui::EndPopup();
 }
 
-void backup_locations(LauncherModel* model) {
+void Manager::backup_locations(LauncherModel* model) {
     if (!ImGui::CollapsingHeader(T("Backup locations (required before Save)"))) return;
     wrapped(T("Choose two folders on distinct local NTFS volumes. Opening cards creates no backups. Existing "
               "backup versions are verified and reused."));
@@ -412,14 +422,12 @@ void backup_locations(LauncherModel* model) {
         ImGui::Text("%s: %s", T(place == 0 ? "Primary" : "Secondary"), folder.c_str());
         ImGui::PopTextWrapPos();
         if (ImGui::Button(T("Choose backup folder")))
-            ui_pick_folder(model, T("Memory card backup folder"), [place](const char* chosen) {
+            ui_pick_folder(model, T("Memory card backup folder"), [this, place](const char* chosen) {
                 if (chosen && chosen[0]) set_backup_folder(place, chosen);
             });
         ImGui::PopID();
     }
 }
-
-} // namespace
 
 int icon_frame(double time, size_t count) {
     if (count == 0) return 0;
@@ -442,7 +450,7 @@ std::string fit(const std::string& text, float width) {
     return "...";
 }
 
-void pane(int slot, ImVec2 size) {
+void Manager::pane(int slot, ImVec2 size) {
     cardview::View& view = cards[slot];
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::PushID(slot);
@@ -504,14 +512,14 @@ void pane(int slot, ImVec2 size) {
     ImGui::PopID();
 }
 
-void dialogs() {
+void Manager::dialogs() {
     details_dialog();
     save_dialog();
     delete_dialog();
     guard_dialog();
 }
 
-void draw(LauncherModel* model) {
+void Manager::draw(LauncherModel* model) {
     if (!open) {
         close_popup(kManagerPopup, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
         return;

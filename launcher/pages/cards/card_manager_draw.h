@@ -9,10 +9,6 @@
 
 namespace card_manager_ui {
 
-// One card pane of the given size.
-void pane(int slot, ImVec2 size);
-// Save details, save confirmation, delete confirmation and unsaved changes, in that order.
-void dialogs();
 // The text shortened to `width` pixels of the current font, ending in "..."; never splits a UTF-8
 // character.
 std::string fit(const std::string& text, float width);

@@ -267,7 +267,10 @@ void manager_button(LauncherModel* m) {
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         tooltip_text(T("Close the game before editing memory cards."));
-    if (pressed && !resume && !card_manager_ui::open) card_manager_ui::open_manager(m);
+    if (pressed && !resume) {
+        card_manager_ui::Manager& cards = card_manager_ui::manager(m);
+        if (!cards.open) cards.open_manager(m);
+    }
     ImGui::Spacing();
 }
 
