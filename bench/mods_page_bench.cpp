@@ -90,7 +90,8 @@ void IntegerEditsAfterManyWidgets(benchmark::State& state) {
         ImGui::Render();
     }
     ImGui::DestroyContext();
-    state.counters["edit_states"] = double(mod_integer_edit_count(model.get())); // the same ids each run: no growth
+    state.counters["edit_states"] =
+        double(mod_integer_edit_count(model.get())); // the same ids each run: no growth
 }
 BENCHMARK(IntegerEditsAfterManyWidgets)->Arg(1000)->Unit(benchmark::kMillisecond);
 
