@@ -561,4 +561,18 @@ TEST_F(Manager, ShutdownDestroysTheHandleOnceAndForgetsEverything) {
     EXPECT_EQ(mgr.delete_prompt.entry.slot, -1);
 }
 
+// The model's manager is made once and kept: what one caller opens, the next sees; release frees it.
+TEST_F(Manager, TheModelKeepsOneManagerUntilItIsReleased) {
+    ready_cards();
+    EXPECT_EQ(model->card_manager, nullptr);
+    cm::manager(model.get()).open_manager(model.get());
+    EXPECT_TRUE(cm::manager(model.get()).open);
+    EXPECT_EQ(&cm::manager(model.get()), model->card_manager);
+    cm::manager(model.get()).shutdown();
+    launcher_model_release(model.get());
+    EXPECT_EQ(model->card_manager, nullptr);
+    EXPECT_FALSE(cm::manager(model.get()).open) << "a model released and used again starts a closed manager";
+    launcher_model_release(model.get());
+}
+
 } // namespace
