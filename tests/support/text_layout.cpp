@@ -35,7 +35,10 @@ void record(const ImDrawList* list, const ImFont* font, float size, const ImVec2
     const ImVec4 clip =
         list->_ClipRectStack.Size ? list->_ClipRectStack.back() : list->_Data->ClipRectFullscreen;
     drawn.clip = ImRect(clip.x, clip.y, clip.z, clip.w);
-    if (fine_clip) drawn.clip.ClipWith(ImRect(fine_clip->x, fine_clip->y, fine_clip->z, fine_clip->w));
+    // A fine clip rectangle comes with a text that a widget's frame holds: a field's text, or a label its
+    // button has to clip.
+    drawn.framed = fine_clip != nullptr;
+    if (drawn.framed) drawn.clip.ClipWith(ImRect(fine_clip->x, fine_clip->y, fine_clip->z, fine_clip->w));
     const ImGuiWindow* window = ImGui::GetCurrentContext()->CurrentWindow;
     drawn.root = window ? window->RootWindow : nullptr;
     drawn.window = window ? window->Name : "";

@@ -12,13 +12,13 @@ namespace test {
 
 struct DrawnText {
     std::string text;
-    ImRect rect;        // the text's lines as its font lays them out
-    ImRect clip;        // where the draw list let it show
-    bool framed;        // drawn inside a widget's frame (a field, or a label its button clips)
-    const void* root;   // the top-level window it was drawn in (null outside a window)
-    std::string window; // that window's name
-    bool scrolls;       // whether its window or one around it scrolls vertically, so rows may leave
-                        // through its top and bottom
+    ImRect rect;                // the text's lines as its font lays them out
+    ImRect clip;                // where the draw list let it show
+    bool framed = false;        // drawn inside a widget's frame (a field, or a label its button clips)
+    const void* root = nullptr; // the top-level window it was drawn in (null outside a window)
+    std::string window;         // that window's name
+    bool scrolls = false;       // whether its window or one around it scrolls vertically, so rows may leave
+                                // through its top and bottom
 };
 
 // Starts recording (forgetting what was recorded before) or stops, keeping it.
