@@ -28,6 +28,16 @@ struct Seen {
 Seen g_seen;
 std::string g_shot;
 
+// Writes the dialog window's drawable to g_shot.
+void shoot(LauncherDialogView& view) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(view.window, &width, &height);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    stbi_flip_vertically_on_write(1);
+    stbi_write_png(g_shot.c_str(), width, height, 4, pixels.data(), width * 4);
+}
+
 // Enters "games", chooses "c.nes" there; takes a picture of the first frame.
 void choose(LauncherDialogView& view) {
     if (g_seen.entries.empty() || view.folder != g_seen.folder) {
@@ -35,12 +45,7 @@ void choose(LauncherDialogView& view) {
         g_seen.folder = view.folder;
     }
     if (view.frame == 2 && !g_shot.empty()) {
-        int width = 0, height = 0;
-        SDL_GL_GetDrawableSize(view.window, &width, &height);
-        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        stbi_flip_vertically_on_write(1);
-        stbi_write_png(g_shot.c_str(), width, height, 4, pixels.data(), width * 4);
+        shoot(view);
         ++g_seen.shots;
     }
     if (view.frame == 3) {
@@ -113,14 +118,7 @@ Opened g_opened;
 void note_and_cancel(LauncherDialogView& view) {
     if (view.frame == 2) {
         g_opened = {view.folder, view.name, view.request->title};
-        if (!g_shot.empty()) {
-            int width = 0, height = 0;
-            SDL_GL_GetDrawableSize(view.window, &width, &height);
-            std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            stbi_flip_vertically_on_write(1);
-            stbi_write_png(g_shot.c_str(), width, height, 4, pixels.data(), width * 4);
-        }
+        if (!g_shot.empty()) shoot(view);
     }
     view.cancel = view.frame == 3;
 }
