@@ -1,6 +1,7 @@
 // The order of things within a dot: the general path, which is the model; the shortcut for blank dots; and
 // the choice between the paths.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -401,8 +402,171 @@ bool line_start_possible(unsigned most) {
            ppu.render_count == kRenderCountLimit && !(ppu.oamc_pending | ppu.oam2_reset) && undisturbed();
 }
 
+// --- The start of a rendered line in one go ---
+// Dots 0-8 where no board follows the bus but for A12, its fetches read memory as it stands and nothing looks
+// at the pixels as they are made: the three units of the line side by side, each with what the dots would
+// have shown it. The sprite unit clears four cells of secondary OAM, the background fetches the line's third
+// tile, and the pixels of the first tile come from the shifters as the line before left them.
+
+constexpr unsigned kLineStartDots = kTileSize + 1;
+
+bool line_start_in_one_go(unsigned most) {
+    return most >= kLineStartDots && ppu_shortcuts_enabled && !hw_board.ppu_address && plain_video_memory() &&
+           hw_zapper.port == 0 && !cyc_background_enabled && !(ppu.vset | ppu.vblank_pending);
+}
+
+// Tells the board of A12 as dot `dot` of the line's start leaves the bus, as the dot's end does; `clock` is
+// that of dot 0.
+inline void tell_line_start_a12(uint64_t clock, unsigned dot) {
+    if ((ppu.vbus >> kPatternTableShift & 1) == hw_cart.a12) return;
+    pn_count_a12_offer();
+    hw_cart_ppu_addr_at(ppu.vbus, pn_cycle_of_clock(clock + dot));
+}
+
+// The pixels of dots 1-8 from the shifters as dot 0 leaves them, and the shifters as dot 8 leaves them before
+// its fetch lands. Returns the dot on which sprite 0 hits, 0 where it does not.
+unsigned first_tile_pixels() {
+    const bool background_shown = ppu.show_bg && ppu.show_bg8;
+    const bool sprites_shown = ppu.show_spr && ppu.show_spr8;
+    const bool sprites_loaded = std::bit_cast<uint64_t>(load_slots(ppu.spr_lo) | load_slots(ppu.spr_hi)) != 0;
+    const bool drawn = !ppu_picture_skipped;
+    const unsigned scrolled = 2 * ppu.fine_x;
+    const unsigned latch = ppu.attr_latch;
+    const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
+    const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
+    const uint32_t pattern = load_shifter(kPatternShifter), attributes = load_shifter(kAttributeShifter);
+    // Pixel x reads the shifters after x shifts, at `scrolled` from the top: the pattern's bits that were
+    // there, and the attributes' from the low word on, then those shifted in from the latch.
+    constexpr uint32_t kEveryPixel = 0x5555;
+    const uint32_t patterns = pattern << scrolled;
+    const uint32_t palettes = ((attributes & 0xFFFF) << 16 | latch * kEveryPixel) << scrolled;
+    const unsigned missed_shift = pn_tiles_planted_fault == PnTilesFault::kLineStart;
+    uint32_t stages;
+    std::memcpy(&stages, ppu.color, sizeof stages);
+    uint8_t opaque[kTileSize];
+    uint16_t out[kTileSize];
+    unsigned hit = 0;
+#pragma GCC unroll 8
+    for (unsigned x = 0; x < unsigned(kTileSize); ++x) {
+        const unsigned shifts = x - (x != 0 ? missed_shift : 0);
+        const unsigned pixel = patterns << 2 * shifts >> 30;
+        const unsigned background =
+            background_shown && pixel != 0 ? (palettes << 2 * shifts >> 30) << 2 | pixel : 0;
+        opaque[x] = background != 0;
+        unsigned shown = background;
+        if (sprites_loaded) [[unlikely]] {
+            const unsigned slot = sprites_shown ? front_sprite(false) : kSpriteSlots;
+            if (slot != kSpriteSlots) {
+                // As `sprite_over` has it; the hit reaches the flags in the second phases below.
+                const unsigned sprite = sprite_pixel(slot);
+                shown = sprite;
+                if (background != 0) {
+                    if (slot == 0 && ppu.cur_has_s0 && ppu.can_s0hit) {
+                        hit = x + 1;
+                        ppu.can_s0hit = 0;
+                    }
+                    if (ppu.spr_attr[slot] & kSpriteBehind) shown = background;
+                }
+            }
+            shift_sprites(false);
+        }
+        stages = stages << 8 | (ppu.palette[shown] & kColourMask);
+        out[x] = uint16_t((uint8_t(stages >> 24) & grey) | emphasis);
+    }
+    std::memcpy(ppu.color, &stages, sizeof stages);
+    // Eight shifts (seven with the planted fault), the high plane's serial input tied high as
+    // `shift_background` has it, the attributes' fed from the latch.
+    const unsigned shifted = 2 * (kTileSize - missed_shift);
+    const uint32_t filled = (uint32_t(1) << shifted) - 1;
+    store_shifter(kPatternShifter, pattern << shifted | (0xAAAAAAAA & filled));
+    store_shifter(kAttributeShifter, attributes << shifted | (latch * 0x55555555u & filled));
+    // Empty slots only count down.
+    if (!sprites_loaded)
+        for (uint8_t& x : ppu.spr_x)
+            x = uint8_t(x - std::min<unsigned>(x, kTileSize));
+    if (drawn) [[likely]] {
+        std::memcpy(hw_frame_bg + pixel_number(0), opaque, sizeof opaque);
+        // Dots 4-8 show pixels 0-4.
+        std::memcpy(hw_frame_index + pixel_number(0), out + kColourDelayDots,
+                    (kTileSize - kColourDelayDots) * sizeof *out);
+    }
+    return hit;
+}
+
+// Dot `dot` (1-8) of the background fetches and the sprite unit's clear, both phases.
+template <int dot>
+[[gnu::always_inline]] inline void first_tile_fetch(bool a12_heard, uint64_t clock) {
+    constexpr bool kOddDot = dot % 2 == 1;
+    if constexpr (kOddDot) {
+        clear_step_read(false);
+        if constexpr (dot == 1) ppu.oam2_addr = ppu.eval_tick = ppu.eval_wrapped = 0;
+    } else {
+        ppu.oam_buffer = ppu.oam_buffer_in;
+        clear_step_write(false);
+    }
+    set_rendering_strobes(dot);
+    bg_fetch(fetch_step(dot));
+    if (a12_heard) [[unlikely]]
+        tell_line_start_a12(clock, dot);
+    if constexpr (!kOddDot) bg_commit(dot);
+}
+
+[[gnu::flatten]] void first_tile_in_one_go() {
+    // Dot 0: the line's events, and the fetch that starts on the pattern of the tile of dots 337-340.
+    advance_counters();
+    flags_first_phase();
+    set_strobes(true);
+    ppu.oam_latch = ppu.oam_buffer;
+    ppu.copy_v = 0;
+    sprite_evaluation();
+    fetch_background(0);
+    repeat_last_pixel();
+    const bool a12_heard = hw_cart.ppu_watch && hw_board.a12_changed;
+    const uint64_t clock = ppu.nat.nat_clock;
+    if (a12_heard) [[unlikely]]
+        tell_line_start_a12(clock, 0);
+    if (ppu.commit) bg_commit(0);
+    ppu.oam_buffer = ppu.oam_buffer_in;
+    vblank_second_phase();
+    sprite0_second_phase();
+    // The first dot's events; the second clears the skip, which a line after a visible one never has.
+    record_frame_line();
+    ppu.skipped_dot = 0;
+
+    // Dots 1-8. The pixels read the shifters, which only the fetch of dot 8 loads, after they shift.
+    const unsigned hit = first_tile_pixels();
+    first_tile_fetch<1>(a12_heard, clock);
+    first_tile_fetch<2>(a12_heard, clock);
+    first_tile_fetch<3>(a12_heard, clock);
+    first_tile_fetch<4>(a12_heard, clock);
+    first_tile_fetch<5>(a12_heard, clock);
+    first_tile_fetch<6>(a12_heard, clock);
+    first_tile_fetch<7>(a12_heard, clock);
+    first_tile_fetch<8>(a12_heard, clock);
+    // Each dot reads $FF and writes what the one before read.
+    ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
+    if (hit != 0 || ppu.s0hit_pending1 | ppu.s0hit_pending2) [[unlikely]] {
+        for (unsigned dot = 1; dot <= unsigned(kTileSize); ++dot) {
+            if (dot == hit) ppu.s0hit_pending1 = 1;
+            sprite0_second_phase();
+        }
+    } else {
+        ppu.s0hit_late = ppu.s0hit;
+    }
+    ppu.ale = ppu.wr = 0;
+    ppu.dot = uint16_t(kTileSize);
+    ppu.nat.nat_clock += kTileSize;
+    io_bus_decay_span(kLineStartDots);
+    hr_dot_kind[kDotRenderSpan] += kTileSize + 1 - kFirstSpanDot;
+}
+
 // Dots 0-2, then the span's dots up to the first tile, within `most`; returns how many.
 unsigned run_line_start(unsigned most) {
+    if (line_start_in_one_go(most)) {
+        // What made the line start possible keeps the dots on the span's path.
+        first_tile_in_one_go();
+        return kLineStartDots;
+    }
     line_start_dot<0>();
     line_start_dot<1>();
     line_start_dot<2>();

@@ -131,12 +131,33 @@ uint64_t by_dot(Op op) {
                : op(std::integral_constant<unsigned, kPal.ticks_per_dot>());
 }
 
-unsigned whole_dots_before(uint64_t first_tick, uint64_t bound) {
+// The dots that lie wholly before `bound` from the one whose first phase falls on `first_tick`, at most
+// `most`.
+unsigned whole_dots_before(uint64_t first_tick, uint64_t bound, uint64_t most = kDotsPerLine) {
     const uint64_t last_start = bound - 1 - kHalfDotTicks;
     if (bound < 1 + kHalfDotTicks || first_tick > last_start) return 0;
     const uint64_t dots = by_dot([&](auto dot) { return (last_start - first_tick) / dot; }) + 1;
-    return unsigned(std::min<uint64_t>(dots, kDotsPerLine));
+    return unsigned(std::min<uint64_t>(dots, most));
 }
+
+// Up to `most` whole dots of render spans through the bulk paths, one after the other: the tiles, the end of
+// the line, the next line's start, and so on to the next line's tiles and beyond. Returns how many, 0 where
+// none can run so.
+unsigned render_in_bulk(unsigned most) {
+    unsigned done = 0;
+    while (done < most && dot_kind == kDotRenderSpan) {
+        const unsigned left = most - done;
+        unsigned piece = render_tiles(left);
+        if (piece == 0) piece = render_line_end(left);
+        if (piece == 0) piece = render_line_start(left);
+        if (piece == 0) break;
+        done += piece;
+    }
+    return done;
+}
+
+// The most dots that one call of the render spans' bulk paths is given: a frame's worth.
+constexpr unsigned kRenderSpanLimit = kDotsPerLine * kScreenHeight;
 
 // Runs every phase that falls on a tick before `bound`.
 void pn_sync(uint64_t bound) {
@@ -146,18 +167,18 @@ void pn_sync(uint64_t bound) {
     while (pn_next < bound) {
         const unsigned position = unsigned(by_dot([](auto ticks) { return (pn_next + pn_grid) % ticks; }));
         if (position == 0) {
-            const unsigned whole = whole_dots_before(pn_next, bound);
-            if (whole != 0 && dot_kind == kDotRenderSpan) {
-                unsigned done = render_tiles(whole);
-                if (done == 0) done = render_line_end(whole);
-                if (done == 0) done = render_line_start(whole);
-                if (done == 0) done = render_span_dots(dots_before_tiles(whole));
+            if (dot_kind == kDotRenderSpan) {
+                // Lines in a row, where they run in bulk.
+                const unsigned most = whole_dots_before(pn_next, bound, kRenderSpanLimit);
+                unsigned done = most == 0 ? 0 : render_in_bulk(most);
+                if (done == 0 && most != 0) done = render_span_dots(dots_before_tiles(most));
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;
                     pn_hr_span_dots += done;
                     continue;
                 }
             }
+            const unsigned whole = whole_dots_before(pn_next, bound);
             if (whole > 1 && ppu_shortcuts_enabled && !hw_region_timing.pal) {
                 const unsigned done = idle_dots_in_bulk(whole);
                 if (done != 0) {
