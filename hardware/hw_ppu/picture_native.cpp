@@ -670,7 +670,11 @@ uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     ppu_native_on = true;
     pn_next = pn_access_bound();
     // A read but of $2007 leaves the fetches, the bus, the board and what the deadline watches as they were,
-    // so the deadline stands; one of $2007 sets the data port going on the bus.
+    // so the deadline stands; one of $2007 sets the data port going on the bus. So does a store to OAM or its
+    // address where the deadline watches only the frame's landmarks, which no such store moves: the sprite
+    // DMA makes 256 of them a frame.
+    const bool oam_store = write && (reg == kOamAddr || reg == kOamData);
+    if (oam_store && !hw_cart_irq_follows_a12()) return value;
     if (write || reg == kData)
         ppu_native_deadline = 0;
     else if (pn_tiles_planted_fault == PnTilesFault::kReadKeep && ppu_native_deadline != 0) [[unlikely]]
