@@ -1050,6 +1050,14 @@ void sprite_fetches_in_a_row(bool a12_heard, uint64_t first_clock, const VideoMe
     uint8_t high = 0;
     for (unsigned slot = 0; slot < kSpriteSlots; ++slot) {
         const uint8_t* const cells = ppu.oam2 + slot * kSpriteBytes;
+        if (!a12_heard && slot + 1 < kSpriteSlots && row_in_sprite(cells[kSpriteY]) >= height) {
+            // A sprite not on the line loads empty planes, and where the board does not hear A12 its reads
+            // change nothing that the last slot's do not set again.
+            ppu.spr_attr[slot] = cells[kSpriteAttributes];
+            ppu.spr_x[slot] = uint8_t(cells[kSpriteX] + shifted);
+            ppu.spr_lo[slot] = ppu.spr_hi[slot] = 0;
+            continue;
+        }
         ppu.sprite_row = row_in_sprite(cells[kSpriteY]);
         ppu.load_tile = cells[kSpriteTile];
         const uint8_t attribute = ppu.spr_attr[slot] = ppu.load_attr = cells[kSpriteAttributes];
