@@ -423,76 +423,6 @@ inline void tell_line_start_a12(uint64_t clock, unsigned dot) {
     hw_cart_ppu_addr_at(ppu.vbus, pn_cycle_of_clock(clock + dot));
 }
 
-// The pixels of dots 1-8 from the shifters as dot 0 leaves them, and the shifters as dot 8 leaves them before
-// its fetch lands. Returns the dot on which sprite 0 hits, 0 where it does not.
-unsigned first_tile_pixels() {
-    const bool background_shown = ppu.show_bg && ppu.show_bg8;
-    const bool sprites_shown = ppu.show_spr && ppu.show_spr8;
-    const bool sprites_loaded = std::bit_cast<uint64_t>(load_slots(ppu.spr_lo) | load_slots(ppu.spr_hi)) != 0;
-    const bool drawn = !ppu_picture_skipped;
-    const unsigned scrolled = 2 * ppu.fine_x;
-    const unsigned latch = ppu.attr_latch;
-    const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
-    const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
-    const uint32_t pattern = load_shifter(kPatternShifter), attributes = load_shifter(kAttributeShifter);
-    // Pixel x reads the shifters after x shifts, at `scrolled` from the top: the pattern's bits that were
-    // there, and the attributes' from the low word on, then those shifted in from the latch.
-    constexpr uint32_t kEveryPixel = 0x5555;
-    const uint32_t patterns = pattern << scrolled;
-    const uint32_t palettes = ((attributes & 0xFFFF) << 16 | latch * kEveryPixel) << scrolled;
-    const unsigned missed_shift = pn_tiles_planted_fault == PnTilesFault::kLineStart;
-    uint32_t stages;
-    std::memcpy(&stages, ppu.color, sizeof stages);
-    uint8_t opaque[kTileSize];
-    uint16_t out[kTileSize];
-    unsigned hit = 0;
-#pragma GCC unroll 8
-    for (unsigned x = 0; x < unsigned(kTileSize); ++x) {
-        const unsigned shifts = x - (x != 0 ? missed_shift : 0);
-        const unsigned pixel = patterns << 2 * shifts >> 30;
-        const unsigned background =
-            background_shown && pixel != 0 ? (palettes << 2 * shifts >> 30) << 2 | pixel : 0;
-        opaque[x] = background != 0;
-        unsigned shown = background;
-        if (sprites_loaded) [[unlikely]] {
-            const unsigned slot = sprites_shown ? front_sprite(false) : kSpriteSlots;
-            if (slot != kSpriteSlots) {
-                // As `sprite_over` has it; the hit reaches the flags in the second phases below.
-                const unsigned sprite = sprite_pixel(slot);
-                shown = sprite;
-                if (background != 0) {
-                    if (slot == 0 && ppu.cur_has_s0 && ppu.can_s0hit) {
-                        hit = x + 1;
-                        ppu.can_s0hit = 0;
-                    }
-                    if (ppu.spr_attr[slot] & kSpriteBehind) shown = background;
-                }
-            }
-            shift_sprites(false);
-        }
-        stages = stages << 8 | (ppu.palette[shown] & kColourMask);
-        out[x] = uint16_t((uint8_t(stages >> 24) & grey) | emphasis);
-    }
-    std::memcpy(ppu.color, &stages, sizeof stages);
-    // Eight shifts (seven with the planted fault), the high plane's serial input tied high as
-    // `shift_background` has it, the attributes' fed from the latch.
-    const unsigned shifted = 2 * (kTileSize - missed_shift);
-    const uint32_t filled = (uint32_t(1) << shifted) - 1;
-    store_shifter(kPatternShifter, pattern << shifted | (0xAAAAAAAA & filled));
-    store_shifter(kAttributeShifter, attributes << shifted | (latch * 0x55555555u & filled));
-    // Empty slots only count down.
-    if (!sprites_loaded)
-        for (uint8_t& x : ppu.spr_x)
-            x = uint8_t(x - std::min<unsigned>(x, kTileSize));
-    if (drawn) [[likely]] {
-        std::memcpy(hw_frame_bg + pixel_number(0), opaque, sizeof opaque);
-        // Dots 4-8 show pixels 0-4.
-        std::memcpy(hw_frame_index + pixel_number(0), out + kColourDelayDots,
-                    (kTileSize - kColourDelayDots) * sizeof *out);
-    }
-    return hit;
-}
-
 // Dot `dot` (1-8) of the background fetches and the sprite unit's clear, both phases.
 template <int dot>
 [[gnu::always_inline]] inline void first_tile_fetch(bool a12_heard, uint64_t clock) {
@@ -534,7 +464,8 @@ template <int dot>
     ppu.skipped_dot = 0;
 
     // Dots 1-8. The pixels read the shifters, which only the fetch of dot 8 loads, after they shift.
-    const unsigned hit = first_tile_pixels();
+    const unsigned missed_shift = pn_tiles_planted_fault == PnTilesFault::kLineStart;
+    const unsigned hit = span_piece_pixels(0, kTileSize, missed_shift);
     first_tile_fetch<1>(a12_heard, clock);
     first_tile_fetch<2>(a12_heard, clock);
     first_tile_fetch<3>(a12_heard, clock);

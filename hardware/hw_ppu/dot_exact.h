@@ -114,6 +114,15 @@ void render_span_half_dot();
 void render_prepared_sprite_dot(uint8_t prepared);
 // Up to `most` whole dots, a first phase and its second each, while the span lasts; returns how many.
 unsigned render_span_dots(unsigned most);
+// Up to `most` whole dots of a render span in one go, up to the end of the tile they are in, where nothing
+// but A12 and the picture sees them; returns how many, 0 where they cannot run so. Leaves every record and
+// output exactly as the span's own dots do.
+unsigned render_span_piece(unsigned most);
+// The pixels of dots first_x + 1 to first_x + count, within one tile, from the shifters as they stand and the
+// sprites' output slots, into the picture and the colour pipeline; leaves the shifters and the slots as the
+// dots do (the shifters without a reload, and `missed_shift` shifts fewer, for a planted fault). Returns the
+// dot (from 1) on which sprite 0 hits, 0 where it does not; the flags are the caller's.
+unsigned span_piece_pixels(unsigned first_x, unsigned count, unsigned missed_shift);
 // Up to `most` whole dots of the pre-render line, as undisturbed as a render span, up to its last dot;
 // returns how many. Only the catch-up runs them so; the general path would leave the same.
 unsigned pre_render_span_dots(unsigned most);

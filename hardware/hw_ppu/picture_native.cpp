@@ -171,7 +171,12 @@ void pn_sync(uint64_t bound) {
                 // Lines in a row, where they run in bulk.
                 const unsigned most = whole_dots_before(pn_next, bound, kRenderSpanLimit);
                 unsigned done = most == 0 ? 0 : render_in_bulk(most);
-                if (done == 0 && most != 0) done = render_span_dots(dots_before_tiles(most));
+                if (done == 0 && most != 0) {
+                    // Up to the next tile, or to the bound within this one.
+                    const unsigned before = dots_before_tiles(most);
+                    done = render_span_piece(before);
+                    if (done == 0) done = render_span_dots(before);
+                }
                 if (done != 0) {
                     pn_next += uint64_t(done) * dot;
                     pn_hr_span_dots += done;

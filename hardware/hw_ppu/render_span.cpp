@@ -5,6 +5,8 @@
 // table picks the copy.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "hardware/hw_apu.h"
@@ -13,6 +15,7 @@
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
 #include "hardware/hw_ppu/pixels.h"
+#include "hardware/hw_ppu/run_check.h"
 #include "hardware/hw_ppu/tiles.h"
 
 using namespace dot_exact;
@@ -20,6 +23,8 @@ using namespace dot_exact;
 uint64_t hr_tail_calls, hr_tail_dots;
 
 namespace {
+
+constexpr unsigned kLastEarlyDot = 252;
 
 // What a span never meets.
 constexpr bool kSkippedDot = false;
@@ -178,9 +183,77 @@ void cpu_tail() {
 
 } // namespace
 
+// The sprite unit's step of each dot of the uniform stretches of the line, first phase and second.
+template <int dot>
+void sprite_dot() {
+    ppu.oam_latch = ppu.oam_buffer;
+    sprite_step<dot, false>();
+    ppu.oam_buffer = ppu.oam_buffer_in;
+}
+
+template <int... dots>
+constexpr std::array<void (*)(), sizeof...(dots)> sprite_dot_table(std::integer_sequence<int, dots...>) {
+    return {sprite_dot<first_dot_like(dots)>...};
+}
+
+constexpr auto kSpriteDots = sprite_dot_table(std::make_integer_sequence<int, kDotsPerLine>());
+
+// Dots `first`-`last` lie in one tile of a stretch where the sprite unit's steps are uniform: between the
+// line's first tile and the rewind for the search, or from the search's second dot to the rewind for the
+// fetches.
+bool piece_fits(unsigned first, unsigned last) {
+    constexpr int kFirstPieceDot = kTileSize + 1;
+    const auto in_stretch = [first, last](int from, int to) {
+        return within(int(first), from, to) && within(int(last), from, to);
+    };
+    const bool uniform = in_stretch(kFirstPieceDot, kRewindForEvaluationDot - 1) ||
+                         in_stretch(kSprite0EvaluationDot, kRewindForFetchesDot - 1);
+    return uniform && (first - 1) / kTileSize == (last - 1) / kTileSize;
+}
+
+// Tells the board of A12 as a dot leaves the bus, as the dot's end does; `clock` is that of the dot.
+void tell_dot_a12(uint64_t clock) {
+    if ((ppu.vbus >> kPatternTableShift & 1) == hw_cart.a12) return;
+    pn_count_a12_offer();
+    hw_cart_ppu_addr_at(ppu.vbus, pn_cycle_of_clock(clock));
+}
+
+// The dots from `first` on, `dots` of them, within one tile: the pixels from the shifters as they stand, then
+// the sprite unit and the fetches dot by dot, neither of which sees the other or the pixels.
+[[gnu::flatten]] void run_span_piece(unsigned first, unsigned dots) {
+    const unsigned missed_shift = pn_tiles_planted_fault == PnTilesFault::kSpanPiece;
+    const unsigned hit = span_piece_pixels(first - 1, dots, missed_shift);
+    const bool a12_heard = hw_cart.ppu_watch && hw_board.a12_changed;
+    const uint64_t clock = ppu.nat.nat_clock;
+    for (unsigned i = 0; i < dots; ++i) {
+        const unsigned dot = first + i;
+        ppu.dot = uint16_t(dot);
+        ppu.overflow_late = ppu.overflow;
+        kSpriteDots[dot]();
+        set_rendering_strobes(int(dot));
+        bg_fetch(fetch_step(dot));
+        if (a12_heard) [[unlikely]]
+            tell_dot_a12(clock + i + 1);
+        if (dot % 2 == 0) bg_commit(int(dot));
+    }
+    if (hit != 0 || ppu.s0hit_pending1 | ppu.s0hit_pending2) [[unlikely]] {
+        for (unsigned i = 1; i <= dots; ++i) {
+            if (i == hit) ppu.s0hit_pending1 = 1;
+            sprite0_second_phase();
+        }
+    } else {
+        ppu.s0hit_late = ppu.s0hit;
+    }
+    ppu.ale = 0;
+    ppu.nat.nat_clock += dots;
+    io_bus_decay_span(dots);
+    hr_dot_kind[kDotRenderSpan] += dots;
+    const unsigned end = first + dots - 1;
+    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(first - 1, kLastEarlyDot);
+}
+
 // Counted here rather than by the caller, which runs every dot and is kept small enough to be inlined.
 void dot_exact::render_clock_dot() {
-    constexpr int kLastEarlyDot = 252;
     ++hr_dot_kind[kDotRenderSpan];
     if (ppu.dot >= kLastEarlyDot) ++hr_dot_kind[kDotKindRenderLate];
     kDotCode[ppu.dot + 1].first_phase();
@@ -195,7 +268,6 @@ void dot_exact::render_span_half_dot() {
 }
 
 unsigned dot_exact::render_span_dots(unsigned most) {
-    constexpr unsigned kLastEarlyDot = 252;
     const unsigned start = ppu.dot;
     unsigned done = 0;
     for (; done < most && dot_kind == kDotRenderSpan && ppu.dot != kLastDot; ++done)
@@ -207,7 +279,6 @@ unsigned dot_exact::render_span_dots(unsigned most) {
 }
 
 unsigned dot_exact::pre_render_span_dots(unsigned most) {
-    constexpr unsigned kLastEarlyDot = 252;
     const unsigned start = ppu.dot;
     unsigned done = 0;
     for (; done < most && ppu.dot != kLastDot; ++done) {
@@ -231,4 +302,90 @@ bool reference_ppu_clock_cpu_tail(unsigned alignment) {
     if (dot_kind != kDotRenderSpan || ppu.dot + kDotsPerCycle > kLastDot) return false;
     kTails[alignment]();
     return true;
+}
+
+unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned missed_shift) {
+    const bool left_column = first_x < unsigned(kTileSize);
+    const bool background_shown = ppu.show_bg && (!left_column || ppu.show_bg8);
+    const bool sprites_shown = ppu.show_spr && (!left_column || ppu.show_spr8);
+    const bool sprites_loaded = std::bit_cast<uint64_t>(load_slots(ppu.spr_lo) | load_slots(ppu.spr_hi)) != 0;
+    const unsigned scrolled = 2 * ppu.fine_x;
+    const unsigned latch = ppu.attr_latch;
+    const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
+    const uint16_t emphasis = uint16_t(output_emphasis() << kIndexEmphasisShift);
+    const uint32_t pattern = load_shifter(kPatternShifter), attributes = load_shifter(kAttributeShifter);
+    // Pixel i reads the shifters after i shifts, at `scrolled` from the top: the pattern's bits that were
+    // there, and the attributes' from the low word on, then those shifted in from the latch.
+    constexpr uint32_t kEveryPixel = 0x5555;
+    const uint32_t patterns = pattern << scrolled;
+    const uint32_t palettes = ((attributes & 0xFFFF) << 16 | latch * kEveryPixel) << scrolled;
+    uint32_t stages;
+    std::memcpy(&stages, ppu.color, sizeof stages);
+    uint8_t opaque[kTileSize];
+    uint16_t out[kTileSize];
+    unsigned hit = 0;
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned shifts = i - (i != 0 ? missed_shift : 0);
+        const unsigned pixel = patterns << 2 * shifts >> 30;
+        const unsigned background =
+            background_shown && pixel != 0 ? (palettes << 2 * shifts >> 30) << 2 | pixel : 0;
+        opaque[i] = background != 0;
+        unsigned shown = background;
+        if (sprites_loaded) [[unlikely]] {
+            const unsigned slot = sprites_shown ? front_sprite(false) : kSpriteSlots;
+            if (slot != kSpriteSlots) {
+                // As `sprite_over` has it (the piece never holds the line's last pixel); the hit reaches the
+                // flags in the caller's second phases.
+                const unsigned sprite = sprite_pixel(slot);
+                shown = sprite;
+                if (background != 0) {
+                    if (slot == 0 && ppu.cur_has_s0 && ppu.can_s0hit) {
+                        hit = i + 1;
+                        ppu.can_s0hit = 0;
+                    }
+                    if (ppu.spr_attr[slot] & kSpriteBehind) shown = background;
+                }
+            }
+            shift_sprites(false);
+        }
+        stages = stages << 8 | (ppu.palette[shown] & kColourMask);
+        out[i] = uint16_t((uint8_t(stages >> 24) & grey) | emphasis);
+    }
+    std::memcpy(ppu.color, &stages, sizeof stages);
+    // The high plane's serial input is tied high, as `shift_background` has it, and the attributes' fed from
+    // the latch.
+    const unsigned shifted = 2 * (count - missed_shift);
+    const uint32_t filled = (uint32_t(1) << shifted) - 1;
+    store_shifter(kPatternShifter, pattern << shifted | (0xAAAAAAAA & filled));
+    store_shifter(kAttributeShifter, attributes << shifted | (latch * 0x55555555u & filled));
+    // Empty slots only count down.
+    if (!sprites_loaded)
+        for (uint8_t& x : ppu.spr_x)
+            x = uint8_t(x - std::min(x, uint8_t(count)));
+    if (!ppu_picture_skipped) [[likely]] {
+        std::memcpy(hw_frame_bg + pixel_number(first_x), opaque, count);
+        // Dot d shows pixel d - 4.
+        const unsigned first_dot = first_x + 1, last_dot = first_x + count;
+        const unsigned from = std::max(first_dot, unsigned(kFirstOutputDot));
+        if (from <= last_dot)
+            std::memcpy(hw_frame_index + pixel_number(from - kFirstOutputDot), out + (from - first_dot),
+                        (last_dot - from + 1) * sizeof *out);
+    }
+    return hit;
+}
+
+unsigned dot_exact::render_span_piece(unsigned most) {
+    const unsigned first = ppu.dot + 1u;
+    const unsigned dots = std::min(most, unsigned(kTileSize) - ppu.dot % kTileSize);
+    if (!pn_tiles_enabled || dot_kind != kDotRenderSpan || dots < 2 || !piece_fits(first, first + dots - 1) ||
+        hw_board.ppu_address || hw_board.ppu_read_ended || hw_zapper.port != 0 || cyc_background_enabled)
+        return 0;
+    const auto run = [first](unsigned n) {
+        run_span_piece(first, n);
+        return n;
+    };
+    if (pn_tiles_checked) [[unlikely]]
+        return checked_run(run, render_span_dots, dots, "span piece");
+    return run(dots);
 }

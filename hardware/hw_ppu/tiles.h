@@ -76,6 +76,7 @@ enum class PnTilesFault : uint8_t {
     kReadPath,      // after a read of a register but $2007 the next dot takes the blank path, whatever it is
     kPairPlane,     // the decode of two tiles at a time gives the second the first one's high plane
     kSpriteHalf,    // the compose of sixteen pixels at a time gives sprites the background's palettes
+    kSpanPiece,     // a piece of a tile run in one go misses the background's shift of its first dot
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

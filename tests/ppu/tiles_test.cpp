@@ -180,8 +180,9 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // pre-render line that leaves out the copies of the vertical scroll, a line start that leaves out a shift of
 // the background, pieces of a line's end that misplace their sprites where a program polls $2002, a colour
 // shuffle that looks the sprites' colours up in the background's half of the palette, a decode of two tiles
-// at a time that gives both the first one's high plane, and a compose of sixteen pixels at a time that gives
-// the sprites the background's palettes.
+// at a time that gives both the first one's high plane, a compose of sixteen pixels at a time that gives
+// the sprites the background's palettes, and pieces of tiles where a program polls $2002 that miss a shift of
+// the background.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -212,6 +213,7 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kLinePiece, read_bytes(program_path("mmc3_polling")), 60},
         {PnTilesFault::kPairPlane, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kSpriteHalf, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kSpanPiece, read_bytes(program_path("mmc3_polling")), 60},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
