@@ -33,14 +33,14 @@ AudioFilterCoefficients filter_coefficients(int32_t rate) {
     };
 }
 
-double run_high_pass(AudioHighPass& filter, double coefficient, double in) {
+[[gnu::always_inline]] inline double run_high_pass(AudioHighPass& filter, double coefficient, double in) {
     filter.out = (filter.out + in - filter.in) * coefficient;
     filter.in = in;
     return filter.out;
 }
 
-double run_filters(double value) {
-    AudioFilters& filters = audio.filters;
+// `filters` may be a copy that the caller keeps in registers over many samples.
+[[gnu::always_inline]] inline double run_filters(AudioFilters& filters, double value) {
     const AudioFilterCoefficients& coefficients = audio.coefficients;
 
     const double above_90 = run_high_pass(filters.nes_hp90, coefficients.nes_hp90, value);
@@ -55,6 +55,13 @@ uint32_t ring_next(uint32_t position) {
     return (position + 1) % kAudioRingSize;
 }
 
+[[gnu::always_inline]] inline void emit_with(AudioFilters& filters, double value) {
+    const double sample = std::clamp<double>(run_filters(filters, value) * kFullScale, INT16_MIN, INT16_MAX);
+    audio.ring[audio.ring_write] = static_cast<int16_t>(sample);
+    audio.ring_write = ring_next(audio.ring_write);
+    if (audio.ring_write == audio.ring_read) audio.ring_read = ring_next(audio.ring_read);
+}
+
 } // namespace
 
 void audio_power_on() {
@@ -65,11 +72,16 @@ void audio_power_on() {
 }
 
 [[gnu::noinline]] void audio_emit(double value) {
-    const double sample = std::clamp<double>(run_filters(value) * kFullScale, INT16_MIN, INT16_MAX);
-    audio.ring[audio.ring_write] = static_cast<int16_t>(sample);
-    audio.ring_write = ring_next(audio.ring_write);
-    if (audio.ring_write == audio.ring_read) audio.ring_read = ring_next(audio.ring_read);
+    emit_with(audio.filters, value);
     ++synthesis_samples;
+}
+
+void audio_emit_all(std::span<const double> values) {
+    AudioFilters filters = audio.filters;
+    for (const double value : values)
+        emit_with(filters, value);
+    audio.filters = filters;
+    synthesis_samples += values.size();
 }
 
 void apu_audio_enable(bool on, int32_t rate) {

@@ -37,6 +37,8 @@ void apu_units_power_on();
 
 // --- step.cpp ---
 
+// The tone channels' part of a step with audio on, and the cycle's output.
+void sound_step();
 // The units that run with audio on or off, together; skipping them also keeps `put` in step.
 uint32_t apu_observable_quiet_cycles();
 void apu_observable_skip(uint32_t cycles);
@@ -129,6 +131,9 @@ void oam_dma_start(uint8_t page);
 // With audio on: how many of the next `cycles` leave every level and flag alone, and running that many.
 uint32_t constant_output_cycles(uint32_t cycles);
 void constant_output_run(uint32_t cycles);
+// In a catch-up with audio on: runs as many of the next `cycles` as the units that run with audio off leave
+// alone, the tone channels' steps among them one by one, and returns how many that was.
+uint32_t tone_stretch_run(uint32_t cycles);
 
 // --- batch.cpp ---
 
