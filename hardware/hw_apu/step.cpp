@@ -6,8 +6,8 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 
-void sound_step() {
-    tones_step();
+void sound_step(bool with_noise) {
+    tones_step(with_noise);
     mixer_update();
     const double level = voice_busy ? audio.mix : audio.mix + hw_cart_audio_level();
     if (audio.unobserved)

@@ -38,7 +38,7 @@ void apu_units_power_on();
 // --- step.cpp ---
 
 // The tone channels' part of a step with audio on, and the cycle's output.
-void sound_step();
+void sound_step(bool with_noise = true);
 // The units that run with audio on or off, together; skipping them also keeps `put` in step.
 uint32_t apu_observable_quiet_cycles();
 void apu_observable_skip(uint32_t cycles);
@@ -77,9 +77,13 @@ void tones_power_on();
 void tones_write(unsigned channel, unsigned tone_register, uint8_t value);
 void tones_quarter_frame();
 void tones_half_frame();
-void tones_step();
+// `with_noise` false leaves the noise channel to tones_skip_noise: while it is silent it changes no level, so
+// a stretch may run it in one go.
+void tones_step(bool with_noise = true);
 uint32_t tones_quiet_cycles();
-void tones_skip(uint32_t cycles);
+void tones_skip(uint32_t cycles, bool with_noise = true);
+bool tones_noise_silent();
+void tones_skip_noise(uint32_t cycles);
 // A channel changes its level every few cycles.
 bool tones_changing_fast();
 // Output levels.
