@@ -39,7 +39,8 @@ AudioFilterCoefficients filter_coefficients(int32_t rate) {
     return filter.out;
 }
 
-// `filters` may be a copy that the caller keeps in registers over many samples.
+// `filters` may be a copy that the caller keeps in registers over many samples; `console` is audio.console.
+template <int console>
 [[gnu::always_inline]] inline double run_filters(AudioFilters& filters, double value) {
     const AudioFilterCoefficients& coefficients = audio.coefficients;
 
@@ -48,15 +49,17 @@ AudioFilterCoefficients filter_coefficients(int32_t rate) {
     filters.nes_lp_out += (above_440 - filters.nes_lp_out) * coefficients.nes_lp;
 
     const double famicom = run_high_pass(filters.fc_hp, coefficients.fc_hp, value);
-    return audio.console == kConsoleFamicom ? famicom : filters.nes_lp_out;
+    return console == kConsoleFamicom ? famicom : filters.nes_lp_out;
 }
 
 uint32_t ring_next(uint32_t position) {
     return (position + 1) % kAudioRingSize;
 }
 
+template <int console>
 [[gnu::always_inline]] inline void emit_with(AudioFilters& filters, double value) {
-    const double sample = std::clamp<double>(run_filters(filters, value) * kFullScale, INT16_MIN, INT16_MAX);
+    const double filtered = run_filters<console>(filters, value);
+    const double sample = std::clamp<double>(filtered * kFullScale, INT16_MIN, INT16_MAX);
     audio.ring[audio.ring_write] = static_cast<int16_t>(sample);
     audio.ring_write = ring_next(audio.ring_write);
     if (audio.ring_write == audio.ring_read) audio.ring_read = ring_next(audio.ring_read);
@@ -72,14 +75,18 @@ void audio_power_on() {
 }
 
 [[gnu::noinline]] void audio_emit(double value) {
-    emit_with(audio.filters, value);
-    ++synthesis_samples;
+    audio_emit_all({&value, 1});
 }
 
 void audio_emit_all(std::span<const double> values) {
     AudioFilters filters = audio.filters;
-    for (const double value : values)
-        emit_with(filters, value);
+    if (audio.console == kConsoleFamicom) {
+        for (const double value : values)
+            emit_with<kConsoleFamicom>(filters, value);
+    } else {
+        for (const double value : values)
+            emit_with<kConsoleNes>(filters, value);
+    }
     audio.filters = filters;
     synthesis_samples += values.size();
 }
@@ -98,12 +105,16 @@ void apu_audio_enable(bool on, int32_t rate) {
     mixer_build_tables();
 }
 
+// Up to the ring's end, then on from its start.
 size_t apu_audio_read(int16_t* samples, size_t count) {
     apu_operation_sync();
     size_t read = 0;
-    for (; read < count && audio.ring_read != audio.ring_write; ++read) {
-        samples[read] = audio.ring[audio.ring_read];
-        audio.ring_read = ring_next(audio.ring_read);
+    while (read < count && audio.ring_read != audio.ring_write) {
+        const uint32_t end = audio.ring_write > audio.ring_read ? audio.ring_write : kAudioRingSize;
+        const size_t run = std::min<size_t>(count - read, end - audio.ring_read);
+        std::copy_n(audio.ring + audio.ring_read, run, samples + read);
+        read += run;
+        audio.ring_read = (audio.ring_read + run) % kAudioRingSize;
     }
     return read;
 }
