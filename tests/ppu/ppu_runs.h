@@ -22,8 +22,8 @@ uint64_t mix_record(uint64_t hash, const Record& record) {
         hash, std::hash<std::string_view>()({reinterpret_cast<const char*>(&record), sizeof record}));
 }
 
-// Everything a frame leaves: the machine's hashes (which bring the renderer and the APU up to date first), the
-// frame outputs, the whole PPU and APU records and the trace of every instruction.
+// Everything a frame leaves: the machine's hashes (which bring the renderer and the APU up to date first),
+// the frame outputs, the whole PPU and APU records and the trace of every instruction.
 inline uint64_t frame_fingerprint() {
     uint64_t hash = cyc_trace_mix(cyc_hw_state_hash(), cyc_mem_state_hash());
     hash = mix_record(hash, ppu);

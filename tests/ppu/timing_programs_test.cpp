@@ -1,13 +1,13 @@
 // Our programs on every PPU: the picture-native renderer, its hand-overs and the clocked PPU's general path
-// must leave every record, trace and frame output as the clocked dot-exact PPU does, frame after frame. The
-// timing programs put their accesses where a fast path is most likely to go wrong: mid-line register writes,
-// sprite 0 at every X, crowds of 8x16 sprites, MMC3 splits, and the lines at the bottom of the frame with
-// extra scanlines too.
+// must leave every record, trace, frame output and sound as the clocked dot-exact PPU beside a stepped APU
+// does, frame after frame. The timing programs put their accesses where a fast path is most likely to go
+// wrong: mid-line register writes, sprite 0 at every X, crowds of 8x16 sprites, MMC3 splits, and the lines at
+// the bottom of the frame with extra scanlines too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
