@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "hardware/cyc_machine.h"
 
@@ -71,8 +72,9 @@ extern uint8_t audio_mute_mask; // bit n silences ApuChannel n
 extern bool voice_busy;
 
 void audio_power_on();
-// One output sample through the filters into the ring.
+// One output sample through the filters into the ring, or several in turn.
 void audio_emit(double value);
+void audio_emit_all(std::span<const double> values);
 
 // --- synthesis.cpp ---
 

@@ -33,14 +33,15 @@ AudioFilterCoefficients filter_coefficients(int32_t rate) {
     };
 }
 
-double run_high_pass(AudioHighPass& filter, double coefficient, double in) {
+[[gnu::always_inline]] inline double run_high_pass(AudioHighPass& filter, double coefficient, double in) {
     filter.out = (filter.out + in - filter.in) * coefficient;
     filter.in = in;
     return filter.out;
 }
 
-double run_filters(double value) {
-    AudioFilters& filters = audio.filters;
+// `filters` may be a copy that the caller keeps in registers over many samples; `console` is audio.console.
+template <int console>
+[[gnu::always_inline]] inline double run_filters(AudioFilters& filters, double value) {
     const AudioFilterCoefficients& coefficients = audio.coefficients;
 
     const double above_90 = run_high_pass(filters.nes_hp90, coefficients.nes_hp90, value);
@@ -48,11 +49,20 @@ double run_filters(double value) {
     filters.nes_lp_out += (above_440 - filters.nes_lp_out) * coefficients.nes_lp;
 
     const double famicom = run_high_pass(filters.fc_hp, coefficients.fc_hp, value);
-    return audio.console == kConsoleFamicom ? famicom : filters.nes_lp_out;
+    return console == kConsoleFamicom ? famicom : filters.nes_lp_out;
 }
 
 uint32_t ring_next(uint32_t position) {
     return (position + 1) % kAudioRingSize;
+}
+
+template <int console>
+[[gnu::always_inline]] inline void emit_with(AudioFilters& filters, double value) {
+    const double filtered = run_filters<console>(filters, value);
+    const double sample = std::clamp<double>(filtered * kFullScale, INT16_MIN, INT16_MAX);
+    audio.ring[audio.ring_write] = static_cast<int16_t>(sample);
+    audio.ring_write = ring_next(audio.ring_write);
+    if (audio.ring_write == audio.ring_read) audio.ring_read = ring_next(audio.ring_read);
 }
 
 } // namespace
@@ -65,11 +75,20 @@ void audio_power_on() {
 }
 
 [[gnu::noinline]] void audio_emit(double value) {
-    const double sample = std::clamp<double>(run_filters(value) * kFullScale, INT16_MIN, INT16_MAX);
-    audio.ring[audio.ring_write] = static_cast<int16_t>(sample);
-    audio.ring_write = ring_next(audio.ring_write);
-    if (audio.ring_write == audio.ring_read) audio.ring_read = ring_next(audio.ring_read);
-    ++synthesis_samples;
+    audio_emit_all({&value, 1});
+}
+
+void audio_emit_all(std::span<const double> values) {
+    AudioFilters filters = audio.filters;
+    if (audio.console == kConsoleFamicom) {
+        for (const double value : values)
+            emit_with<kConsoleFamicom>(filters, value);
+    } else {
+        for (const double value : values)
+            emit_with<kConsoleNes>(filters, value);
+    }
+    audio.filters = filters;
+    synthesis_samples += values.size();
 }
 
 void apu_audio_enable(bool on, int32_t rate) {
@@ -86,12 +105,16 @@ void apu_audio_enable(bool on, int32_t rate) {
     mixer_build_tables();
 }
 
+// Up to the ring's end, then on from its start.
 size_t apu_audio_read(int16_t* samples, size_t count) {
     apu_operation_sync();
     size_t read = 0;
-    for (; read < count && audio.ring_read != audio.ring_write; ++read) {
-        samples[read] = audio.ring[audio.ring_read];
-        audio.ring_read = ring_next(audio.ring_read);
+    while (read < count && audio.ring_read != audio.ring_write) {
+        const uint32_t end = audio.ring_write > audio.ring_read ? audio.ring_write : kAudioRingSize;
+        const size_t run = std::min<size_t>(count - read, end - audio.ring_read);
+        std::copy_n(audio.ring + audio.ring_read, run, samples + read);
+        read += run;
+        audio.ring_read = (audio.ring_read + run) % kAudioRingSize;
     }
     return read;
 }

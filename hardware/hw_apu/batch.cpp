@@ -32,18 +32,14 @@ const char* decline_reason() {
 }
 
 uint32_t next_deadline() {
-    if (apu.oam_dma || apu.dmc_dma || apu.dmc_dma_cooldown != 0 || dmc_switching()) return 1;
+    if (apu.dmc_dma || apu.dmc_dma_cooldown != 0 || dmc_switching()) return 1;
     return std::min({kLongestDeadline, frame_counter_cycles_to_irq(), dmc_cycles_to_request()});
 }
 
 // Runs those of the next `cycles` that come before the next event, and returns how many they were. With audio
 // off there is no output to hold constant: the cycles only count down, and the statistics take them as steps.
 uint32_t run_quiet_cycles(uint32_t cycles) {
-    if (audio.on) {
-        const uint32_t span = constant_output_cycles(cycles);
-        if (span != 0) constant_output_run(span);
-        return span;
-    }
+    if (audio.on) return tone_stretch_run(cycles);
     const uint32_t quiet = std::min(cycles, apu_observable_quiet_cycles());
     if (quiet != 0) apu_observable_skip(quiet);
     hr_apu_count_cycles(quiet);

@@ -8,16 +8,30 @@ namespace {
 
 constexpr uint16_t kOamDataRegister = 0x2004;
 
-// The APU stands still during extra scanlines, so the cycle counter has to supply the rhythm there.
+// The APU stands still during extra scanlines, so the cycle counter has to supply the rhythm there. A batched
+// APU that is behind has each of its pending steps still to turn `put`.
 bool is_put_cycle() {
-    return hw_extra_timing.active ? hw.cycles % 2 != 0 : apu.put != 0;
+    return hw_extra_timing.active ? hw.cycles % 2 != 0 : (apu.put ^ (apu_operation_pending & 1)) != 0;
+}
+
+// The DMC's DMA meets the DMC's own steps: it runs on an APU brought up to date. The OAM's alone touches no
+// unit that the APU steps, and the deadline brings in the DMC's next request on the cycle that it is made, so
+// a batched APU may stay behind through the whole transfer.
+bool dmc_involved() {
+    return apu.dmc_dma || apu.dmc_dma_cooldown != 0 || dmc_switching();
+}
+
+// Brings a batched APU up to date where the DMC's DMA is under way or its request is due.
+void sync_for_dma() {
+    apu_operation_sync_if_due();
+    if (dmc_involved()) apu_operation_sync();
 }
 
 // A read of a PPU register runs the clock into the next APU step, which must come before what the DMA does
 // with the result in batched mode too.
 uint8_t bus_read(uint16_t address) {
     const uint8_t value = hw_bus_read(address);
-    apu_operation_sync();
+    sync_for_dma();
     return value;
 }
 
@@ -99,7 +113,7 @@ bool dma_wants_cycle() {
 }
 
 [[gnu::noinline]] void dma_cycle() {
-    apu_operation_sync();
+    sync_for_dma();
     if (cyc_trace_enabled) cyc_trace_dma(false);
 
     const bool put = is_put_cycle();

@@ -166,13 +166,44 @@ void dmc_step() {
     }
 }
 
+namespace {
+
+// With no byte to come and none to play, the output clocks only shift an empty shifter and count its bits:
+// they change no level and ask for nothing.
+bool dmc_idle() {
+    return apu.dmc_bytes == 0 && apu.dmc_silent && apu.dmc_out_silent && !apu.dmc_have_buffer &&
+           apu.dmc_timer != 0 && apu.dmc_timer % kCyclesPerGet == 0 && apu.dmc_rate != 0 &&
+           apu.dmc_rate % kCyclesPerGet == 0;
+}
+
+// The output clocks of `gets` get cycles of an idle DMC, at once.
+void run_idle_clocks(uint32_t gets) {
+    const uint32_t gets_to_clock = apu.dmc_timer / kCyclesPerGet;
+    if (gets < gets_to_clock) {
+        apu.dmc_timer -= kCyclesPerGet * gets;
+        return;
+    }
+    const uint32_t gets_per_clock = apu.dmc_rate / kCyclesPerGet;
+    const uint32_t after_first = gets - gets_to_clock;
+    const uint32_t clocks = 1 + after_first / gets_per_clock;
+    apu.dmc_timer = apu.dmc_rate - kCyclesPerGet * (after_first % gets_per_clock);
+    apu.dmc_shifter = clocks < kDmcBitsPerByte ? apu.dmc_shifter >> clocks : 0;
+    apu.dmc_bits = (apu.dmc_bits + kDmcBitsPerByte - 1 - clocks % kDmcBitsPerByte) % kDmcBitsPerByte + 1;
+}
+
+} // namespace
+
 uint32_t dmc_quiet_cycles() {
     if (dmc_switching() || apu.dmc_dma_cooldown != 0) return 0;
+    if (dmc_idle()) return kQuietForever;
     return cycles_to_output_clock() - 1;
 }
 
 void dmc_skip(uint32_t cycles) {
-    apu.dmc_timer -= kCyclesPerGet * apu_get_cycles(cycles);
+    if (dmc_idle())
+        run_idle_clocks(apu_get_cycles(cycles));
+    else
+        apu.dmc_timer -= kCyclesPerGet * apu_get_cycles(cycles);
 }
 
 bool dmc_switching() {

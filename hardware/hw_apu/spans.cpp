@@ -42,3 +42,33 @@ void constant_output_run(uint32_t cycles) {
     ++apu_native_event_spans;
     apu_native_event_cycles += cycles;
 }
+
+// The other units only count through the stretch, so they take it in one go first, and so does a silent noise
+// channel; the tone channels then run it from the same `put`, which they turn as stepping would.
+uint32_t tone_stretch_run(uint32_t cycles) {
+    const uint32_t stretch = std::min(cycles, apu_observable_quiet_cycles());
+    if (stretch == 0) return 0;
+    const uint8_t put = apu.put;
+    apu_observable_skip(stretch);
+    apu.put = put;
+    const bool with_noise = !tones_noise_silent();
+    if (!with_noise) tones_skip_noise(stretch);
+
+    for (uint32_t left = stretch;;) {
+        const uint32_t span = mixer_is_current() ? std::min(left, tones_quiet_cycles()) : 0;
+        if (span != 0) {
+            tones_skip(span, with_noise);
+            apu.put ^= span & 1;
+            output_mix(span);
+            ++apu_native_event_spans;
+            apu_native_event_cycles += span;
+            left -= span;
+            if (left == 0) break;
+        }
+        hr_apu_count_cycles(1);
+        sound_step(with_noise);
+        apu.put ^= 1;
+        if (--left == 0) break;
+    }
+    return stretch;
+}

@@ -6,10 +6,8 @@
 #include "hardware/hw_machine.h"
 #include "hardware/hw_mapper.h"
 
-namespace {
-
-[[gnu::noinline]] void sound_step() {
-    tones_step();
+void sound_step(bool with_noise) {
+    tones_step(with_noise);
     mixer_update();
     const double level = voice_busy ? audio.mix : audio.mix + hw_cart_audio_level();
     if (audio.unobserved)
@@ -17,8 +15,6 @@ namespace {
     else
         audio_output_cycle(level);
 }
-
-} // namespace
 
 // Out of line, so that the clock's tick 0 stays small while the APU is batched.
 [[gnu::noinline]] void apu_cycle() {

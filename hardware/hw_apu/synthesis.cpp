@@ -21,14 +21,39 @@ void box_add(double level, uint32_t cycles) {
     box = {.phase = box.phase - audio.cycles_per_sample, .sum = 0, .count = 0};
 }
 
+// The whole cycles that reach a boundary `distance` away: at least one. Below `cycles` of a run.
+uint32_t cycles_to_reach(double distance) {
+    if (!(distance > 1)) return 1;
+    const auto whole = static_cast<uint32_t>(distance);
+    return whole + (whole < distance);
+}
+
+// Adds as box_add would, chunk by chunk, and sends the samples that the run completes through the filters
+// together.
 void box_run(double level, uint32_t cycles) {
+    constexpr size_t kBatch = 64;
+    double samples[kBatch];
+    size_t made = 0;
+    AudioBox box = audio.box;
+    const double period = audio.cycles_per_sample;
     while (cycles != 0) {
-        const double to_boundary = audio.cycles_per_sample - audio.box.phase;
-        const uint32_t chunk =
-            to_boundary < cycles ? static_cast<uint32_t>(std::max(1.0, std::ceil(to_boundary))) : cycles;
-        box_add(level, chunk);
+        const double to_boundary = period - box.phase;
+        const uint32_t chunk = to_boundary < cycles ? cycles_to_reach(to_boundary) : cycles;
+        box.count += chunk;
+        box.sum += level * chunk;
+        box.phase += chunk;
         cycles -= chunk;
+        if (box.phase < period) continue;
+
+        samples[made++] = box.sum / box.count;
+        box = {.phase = box.phase - period, .sum = 0, .count = 0};
+        if (made == kBatch) {
+            audio_emit_all({samples, made});
+            made = 0;
+        }
     }
+    audio.box = box;
+    audio_emit_all({samples, made});
 }
 
 // --- Band-limited synthesis ---

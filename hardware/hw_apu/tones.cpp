@@ -229,12 +229,12 @@ void tones_half_frame() {
         clock_sweep(channel);
 }
 
-void tones_step() {
+void tones_step(bool with_noise) {
     if (!apu.put) {
         for (const unsigned channel : kPulses)
             if (run_pulse(apu.pulse[channel], 1) && pulse_sounding(channel)) audio.levels_changed = true;
     }
-    if (run_noise(1) && noise_sounding()) audio.levels_changed = true;
+    if (with_noise && run_noise(1) && noise_sounding()) audio.levels_changed = true;
 
     run_triangle(1);
     if (const uint8_t level = triangle_output(); level != apu.triangle.level) {
@@ -255,11 +255,19 @@ uint32_t tones_quiet_cycles() {
     return quiet;
 }
 
-void tones_skip(uint32_t cycles) {
+void tones_skip(uint32_t cycles, bool with_noise) {
     for (ApuPulse& pulse : apu.pulse)
         run_pulse(pulse, apu_get_cycles(cycles));
-    run_noise(cycles);
+    if (with_noise) run_noise(cycles);
     run_triangle(cycles);
+}
+
+bool tones_noise_silent() {
+    return !noise_sounding();
+}
+
+void tones_skip_noise(uint32_t cycles) {
+    run_noise(cycles);
 }
 
 bool tones_changing_fast() {

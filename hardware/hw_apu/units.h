@@ -37,6 +37,8 @@ void apu_units_power_on();
 
 // --- step.cpp ---
 
+// The tone channels' part of a step with audio on, and the cycle's output.
+void sound_step(bool with_noise = true);
 // The units that run with audio on or off, together; skipping them also keeps `put` in step.
 uint32_t apu_observable_quiet_cycles();
 void apu_observable_skip(uint32_t cycles);
@@ -75,9 +77,13 @@ void tones_power_on();
 void tones_write(unsigned channel, unsigned tone_register, uint8_t value);
 void tones_quarter_frame();
 void tones_half_frame();
-void tones_step();
+// `with_noise` false leaves the noise channel to tones_skip_noise: while it is silent it changes no level, so
+// a stretch may run it in one go.
+void tones_step(bool with_noise = true);
 uint32_t tones_quiet_cycles();
-void tones_skip(uint32_t cycles);
+void tones_skip(uint32_t cycles, bool with_noise = true);
+bool tones_noise_silent();
+void tones_skip_noise(uint32_t cycles);
 // A channel changes its level every few cycles.
 bool tones_changing_fast();
 // Output levels.
@@ -129,6 +135,9 @@ void oam_dma_start(uint8_t page);
 // With audio on: how many of the next `cycles` leave every level and flag alone, and running that many.
 uint32_t constant_output_cycles(uint32_t cycles);
 void constant_output_run(uint32_t cycles);
+// In a catch-up with audio on: runs as many of the next `cycles` as the units that run with audio off leave
+// alone, the tone channels' steps among them one by one, and returns how many that was.
+uint32_t tone_stretch_run(uint32_t cycles);
 
 // --- batch.cpp ---
 

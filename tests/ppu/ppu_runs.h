@@ -7,6 +7,7 @@
 
 #include "hardware/cyc_machine.h"
 #include "hardware/cyc_mod_slots.h"
+#include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
 #include "hardware/hw_ppu.h"
 #include "native/cyc_trace.h"
@@ -21,11 +22,12 @@ uint64_t mix_record(uint64_t hash, const Record& record) {
         hash, std::hash<std::string_view>()({reinterpret_cast<const char*>(&record), sizeof record}));
 }
 
-// Everything a frame leaves: the machine's hashes (which bring the renderer up to date first), the frame
-// outputs, the whole PPU record and the trace of every instruction.
+// Everything a frame leaves: the machine's hashes (which bring the renderer and the APU up to date first),
+// the frame outputs, the whole PPU and APU records and the trace of every instruction.
 inline uint64_t frame_fingerprint() {
     uint64_t hash = cyc_trace_mix(cyc_hw_state_hash(), cyc_mem_state_hash());
     hash = mix_record(hash, ppu);
+    hash = mix_record(hash, apu);
     hash = mix_record(hash, hw_frame_index);
     hash = mix_record(hash, hw_frame_bg);
     hash = mix_record(hash, hw_frame_lines);

@@ -1,12 +1,13 @@
 // Our programs on every PPU: the picture-native renderer, its hand-overs and the clocked PPU's general path
-// must leave every record, trace and frame output as the clocked dot-exact PPU does, frame after frame. The
-// timing programs put their accesses where a fast path is most likely to go wrong: mid-line register writes,
-// sprite 0 at every X, crowds of 8x16 sprites, MMC3 splits, and the lines at the bottom of the frame with
-// extra scanlines too.
+// must leave every record, trace, frame output and sound as the clocked dot-exact PPU beside a stepped APU
+// does, frame after frame. The timing programs put their accesses where a fast path is most likely to go
+// wrong: mid-line register writes, sprite 0 at every X, crowds of 8x16 sprites, MMC3 splits, and the lines at
+// the bottom of the frame with extra scanlines too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ namespace test {
 namespace {
 
 constexpr int kFrames = 600;
+constexpr int32_t kSampleRate = 48000;
 
 struct Program {
     const char* name;
@@ -49,11 +51,20 @@ void observe() {
     seen_by_observer = cyc_trace_mix(seen_by_observer, cyc_hw_state_hash() ^ cyc_cycle_count());
 }
 
-// The frame's fingerprint and the CPU, the cycle count and what the observer saw.
+// The sound that the frame made, when audio is on.
+uint64_t samples_hash() {
+    uint64_t hash = 0;
+    int16_t block[1024];
+    while (const size_t count = cyc_audio_read(block, std::size(block)))
+        hash = cyc_hash_fold_all(hash, std::span(block, count));
+    return hash;
+}
+
+// The frame's fingerprint and sound, and the CPU, the cycle count and what the observer saw.
 uint64_t full_fingerprint() {
     CycCpuState cpu;
     cyc_cpu_state(&cpu);
-    uint64_t hash = frame_fingerprint();
+    uint64_t hash = cyc_trace_mix(frame_fingerprint(), samples_hash());
     hash = cyc_trace_mix(hash, uint64_t(cpu.pc) << 48 | uint64_t(cpu.a) << 40 | uint64_t(cpu.x) << 32 |
                                    uint64_t(cpu.y) << 24 | uint64_t(cpu.s) << 16 | uint64_t(cpu.p) << 8 |
                                    uint64_t(cpu.nmi_pending) << 1 | uint64_t(cpu.irq_pending));
@@ -61,13 +72,21 @@ uint64_t full_fingerprint() {
     return cyc_trace_mix(hash, seen_by_observer);
 }
 
-// `traced`: with the trace on, which every cycle records, so that the hashes take in every access.
+// `traced`: with the trace on, which every cycle records, so that the hashes take in every access; and with
+// audio on, so that the tone channels and the sound run too.
 Played play(const Program& program, PpuTestMode mode, PowerOn power_on, bool traced = true) {
     const PpuTestMode before = ppu_test_mode();
     ppu_test_set_mode(mode);
     ppu_shortcuts_enabled = mode != PpuTestMode::kPerDot;
     boot(read_bytes(program_path(program.name)), power_on);
     ppu_test_set_mode(before);
+    // The reference is the cycle-by-cycle model throughout: its APU steps every cycle too.
+    if (mode == PpuTestMode::kDotExact) {
+        EXPECT_TRUE(cyc_apu_operation_select(false));
+    }
+    if (traced) {
+        EXPECT_TRUE(cyc_audio_enable(kSampleRate));
+    }
     Played run;
     run.native_at_power_on = ppu_native_on;
     EXPECT_TRUE(cyc_set_extra_scanlines(program.extra_lines));
