@@ -14,10 +14,12 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include <emmintrin.h>
+#include <smmintrin.h>
 #include <tmmintrin.h>
 
 #include "hardware/hw_machine.h"
@@ -33,7 +35,8 @@ bool pn_tiles_checked;
 PnTilesFault pn_tiles_planted_fault = PnTilesFault::kNone;
 PnColourLookup pn_colour_lookup = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") ? PnColourLookup::kShuffle : PnColourLookup::kTable;
+    const bool shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+    return shuffles ? PnColourLookup::kShuffle : PnColourLookup::kTable;
 }();
 uint64_t pn_tile_check_failures;
 uint64_t pn_hr_tile_dots, pn_hr_line_end_dots;
@@ -73,10 +76,12 @@ bool board_hears_a12() {
 }
 
 // A change of A12 to `level` on the dot of `nat_clock` value `clock`, in that dot's CPU cycle.
-void tell_a12(unsigned level, uint64_t clock) {
-    if (level == hw_cart.a12) return;
+// Returns whether the board was told: only then may it have moved its banks.
+bool tell_a12(unsigned level, uint64_t clock) {
+    if (level == hw_cart.a12) return false;
     pn_count_a12_offer();
     hw_cart_ppu_addr_at(uint16_t(level << 12), pn_cycle_of_clock(clock));
+    return true;
 }
 
 // --- The sprite unit ---
@@ -326,6 +331,20 @@ constexpr std::array<uint64_t, 256> kEightBits = [] {
     return table;
 }();
 
+// The same as bit 1 of each byte, and as a byte of $FF for each bit set.
+constexpr std::array<uint64_t, 256> kEightHighBits = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned bits = 0; bits < table.size(); ++bits)
+        table[bits] = kEightBits[bits] << 1;
+    return table;
+}();
+constexpr std::array<uint64_t, 256> kEightMasks = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned bits = 0; bits < table.size(); ++bits)
+        table[bits] = kEightBits[bits] * 0xFF;
+    return table;
+}();
+
 // 1 in each byte of `pixels` that is not 0, a byte holding 0-3.
 constexpr uint64_t opaque_bytes(uint64_t pixels) {
     return (pixels | pixels >> 1) & kEveryByte;
@@ -366,6 +385,28 @@ void move_sprite_slots(unsigned dots) {
         ppu.spr_hi[slot] = shifts >= kTileSize ? 0 : uint8_t(ppu.spr_hi[slot] << shifts);
         ppu.spr_x[slot] = uint8_t(counter > dots ? counter - dots : 0);
     }
+}
+
+// The same, the eight slots at once: a slot's planes shift left once for each dot after its counter ran out,
+// which a multiplication by a power of two (looked up by a byte shuffle) does, eight at most.
+[[gnu::target("ssse3")]] void move_sprite_slots_shuffled(unsigned dots) {
+    static_assert(offsetof(Ppu, spr_hi) == offsetof(Ppu, spr_lo) + kSpriteSlots);
+    static_assert(kSpriteSlots == 8 && kMaxTileDots <= UINT8_MAX);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i planes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ppu.spr_lo)); // low, then high
+    const __m128i counters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ppu.spr_x));
+    const __m128i elapsed = _mm_set1_epi8(int8_t(dots));
+    // The planted fault shifts the patterns one dot too few.
+    const __m128i shifted =
+        _mm_set1_epi8(int8_t(dots - (pn_tiles_planted_fault == PnTilesFault::kSlotShift)));
+    const __m128i shifts = _mm_min_epu8(_mm_subs_epu8(shifted, counters), _mm_set1_epi8(kTileSize));
+    const __m128i powers = _mm_unpacklo_epi8(
+        _mm_shuffle_epi8(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0), shifts), zero);
+    const __m128i byte = _mm_set1_epi16(0xFF);
+    const __m128i low = _mm_and_si128(_mm_mullo_epi16(_mm_unpacklo_epi8(planes, zero), powers), byte);
+    const __m128i high = _mm_and_si128(_mm_mullo_epi16(_mm_unpackhi_epi8(planes, zero), powers), byte);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ppu.spr_lo), _mm_packus_epi16(low, high));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ppu.spr_x), _mm_subs_epu8(counters, elapsed));
 }
 
 // --- Pixels ---
@@ -465,10 +506,14 @@ inline uint64_t background_indices(uint64_t pixels, uint64_t palettes) {
     return (palettes << 2 | pixels) & opaque_bytes(pixels) * 0xFF;
 }
 
-// The pixels of a tile as its two planes have them, all in one palette.
-inline uint64_t tile_indices(uint8_t low, uint8_t high, uint8_t palette) {
-    const uint64_t opaque = kEightBits[low | high] * 0xFF;
-    return (kEightBits[low] | kEightBits[high] << 1 | palette * (kEveryByte << 2)) & opaque;
+// A palette in every byte, as the bits above a pixel's.
+constexpr uint64_t palette_bytes(unsigned palette) {
+    return palette * (kEveryByte << 2);
+}
+
+// The pixels of a tile as its two planes have them, all in the palette of `palettes`.
+inline uint64_t tile_indices(uint8_t low, uint8_t high, uint64_t palettes) {
+    return (kEightBits[low] | kEightHighBits[high] | palettes) & kEightMasks[low | high];
 }
 
 // Where sprite 0 is opaque over an opaque background, it hits; except at the last pixel of the line.
@@ -517,61 +562,145 @@ inline void tile_pixels(PixelRun& run, unsigned dot, uint64_t background) {
     std::memcpy(run.indices + first, &shown, sizeof shown);
 }
 
-// Tiles `first`-`last` (exclusive) of the run as `tile_pixels` composes them, from the background line with
-// the tiles' `fine_x` applied, sixteen pixels at a time. For a run without the background capture.
-[[gnu::target("ssse3")]] void compose_shuffled(PixelRun& run, const uint8_t* seen, unsigned first,
-                                               unsigned last) {
+// The colour table in registers, for sixteen lookups at a time: a byte shuffle looks each index up in the low
+// bytes of both halves of the table, indices 16-31 in the second half, which a high bit set by the addition
+// blanks in the other.
+struct ShuffleTable {
+    __m128i first_half, second_half, to_first, to_second, high;
+};
+
+[[gnu::target("ssse3")]] inline ShuffleTable shuffle_table(const ColourTable& table) {
+    // Indices 0-15 keep the high bit clear only for the first half, 16-31 only for the second.
+    const __m128i to_first = _mm_set1_epi8(0x70);
+    return {.first_half = _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low)),
+            .second_half = _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low + kLookupWidth)),
+            .to_first = to_first,
+            .to_second =
+                pn_tiles_planted_fault == PnTilesFault::kShuffle ? to_first : _mm_set1_epi8(int8_t(0xF0)),
+            .high = _mm_set1_epi8(int8_t(table.index_high))};
+}
+
+// The low bytes of the picture's indices for sixteen palette indices.
+[[gnu::target("ssse3")]] inline __m128i look_up_sixteen(const ShuffleTable& table, __m128i index) {
+    return _mm_or_si128(_mm_shuffle_epi8(table.first_half, _mm_add_epi8(index, table.to_first)),
+                        _mm_shuffle_epi8(table.second_half, _mm_add_epi8(index, table.to_second)));
+}
+
+// ... and the sixteen indices, with the high byte.
+[[gnu::target("ssse3")]] inline void store_sixteen(const ShuffleTable& table, __m128i colours,
+                                                   uint16_t* out) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(colours, table.high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kLookupWidth / 2),
+                     _mm_unpackhi_epi8(colours, table.high));
+}
+
+// The picture's indices of the three colours in the stages of the pipeline, the oldest first.
+void stage_indices(uint16_t* out) {
+    const unsigned emphasis = output_emphasis() << kIndexEmphasisShift;
+    const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
+    for (unsigned i = 0; i < kColoursAhead; ++i)
+        out[i] = uint16_t((ppu.color[kColoursAhead - 1 - i] & grey) | emphasis);
+}
+
+// Sixteen pixels of the run from pixel `i` as `tile_pixels` composes them where a sprite is in them, of which
+// `lanes` are the run's: where a sprite is opaque it shows, unless it is behind an opaque background; there
+// sprite 0 hits, except at the last pixel of the line.
+[[gnu::target("ssse3")]] inline __m128i sprites_over(PixelRun& run, __m128i background, __m128i sprites,
+                                                     unsigned i, unsigned lanes) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i sprite_clear = _mm_cmpeq_epi8(_mm_and_si128(sprites, _mm_set1_epi8(kLinePixel)), zero);
+    const __m128i background_clear = _mm_cmpeq_epi8(background, zero);
+    if (run.can_hit) {
+        const __m128i not_sprite0 = _mm_cmpeq_epi8(_mm_and_si128(sprites, _mm_set1_epi8(kLineSprite0)), zero);
+        unsigned hits = ~unsigned(_mm_movemask_epi8(
+                            _mm_or_si128(not_sprite0, _mm_or_si128(sprite_clear, background_clear)))) &
+                        lanes;
+        const unsigned last_pixel = kScreenWidth - 1 - run.first_x;
+        if (last_pixel - i < kLookupWidth) hits &= ~(1u << (last_pixel - i));
+        if (hits != 0) {
+            run.hit = i + unsigned(std::countr_zero(hits));
+            run.can_hit = false;
+            ppu.can_s0hit = 0;
+        }
+    }
+    // Hidden where the sprite is clear, or behind an opaque background.
+    const __m128i in_front = _mm_cmpeq_epi8(_mm_and_si128(sprites, _mm_set1_epi8(kLineBehind)), zero);
+    const __m128i hidden = _mm_or_si128(
+        sprite_clear, _mm_andnot_si128(in_front, _mm_andnot_si128(background_clear, _mm_set1_epi8(-1))));
+    const uint8_t sprite_half = pn_tiles_planted_fault == PnTilesFault::kSpriteHalf ? 0 : kPaletteSize / 2;
+    const __m128i sprite_indices =
+        _mm_or_si128(_mm_and_si128(sprites, _mm_set1_epi8(kLineColour)), _mm_set1_epi8(int8_t(sprite_half)));
+    return _mm_or_si128(_mm_and_si128(hidden, background), _mm_andnot_si128(hidden, sprite_indices));
+}
+
+// No sprite pixels, for a run that does not show sprites.
+constexpr uint8_t kNoSprites[kSpriteLineSize] = {};
+
+// Tiles `first`-`last` (exclusive) of the run as `tile_pixels` composes them, from the background line with
+// the tiles' `fine_x` applied, sixteen pixels at a time. For a run without the background capture. With
+// `kPicture` (a drawn run from its first tile, which no light gun sees) the colours that reach the picture
+// during the run are looked up as they are composed and written to it: the three in the stages, then the
+// run's own but its last three; where no sprite is in sixteen pixels, only the background's half of the table
+// is looked at.
+template <bool kPicture>
+[[gnu::target("sse4.1")]] void compose_shuffled(PixelRun& run, const uint8_t* seen, unsigned first,
+                                                unsigned last) {
     const __m128i one = _mm_set1_epi8(1);
-    const __m128i pixel_bits = _mm_set1_epi8(kLinePixel);
-    const __m128i behind_bit = _mm_set1_epi8(kLineBehind);
-    const __m128i sprite0_bit = _mm_set1_epi8(kLineSprite0);
-    const __m128i colour_bits = _mm_set1_epi8(kLineColour);
-    const __m128i sprite_half =
-        _mm_set1_epi8(pn_tiles_planted_fault == PnTilesFault::kSpriteHalf ? 0 : kPaletteSize / 2);
-    // The pixel at dot 256 cannot hit.
-    const unsigned last_pixel = kScreenWidth - 1 - run.first_x;
-    for (unsigned tile = first; tile < last; tile += 2) {
-        const unsigned i = tile * kTileSize;
-        const bool both = tile + 1 < last;
-        __m128i background = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + i));
-        if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
-            background = _mm_shuffle_epi32(background, 0xB1);
-        if (run.drawn) [[likely]] {
+    const __m128i all_lanes = _mm_set1_epi8(-1), first_lanes = _mm_set_epi64x(0, -1);
+    const uint8_t* const sprite_line = run.show_spr ? run.sprites : kNoSprites;
+    uint8_t* const indices = run.indices;
+    uint8_t* const flags = run.drawn ? hw_frame_bg + pixel_number(run.first_x) : nullptr;
+    [[maybe_unused]] ShuffleTable table;
+    [[maybe_unused]] uint16_t* picture = nullptr;
+    if constexpr (kPicture) {
+        table = shuffle_table(*run.colours);
+        picture = hw_frame_index + pixel_number(run.first_x);
+        stage_indices(picture - kColoursAhead);
+    }
+    // The pixels from `i` on, all sixteen or the first eight; the colours of all sixteen where `to_picture`.
+    const auto compose = [&](unsigned i, bool all, bool to_picture)
+        __attribute__((target("sse4.1"), always_inline)) {
+        const __m128i background = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + i));
+        if (kPicture || flags) [[likely]] {
             const __m128i opaque = _mm_min_epu8(background, one);
-            uint8_t* const out = hw_frame_bg + pixel_number(run.first_x + i);
-            if (both)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), opaque);
+            if (all)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + i), opaque);
             else
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), opaque);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(flags + i), opaque);
         }
-        const __m128i sprites = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.sprites + i));
-        __m128i shown = background;
-        const unsigned lanes = both ? 0xFFFF : 0xFF;
-        if (run.show_spr && (~_mm_movemask_epi8(_mm_cmpeq_epi8(sprites, zero)) & lanes) != 0) [[unlikely]] {
-            const __m128i sprite_clear = _mm_cmpeq_epi8(_mm_and_si128(sprites, pixel_bits), zero);
-            const __m128i background_clear = _mm_cmpeq_epi8(background, zero);
-            if (run.can_hit) {
-                const __m128i not_sprite0 = _mm_cmpeq_epi8(_mm_and_si128(sprites, sprite0_bit), zero);
-                unsigned hits = ~unsigned(_mm_movemask_epi8(_mm_or_si128(
-                                    not_sprite0, _mm_or_si128(sprite_clear, background_clear)))) &
-                                lanes;
-                if (last_pixel - i < kLookupWidth) hits &= ~(1u << (last_pixel - i));
-                if (hits != 0) {
-                    run.hit = i + unsigned(std::countr_zero(hits));
-                    run.can_hit = false;
-                    ppu.can_s0hit = 0;
-                }
-            }
-            // Hidden where the sprite is clear, or behind an opaque background.
-            const __m128i in_front = _mm_cmpeq_epi8(_mm_and_si128(sprites, behind_bit), zero);
-            const __m128i hidden = _mm_or_si128(
-                sprite_clear,
-                _mm_andnot_si128(in_front, _mm_andnot_si128(background_clear, _mm_set1_epi8(-1))));
-            const __m128i sprite_indices = _mm_or_si128(_mm_and_si128(sprites, colour_bits), sprite_half);
-            shown = _mm_or_si128(_mm_and_si128(hidden, background), _mm_andnot_si128(hidden, sprite_indices));
+        const __m128i sprites = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sprite_line + i));
+        if (_mm_testz_si128(sprites, all ? all_lanes : first_lanes)) [[likely]] {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + i), background);
+            if (kPicture && to_picture)
+                store_sixteen(table, _mm_shuffle_epi8(table.first_half, background), picture + i); // 0-15
+        } else {
+            const __m128i shown = sprites_over(run, background, sprites, i, all ? 0xFFFF : 0xFF);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + i), shown);
+            if (kPicture && to_picture) store_sixteen(table, look_up_sixteen(table, shown), picture + i);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(run.indices + i), shown);
+    };
+    // All but the last sixteen pixels (or eight) reach the picture whole.
+    const unsigned end = last * kTileSize;
+    unsigned i = first * kTileSize;
+    for (; i + kLookupWidth < end; i += kLookupWidth)
+        compose(i, true, true);
+    compose(i, end - i == kLookupWidth, false);
+    if constexpr (kPicture) {
+        // The rest of the pixels that reach the picture: the last sixteen of them again, or all where there
+        // are fewer.
+        const unsigned reached = end - kColoursAhead;
+        if (reached >= kLookupWidth) {
+            const unsigned from = reached - kLookupWidth;
+            const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + from));
+            const unsigned to = from - (pn_tiles_planted_fault == PnTilesFault::kPictureTail);
+            store_sixteen(table, look_up_sixteen(table, index), picture + to);
+        } else {
+            uint16_t rest[kLookupWidth];
+            store_sixteen(table,
+                          look_up_sixteen(table, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices))),
+                          rest);
+            std::memcpy(picture, rest, reached * sizeof *rest);
+        }
     }
 }
 
@@ -599,26 +728,13 @@ void look_up_from_table(const ColourTable& table, const uint8_t* indices, unsign
         out[i] = table.index[indices[i]];
 }
 
-// The same, sixteen at a time, up to `count` rounded up to 16: a byte shuffle looks each index up in the low
-// bytes of both halves of the table, indices 16-31 in the second half, which a high bit set by the addition
-// blanks in the other.
-[[gnu::target("ssse3")]] void look_up_shuffled(const ColourTable& table, const uint8_t* indices,
+// The same, sixteen at a time, up to `count` rounded up to 16.
+[[gnu::target("ssse3")]] void look_up_shuffled(const ColourTable& colours, const uint8_t* indices,
                                                unsigned count, uint16_t* out) {
-    const __m128i first_half = _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low));
-    const __m128i second_half =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(table.index_low + kLookupWidth));
-    // Indices 0-15 keep the high bit clear only for the first half, 16-31 only for the second.
-    const __m128i to_first = _mm_set1_epi8(0x70);
-    const __m128i to_second =
-        pn_tiles_planted_fault == PnTilesFault::kShuffle ? to_first : _mm_set1_epi8(int8_t(0xF0));
-    const __m128i high = _mm_set1_epi8(int8_t(table.index_high));
+    const ShuffleTable table = shuffle_table(colours);
     for (unsigned i = 0; i < count; i += kLookupWidth) {
         const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
-        const __m128i colours = _mm_or_si128(_mm_shuffle_epi8(first_half, _mm_add_epi8(index, to_first)),
-                                             _mm_shuffle_epi8(second_half, _mm_add_epi8(index, to_second)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(colours, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + kLookupWidth / 2),
-                         _mm_unpackhi_epi8(colours, high));
+        store_sixteen(table, look_up_sixteen(table, index), out + i);
     }
 }
 
@@ -638,7 +754,8 @@ struct FetchedTiles {
 // The palette indices of fetched tiles `first`-`last` (exclusive) into their places in `line`, one by one.
 void decode_from_table(const FetchedTiles& fetched, unsigned first, unsigned last, uint8_t* line) {
     for (unsigned tile = first; tile < last; ++tile) {
-        const uint64_t pixels = tile_indices(fetched.low[tile], fetched.high[tile], fetched.latch[tile]);
+        const uint64_t pixels =
+            tile_indices(fetched.low[tile], fetched.high[tile], palette_bytes(fetched.latch[tile]));
         std::memcpy(line + (kShifterTiles + tile) * kTileSize, &pixels, sizeof pixels);
     }
 }
@@ -651,9 +768,9 @@ void decode_from_table(const FetchedTiles& fetched, unsigned first, unsigned las
     const __m128i spread_high = _mm_setr_epi8(2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
     const __m128i bits = _mm_set1_epi64x(0x0102040810204080);
     const __m128i one = _mm_set1_epi8(1);
+    const uint8_t* const second_highs = fetched.high + (pn_tiles_planted_fault != PnTilesFault::kPairPlane);
     for (unsigned tile = first; tile < last; tile += 2) {
-        const unsigned second_high =
-            pn_tiles_planted_fault == PnTilesFault::kPairPlane ? fetched.high[tile] : fetched.high[tile + 1];
+        const unsigned second_high = second_highs[tile];
         const __m128i planes = _mm_cvtsi32_si128(fetched.low[tile] | fetched.low[tile + 1] << 8 |
                                                  fetched.high[tile] << 16 | second_high << 24);
         const __m128i two_palettes = _mm_cvtsi32_si128(fetched.latch[tile] | fetched.latch[tile + 1] << 8);
@@ -693,26 +810,32 @@ void end_background_line(const PixelRun& run, const FetchedTiles& fetched, unsig
         decode_from_table(fetched, first_pushed, tiles, line);
 }
 
+// The planted fault of the decode: each tile of the line shows its right half on the left and its left half
+// on the right.
+void swap_tile_halves(uint8_t* seen, unsigned tiles) {
+    for (unsigned tile = 0; tile < tiles; ++tile) {
+        uint64_t pixels;
+        std::memcpy(&pixels, seen + tile * kTileSize, sizeof pixels);
+        pixels = pixels >> 32 | pixels << 32;
+        std::memcpy(seen + tile * kTileSize, &pixels, sizeof pixels);
+    }
+}
+
 // The eight background pixels of tile `tile` of the run, from the line with the tile's `fine_x` applied.
 inline uint64_t tile_background(const uint8_t* seen, unsigned tile) {
     uint64_t pixels;
     std::memcpy(&pixels, seen + tile * kTileSize, sizeof pixels);
-    if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
-        pixels = pixels >> 32 | pixels << 32;
     return pixels;
 }
 
 // The colours that reach the picture at the run's `dots` dots, and the watchers that see them: the three
 // in the stages of the pipeline first, then the run's own but its last three, which take their places.
 void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
-    const unsigned emphasis = output_emphasis() << kIndexEmphasisShift;
-    const uint8_t grey = ppu.greyscale ? kColourBrightness : kColourMask;
     const unsigned first_out = run.first_x - kColourDelayDots;
     // Nothing sees the colours of a frame that is not drawn, but a light gun.
     if (ppu_picture_skipped && hw_zapper.port == 0) return;
     uint16_t out[kColoursAhead + kMaxTileDots + kLookupWidth];
-    for (unsigned i = 0; i < kColoursAhead; ++i)
-        out[i] = uint16_t((ppu.color[kColoursAhead - 1 - i] & grey) | emphasis);
+    stage_indices(out);
     const ColourTable& table = *run.colours;
     if (pn_colour_lookup == PnColourLookup::kShuffle)
         look_up_shuffled(table, run.indices, dots - kColoursAhead, out + kColoursAhead);
@@ -726,8 +849,7 @@ void output_colours(const PixelRun& run, unsigned dots, uint64_t zapper_clock) {
             for (unsigned stage = 0; stage <= kColourDelayDots; ++stage)
                 cyc_background_pipe[stage] = run.backgrounds[i + kColourDelayDots - stage];
             if (cyc_background_output)
-                cyc_background_output(pixel_number(first_out + i), emphasis >> kIndexEmphasisShift,
-                                      ppu.greyscale);
+                cyc_background_output(pixel_number(first_out + i), output_emphasis(), ppu.greyscale);
         }
     }
     if (hw_zapper.port != 0) [[unlikely]] {
@@ -807,9 +929,8 @@ public:
     static const VideoMemory* now() {
         static VideoMemory memory;
         if (hw_cart_drives_nt_a10()) return nullptr;
-        const Choices choices = Choices::now();
-        if (!memory.made_ || !(choices == memory.choices_)) [[unlikely]]
-            memory.make(choices);
+        if (!memory.made_ || !memory.choices_.current()) [[unlikely]]
+            memory.make(Choices::now());
         return &memory;
     }
 
@@ -837,12 +958,13 @@ private:
             std::memcpy(choices.chr_off, hw_cart.chr_off, sizeof choices.chr_off);
             return choices;
         }
-        bool operator==(const Choices& other) const {
+        // The cartridge's as they stand.
+        bool current() const {
             const bool banks_seen = pn_tiles_planted_fault != PnTilesFault::kStale;
-            return chr == other.chr &&
-                   (std::memcmp(chr_off, other.chr_off, sizeof chr_off) == 0 || !banks_seen) &&
-                   chr_size == other.chr_size && mirroring == other.mirroring &&
-                   four_screen == other.four_screen && chr_is_ram == other.chr_is_ram;
+            return chr == hw_cart_chr_data &&
+                   (std::memcmp(chr_off, hw_cart.chr_off, sizeof chr_off) == 0 || !banks_seen) &&
+                   chr_size == hw_cart.chr_size && mirroring == hw_cart.mirroring &&
+                   four_screen == hw_cart.header.four_screen && chr_is_ram == hw_cart.chr_is_ram;
         }
     };
 
@@ -908,51 +1030,135 @@ inline void tile_fetches_from(const VideoMemory& memory) {
     increment_coarse_x();
 }
 
-// The fetches of a run of `tiles` tiles from `memory` into `fetched`: what as many calls of
-// `tile_fetches_from` leave. Within a run only coarse X moves (and with it the nametable, where it wraps),
-// so the row of the attribute table and the pattern row stay, and each attribute byte, which four tiles
-// share, is read once. The record takes the shifters, `v` and the latches at the end, from the last tiles.
-void fetch_tiles_from(const VideoMemory& memory, unsigned tiles, FetchedTiles& fetched) {
-    if (tiles == 0) return;
-    constexpr unsigned kAttributeTable = 0x03C0;
-    constexpr unsigned kTilesPerSlot = kChrSlotSize >> kPatternTileShift;
-    constexpr unsigned kTableSlots = kSlotCount / 2;
-    unsigned v = ppu.v, column = v & kCoarseX;
-    const unsigned coarse_y = (v & kCoarseY) >> kCoarseYShift;
-    unsigned fine = v >> kFineYShift;
-    if (pn_tiles_planted_fault == PnTilesFault::kFetch) [[unlikely]]
-        fine = (fine + 1) % kTileSize;
-    const unsigned table = ppu.bg_table << kPatternTableShift;
-    const unsigned quadrant_shift = (coarse_y & 2) * 2;
-    // The row of each slot of the pattern table.
-    const uint8_t* rows[kTableSlots];
-    for (unsigned slot = 0; slot < kTableSlots; ++slot)
-        rows[slot] = memory.patterns(uint16_t(table + slot * kChrSlotSize)) + fine;
-    const uint8_t* names = memory.nametable(uint16_t(v)) + (coarse_y << kCoarseYShift);
-    const uint8_t* attributes = memory.nametable(uint16_t(v)) + kAttributeTable + coarse_y / 4 * 8;
-    uint8_t left = 0, right = 0, number = 0;
-    for (unsigned tile = 0; tile < tiles; ++tile) {
-        if (column % 4 == 0 || tile == 0) [[unlikely]] {
-            const uint8_t byte = attributes[column / 4];
-            left = byte >> quadrant_shift & 3;
-            right = byte >> (quadrant_shift + 2) & 3;
-        }
-        number = names[column];
-        const uint8_t* const row =
-            rows[number / kTilesPerSlot] + (number % kTilesPerSlot << kPatternTileShift);
-        fetched.low[tile] = row[0];
-        fetched.high[tile] = row[kPatternHighPlane];
-        fetched.latch[tile] = column & 2 ? right : left;
-        if (++column == kScreenWidth / kTileSize) [[unlikely]] {
-            column = 0;
-            v ^= kNametableX;
-            names = memory.nametable(uint16_t(v)) + (coarse_y << kCoarseYShift);
-            attributes = memory.nametable(uint16_t(v)) + kAttributeTable + coarse_y / 4 * 8;
+// The row of tiles that a run fetches from `memory`. Within a run only coarse X moves (and with it the
+// nametable, where it wraps), so the row of the attribute table and the pattern row stay, and each attribute
+// byte, which four tiles share, is read once.
+class TileRow {
+public:
+    explicit TileRow(const VideoMemory& memory) {
+        constexpr unsigned kAttributeTable = 0x03C0;
+        const unsigned v = ppu.v;
+        first_column_ = v & kCoarseX;
+        const unsigned coarse_y = (v & kCoarseY) >> kCoarseYShift;
+        fine_ = v >> kFineYShift;
+        if (pn_tiles_planted_fault == PnTilesFault::kFetch) [[unlikely]]
+            fine_ = (fine_ + 1) % kTileSize;
+        table_ = ppu.bg_table << kPatternTableShift;
+        quadrant_shift_ = (coarse_y & 2) * 2;
+        for (unsigned slot = 0; slot < kTableSlots; ++slot)
+            rows_[slot] = memory.patterns(uint16_t(table_ + slot * kChrSlotSize)) + fine_;
+        in_a_row_ = true;
+        for (unsigned slot = 1; slot < kTableSlots; ++slot)
+            in_a_row_ &= rows_[slot] == rows_[0] + slot * kChrSlotSize;
+        for (unsigned side = 0; side < 2; ++side) {
+            const uint8_t* const nametable = memory.nametable(uint16_t(v ^ side * kNametableX));
+            names_[side] = nametable + (coarse_y << kCoarseYShift);
+            attributes_[side] = nametable + kAttributeTable + coarse_y / 4 * 8;
         }
     }
 
+    struct Tile {
+        uint8_t number, low, high, latch;
+    };
+
+    // Tile `tile` of the run.
+    Tile at(unsigned tile) const {
+        const unsigned place = first_column_ + tile, side = place / kColumns, column = place % kColumns;
+        const uint8_t number = names_[side][column];
+        const uint8_t* const row = pattern_row<false>(number);
+        const uint8_t quadrant = attributes_[side][column / 4] >> (quadrant_shift_ + (column & 2)) & 3;
+        return {number, row[0], row[kPatternHighPlane], quadrant};
+    }
+
+    // The palette indices of tiles `first`-`last` (exclusive) into their places in the background line.
+    void decode(unsigned first, unsigned last, uint8_t* line) const {
+        uint8_t* out = line + (kShifterTiles + first) * kTileSize;
+        for (unsigned side = 0; side < 2; ++side) {
+            const unsigned from = std::max(first_column_ + first, side * kColumns);
+            const unsigned to = std::min(first_column_ + last, (side + 1) * kColumns);
+            if (from >= to) continue;
+            if (in_a_row_)
+                out = decode_columns<true>(side, from % kColumns, to - side * kColumns, out);
+            else
+                out = decode_columns<false>(side, from % kColumns, to - side * kColumns, out);
+        }
+    }
+
+    unsigned first_column() const { return first_column_; }
+    unsigned fine() const { return fine_; }
+    unsigned table() const { return table_; }
+
+private:
+    static constexpr unsigned kColumns = kScreenWidth / kTileSize;
+    static constexpr unsigned kTableSlots = kSlotCount / 2;
+    static constexpr unsigned kTilesPerSlot = kChrSlotSize >> kPatternTileShift;
+
+    // The low plane's byte of the row of tile `number`, the high plane's eight bytes on.
+    template <bool kInARow>
+    const uint8_t* pattern_row(uint8_t number) const {
+        if constexpr (kInARow) return rows_[0] + (unsigned(number) << kPatternTileShift);
+        return rows_[number / kTilesPerSlot] + (number % kTilesPerSlot << kPatternTileShift);
+    }
+
+    // Columns `column`-`end` (exclusive) of nametable `side`, to `out` on; returns where they end.
+    template <bool kInARow>
+    [[gnu::noinline]] uint8_t* decode_columns(unsigned side, unsigned column, unsigned end,
+                                              uint8_t* out) const {
+        static constexpr uint64_t kPalettes[4] = {palette_bytes(0), palette_bytes(1), palette_bytes(2),
+                                                  palette_bytes(3)};
+        const uint8_t* const names = names_[side];
+        const uint8_t* const attributes = attributes_[side];
+        // The planted fault gives the fourth tile of an attribute byte the third one's pattern.
+        const uint8_t* const fourth_names = names - (pn_tiles_planted_fault == PnTilesFault::kRowGroup);
+        // Tile `number` in place `place` from `out`.
+        const auto put = [&](unsigned place, uint8_t number, uint64_t palettes) {
+            const uint8_t* const row = pattern_row<kInARow>(number);
+            const uint64_t pixels = tile_indices(row[0], row[kPatternHighPlane], palettes);
+            std::memcpy(out + place * kTileSize, &pixels, sizeof pixels);
+        };
+        while (column < end) {
+            // The left two tiles of an attribute byte's quadrant, then the right two.
+            const unsigned byte = attributes[column / 4] >> quadrant_shift_;
+            const uint64_t left = kPalettes[byte & 3], right = kPalettes[byte >> 2 & 3];
+            const unsigned count = column % 4 == 0 && end - column >= 4 ? 4 : 1;
+            if (count == 4) {
+                put(0, names[column], left);
+                put(1, names[column + 1], left);
+                put(2, names[column + 2], right);
+                put(3, fourth_names[column + 3], right);
+            } else {
+                put(0, names[column], column & 2 ? right : left);
+            }
+            column += count;
+            out += count * kTileSize;
+        }
+        return out;
+    }
+
+    unsigned first_column_, fine_, table_, quadrant_shift_;
+    const uint8_t* rows_[kTableSlots];
+    bool in_a_row_;
+    const uint8_t* names_[2];
+    const uint8_t* attributes_[2];
+};
+
+// The fetches of a run of `tiles` tiles from `memory`: what as many calls of `tile_fetches_from` leave, and,
+// where `line` is not null, the palette indices of the tiles from `first_decoded` on in their places in it.
+// Only the last tiles leave anything in the record: the shifters, `v` and the latches.
+void fetch_tiles_from(const VideoMemory& memory, unsigned tiles, uint8_t* line, unsigned first_decoded) {
+    const TileRow row(memory);
+    if (line) row.decode(first_decoded, tiles, line);
+
+    FetchedTiles fetched;
+    for (unsigned tile = tiles >= 3 ? tiles - 3 : 0; tile < tiles; ++tile) {
+        const TileRow::Tile fetch = row.at(tile);
+        fetched.low[tile] = fetch.low;
+        fetched.high[tile] = fetch.high;
+        fetched.latch[tile] = fetch.latch;
+    }
     const unsigned last = tiles - 1;
-    leave_fetched_tile(uint16_t(table | number << kPatternTileShift | fine), fetched.low[last],
+    const unsigned number = row.at(last).number;
+    leave_fetched_tile(uint16_t(row.table() | number << kPatternTileShift | row.fine()), fetched.low[last],
                        fetched.high[last], fetched.latch[last]);
     // Each fetch shifted a tile's sixteen bits and the palette latch before it into the shifters.
     constexpr uint32_t kEightPixels = 0x5555;
@@ -972,7 +1178,11 @@ void fetch_tiles_from(const VideoMemory& memory, unsigned tiles, FetchedTiles& f
                       latch_before(last - 1) * kEightPixels << 16 | latch_before(last) * kEightPixels);
     }
     ppu.attr_latch = fetched.latch[last];
-    ppu.v = uint16_t((v & ~unsigned(kCoarseX)) | column);
+    // Coarse X moved once a tile, into the other nametable where it wrapped.
+    constexpr unsigned kColumns = kScreenWidth / kTileSize;
+    const unsigned place = row.first_column() + tiles;
+    const unsigned wrapped = place >= kColumns ? kNametableX : 0;
+    ppu.v = uint16_t(((ppu.v ^ wrapped) & ~unsigned(kCoarseX)) | place % kColumns);
 }
 
 // A pattern byte as a fetch reads it, straight from `memory` where that has its slot.
@@ -1303,33 +1513,15 @@ unsigned run_tiles(unsigned most) {
         // dots 5-8.
         if (a12_heard) [[unlikely]] {
             const uint64_t clock = first_clock + (dot - start);
-            tell_a12(0, clock + 1);
-            if (pn_tiles_planted_fault != PnTilesFault::kLateA12)
-                tell_a12(ppu.bg_table, clock + 5);
-            else
-                tell_a12(ppu.bg_table, clock + 5 + 3 * kTileSize);
+            const unsigned late = pn_tiles_planted_fault == PnTilesFault::kLateA12 ? 3 * kTileSize : 0;
+            const bool told = tell_a12(0, clock + 1) | tell_a12(ppu.bg_table, clock + 5 + late);
             // What the board did on hearing it may have moved its banks.
-            if (direct) {
+            if (direct && told) {
                 memory = VideoMemory::now();
                 direct = memory && memory->table_whole(ppu.bg_table);
             }
         }
     };
-    alignas(16) uint8_t line[kBackgroundLineSize];
-    start_background_line(run, tiles, line);
-    FetchedTiles fetched;
-    if (direct && !a12_heard) {
-        fetch_tiles_from(*memory, tiles, fetched);
-    } else {
-        for (unsigned tile = 0; tile < tiles; ++tile) {
-            fetch(start + tile * kTileSize);
-            fetched.low[tile] = ppu.lo_plane;
-            fetched.high[tile] = ppu.hi_plane;
-            fetched.latch[tile] = ppu.attr_latch;
-        }
-    }
-    fetched.low[tiles] = fetched.high[tiles] = fetched.latch[tiles] = 0;
-
     // In a frame that is not drawn only the last tile's colours are seen, by the stages of the pipeline.
     const bool colours_unseen = ppu_picture_skipped && !run.backgrounds && hw_zapper.port == 0;
     const unsigned first_composed = colours_unseen ? tiles - 1 : 0;
@@ -1338,22 +1530,43 @@ unsigned run_tiles(unsigned most) {
     const bool hits_unseen = colours_unseen && !(run.can_hit && run.show_spr);
     const unsigned first_pushed =
         hits_unseen && first_composed >= kShifterTiles ? first_composed - kShifterTiles : 0;
-    end_background_line(run, fetched, first_pushed, tiles, line);
+    alignas(16) uint8_t line[kBackgroundLineSize];
+    start_background_line(run, tiles, line);
+    if (direct && !a12_heard) {
+        fetch_tiles_from(*memory, tiles, run.show_bg ? line : nullptr, first_pushed);
+    } else {
+        FetchedTiles fetched;
+        for (unsigned tile = 0; tile < tiles; ++tile) {
+            fetch(start + tile * kTileSize);
+            fetched.low[tile] = ppu.lo_plane;
+            fetched.high[tile] = ppu.hi_plane;
+            fetched.latch[tile] = ppu.attr_latch;
+        }
+        fetched.low[tiles] = fetched.high[tiles] = fetched.latch[tiles] = 0;
+        end_background_line(run, fetched, first_pushed, tiles, line);
+    }
     // A tile's pixels read the shifters as they stand before its own fetches; the planted fault shows them as
     // the fetches leave them.
     const bool late = pn_tiles_planted_fault == PnTilesFault::kFetchRun;
-    const uint8_t* const seen = line + run.fine_x + (late ? kTileSize : 0);
+    uint8_t* const seen = line + run.fine_x + (late ? kTileSize : 0);
+    if (pn_tiles_planted_fault == PnTilesFault::kDecode) [[unlikely]]
+        swap_tile_halves(seen, tiles);
     if (!hits_unseen)
         for (unsigned tile = 0; tile < first_composed; ++tile)
             tile_hit(run, start + tile * kTileSize, tile_background(seen, tile));
+    const uint64_t zapper_clock = hw_zapper.dot_clock;
     if (pn_colour_lookup == PnColourLookup::kShuffle && !run.backgrounds) {
-        compose_shuffled(run, seen, first_composed, tiles);
+        if (run.drawn && hw_zapper.port == 0) {
+            compose_shuffled<true>(run, seen, 0, tiles);
+        } else {
+            compose_shuffled<false>(run, seen, first_composed, tiles);
+            output_colours(run, dots, zapper_clock);
+        }
     } else {
         for (unsigned tile = first_composed; tile < tiles; ++tile)
             tile_pixels(run, start + tile * kTileSize, tile_background(seen, tile));
+        output_colours(run, dots, zapper_clock);
     }
-    const uint64_t zapper_clock = hw_zapper.dot_clock;
-    output_colours(run, dots, zapper_clock);
     for (unsigned stage = 0; stage <= kColourDelayDots; ++stage)
         ppu.color[stage] = run.palette[indices[dots - 1 - stage]];
     if (pn_tiles_planted_fault == PnTilesFault::kPixel) [[unlikely]]
@@ -1361,7 +1574,10 @@ unsigned run_tiles(unsigned most) {
     if (pn_tiles_planted_fault == PnTilesFault::kUnseen && colours_unseen) [[unlikely]]
         ppu.color[0] ^= 1;
     run_sprite0_pipeline(run.hit, dots);
-    move_sprite_slots(dots);
+    if (pn_colour_lookup == PnColourLookup::kShuffle)
+        move_sprite_slots_shuffled(dots);
+    else
+        move_sprite_slots(dots);
 
     ppu.dot = uint16_t(start + dots);
     ppu.nat.nat_clock += dots;

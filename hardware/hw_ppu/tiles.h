@@ -77,6 +77,9 @@ enum class PnTilesFault : uint8_t {
     kPairPlane,     // the decode of two tiles at a time gives the second the first one's high plane
     kSpriteHalf,    // the compose of sixteen pixels at a time gives sprites the background's palettes
     kSpanPiece,     // a piece of a tile run in one go misses the background's shift of its first dot
+    kPictureTail,   // the colours written to the picture at the end of a run of tiles land a pixel left
+    kRowGroup,      // the decode of a whole row of tiles gives the last of four the third one's pattern
+    kSlotShift,     // the output slots moved eight at a time shift their patterns one dot too few
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -180,16 +180,19 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // pre-render line that leaves out the copies of the vertical scroll, a line start that leaves out a shift of
 // the background, pieces of a line's end that misplace their sprites where a program polls $2002, a colour
 // shuffle that looks the sprites' colours up in the background's half of the palette, a decode of two tiles
-// at a time that gives both the first one's high plane, a compose of sixteen pixels at a time that gives
-// the sprites the background's palettes, and pieces of tiles where a program polls $2002 that miss a shift of
-// the background.
+// at a time that gives both the first one's high plane (where the board hears A12), a compose of sixteen
+// pixels at a time that gives the sprites the background's palettes, colours written straight to the picture
+// that put the last of a run a pixel left, a decode of a whole row of tiles that gives the last of four tiles
+// the third one's pattern, output slots moved eight at a time that shift their patterns a dot too few, and
+// pieces of tiles where a program polls $2002 that miss a shift of the background.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
         Bytes image;
         int frames;
         // What the search leaves past sprite 63 does not outlive the line (the fetches set the OAM address
-        // anew), so only the check where the tiles run sees that fault.
+        // anew), nor do the output slots after the pixels (the fetches load them anew), so only the check
+        // where the tiles run sees those faults.
         bool outlives_the_line = true;
     };
     const Case cases[] = {
@@ -211,9 +214,12 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kShuffle, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kLineStart, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kLinePiece, read_bytes(program_path("mmc3_polling")), 60},
-        {PnTilesFault::kPairPlane, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kPairPlane, read_bytes(program_path("mmc3_splits")), 60},
         {PnTilesFault::kSpriteHalf, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kSpanPiece, read_bytes(program_path("mmc3_polling")), 60},
+        {PnTilesFault::kPictureTail, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kRowGroup, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kSlotShift, read_bytes(program_path("lantern")), 30, false},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
