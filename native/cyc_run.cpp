@@ -97,8 +97,10 @@ void interpret_overlay() {
     ++cyc_run_overlay_interp_instructions;
 }
 
+// A build without a translation names no program.
 bool translation_covers(uint16_t pc) {
-    return (!hw_prg_modified || cyc_native_prg_guard_available()) && cyc_native_has(pc);
+    return cyc_native_program_name && (!hw_prg_modified || cyc_native_prg_guard_available()) &&
+           cyc_native_has(pc);
 }
 
 // Native intervals live within one dispatch of translated code.
