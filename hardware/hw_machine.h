@@ -101,6 +101,15 @@ inline void hw_quiet_cycles_stop() {
     hw_quiet_cycles_end = 0;
 }
 
+// Faults that tests plant in the clock's short paths, to see that a comparison with the full path catches
+// them.
+enum class HwClockFault : uint8_t {
+    kNone,
+    kBlankTail,  // the clocked PPU's blank dots in ticks 1-11 run on alignment 0 as on alignment 3
+    kTicksAhead, // an access that runs ahead runs its ticks on alignment 1 as on alignment 0
+};
+extern HwClockFault hw_clock_planted_fault;
+
 // Isolated mode: the mod services call game subroutines with the clock standing still.
 extern bool hw_isolated;
 extern uint64_t hw_isolated_budget; // in bus cycles; exceeding it raises `hw_frame_done`

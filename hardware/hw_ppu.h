@@ -56,6 +56,10 @@ void ppu_dot();
 void ppu_half_dot();
 // Runs ticks 1-11 of an NTSC cycle, the sampling of NMI and IRQ included, or returns false and does nothing.
 bool ppu_clock_cpu_tail(unsigned alignment);
+// The same for a cycle whose dots are all blank dots in the middle of a line.
+bool ppu_clock_blank_tail(unsigned alignment);
+// False where the tests run the PPU without its shortcuts; the clock then takes none of its own either.
+bool ppu_takes_shortcuts();
 
 // Native intervals, NTSC only. The limit is how many CPU cycles from tick 1 of the present one the CPU may
 // run without the bus before the PPU could be observed (at most 65,535); the run then advances the PPU by

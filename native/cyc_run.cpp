@@ -58,8 +58,8 @@ void record_ram_miss(uint16_t pc) {
         cyc_run_ram_opcodes[pc * kOpcodeSetBytes + opcode / 8] |= 1 << opcode % 8;
 }
 
-// Interprets one instruction and returns its cycles.
-uint64_t interpret() {
+// Interprets one instruction and returns its cycles. Inlined into the run loop's step, which is mostly this.
+[[gnu::always_inline]] inline uint64_t interpret() {
     const uint16_t pc = cpu.pc;
     const bool in_rom = hw_prg_is_rom(pc);
     const bool ram_like = hw_is_cpu_ram(pc) || (pc >= kWorkRamStart && !in_rom);
@@ -97,8 +97,10 @@ void interpret_overlay() {
     ++cyc_run_overlay_interp_instructions;
 }
 
+// A build without a translation names no program.
 bool translation_covers(uint16_t pc) {
-    return (!hw_prg_modified || cyc_native_prg_guard_available()) && cyc_native_has(pc);
+    return cyc_native_program_name && (!hw_prg_modified || cyc_native_prg_guard_available()) &&
+           cyc_native_has(pc);
 }
 
 // Native intervals live within one dispatch of translated code.
@@ -149,7 +151,7 @@ bool fire_due_hooks() {
     return true;
 }
 
-void step() {
+[[gnu::always_inline]] inline void step() {
     if (cyc_hooks_armed && fire_due_hooks()) return;
     dispatch();
     cyc_hook_passed = kNoHookPassed;

@@ -5,6 +5,7 @@
 #include "hardware/hr_profiler.h"
 #include "hardware/hw_apu.h"
 #include "hardware/hw_machine.h"
+#include "hardware/hw_machine/plain_read.h"
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native_cycle.h"
 #include "native/cyc_trace_probe.h"
@@ -42,28 +43,16 @@ uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode)
 // done nothing, outside quiet cycles or for any other address.
 [[gnu::always_inline]] inline bool cpu_quiet_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode,
                                                   uint8_t* value) {
-    if (hw.cycles >= hw_quiet_cycles_end) [[unlikely]]
+    // The stretch opens only while plain reads are unwatched, and an address of the APU's register window is
+    // neither RAM nor PRG: what hw_plain_read asks besides the memory holds.
+    if (hw.cycles >= hw_quiet_cycles_end || !hw_plain_memory_read(address, value)) [[unlikely]]
         return false;
-    const uint8_t* cell;
-    if (address >= kPrgStart) {
-        const uint32_t offset = hw_cart.prg_off[hw_prg_slot(address)] | address % kPrgSlotSize;
-        if (offset & (kPrgSlotUnmapped | kPrgSlotWorkRam)) [[unlikely]]
-            return false;
-        cell = &hw_cart_prg_data[offset];
-    } else if (hw_is_cpu_ram(address)) {
-        cell = &hw.ram[address & kCpuRamMask];
-    } else {
-        return false;
-    }
     hw.cpu_addr = address;
     hw.cpu_reading = 1;
     cpu_opcode_fetch = (kind & 3) == 3;
     hw_dma_stalls = 0;
     hr_count_full_cycle(address, kind);
     cpu_poll(mode);
-    *value = *cell;
-    hw.data_driven = 1;
-    hw.data_bus = hw.internal_bus = *value;
     ++hw.cycles;
     ++apu_operation_pending;
     return true;

@@ -1,5 +1,8 @@
 // The master clock: cuts every CPU cycle into ticks and runs the PPU, the APU, the board, the interrupt
 // inputs and DMA at theirs.
+#include <array>
+#include <utility>
+
 #include "hardware/cpu6502/cycles.h"
 #include "hardware/cyc_machine.h"
 #include "hardware/hr_profiler.h"
@@ -102,6 +105,39 @@ constexpr void (*kNtscTails[])() = {run_tail<kNtsc, 0>, run_tail<kNtsc, 1>, run_
 constexpr void (*kPalTails[])() = {run_tail<kPal, 0>, run_tail<kPal, 1>, run_tail<kPal, 2>, run_tail<kPal, 3>,
                                    run_tail<kPal, 4>};
 
+// Ticks `first` to `last` of NTSC cycle `cycle` on one position of the dot grid, unrolled, each at
+// `hw.tick` as step_tick runs it. The tick after them is the caller's. Like the PPU's, these short paths
+// are left to step_tick where the PPU takes none (ppu_takes_shortcuts).
+template <int phase, int first, int last>
+void run_ntsc_ticks(uint64_t cycle) {
+#pragma GCC unroll 12
+    for (int tick = first; tick <= last; ++tick) {
+        hw.tick = uint8_t(tick);
+        run_tick<kNtsc>(tick, phase, cycle);
+    }
+}
+
+// The ticks from `first` to the cycle's last, by position of the dot grid and first tick.
+template <int phase, int... firsts>
+constexpr std::array<void (*)(uint64_t), sizeof...(firsts)>
+rest_of_cycle(std::integer_sequence<int, firsts...>) {
+    return {run_ntsc_ticks<phase, firsts, kNtsc.last_tick()>...};
+}
+template <int... phases>
+constexpr auto rests_of_cycle(std::integer_sequence<int, phases...>) {
+    return std::array{rest_of_cycle<phases>(std::make_integer_sequence<int, kNtsc.ticks_per_cycle>())...};
+}
+constexpr auto kNtscRests = rests_of_cycle(std::make_integer_sequence<int, kNtsc.ticks_per_dot>());
+
+// What an access runs ahead from tick 0: to its end (ticks 0-6), or to its driven value (ticks 0-1).
+constexpr int kAccessEndTicks = 7, kValueDrivenTicks = 2;
+constexpr void (*kNtscAccessEnds[])(uint64_t) = {
+    run_ntsc_ticks<0, 0, kAccessEndTicks - 1>, run_ntsc_ticks<1, 0, kAccessEndTicks - 1>,
+    run_ntsc_ticks<2, 0, kAccessEndTicks - 1>, run_ntsc_ticks<3, 0, kAccessEndTicks - 1>};
+constexpr void (*kNtscValuesDriven[])(uint64_t) = {
+    run_ntsc_ticks<0, 0, kValueDrivenTicks - 1>, run_ntsc_ticks<1, 0, kValueDrivenTicks - 1>,
+    run_ntsc_ticks<2, 0, kValueDrivenTicks - 1>, run_ntsc_ticks<3, 0, kValueDrivenTicks - 1>};
+
 // With the picture-native renderer not due before tick 8, the PPU has nothing to do in ticks 1-11.
 [[gnu::always_inline]] inline bool native_ppu_quiet_in_tail() {
     return ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick;
@@ -117,6 +153,8 @@ constexpr void (*kPalTails[])() = {run_tail<kPal, 0>, run_tail<kPal, 1>, run_tai
 // Ticks 1-11 of an NTSC cycle on the clocked PPU.
 void run_clocked_tail() {
     if (ppu_clock_cpu_tail(hw.align))
+        clock_board_late();
+    else if (ppu_clock_blank_tail(hw.align))
         clock_board_late();
     else
         kNtscTails[hw.align]();
@@ -135,6 +173,11 @@ void run_ntsc_tail() {
 // Runs the ticks that lie before this cycle's access.
 void run_leading_ticks() {
     if (hw.tick != 1) [[unlikely]] { // the previous access ran ahead
+        if (!hw_region_timing.pal && hw.tick != 0 && ppu_takes_shortcuts()) {
+            kNtscRests[hw.align][hw.tick](hw.cycles);
+            wrap_to_tick_0();
+            return;
+        }
         do
             step_tick(hw.cycles);
         while (hw.tick != 0);
@@ -277,10 +320,10 @@ bool record_access(uint16_t address, HwAccessKind kind) {
 // computed, no trace, no snoop or override of PRG reads, and the interrupt inputs already at the levels the
 // cycle's ticks would sample.
 [[gnu::noinline]] void open_quiet_cycles_on_renderer() {
-    const bool at_rest = hw.tick == 1 && !hw_region_timing.pal && !hw_isolated && !cyc_trace_enabled &&
-                         !hw_board.read_snoop && !hw_board.irq && !cyc_mod_rom_read_overrides &&
-                         !hw_cart.cpu_clocked && !hw_cart.clock_late && !hw_extra_timing.active &&
-                         apu_operation_active && apu_irq_settled && !dma_pending() &&
+    const bool at_rest = hw.tick == 1 && !hw_region_timing.pal && !hw_isolated &&
+                         hw_plain_reads_unwatched() && !hw_board.irq && !hw_cart.cpu_clocked &&
+                         !hw_cart.clock_late && !hw_extra_timing.active && apu_operation_active &&
+                         apu_irq_settled && !dma_pending() &&
                          !(hw_native_interval.consumed | hw_native_interval.budget);
     if (!at_rest) return;
     if (cpu.nmi_line != ppu_nmi_output() || hw_cart_irq_sampled != hw_cart_irq() ||
@@ -318,8 +361,10 @@ void hw_cycle_finish(bool last) {
 uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode) {
     start_cycle(address, kind);
     cpu_poll(mode);
+    // The cycle's address is the CPU's own, which is on the APU's register window only where it is neither
+    // RAM nor PRG: hw_plain_read without that question.
     uint8_t value;
-    if (!hw_plain_read(address, &value)) [[unlikely]]
+    if (!hw_plain_reads_unwatched() || !hw_plain_memory_read(address, &value)) [[unlikely]]
         value = hw_bus_read_in_full(address);
     finish_cycle(mode & kCycleLast);
     open_quiet_cycles();
@@ -329,6 +374,14 @@ uint8_t cpu_clocked_read(uint16_t address, HwAccessKind kind, CpuCycleMode mode)
 void hw_clock_run_ticks(int count) {
     hw_quiet_cycles_stop();
     if (hw_isolated) return;
+    const bool unrolled = !hw_region_timing.pal && hw.tick == 0 && ppu_takes_shortcuts();
+    if (unrolled && (count == kAccessEndTicks || count == kValueDrivenTicks)) {
+        const bool misplaced = hw_clock_planted_fault == HwClockFault::kTicksAhead && hw.align == 1;
+        const unsigned phase = misplaced ? 0 : hw.align;
+        (count == kAccessEndTicks ? kNtscAccessEnds : kNtscValuesDriven)[phase](hw.cycles + 1);
+        hw.tick = uint8_t(count);
+        return;
+    }
     if (count == kNtsc.irq_tick) count = hw_region_clock().irq_tick;
     for (; count > 0; --count)
         step_tick(hw.cycles + 1);

@@ -11,6 +11,7 @@ bool hw_observe_hit;
 int32_t hw_observe_line = -1;
 uint32_t hw_dma_stalls;
 bool cpu_opcode_fetch;
+HwClockFault hw_clock_planted_fault;
 
 bool hw_isolated;
 uint64_t hw_isolated_budget;

@@ -1,10 +1,13 @@
 // The order of things within a dot: the general path, which is the model; the shortcut for blank dots; and
 // the choice between the paths.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 
+#include "hardware/hw_apu/irq_sample.h"
+#include "hardware/hw_machine/early_inputs.h"
 #include "hardware/hw_ppu/dot_exact.h"
 #include "hardware/hw_ppu/every_dot.h"
 #include "hardware/hw_ppu/io_latch.h"
@@ -510,9 +513,13 @@ unsigned run_line_start(unsigned most) {
 void reference_ppu_dot() {
     if (ppu.dot == kLastDot) [[unlikely]]
         dot_kind = kDotGeneral; // no shortcut leads into the next line
-    if (dot_kind == kDotRenderSpan)
+    if (dot_kind == kDotRenderSpan) {
+        // A read of $2002 that came in since the span's path was chosen lands on this dot, as it would on the
+        // general path's, and leaves the span going.
+        if (ppu.read2002) [[unlikely]]
+            ppu.read2002 = ppu.vblank = 0;
         render_clock_dot();
-    else if (dot_kind == kDotBlank)
+    } else if (dot_kind == kDotBlank)
         blank_dot();
     else
         general_dot();
@@ -577,4 +584,35 @@ unsigned dot_exact::render_line_start(unsigned most) {
         return dots;
     };
     return checked_run(run_line_start, step, most, "line start");
+}
+
+namespace {
+
+// Ticks 1-11 of an NTSC cycle in which every phase is a blank dot's, as the clock's ticks run them: the
+// sampling of NMI and IRQ first in their ticks, then the tick's phase.
+template <int alignment>
+void blank_tail() {
+#pragma GCC unroll 12
+    for (int tick = 1; tick < kNtsc.ticks_per_cycle; ++tick) {
+        if (tick == kNtsc.nmi_tick) hw_sample_early_inputs();
+        if (tick == kNtsc.irq_tick) apu_sample_irq();
+        const int dot_tick = (tick + alignment) % kNtsc.ticks_per_dot;
+        if (dot_tick == 0)
+            blank_dot();
+        else if (dot_tick == kHalfDotTicks)
+            blank_half_dot();
+    }
+}
+
+} // namespace
+
+// The blank path goes on through the cycle: it is never left within a line, and the dots stop short of the
+// line's last, where the general path takes over, and of its first events, which may hand the PPU over.
+bool reference_ppu_clock_blank_tail(unsigned alignment) {
+    static constexpr std::array kTails = {blank_tail<0>, blank_tail<1>, blank_tail<2>, blank_tail<3>};
+    const int first_phases = alignment == 0 ? 2 : 3;
+    if (dot_kind != kDotBlank || ppu.dot < 1 || ppu.dot + first_phases >= kLastDot) return false;
+    const bool misplaced = alignment == 0 && hw_clock_planted_fault == HwClockFault::kBlankTail;
+    kTails[misplaced ? 3 : alignment]();
+    return true;
 }

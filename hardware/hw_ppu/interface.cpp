@@ -44,6 +44,14 @@ bool ppu_clock_cpu_tail(unsigned alignment) {
     return reference_ppu_clock_cpu_tail(alignment);
 }
 
+bool ppu_clock_blank_tail(unsigned alignment) {
+    return reference_ppu_clock_blank_tail(alignment);
+}
+
+bool ppu_takes_shortcuts() {
+    return ppu_shortcuts_enabled;
+}
+
 uint32_t ppu_native_interval_limit() {
     if (!ppu_native_on) return reference_ppu_native_interval_limit();
     // The renderer catches up at its deadline, which the interval must end before.

@@ -204,9 +204,12 @@ void write_register(unsigned reg, uint8_t value) {
 
 // Shortcuts end on both sides of an access, because dots run inside it.
 uint8_t reference_ppu_read(unsigned reg) {
-    dot_kind = kDotGeneral;
+    // A read of $2002 disturbs nothing that the shortcuts rest on but its mark for the vertical-blank flag,
+    // which the next dot takes on every path; the dots it runs ahead keep theirs.
+    const bool keeps_path = reg == kStatus && !hw_isolated;
+    if (!keeps_path) dot_kind = kDotGeneral;
     const uint8_t value = read_register(reg);
-    dot_kind = kDotGeneral;
+    if (!keeps_path) dot_kind = kDotGeneral;
     return value;
 }
 

@@ -161,6 +161,26 @@ TEST_P(TimingPrograms, RunAlikeUntraced) {
     EXPECT_EQ(equal_frames(reference, native), kFrames);
 }
 
+// A fault planted in the clock's short paths is caught against the per-dot PPU, which takes none of them:
+// blank dots in ticks 1-11 run on alignment 0 as on alignment 3, in lantern's vertical blank, and the ticks
+// that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling polls.
+TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
+    const struct {
+        HwClockFault fault;
+        const char* program;
+        PowerOn power_on;
+    } cases[] = {{HwClockFault::kBlankTail, "lantern", {.alignment = 0}},
+                 {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}}};
+    for (const auto& c : cases) {
+        const Program program = {.name = c.program};
+        const Played per_dot = play(program, PpuTestMode::kPerDot, c.power_on, false);
+        hw_clock_planted_fault = c.fault;
+        const Played clocked = play(program, PpuTestMode::kDotExact, c.power_on, false);
+        hw_clock_planted_fault = HwClockFault::kNone;
+        EXPECT_LT(equal_frames(per_dot, clocked), kFrames) << c.program;
+    }
+}
+
 // Each program on every alignment and on PAL; with extra lines, which take a board that allows them, and with
 // the host's look at other lines, on fewer.
 std::vector<Case> cases() {

@@ -52,6 +52,8 @@ void ppu_power_on() { ppu.nmi_enable = 1; ppu.vblank = 0; ppu_native_on = false;
 void ppu_dot() { fake.note('D'); }
 void ppu_half_dot() { fake.note('h'); }
 bool ppu_clock_cpu_tail(unsigned) { return false; }
+bool ppu_clock_blank_tail(unsigned) { return false; }
+bool ppu_takes_shortcuts() { return true; }
 uint8_t ppu_read(uint16_t) { hw_clock_run_ticks(fake.ppu_access_ticks); return fake.ppu_value; }
 void ppu_write(uint16_t address, uint8_t value) { note_write("ppu", address, value); }
 void ppu_native_cart_write(uint16_t, bool after) { fake.writes += after ? "> " : "<"; }
@@ -97,6 +99,8 @@ void hr_apu_print(void (*)(const char*, ...)) {}
 void ppu_native_interval_run(uint32_t, unsigned) {}
 void fds_native_run(uint32_t, void (*)()) {}
 
+// A translation, so that the run loop asks for its entries.
+extern const char* const cyc_native_program_name = "fake";
 bool cyc_native_has(uint16_t pc) { return pc == fake.native_entry; }
 void cyc_native_run() { cpu_interp_step(); }
 bool cyc_native_prg_guard_available() { return false; }
