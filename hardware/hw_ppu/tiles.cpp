@@ -1514,7 +1514,9 @@ unsigned run_tiles(unsigned most) {
         if (a12_heard) [[unlikely]] {
             const uint64_t clock = first_clock + (dot - start);
             const unsigned late = pn_tiles_planted_fault == PnTilesFault::kLateA12 ? 3 * kTileSize : 0;
-            const bool told = tell_a12(0, clock + 1) | tell_a12(ppu.bg_table, clock + 5 + late);
+            // The two tells in the order the dots put them on the bus.
+            const bool told_low = tell_a12(0, clock + 1);
+            const bool told = tell_a12(ppu.bg_table, clock + 5 + late) || told_low;
             // What the board did on hearing it may have moved its banks.
             if (direct && told) {
                 memory = VideoMemory::now();
