@@ -76,6 +76,11 @@ extern bool ppu_interval_spans_checked;
 // `reg` is 0-7.
 uint8_t reference_ppu_read(unsigned reg);
 void reference_ppu_write(unsigned reg, uint8_t value);
+// A read of $2002 while the PPU lies behind the clock, where the vertical-blank flag is clear and stays so
+// until the access ends, so that the read's mark for it clears nothing: the clock runs the access's ticks,
+// then `catch_up` brings the PPU up to their end, or returns how many first phases short of it the PPU stays
+// where nothing in them moves the status flags or the I/O latch.
+uint8_t reference_ppu_read_status_behind(unsigned (*catch_up)());
 
 // --- power.cpp ---
 

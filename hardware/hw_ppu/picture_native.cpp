@@ -642,9 +642,96 @@ uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value) {
     return value;
 }
 
-// Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead.
+namespace {
+
+// The most ticks that an access runs ahead: a cycle's.
+constexpr uint64_t kAccessTicksMost = kPal.ticks_per_cycle;
+
+// A read of $2002 may leave the PPU behind until the access ends: the vertical-blank flag is clear and cannot
+// be set before then (only the vertical-blank line sets it, from its start), so the read's mark for it clears
+// nothing, and no hand-over comes in between.
+bool status_read_behind_possible() {
+    if (hw_isolated || ppu.vblank || ppu.vset || ppu.vblank_pending || ppu.read2002 ||
+        ppu.scanline >= kVblankLine)
+        return false;
+    const uint64_t end = hw_access_time() + kAccessTicksMost;
+    const uint64_t first = present_first_phase();
+    const uint64_t ahead = end > first ? (end - first) / ticks_per_dot() + 1 : 0;
+    const uint64_t here = uint64_t(frame_position(ppu.scanline, ppu.dot));
+    return here + ahead < uint64_t(frame_position(kVblankLine, 0)) &&
+           (handover_dot == kPpuNever || ppu.nat.nat_clock + ahead < handover_dot);
+}
+
+// The first phases that fall from `pn_next`, a first phase, to `bound`.
+uint64_t first_phases_before(uint64_t bound) {
+    return bound > pn_next ? by_dot([bound](auto dot) { return (bound - pn_next + dot - 1) / dot; }) : 0;
+}
+
+// Nothing that the next `dots` dots of a render span do moves the status flags or the I/O latch, so a read of
+// $2002 may leave the PPU that far behind: they lie before the line's last pixel, where the vertical-blank
+// flag stays clear; sprite 0 cannot hit, and no hit is on its way to the flag; the overflow flag is set, or
+// the search cannot reach a ninth sprite (a pair of dots moves secondary OAM's address one cell at most); no
+// bit of the latch leaks away; and no register write is still landing.
+bool status_stays(uint64_t dots) {
+    if (dot_kind != kDotRenderSpan || !on_visible_line() || ppu.dot < kFirstSpanDot ||
+        ppu.dot + dots > uint64_t(kLastPixelDot) || !bus_settled())
+        return false;
+    const bool hit_stays =
+        (!(ppu.cur_has_s0 && ppu.can_s0hit) || pn_tiles_planted_fault == PnTilesFault::kStatusBehind) &&
+        !(ppu.s0hit_pending1 | ppu.s0hit_pending2) && ppu.s0hit == ppu.s0hit_late;
+    const bool search_short = ppu.dot > kLastOamClearDot && !ppu.oam2_full &&
+                              !(ppu.oamc_disabled | ppu.oamc_disabled_now) &&
+                              ppu.oam2_addr + dots / 2 + 1 < kSecondaryOamSize;
+    const bool overflow_stays =
+        ppu.overflow == ppu.overflow_late &&
+        (ppu.overflow || ppu.dot + dots <= uint64_t(kLastOamClearDot) || search_short);
+    const bool latch_stays =
+        ppu.io_decay_clock >= dots && (ppu.io_bus == 0 || ppu.io_decay_next > ppu.io_decay_clock + dots);
+    return hit_stays && overflow_stays && latch_stays && !ppu.vblank && !ppu.read2002;
+}
+
+// Whole tiles and pieces of the line's end towards `bound`, as far as they go from a bound between dots.
+void sync_in_bulk(uint64_t bound) {
+    ++pn_hr_syncs;
+    pn_behind = true;
+    while (dot_kind == kDotRenderSpan) {
+        const unsigned most = whole_dots_before(pn_next, bound, kRenderSpanLimit);
+        const unsigned done = most == 0 ? 0 : render_in_bulk(most);
+        if (done == 0) break;
+        pn_next += uint64_t(done) * ticks_per_dot();
+        pn_hr_span_dots += done;
+    }
+    pn_behind = false;
+}
+
+// Brings the PPU up to the end of a read of $2002, or near it: returns how many first phases it is left
+// behind, where `status_stays` lets them wait for the next catch-up.
+unsigned catch_up_for_status() {
+    const uint64_t bound = pn_access_bound();
+    // From the next first phase: the second phase of the dot under way, if any, runs first.
+    const uint64_t first = first_phase_at_or_after(pn_next);
+    if (first <= bound) {
+        if (pn_next != first) pn_sync(first);
+        uint64_t behind = first_phases_before(bound);
+        if (behind != 0 && status_stays(behind)) return unsigned(behind);
+        sync_in_bulk(bound);
+        behind = first_phases_before(bound);
+        if (behind != 0 && status_stays(behind)) return unsigned(behind);
+    }
+    pn_sync(bound);
+    pn_next = bound;
+    return 0;
+}
+
+} // namespace
+
+// Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead;
+// or, for a read of $2002 that may leave it behind, lets the clock run those ticks and brings it up to their
+// end, through the renderer's own paths. Either way the deadline stands.
 uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     ++(write ? pn_hr_writes : pn_hr_reads);
+    if (!write && reg == kStatus && status_read_behind_possible())
+        return reference_ppu_read_status_behind(catch_up_for_status);
     pn_sync(pn_access_bound());
     if (ppu.nat.nat_clock >= handover_dot) {
         ++ppu_handovers;

@@ -36,16 +36,29 @@ bool late_alignment() {
 
 // --- Reads ---
 
+// What a read of $2002 returns as the access ends, `vblank` being the flag as it began, where the PPU lies
+// `behind` first phases short of the end, in which nothing moves the flags and no bit of the I/O latch leaks
+// away.
+uint8_t status_at_access_end(bool vblank, unsigned behind = 0) {
+    ppu.addr_latch = 0;
+    const uint8_t flags = bit_if(vblank, kStatusVblank) | bit_if(ppu.s0hit_late, kStatusSprite0Hit) |
+                          bit_if(ppu.overflow_late, kStatusOverflow);
+    const uint8_t value = flags | (ppu.io_bus & ~kStatusFlags);
+    if (behind == 0) return drive_io_bus(value, kStatusFlags);
+    // The latch's clock counts the dots in which it holds a charge: it is loaded as it stands at the access's
+    // end, then leaves out the dots behind that the PPU counts again as it catches up.
+    if (ppu.io_bus != 0) ppu.io_decay_clock += behind;
+    drive_io_bus(value, kStatusFlags);
+    if (ppu.io_bus != 0) ppu.io_decay_clock -= behind;
+    return value;
+}
+
 // Vertical blanking is latched as the read begins, the sprite flags as it ends.
 uint8_t read_status() {
     const bool vblank = ppu.vblank;
     ppu.read2002 = 1;
     hw_clock_run_ticks(kAccessEndTicks);
-
-    ppu.addr_latch = 0;
-    const uint8_t flags = bit_if(vblank, kStatusVblank) | bit_if(ppu.s0hit_late, kStatusSprite0Hit) |
-                          bit_if(ppu.overflow_late, kStatusOverflow);
-    return drive_io_bus(flags | (ppu.io_bus & ~kStatusFlags), kStatusFlags);
+    return status_at_access_end(vblank);
 }
 
 uint8_t read_oam_data() {
@@ -211,6 +224,12 @@ uint8_t reference_ppu_read(unsigned reg) {
     const uint8_t value = read_register(reg);
     if (!keeps_path) dot_kind = kDotGeneral;
     return value;
+}
+
+uint8_t reference_ppu_read_status_behind(unsigned (*catch_up)()) {
+    hw_clock_run_ticks(kAccessEndTicks);
+    const unsigned behind = catch_up();
+    return status_at_access_end(false, behind);
 }
 
 void reference_ppu_write(unsigned reg, uint8_t value) {

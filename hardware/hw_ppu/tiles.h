@@ -80,6 +80,8 @@ enum class PnTilesFault : uint8_t {
     kPictureTail,   // the colours written to the picture at the end of a run of tiles land a pixel left
     kRowGroup,      // the decode of a whole row of tiles gives the last of four the third one's pattern
     kSlotShift,     // the output slots moved eight at a time shift their patterns one dot too few
+    kStatusBehind,  // a read of $2002 leaves the PPU behind the clock where sprite 0 may hit in the dots
+                    // behind
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.
