@@ -668,23 +668,26 @@ uint64_t first_phases_before(uint64_t bound) {
 }
 
 // Nothing that the next `dots` dots of a render span do moves the status flags or the I/O latch, so a read of
-// $2002 may leave the PPU that far behind: they lie before the line's last pixel, where the vertical-blank
-// flag stays clear; sprite 0 cannot hit, and no hit is on its way to the flag; the overflow flag is set, or
-// the search cannot reach a ninth sprite (a pair of dots moves secondary OAM's address one cell at most); no
-// bit of the latch leaks away; and no register write is still landing.
+// $2002 may leave the PPU that far behind: they lie in a visible line, where the vertical-blank flag stays
+// clear; sprite 0 cannot hit in the pixels among them, and no hit is on its way to the flag; the overflow
+// flag is set, or the search cannot reach a ninth sprite in them (each pair of dots moves secondary OAM's
+// address one cell at most); no bit of the latch leaks away; and no register write is still landing.
 bool status_stays(uint64_t dots) {
+    const uint64_t last = ppu.dot + dots;
     if (dot_kind != kDotRenderSpan || !on_visible_line() || ppu.dot < kFirstSpanDot ||
-        ppu.dot + dots > uint64_t(kLastPixelDot) || !bus_settled())
+        last > uint64_t(kLastDot) || !bus_settled())
         return false;
-    const bool hit_stays =
-        (!(ppu.cur_has_s0 && ppu.can_s0hit) || pn_tiles_planted_fault == PnTilesFault::kStatusBehind) &&
-        !(ppu.s0hit_pending1 | ppu.s0hit_pending2) && ppu.s0hit == ppu.s0hit_late;
+    const bool pixels = ppu.dot < kLastPixelDot;
+    const bool may_hit = pixels && ppu.cur_has_s0 && ppu.can_s0hit;
+    const bool hit_stays = (!may_hit || pn_tiles_planted_fault == PnTilesFault::kStatusBehind) &&
+                           !(ppu.s0hit_pending1 | ppu.s0hit_pending2) && ppu.s0hit == ppu.s0hit_late;
+    const uint64_t searched = pixels ? std::min(last, uint64_t(kLastPixelDot)) - ppu.dot : 0;
     const bool search_short = ppu.dot > kLastOamClearDot && !ppu.oam2_full &&
                               !(ppu.oamc_disabled | ppu.oamc_disabled_now) &&
-                              ppu.oam2_addr + dots / 2 + 1 < kSecondaryOamSize;
+                              ppu.oam2_addr + searched / 2 + 1 < kSecondaryOamSize;
     const bool overflow_stays =
         ppu.overflow == ppu.overflow_late &&
-        (ppu.overflow || ppu.dot + dots <= uint64_t(kLastOamClearDot) || search_short);
+        (ppu.overflow || last <= uint64_t(kLastOamClearDot) || !pixels || search_short);
     const bool latch_stays =
         ppu.io_decay_clock >= dots && (ppu.io_bus == 0 || ppu.io_decay_next > ppu.io_decay_clock + dots);
     return hit_stays && overflow_stays && latch_stays && !ppu.vblank && !ppu.read2002;
