@@ -667,6 +667,26 @@ uint64_t first_phases_before(uint64_t bound) {
     return bound > pn_next ? by_dot([bound](auto dot) { return (bound - pn_next + dot - 1) / dot; }) : 0;
 }
 
+// The search of the present visible line cannot look for a ninth sprite in its next `dots` dots, which lie
+// in it: each pair of dots moves secondary OAM's address one cell at most, and it fills up only with eight
+// sprites on the line, which where the search goes from sprite to sprite at their Y it can count ahead.
+bool search_stays_short(uint64_t dots) {
+    const bool searching = ppu.dot > kLastOamClearDot;
+    if (searching && ppu.eval_wrapped) return true; // past sprite 63 it only reads
+    if (ppu.oam2_full || ppu.eval_odd_corrupt || (ppu.oamc_disabled | ppu.oamc_disabled_now)) return false;
+    if (searching && ppu.oam2_addr + dots / 2 + 1 < kSecondaryOamSize) return true;
+    if (searching ? ppu.oam2_reset != 0 || ppu.oam_addr % kSpriteBytes != ppu.eval_tick
+                  : ppu.oam_addr % kSpriteBytes != 0)
+        return false;
+    // The sprites found, the one being copied among them, and those still to be compared.
+    const unsigned sprite = ppu.oam_addr / kSpriteBytes;
+    const unsigned copying = searching && ppu.eval_tick != kSpriteY;
+    const unsigned found = searching ? ppu.oam2_addr / kSpriteBytes + copying : 0;
+    const unsigned ahead =
+        pn_tiles_planted_fault == PnTilesFault::kSearchAhead ? 0 : sprites_on_line_from(sprite + copying);
+    return found + ahead < kSecondaryOamSize / kSpriteBytes;
+}
+
 // Nothing that the next `dots` dots of a render span do moves the status flags or the I/O latch, so a read of
 // $2002 may leave the PPU that far behind: they lie in a visible line, where the vertical-blank flag stays
 // clear; sprite 0 cannot hit in the pixels among them, and no hit is on its way to the flag; the overflow
@@ -681,34 +701,25 @@ bool status_stays(uint64_t dots) {
     const bool may_hit = pixels && ppu.cur_has_s0 && ppu.can_s0hit;
     const bool hit_stays = (!may_hit || pn_tiles_planted_fault == PnTilesFault::kStatusBehind) &&
                            !(ppu.s0hit_pending1 | ppu.s0hit_pending2) && ppu.s0hit == ppu.s0hit_late;
-    const uint64_t searched = pixels ? std::min(last, uint64_t(kLastPixelDot)) - ppu.dot : 0;
-    const bool search_short = ppu.dot > kLastOamClearDot && !ppu.oam2_full &&
-                              !(ppu.oamc_disabled | ppu.oamc_disabled_now) &&
-                              ppu.oam2_addr + searched / 2 + 1 < kSecondaryOamSize;
-    const bool overflow_stays =
-        ppu.overflow == ppu.overflow_late &&
-        (ppu.overflow || last <= uint64_t(kLastOamClearDot) || !pixels || search_short);
+    const bool overflow_stays = ppu.overflow == ppu.overflow_late &&
+                                (ppu.overflow || last <= uint64_t(kLastOamClearDot) || !pixels ||
+                                 search_stays_short(std::min(last, uint64_t(kLastPixelDot)) - ppu.dot));
     const bool latch_stays =
         ppu.io_decay_clock >= dots && (ppu.io_bus == 0 || ppu.io_decay_next > ppu.io_decay_clock + dots);
     return hit_stays && overflow_stays && latch_stays && !ppu.vblank && !ppu.read2002;
 }
 
-// Whole tiles and pieces of the line's end towards `bound`, as far as they go from a bound between dots.
-void sync_in_bulk(uint64_t bound) {
-    ++pn_hr_syncs;
-    pn_behind = true;
-    while (dot_kind == kDotRenderSpan) {
-        const unsigned most = whole_dots_before(pn_next, bound, kRenderSpanLimit);
-        const unsigned done = most == 0 ? 0 : render_in_bulk(most);
-        if (done == 0) break;
-        pn_next += uint64_t(done) * ticks_per_dot();
-        pn_hr_span_dots += done;
-    }
-    pn_behind = false;
+// Of `dots` first phases from the present dot on, those that lie after the last bound between tiles or pieces
+// of a line's end (every eighth dot, and the line's last) before the last of them.
+uint64_t dots_past_last_bound(uint64_t dots) {
+    const uint64_t last = (ppu.dot + dots) % kDotsPerLine; // dot 0 stands for the line's last before it
+    return (last + kLastDot) % kDotsPerLine % kTileSize + 1;
 }
 
 // Brings the PPU up to the end of a read of $2002, or near it: returns how many first phases it is left
-// behind, where `status_stays` lets them wait for the next catch-up.
+// behind, where `status_stays` lets them wait for the next catch-up. Else it is caught up to the last bound
+// between tiles before the end, from which the bulk paths go on at the next catch-up, and left behind over
+// the rest where that lets it.
 unsigned catch_up_for_status() {
     const uint64_t bound = pn_access_bound();
     // From the next first phase: the second phase of the dot under way, if any, runs first.
@@ -717,9 +728,12 @@ unsigned catch_up_for_status() {
         if (pn_next != first) pn_sync(first);
         uint64_t behind = first_phases_before(bound);
         if (behind != 0 && status_stays(behind)) return unsigned(behind);
-        sync_in_bulk(bound);
-        behind = first_phases_before(bound);
-        if (behind != 0 && status_stays(behind)) return unsigned(behind);
+        const uint64_t past = dots_past_last_bound(behind);
+        if (behind > past) {
+            pn_sync(pn_next + (behind - past) * ticks_per_dot());
+            behind = first_phases_before(bound);
+            if (behind != 0 && status_stays(behind)) return unsigned(behind);
+        }
     }
     pn_sync(bound);
     pn_next = bound;

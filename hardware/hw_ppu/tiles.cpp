@@ -174,6 +174,15 @@ private:
     uint64_t on_line_ = 0;
 };
 
+} // namespace
+
+unsigned sprites_on_line_from(unsigned first) {
+    return first < kSprites ? unsigned(std::popcount(sprite_lines.of(ppu.scanline, sprite_height()) >> first))
+                            : 0;
+}
+
+namespace {
+
 // Most sprites are not on the line. While the search neither has passed sprite 63 nor has filled secondary
 // OAM and is at the Y of a sprite, each such sprite takes a pair of dots: its Y is read, written to the same
 // cell of secondary OAM and compared, and the address moves to the next sprite. Runs up to `pairs` of them

@@ -22,6 +22,10 @@ bool plain_video_memory();
 // cannot. Leaves every record and output exactly as the span's own dots do.
 unsigned render_line_end(unsigned most);
 
+// How many sprites of OAM from sprite `first` on have their Y on the present visible line, as the search
+// compares it.
+unsigned sprites_on_line_from(unsigned first);
+
 // How many dots of a render span to run one by one before `render_tiles` or `render_line_end` can take
 // over, at most `most`.
 unsigned dots_before_tiles(unsigned most);
@@ -80,8 +84,8 @@ enum class PnTilesFault : uint8_t {
     kPictureTail,   // the colours written to the picture at the end of a run of tiles land a pixel left
     kRowGroup,      // the decode of a whole row of tiles gives the last of four the third one's pattern
     kSlotShift,     // the output slots moved eight at a time shift their patterns one dot too few
-    kStatusBehind,  // a read of $2002 leaves the PPU behind the clock where sprite 0 may hit in the dots
-                    // behind
+    kStatusBehind,  // a read of $2002 leaves the PPU behind the clock where sprite 0 may hit behind it
+    kSearchAhead, // ... or where the search may find a ninth sprite, counting none of those still to compare
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

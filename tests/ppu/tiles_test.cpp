@@ -256,7 +256,8 @@ TEST(TileColours, FromATableAreThoseOfTheShuffle) {
 // on (raster_splits stores to OAM within the picture); the deadline lets the MMC3's IRQ come from the sprite
 // fetches of a line while the renderer is behind, with 8x16 sprites and with 8x8 ones; a read of $2002 lets
 // the deadline pass the MMC3's IRQ, or sends the next dot down the blank path while rendering; a read of
-// $2002 leaves the renderer behind the clock over dots in which sprite 0 may hit.
+// $2002 leaves the renderer behind the clock over dots in which sprite 0 may hit, or in which the search may
+// find a ninth sprite.
 TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
     struct Case {
         PnTilesFault fault;
@@ -266,7 +267,8 @@ TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
          {Case{PnTilesFault::kWholeDot, "lantern"}, Case{PnTilesFault::kLateWatch, "lantern"},
           Case{PnTilesFault::kOamPath, "raster_splits"}, Case{PnTilesFault::kIrqWindow, "mmc3_splits"},
           Case{PnTilesFault::kIrqWindow, "mmc3_polling"}, Case{PnTilesFault::kReadKeep, "mmc3_polling"},
-          Case{PnTilesFault::kReadPath, "mmc3_polling"}, Case{PnTilesFault::kStatusBehind, "mmc3_polling"}}) {
+          Case{PnTilesFault::kReadPath, "mmc3_polling"}, Case{PnTilesFault::kStatusBehind, "mmc3_polling"},
+          Case{PnTilesFault::kSearchAhead, "tall_sprites"}}) {
         const Bytes image = read_bytes(program_path(c.program));
         const Played clocked = play(image, PpuTestMode::kDotExact, {}, 30);
         pn_tiles_planted_fault = c.fault;
