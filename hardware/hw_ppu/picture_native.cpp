@@ -673,7 +673,9 @@ uint64_t first_phases_before(uint64_t bound) {
 bool search_stays_short(uint64_t dots) {
     const bool searching = ppu.dot > kLastOamClearDot;
     if (searching && ppu.eval_wrapped) return true; // past sprite 63 it only reads
-    if (ppu.oam2_full || ppu.eval_odd_corrupt || (ppu.oamc_disabled | ppu.oamc_disabled_now)) return false;
+    if (ppu.oam2_full || ppu.eval_odd_corrupt ||
+        (ppu.oamc_disabled | ppu.oamc_disabled_now | ppu.oamc_pending))
+        return false;
     if (searching && ppu.oam2_addr + dots / 2 + 1 < kSecondaryOamSize) return true;
     if (searching ? ppu.oam2_reset != 0 || ppu.oam_addr % kSpriteBytes != ppu.eval_tick
                   : ppu.oam_addr % kSpriteBytes != 0)
