@@ -71,6 +71,7 @@ void ppu_native_interval_run(uint32_t cycles, unsigned phase) {
 
 uint8_t ppu_read(uint16_t address) {
     const unsigned reg = address % dot_exact::kRegisterCount;
+    if (reg == dot_exact::kStatus && ppu_native_on) return pn_read_status();
     return ppu_native_on ? pn_access(reg, false, 0) : pn_clocked_access(reg, false, 0);
 }
 

@@ -649,16 +649,17 @@ constexpr uint64_t kAccessTicksMost = kPal.ticks_per_cycle;
 
 // A read of $2002 may leave the PPU behind until the access ends: the vertical-blank flag is clear and cannot
 // be set before then (only the vertical-blank line sets it, from its start), so the read's mark for it clears
-// nothing, and no hand-over comes in between.
+// nothing, and no hand-over comes in between. Taken where the read lands in the rendered picture, where the
+// renderer's bulk paths run.
 bool status_read_behind_possible() {
-    if (hw_isolated || ppu.vblank || ppu.vset || ppu.vblank_pending || ppu.read2002 ||
-        ppu.scanline >= kVblankLine)
+    if (ppu.scanline >= kScreenHeight || hw_isolated || !rendering_shown() || ppu.vblank || ppu.vset ||
+        ppu.vblank_pending || ppu.read2002)
         return false;
     const uint64_t end = hw_access_time() + kAccessTicksMost;
     const uint64_t first = present_first_phase();
     const uint64_t ahead = end > first ? (end - first) / ticks_per_dot() + 1 : 0;
     const uint64_t here = uint64_t(frame_position(ppu.scanline, ppu.dot));
-    return here + ahead < uint64_t(frame_position(kVblankLine, 0)) &&
+    return here + ahead < uint64_t(frame_position(kScreenHeight, 0)) &&
            (handover_dot == kPpuNever || ppu.nat.nat_clock + ahead < handover_dot);
 }
 
@@ -744,13 +745,15 @@ unsigned catch_up_for_status() {
 
 } // namespace
 
-// Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead;
-// or, for a read of $2002 that may leave it behind, lets the clock run those ticks and brings it up to their
-// end, through the renderer's own paths. Either way the deadline stands.
+uint8_t pn_read_status() {
+    if (!status_read_behind_possible()) return pn_access(kStatus, false, 0);
+    ++pn_hr_reads;
+    return reference_ppu_read_status_behind(catch_up_for_status);
+}
+
+// Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead.
 uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     ++(write ? pn_hr_writes : pn_hr_reads);
-    if (!write && reg == kStatus && status_read_behind_possible())
-        return reference_ppu_read_status_behind(catch_up_for_status);
     pn_sync(pn_access_bound());
     if (ppu.nat.nat_clock >= handover_dot) {
         ++ppu_handovers;

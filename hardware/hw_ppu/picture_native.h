@@ -19,6 +19,10 @@ bool pn_native_frame();
 // Register accesses while the renderer is on, and while the clocked PPU finishes a frame handed to it.
 uint8_t pn_access(unsigned reg, bool write, uint8_t value);
 uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value);
+// A read of $2002 while the renderer is on: where it lands in the rendered picture, the clock runs its ticks
+// and the renderer catches up to their end, through its own paths, or stays behind where nothing in the dots
+// behind moves the status flags or the I/O latch. Else as `pn_access`.
+uint8_t pn_read_status();
 
 // The renderer is catching up: the dots being run lie behind the clock.
 extern bool pn_behind;

@@ -39,7 +39,7 @@ bool late_alignment() {
 // What a read of $2002 returns as the access ends, `vblank` being the flag as it began, where the PPU lies
 // `behind` first phases short of the end, in which nothing moves the flags and no bit of the I/O latch leaks
 // away.
-uint8_t status_at_access_end(bool vblank, unsigned behind = 0) {
+[[gnu::always_inline]] inline uint8_t status_at_access_end(bool vblank, unsigned behind = 0) {
     ppu.addr_latch = 0;
     const uint8_t flags = bit_if(vblank, kStatusVblank) | bit_if(ppu.s0hit_late, kStatusSprite0Hit) |
                           bit_if(ppu.overflow_late, kStatusOverflow);
