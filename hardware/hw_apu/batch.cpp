@@ -84,6 +84,10 @@ void apu_operation_sync_if_due() {
         catch_up();
 }
 
+void apu_operation_renew_deadline() {
+    apu_operation_deadline = next_deadline();
+}
+
 bool cyc_apu_operation_available() {
     return operation_decline == nullptr;
 }

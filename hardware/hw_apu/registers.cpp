@@ -45,7 +45,6 @@ void apu_write(uint16_t address, uint8_t value) {
 
 uint8_t apu_read_status() {
     apu_operation_sync();
-    apu_operation_expire_deadline();
 
     uint8_t status = length_counters_status() | (hw.internal_bus & kStatusOpenBus);
     if (apu.dmc_bytes && apu.dmc_enable) status |= kStatusDmcActive;
@@ -53,6 +52,7 @@ uint8_t apu_read_status() {
     if (apu.dmc_irq) status |= kStatusDmcIrq;
 
     apu.frame_irq_clear = 1;
+    apu_operation_renew_deadline();
     hw.internal_bus = status;
     return status;
 }

@@ -147,6 +147,8 @@ extern const char* operation_decline; // why batched mode is not available; null
 void apu_operation_power_on();
 void apu_operation_sync_if_due();
 
+// After a change of the caught-up APU that the deadline did not foresee: works out a new one now.
+void apu_operation_renew_deadline();
 // After a change that the deadline did not foresee: the next IRQ sample works out a new one.
 inline void apu_operation_expire_deadline() {
     apu_operation_deadline = 1;
