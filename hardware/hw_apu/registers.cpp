@@ -53,6 +53,7 @@ uint8_t apu_read_status() {
 
     apu.frame_irq_clear = 1;
     apu_operation_renew_deadline();
+    apu_settle_irq();
     hw.internal_bus = status;
     return status;
 }

@@ -149,6 +149,9 @@ void apu_operation_sync_if_due();
 
 // After a change of the caught-up APU that the deadline did not foresee: works out a new one now.
 void apu_operation_renew_deadline();
+// With the APU caught up and its deadline renewed: settles the IRQ level as the next sample would, unless
+// that sample would change the outputs (the frame IRQ flag reaching them), which it is then left to do.
+void apu_settle_irq();
 // After a change that the deadline did not foresee: the next IRQ sample works out a new one.
 inline void apu_operation_expire_deadline() {
     apu_operation_deadline = 1;
