@@ -52,7 +52,8 @@ uint8_t apu_read_status() {
     if (apu.dmc_irq) status |= kStatusDmcIrq;
 
     apu.frame_irq_clear = 1;
-    apu_operation_renew_deadline();
+    // The acknowledgement moves the deadline only where it has a flag to lower.
+    if (apu.frame_irq | apu.frame_irq_out) apu_operation_renew_deadline();
     apu_settle_irq();
     hw.internal_bus = status;
     return status;
