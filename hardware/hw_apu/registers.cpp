@@ -44,7 +44,7 @@ void apu_write(uint16_t address, uint8_t value) {
 }
 
 uint8_t apu_read_status() {
-    apu_operation_sync();
+    apu_operation_sync_to_read();
 
     uint8_t status = length_counters_status() | (hw.internal_bus & kStatusOpenBus);
     if (apu.dmc_bytes && apu.dmc_enable) status |= kStatusDmcActive;
