@@ -107,7 +107,6 @@ enum class HwClockFault : uint8_t {
     kNone,
     kBlankTail,  // the clocked PPU's blank dots in ticks 1-11 run on alignment 0 as on alignment 3
     kTicksAhead, // an access that runs ahead runs its ticks on alignment 1 as on alignment 0
-    kTickAfter,  // the tick after such an access runs on alignment 1 as on alignment 0
 };
 extern HwClockFault hw_clock_planted_fault;
 

@@ -129,17 +129,6 @@ constexpr auto rests_of_cycle(std::integer_sequence<int, phases...>) {
 }
 constexpr auto kNtscRests = rests_of_cycle(std::make_integer_sequence<int, kNtsc.ticks_per_dot>());
 
-// Each tick of the cycle alone, by position of the dot grid.
-template <int phase, int... ticks>
-constexpr std::array<void (*)(uint64_t), sizeof...(ticks)> each_tick(std::integer_sequence<int, ticks...>) {
-    return {run_ntsc_ticks<phase, ticks, ticks>...};
-}
-template <int... phases>
-constexpr auto each_tick_by_phase(std::integer_sequence<int, phases...>) {
-    return std::array{each_tick<phases>(std::make_integer_sequence<int, kNtsc.ticks_per_cycle>())...};
-}
-constexpr auto kNtscTicks = each_tick_by_phase(std::make_integer_sequence<int, kNtsc.ticks_per_dot>());
-
 // What an access runs ahead from tick 0: to its end (ticks 0-6), or to its driven value (ticks 0-1).
 constexpr int kAccessEndTicks = 7, kValueDrivenTicks = 2;
 constexpr void (*kNtscAccessEnds[])(uint64_t) = {
@@ -213,12 +202,6 @@ void close_cycle(bool last) {
 // Runs the tick after a cycle's access, which is tick 0 unless the access ran ahead.
 void run_next_tick() {
     if (hw.tick != 0 || hw_region_timing.pal) [[unlikely]] {
-        if (!hw_region_timing.pal && ppu_takes_shortcuts()) {
-            const bool misplaced = hw_clock_planted_fault == HwClockFault::kTickAfter && hw.align == 1;
-            kNtscTicks[misplaced ? 0 : hw.align][hw.tick](hw.cycles);
-            if (++hw.tick == kNtsc.ticks_per_cycle) wrap_to_tick_0();
-            return;
-        }
         step_tick(hw.cycles);
         return;
     }

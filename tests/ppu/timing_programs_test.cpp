@@ -163,16 +163,14 @@ TEST_P(TimingPrograms, RunAlikeUntraced) {
 
 // A fault planted in the clock's short paths is caught against the per-dot PPU, which takes none of them:
 // blank dots in ticks 1-11 run on alignment 0 as on alignment 3, in lantern's vertical blank, and the ticks
-// that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling polls, and the
-// tick after that read so taken.
+// that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling polls.
 TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
     const struct {
         HwClockFault fault;
         const char* program;
         PowerOn power_on;
     } cases[] = {{HwClockFault::kBlankTail, "lantern", {.alignment = 0}},
-                 {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}},
-                 {HwClockFault::kTickAfter, "mmc3_polling", {.alignment = 1}}};
+                 {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}}};
     for (const auto& c : cases) {
         const Program program = {.name = c.program};
         const Played per_dot = play(program, PpuTestMode::kPerDot, c.power_on, false);
