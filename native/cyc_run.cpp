@@ -58,15 +58,8 @@ void record_ram_miss(uint16_t pc) {
         cyc_run_ram_opcodes[pc * kOpcodeSetBytes + opcode / 8] |= 1 << opcode % 8;
 }
 
-// Interprets one instruction and returns its cycles. Inlined into the run loop's step, which is mostly this.
-[[gnu::always_inline]] inline uint64_t interpret() {
-    const uint16_t pc = cpu.pc;
-    const bool in_rom = hw_prg_is_rom(pc);
-    const bool ram_like = hw_is_cpu_ram(pc) || (pc >= kWorkRamStart && !in_rom);
-    if (cyc_run_miss && in_rom) ++cyc_run_miss[cyc_run_miss_index(pc)];
-    if (cyc_run_ram_miss && ram_like) record_ram_miss(pc);
-    if (ram_like) cyc_ramview_interp(pc);
-
+// Interprets the instruction at `pc` and counts it with its cycles, which it returns.
+[[gnu::always_inline]] inline uint64_t interpret_counted(uint16_t pc, bool ram_like) {
     const uint64_t cycles = cycles_of(cpu_interp_step);
 
     // Asked again: the instruction may have switched the bank under itself.
@@ -83,6 +76,17 @@ void record_ram_miss(uint16_t pc) {
     else
         cyc_run_interp_prg_ram_cycles += cycles;
     return cycles;
+}
+
+// Interprets one instruction and returns its cycles. Inlined into the run loop's step, which is mostly this.
+[[gnu::always_inline]] inline uint64_t interpret() {
+    const uint16_t pc = cpu.pc;
+    const bool in_rom = hw_prg_is_rom(pc);
+    const bool ram_like = hw_is_cpu_ram(pc) || (pc >= kWorkRamStart && !in_rom);
+    if (cyc_run_miss && in_rom) ++cyc_run_miss[cyc_run_miss_index(pc)];
+    if (cyc_run_ram_miss && ram_like) record_ram_miss(pc);
+    if (ram_like) cyc_ramview_interp(pc);
+    return interpret_counted(pc, ram_like);
 }
 
 // ROM code of an image that a mod changed, where the translation cannot be trusted.
@@ -127,7 +131,19 @@ bool ran_view() {
     return true;
 }
 
+// Nothing but the interpreter could take an instruction of ROM at `pc`: no translation, no RAM view and no
+// modified PRG, and no misses counted.
+[[gnu::always_inline]] inline bool interpreter_alone_at(uint16_t pc) {
+    const bool others =
+        cyc_run_native && (cyc_native_program_name || hw_prg_modified || cyc_ramview_count() != 0);
+    return !(others || cpu.jammed || cyc_run_miss) && hw_prg_is_rom(pc);
+}
+
 void dispatch() {
+    if (interpreter_alone_at(cpu.pc)) [[likely]] {
+        interpret_counted(cpu.pc, false);
+        return;
+    }
     if (cpu.jammed)
         cpu_jam_cycle();
     else if (cyc_run_native && translation_covers(cpu.pc))

@@ -31,6 +31,10 @@ const char* decline_reason() {
     return nullptr;
 }
 
+// How many steps from the end of the last catch-up are known to only count, as the units' quiet cycles said
+// then; 0 once anything may have changed the APU in between (every public entry point that syncs).
+uint32_t quiet_ahead;
+
 uint32_t next_deadline() {
     if (apu.dmc_dma || apu.dmc_dma_cooldown != 0 || dmc_switching()) return 1;
     return std::min({kLongestDeadline, frame_counter_cycles_to_irq(), dmc_cycles_to_request()});
@@ -39,11 +43,24 @@ uint32_t next_deadline() {
 // Runs those of the next `cycles` that come before the next event, and returns how many they were. With audio
 // off there is no output to hold constant: the cycles only count down, and the statistics take them as steps.
 uint32_t run_quiet_cycles(uint32_t cycles) {
+    quiet_ahead = 0;
     if (audio.on) return tone_stretch_run(cycles);
-    const uint32_t quiet = std::min(cycles, apu_observable_quiet_cycles());
+    const uint32_t quiet_cycles = apu_observable_quiet_cycles();
+    const uint32_t quiet = std::min(cycles, quiet_cycles);
     if (quiet != 0) apu_observable_skip(quiet);
     hr_apu_count_cycles(quiet);
+    quiet_ahead = quiet_cycles - quiet;
     return quiet;
+}
+
+// Takes cycles that the last catch-up found quiet without asking the units again: a program that polls $4015
+// catches up a few cycles at a time.
+bool run_known_quiet_cycles(uint32_t cycles) {
+    if (cycles > quiet_ahead || audio.on) return false;
+    quiet_ahead -= cycles;
+    apu_observable_skip(cycles);
+    hr_apu_count_cycles(cycles);
+    return true;
 }
 
 [[gnu::noinline]] void catch_up() {
@@ -51,10 +68,12 @@ uint32_t run_quiet_cycles(uint32_t cycles) {
     if (operation_running) return;
     operation_running = true;
     uint32_t cycles = std::exchange(apu_operation_pending, 0);
+    if (run_known_quiet_cycles(cycles)) cycles = 0;
     while (cycles != 0) {
         cycles -= run_quiet_cycles(cycles);
         if (cycles == 0) break;
         apu_cycle();
+        quiet_ahead = 0;
         --cycles;
     }
     operation_running = false;
@@ -69,19 +88,34 @@ void apu_operation_power_on() {
     apu_operation_active = cyc_apu_operation_available();
     apu_operation_pending = 0;
     apu_irq_settled = false;
+    apu_operation_forget_quiet();
     apu_operation_expire_deadline();
     apu_native_event_spans = apu_native_event_cycles = 0;
 }
 
+// The caller may change the APU next.
 void apu_operation_sync() {
+    apu_operation_sync_to_read();
+    quiet_ahead = 0;
+}
+
+void apu_operation_sync_to_read() {
     apu_irq_settled = false;
     if (apu_operation_pending != 0) catch_up();
+}
+
+void apu_operation_forget_quiet() {
+    quiet_ahead = 0;
 }
 
 // Nothing is ever pending while the APU is stepped, and the deadline is at least 1.
 void apu_operation_sync_if_due() {
     if (apu_operation_pending >= apu_operation_deadline) [[unlikely]]
         catch_up();
+}
+
+void apu_operation_renew_deadline() {
+    apu_operation_deadline = next_deadline();
 }
 
 bool cyc_apu_operation_available() {

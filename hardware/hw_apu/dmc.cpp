@@ -199,11 +199,13 @@ uint32_t dmc_quiet_cycles() {
     return cycles_to_output_clock() - 1;
 }
 
+// Gets short of the timer's next output clock only count it down, whatever the channel is doing.
 void dmc_skip(uint32_t cycles) {
-    if (dmc_idle())
-        run_idle_clocks(apu_get_cycles(cycles));
+    const uint32_t gets = apu_get_cycles(cycles);
+    if (gets < apu.dmc_timer / kCyclesPerGet || !dmc_idle())
+        apu.dmc_timer -= kCyclesPerGet * gets;
     else
-        apu.dmc_timer -= kCyclesPerGet * apu_get_cycles(cycles);
+        run_idle_clocks(gets);
 }
 
 bool dmc_switching() {

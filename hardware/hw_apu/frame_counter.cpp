@@ -34,6 +34,11 @@ void request_both_clocks() {
     apu.quarter = apu.half = 1;
 }
 
+// Steps before the next put cycle: the acknowledgement of a $4015 read waits for it.
+uint32_t cycles_to_put() {
+    return apu.put ? 0 : 1;
+}
+
 void acknowledge_irq() {
     apu.frame_irq = apu.frame_irq_out = 0;
 }
@@ -109,8 +114,9 @@ void frame_counter_step() {
         run_pending_clocks();
 }
 
+// A pending acknowledgement does not end a quiet stretch: the skip makes it at the stretch's first put cycle.
 uint32_t frame_counter_quiet_cycles() {
-    if (apu.reset_delay >= 0 || (apu.quarter | apu.half | apu.frame_irq_clear)) return 0;
+    if (apu.reset_delay >= 0 || (apu.quarter | apu.half)) return 0;
 
     const FrameEvents& events = frame_events();
     const unsigned sequence_end = apu.five_step ? events.last_of_five : events.irq();
@@ -120,11 +126,17 @@ uint32_t frame_counter_quiet_cycles() {
 }
 
 void frame_counter_skip(uint32_t cycles) {
+    if (apu.frame_irq_clear && cycles > cycles_to_put()) {
+        acknowledge_irq();
+        apu.frame_irq_clear = 0;
+    }
     apu.counter += cycles;
 }
 
 uint32_t frame_counter_cycles_to_irq() {
-    if (apu.reset_delay >= 0 || apu.frame_irq_clear) return 1;
+    if (apu.reset_delay >= 0) return 1;
+    // The acknowledgement lowers the output, or the flag that the next sample would raise it from.
+    if (apu.frame_irq_clear && (apu.frame_irq | apu.frame_irq_out)) return cycles_to_put() + 1;
     if (apu.five_step || apu.irq_inhibit) return kQuietForever;
     const unsigned irq = frame_events().irq();
     return apu.counter < irq ? irq - apu.counter : 1;

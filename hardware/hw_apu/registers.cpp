@@ -44,8 +44,7 @@ void apu_write(uint16_t address, uint8_t value) {
 }
 
 uint8_t apu_read_status() {
-    apu_operation_sync();
-    apu_operation_expire_deadline();
+    apu_operation_sync_to_read();
 
     uint8_t status = length_counters_status() | (hw.internal_bus & kStatusOpenBus);
     if (apu.dmc_bytes && apu.dmc_enable) status |= kStatusDmcActive;
@@ -53,6 +52,9 @@ uint8_t apu_read_status() {
     if (apu.dmc_irq) status |= kStatusDmcIrq;
 
     apu.frame_irq_clear = 1;
+    // The acknowledgement moves the deadline only where it has a flag to lower.
+    if (apu.frame_irq | apu.frame_irq_out) apu_operation_renew_deadline();
+    apu_settle_irq();
     hw.internal_bus = status;
     return status;
 }

@@ -55,6 +55,13 @@ void apu_sample_irq_in_full() {
     apu_irq_settled_level = level | rises;
 }
 
+void apu_settle_irq() {
+    const bool would_rise = apu.frame_irq && !apu.irq_inhibit && !apu.frame_irq_out;
+    if (!apu_operation_active || would_rise) return;
+    apu_irq_settled = true;
+    apu_irq_settled_level = apu.frame_irq_out | apu.dmc_irq;
+}
+
 bool apu_irq_output() {
     apu_operation_sync();
     return apu.frame_irq_out || apu.dmc_irq;

@@ -145,8 +145,18 @@ extern bool operation_running;        // a catch-up is in progress
 extern const char* operation_decline; // why batched mode is not available; null when it is
 
 void apu_operation_power_on();
+// apu_operation_sync for a caller that changes nothing in `apu` but what a quiet stretch may hold (the
+// acknowledgement of a $4015 read): the next catch-up may still take the cycles found quiet before.
+void apu_operation_sync_to_read();
+// For a caller that changes `apu` without syncing it first.
+void apu_operation_forget_quiet();
 void apu_operation_sync_if_due();
 
+// After a change of the caught-up APU that the deadline did not foresee: works out a new one now.
+void apu_operation_renew_deadline();
+// With the APU caught up and its deadline renewed: settles the IRQ level as the next sample would, unless
+// that sample would change the outputs (the frame IRQ flag reaching them), which it is then left to do.
+void apu_settle_irq();
 // After a change that the deadline did not foresee: the next IRQ sample works out a new one.
 inline void apu_operation_expire_deadline() {
     apu_operation_deadline = 1;

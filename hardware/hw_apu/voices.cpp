@@ -64,6 +64,7 @@ void enter(CycApuVoice* voice) {
     apu_operation_pending = 0;
     operation_running = false;
     apu_irq_settled = false;
+    apu_operation_forget_quiet();
     voice_busy = true;
 }
 
@@ -79,6 +80,7 @@ void leave(CycApuVoice* voice) {
     apu_operation_active = voice_backup.active;
     operation_running = voice_backup.running;
     apu_irq_settled = false;
+    apu_operation_forget_quiet();
     voice_busy = false;
 }
 

@@ -113,25 +113,29 @@ TEST_F(RunLoop, TranslatedCodeRunsUnlessSwitchedOffOrOutdated) {
     EXPECT_THAT(accounts_of_step(0xF000), ElementsAre(0, 2, 0, 0, 0, 1, 0, 0));
 }
 
+// With translations allowed, and without them, where the interpreter alone takes ROM's instructions.
 TEST_F(RunLoop, MissTablesRecordWhereInstructionsWereInterpreted) {
-    std::vector<uint32_t> rom(cyc_run_miss_slots()), ram(kCpuAddressCount);
-    std::vector<uint8_t> opcodes(kCpuAddressCount * kOpcodeSetBytes);
-    cyc_run_miss = rom.data();
-    cyc_run_ram_miss = ram.data();
-    cyc_run_ram_opcodes = opcodes.data();
-    poke(kCode, {0xEA});
-    run_one_step(kCode);
-    run_one_step(0xF001);
-    cyc_run_miss = cyc_run_ram_miss = nullptr;
-    cyc_run_ram_opcodes = nullptr;
+    for (const bool native : {true, false}) {
+        cyc_run_native = native;
+        std::vector<uint32_t> rom(cyc_run_miss_slots()), ram(kCpuAddressCount);
+        std::vector<uint8_t> opcodes(kCpuAddressCount * kOpcodeSetBytes);
+        cyc_run_miss = rom.data();
+        cyc_run_ram_miss = ram.data();
+        cyc_run_ram_opcodes = opcodes.data();
+        poke(kCode, {0xEA});
+        run_one_step(kCode);
+        run_one_step(0xF001);
+        cyc_run_miss = cyc_run_ram_miss = nullptr;
+        cyc_run_ram_opcodes = nullptr;
 
-    EXPECT_EQ(ram[kCode], 1);
-    EXPECT_EQ(opcodes[kCode * kOpcodeSetBytes + 29], 0x04);
-    uint32_t bank = 0;
-    uint16_t address = 0;
-    cyc_run_miss_decode(std::ranges::find(rom, 1) - rom.begin(), &bank, &address);
-    EXPECT_EQ(bank, 7);
-    EXPECT_EQ(address, 0xF001);
+        EXPECT_EQ(ram[kCode], 1) << native;
+        EXPECT_EQ(opcodes[kCode * kOpcodeSetBytes + 29], 0x04) << native;
+        uint32_t bank = 0;
+        uint16_t address = 0;
+        cyc_run_miss_decode(std::ranges::find(rom, 1) - rom.begin(), &bank, &address);
+        EXPECT_EQ(bank, 7) << native;
+        EXPECT_EQ(address, 0xF001) << native;
+    }
 }
 
 TEST_F(RunLoop, IsolatedCallEndsInOneOfFourWays) {
