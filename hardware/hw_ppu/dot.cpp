@@ -290,8 +290,9 @@ void blank_run_sprites(int first, int last) {
     if (!on_fetch_line()) return;
     if (first <= kLastPixelDot) {
         const unsigned pixels = unsigned(std::min(last, kLastPixelDot) - first + 1);
-        for (uint8_t& x : ppu.spr_x)
-            x = uint8_t(x - std::min<unsigned>(x, pixels));
+        // Each counter stops at 0, all eight at once.
+        const Slots x = load_slots(ppu.spr_x), step = Slots{} + uint8_t(std::min(pixels, 255u));
+        store_slots(ppu.spr_x, (x - step) & Slots(x > step));
     }
     if (last <= kLastPixelDot) return;
     if (first <= kLastSpriteFetchDot) ppu.cur_has_s0 = ppu.next_has_s0;

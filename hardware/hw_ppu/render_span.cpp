@@ -163,14 +163,9 @@ constexpr std::array<void (*)(), sizeof...(dots)> pre_render_table(std::integer_
 
 constexpr auto kPreRenderDots = pre_render_table(std::make_integer_sequence<int, kDotsPerLine>());
 
-// Kept out of line: the tails below inline everything else.
-[[gnu::noinline]] void sample_apu_irq() {
-    apu_sample_irq();
-}
-
 // Tick `tick` (from 1) of a cycle of `clock` whose dots are like `dots`: [0] the one under way at tick 1, [k]
 // the k-th begun after it. A second phase that follows its first within the cycle is run together with it:
-// the interrupt inputs that are sampled in between do not depend on it.
+// the interrupt inputs that are sampled in between do not depend on it. The IRQ input is the caller's.
 template <const HwRegionClock& clock, int alignment, int tick, int... dots>
 [[gnu::always_inline]] inline void tail_tick() {
     constexpr int kDots[] = {dots...};
@@ -179,7 +174,6 @@ template <const HwRegionClock& clock, int alignment, int tick, int... dots>
     // the others and on PAL.
     constexpr int begun = (tick + alignment) / clock.ticks_per_dot;
     if constexpr (tick == clock.nmi_tick) hw_sample_early_inputs();
-    if constexpr (tick == clock.irq_tick) sample_apu_irq();
     if constexpr (dot_tick == kHalfDotTicks && tick <= kHalfDotTicks) second_phase_of<kDots[0]>();
     if constexpr (dot_tick == 0 && tick + kHalfDotTicks <= clock.last_tick())
         both_phases<kDots[begun]>();
@@ -234,6 +228,9 @@ bool run_render_tail(const Tails& tails, unsigned alignment) {
     if (dot_kind != kDotRenderSpan || ppu.dot + kDotsPerCycle > kLastDot) return false;
     const bool misplaced = alignment == 0 && hw_clock_planted_fault == HwClockFault::kRenderTail;
     tails[alignment][ppu.dot + misplaced]();
+    // At its tick the IRQ input would see what it sees now: the dots reach neither the APU nor the board's
+    // IRQ, which the NMI tick took.
+    apu_sample_irq();
     return true;
 }
 
