@@ -107,6 +107,9 @@ enum class HwClockFault : uint8_t {
     kNone,
     kBlankTail,  // the clocked PPU's blank dots in ticks 1-11 run on alignment 0 as on alignment 3
     kTicksAhead, // an access that runs ahead runs its ticks on alignment 1 as on alignment 0
+    kRenderTail, // a render span's ticks after tick 0 on alignment or phase 0 run the code of the cycle a dot
+                 // later
+    kBlankRun,   // a run of blank dots in ticks 1-11 on alignment 0 stops a dot short
 };
 extern HwClockFault hw_clock_planted_fault;
 

@@ -56,6 +56,8 @@ void ppu_dot();
 void ppu_half_dot();
 // Runs ticks 1-11 of an NTSC cycle, the sampling of NMI and IRQ included, or returns false and does nothing.
 bool ppu_clock_cpu_tail(unsigned alignment);
+// The same for ticks 1-15 of a PAL cycle, `phase` being the dot grid's offset.
+bool ppu_clock_pal_tail(unsigned phase);
 // The same for a cycle whose dots are all blank dots in the middle of a line.
 bool ppu_clock_blank_tail(unsigned alignment);
 // False where the tests run the PPU without its shortcuts; the clock then takes none of its own either.

@@ -92,9 +92,16 @@ void wrap_to_tick_0() {
     if (++hw.tick == hw_region_clock().ticks_per_cycle) wrap_to_tick_0();
 }
 
-// Ticks 1 to the last of one cycle, unrolled for one position of the dot grid.
+// Ticks 1 to the last of one cycle, unrolled for one position of the dot grid. The clocked PPU runs a PAL
+// cycle's ticks in one call where it can, as ticks 1-11 of an NTSC cycle (run_clocked_tail).
 template <const HwRegionClock& clock, int phase>
 void run_tail() {
+    if constexpr (&clock == &kPal) {
+        if (!ppu_native_on && ppu_clock_pal_tail(phase)) {
+            clock_board_late();
+            return;
+        }
+    }
 #pragma GCC unroll 16
     for (int tick = 1; tick < clock.ticks_per_cycle; ++tick)
         run_tick<clock>(tick, phase, hw.cycles);

@@ -290,8 +290,9 @@ void blank_run_sprites(int first, int last) {
     if (!on_fetch_line()) return;
     if (first <= kLastPixelDot) {
         const unsigned pixels = unsigned(std::min(last, kLastPixelDot) - first + 1);
-        for (uint8_t& x : ppu.spr_x)
-            x = uint8_t(x - std::min<unsigned>(x, pixels));
+        // Each counter stops at 0, all eight at once.
+        const Slots x = load_slots(ppu.spr_x), step = Slots{} + uint8_t(std::min(pixels, 255u));
+        store_slots(ppu.spr_x, (x - step) & Slots(x > step));
     }
     if (last <= kLastPixelDot) return;
     if (first <= kLastSpriteFetchDot) ppu.cur_has_s0 = ppu.next_has_s0;
@@ -604,15 +605,36 @@ void blank_tail() {
     }
 }
 
+// The same where the cycle's whole dots may run as a run of blank dots: these move nothing that the interrupt
+// inputs show, so the inputs are sampled before them. The second phase of the dot under way comes first, and
+// the first phase of one that ends in the next cycle last; neither disturbs the run.
+template <int alignment>
+void blank_cycle_tail() {
+    constexpr bool kUnderWay = alignment < kHalfDotTicks;
+    constexpr bool kEndsLater = alignment == 1 || alignment == kHalfDotTicks;
+    constexpr unsigned kWholeDots = (alignment == 0 ? 2 : 3) - kEndsLater;
+    if (kUnderWay) blank_half_dot();
+    hw_sample_early_inputs();
+    apu_sample_irq();
+    const bool short_run = alignment == 0 && hw_clock_planted_fault == HwClockFault::kBlankRun;
+    run_blank_dots(kWholeDots - short_run);
+    if (kEndsLater) blank_dot();
+}
+
 } // namespace
 
 // The blank path goes on through the cycle: it is never left within a line, and the dots stop short of the
 // line's last, where the general path takes over, and of its first events, which may hand the PPU over.
 bool reference_ppu_clock_blank_tail(unsigned alignment) {
     static constexpr std::array kTails = {blank_tail<0>, blank_tail<1>, blank_tail<2>, blank_tail<3>};
+    static constexpr std::array kRunTails = {blank_cycle_tail<0>, blank_cycle_tail<1>, blank_cycle_tail<2>,
+                                             blank_cycle_tail<3>};
     const int first_phases = alignment == 0 ? 2 : 3;
     if (dot_kind != kDotBlank || ppu.dot < 1 || ppu.dot + first_phases >= kLastDot) return false;
     const bool misplaced = alignment == 0 && hw_clock_planted_fault == HwClockFault::kBlankTail;
-    kTails[misplaced ? 3 : alignment]();
+    if (blank_run_possible() && !misplaced)
+        kRunTails[alignment]();
+    else
+        kTails[misplaced ? 3 : alignment]();
     return true;
 }

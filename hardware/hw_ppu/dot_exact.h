@@ -43,6 +43,7 @@ void reference_ppu_half_dot();
 // --- render_span.cpp ---
 
 bool reference_ppu_clock_cpu_tail(unsigned alignment);
+bool reference_ppu_clock_pal_tail(unsigned phase);
 bool reference_ppu_clock_blank_tail(unsigned alignment);
 
 // --- interval.cpp ---

@@ -44,6 +44,10 @@ bool ppu_clock_cpu_tail(unsigned alignment) {
     return reference_ppu_clock_cpu_tail(alignment);
 }
 
+bool ppu_clock_pal_tail(unsigned phase) {
+    return reference_ppu_clock_pal_tail(phase);
+}
+
 bool ppu_clock_blank_tail(unsigned alignment) {
     return reference_ppu_clock_blank_tail(alignment);
 }

@@ -105,7 +105,7 @@ template <int dot, bool kPreRender, bool kPrepared>
 }
 
 template <int dot, bool kPreRender = false>
-[[gnu::flatten]] void first_phase() {
+[[gnu::flatten, gnu::always_inline]] inline void first_phase() {
     first_phase_of<dot, kPreRender, false>(0);
 }
 
@@ -115,7 +115,7 @@ template <int dot>
 }
 
 template <int dot>
-[[gnu::flatten]] void second_phase() {
+[[gnu::always_inline]] inline void second_phase_of() {
     if (is_shifting_dot(dot)) shift_background();
     if (is_rewind_dot(dot) || is_rewind_dot(dot - 1)) oam2_rewind_second_phase();
     if (dot % 2 == 0)
@@ -126,8 +126,13 @@ template <int dot>
     sprite0_second_phase();
 }
 
+template <int dot>
+[[gnu::flatten]] void second_phase() {
+    second_phase_of<dot>();
+}
+
 template <int dot, bool kPreRender = false>
-[[gnu::flatten]] void both_phases() {
+[[gnu::flatten, gnu::always_inline]] inline void both_phases() {
     first_phase<dot, kPreRender>();
     second_phase<dot>();
 }
@@ -158,27 +163,75 @@ constexpr std::array<void (*)(), sizeof...(dots)> pre_render_table(std::integer_
 
 constexpr auto kPreRenderDots = pre_render_table(std::make_integer_sequence<int, kDotsPerLine>());
 
-// Ticks 1-11. A second phase that follows its first within them is run together with it: the interrupt inputs
-// that are sampled in between do not depend on it.
-template <int alignment>
-void cpu_tail() {
-    // A dot begins on every fourth tick of ticks 1-11: ticks 4 and 8 on alignment 0, three on the others.
+// Tick `tick` (from 1) of a cycle of `clock` whose dots are like `dots`: [0] the one under way at tick 1, [k]
+// the k-th begun after it. A second phase that follows its first within the cycle is run together with it:
+// the interrupt inputs that are sampled in between do not depend on it. The IRQ input is the caller's.
+template <const HwRegionClock& clock, int alignment, int tick, int... dots>
+[[gnu::always_inline]] inline void tail_tick() {
+    constexpr int kDots[] = {dots...};
+    constexpr int dot_tick = (tick + alignment) % clock.ticks_per_dot;
+    // Dots begin on the ticks whose dot tick is 0: ticks 4 and 8 of an NTSC cycle on alignment 0, three on
+    // the others and on PAL.
+    constexpr int begun = (tick + alignment) / clock.ticks_per_dot;
+    if constexpr (tick == clock.nmi_tick) hw_sample_early_inputs();
+    if constexpr (dot_tick == kHalfDotTicks && tick <= kHalfDotTicks) second_phase_of<kDots[0]>();
+    if constexpr (dot_tick == 0 && tick + kHalfDotTicks <= clock.last_tick())
+        both_phases<kDots[begun]>();
+    else if constexpr (dot_tick == 0)
+        first_phase<kDots[begun]>();
+}
+
+template <const HwRegionClock& clock, int alignment, int d0, int d1, int d2, int d3, int... ticks>
+[[gnu::always_inline]] inline void tail_ticks(std::integer_sequence<int, ticks...>) {
+    (tail_tick<clock, alignment, ticks + 1, d0, d1, d2, d3>(), ...);
+}
+
+// Ticks 1 to the last, each dot's code inlined with its place in the cycle known.
+template <const HwRegionClock& clock, int alignment, int d0, int d1, int d2, int d3>
+[[gnu::flatten]] void cpu_tail() {
     // Counted here rather than by the caller, which runs every CPU cycle and is kept small.
     ++hr_tail_calls;
-    hr_tail_dots += alignment == 0 ? 2 : 3;
-#pragma GCC unroll 12
-    for (int tick = 1; tick < kNtsc.ticks_per_cycle; ++tick) {
-        if (tick == kNtsc.nmi_tick) hw_sample_early_inputs();
-        if (tick == kNtsc.irq_tick) apu_sample_irq();
+    hr_tail_dots += (clock.last_tick() + alignment) / clock.ticks_per_dot;
+    tail_ticks<clock, alignment, d0, d1, d2, d3>(std::make_integer_sequence<int, clock.last_tick()>());
+}
 
-        const int dot_tick = (tick + alignment) % kNtsc.ticks_per_dot;
-        if (dot_tick == kHalfDotTicks && tick <= kHalfDotTicks) render_span_half_dot();
-        if (dot_tick != 0) continue;
-        if (tick + kHalfDotTicks <= kNtsc.last_tick())
-            kDotCode[ppu.dot + 1].both_phases();
-        else
-            kDotCode[ppu.dot + 1].first_phase();
-    }
+// The tail of the cycle in which `ppu.dot` is `dot` at tick 1. Dots that the tail does not run are given as
+// the first span dot, so that cycles alike share their code.
+template <const HwRegionClock& clock, int alignment, int dot>
+constexpr void (*kTailOf)() = [] {
+    constexpr auto like = [](int d) { return first_dot_like(std::min(d, kLastDot)); };
+    // The dot under way has its second phase in ticks 1-2; the tail begins two or three more.
+    constexpr int kHalfTick = (kHalfDotTicks - alignment + clock.ticks_per_dot) % clock.ticks_per_dot;
+    constexpr int kUnderWay = within(kHalfTick, 1, kHalfDotTicks) ? like(dot) : kFirstSpanDot;
+    constexpr int kThird =
+        (clock.last_tick() + alignment) / clock.ticks_per_dot == 3 ? like(dot + 3) : kFirstSpanDot;
+    return cpu_tail<clock, alignment, kUnderWay, like(dot + 1), like(dot + 2), kThird>;
+}();
+
+template <const HwRegionClock& clock, int alignment, int... dots>
+constexpr std::array<void (*)(), sizeof...(dots)> tail_table(std::integer_sequence<int, dots...>) {
+    return {kTailOf<clock, alignment, dots>...};
+}
+
+template <const HwRegionClock& clock, int... alignments>
+constexpr auto tail_tables(std::integer_sequence<int, alignments...>) {
+    return std::array{tail_table<clock, alignments>(std::make_integer_sequence<int, kDotsPerLine>())...};
+}
+
+constexpr auto kNtscTails = tail_tables<kNtsc>(std::make_integer_sequence<int, kNtsc.ticks_per_dot>());
+constexpr auto kPalTails = tail_tables<kPal>(std::make_integer_sequence<int, kPal.ticks_per_dot>());
+
+// The tail of a render span's cycle from `tails`, where its dots stay within the line.
+template <const HwRegionClock& clock, typename Tails>
+bool run_render_tail(const Tails& tails, unsigned alignment) {
+    constexpr int kDotsPerCycle = clock.ticks_per_cycle / clock.ticks_per_dot;
+    if (dot_kind != kDotRenderSpan || ppu.dot + kDotsPerCycle > kLastDot) return false;
+    const bool misplaced = alignment == 0 && hw_clock_planted_fault == HwClockFault::kRenderTail;
+    tails[alignment][ppu.dot + misplaced]();
+    // At its tick the IRQ input would see what it sees now: the dots reach neither the APU nor the board's
+    // IRQ, which the NMI tick took.
+    apu_sample_irq();
+    return true;
 }
 
 } // namespace
@@ -297,11 +350,11 @@ unsigned dot_exact::pre_render_span_dots(unsigned most) {
 }
 
 bool reference_ppu_clock_cpu_tail(unsigned alignment) {
-    constexpr int kDotsPerCycle = kNtsc.ticks_per_cycle / kNtsc.ticks_per_dot;
-    static constexpr std::array kTails = {cpu_tail<0>, cpu_tail<1>, cpu_tail<2>, cpu_tail<3>};
-    if (dot_kind != kDotRenderSpan || ppu.dot + kDotsPerCycle > kLastDot) return false;
-    kTails[alignment]();
-    return true;
+    return run_render_tail<kNtsc>(kNtscTails, alignment);
+}
+
+bool reference_ppu_clock_pal_tail(unsigned phase) {
+    return run_render_tail<kPal>(kPalTails, phase);
 }
 
 unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned missed_shift) {

@@ -162,14 +162,19 @@ TEST_P(TimingPrograms, RunAlikeUntraced) {
 }
 
 // A fault planted in the clock's short paths is caught against the per-dot PPU, which takes none of them:
-// blank dots in ticks 1-11 run on alignment 0 as on alignment 3, in lantern's vertical blank, and the ticks
-// that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling polls.
+// blank dots in ticks 1-11 run on alignment 0 as on alignment 3, in lantern's vertical blank, or as a run a
+// dot short; a render span's ticks 1-11, and those of a PAL cycle, with the code of the cycle a dot later;
+// and the ticks that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling
+// polls.
 TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
     const struct {
         HwClockFault fault;
         const char* program;
         PowerOn power_on;
     } cases[] = {{HwClockFault::kBlankTail, "lantern", {.alignment = 0}},
+                 {HwClockFault::kBlankRun, "lantern", {.alignment = 0}},
+                 {HwClockFault::kRenderTail, "lantern", {.alignment = 0}},
+                 {HwClockFault::kRenderTail, "lantern", {.alignment = 0, .region = kRegionPal}},
                  {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}}};
     for (const auto& c : cases) {
         const Program program = {.name = c.program};

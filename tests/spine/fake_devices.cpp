@@ -52,6 +52,7 @@ void ppu_power_on() { ppu.nmi_enable = 1; ppu.vblank = 0; ppu_native_on = false;
 void ppu_dot() { fake.note('D'); }
 void ppu_half_dot() { fake.note('h'); }
 bool ppu_clock_cpu_tail(unsigned) { return false; }
+bool ppu_clock_pal_tail(unsigned) { return false; }
 bool ppu_clock_blank_tail(unsigned) { return false; }
 bool ppu_takes_shortcuts() { return true; }
 uint8_t ppu_read(uint16_t) { hw_clock_run_ticks(fake.ppu_access_ticks); return fake.ppu_value; }
