@@ -650,8 +650,8 @@ constexpr uint64_t kAccessTicksMost = kPal.ticks_per_cycle;
 // A read of $2002 may leave the PPU behind until the access ends: the vertical-blank flag is clear and cannot
 // be set before then (only the vertical-blank line sets it, from its start), so the read's mark for it clears
 // nothing, and no hand-over comes in between. Taken where the read lands in the rendered picture, where the
-// renderer's bulk paths run, and where the deadline lies past the access: a service inside its ticks would
-// bring the renderer up to a moment that the access has not yet reached for the board's IRQ.
+// renderer's bulk paths run, and where the deadline lies past the access, so that no service of the renderer
+// falls inside the read's ticks.
 bool status_read_behind_possible() {
     if (ppu.scanline >= kScreenHeight || hw_isolated || !rendering_shown() || ppu.vblank || ppu.vset ||
         ppu.vblank_pending || ppu.read2002)
