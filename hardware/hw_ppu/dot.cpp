@@ -419,15 +419,7 @@ bool line_start_in_one_go(unsigned most) {
            hw_zapper.port == 0 && !cyc_background_enabled && !(ppu.vset | ppu.vblank_pending);
 }
 
-// Tells the board of A12 as dot `dot` of the line's start leaves the bus, as the dot's end does; `clock` is
-// that of dot 0.
-inline void tell_line_start_a12(uint64_t clock, unsigned dot) {
-    if ((ppu.vbus >> kPatternTableShift & 1) == hw_cart.a12) return;
-    pn_count_a12_offer();
-    hw_cart_ppu_addr_at(ppu.vbus, pn_cycle_of_clock(clock + dot));
-}
-
-// Dot `dot` (1-8) of the background fetches and the sprite unit's clear, both phases.
+// Dot `dot` (1-8) of the background fetches and the sprite unit's clear, both phases; `clock` is dot 0's.
 template <int dot>
 [[gnu::always_inline]] inline void first_tile_fetch(bool a12_heard, uint64_t clock) {
     constexpr bool kOddDot = dot % 2 == 1;
@@ -441,7 +433,7 @@ template <int dot>
     set_rendering_strobes(dot);
     bg_fetch(fetch_step(dot));
     if (a12_heard) [[unlikely]]
-        tell_line_start_a12(clock, dot);
+        tell_dot_a12(clock + dot);
     if constexpr (!kOddDot) bg_commit(dot);
 }
 
@@ -458,7 +450,7 @@ template <int dot>
     const bool a12_heard = hw_cart.ppu_watch && hw_board.a12_changed;
     const uint64_t clock = ppu.nat.nat_clock;
     if (a12_heard) [[unlikely]]
-        tell_line_start_a12(clock, 0);
+        tell_dot_a12(clock);
     if (ppu.commit) bg_commit(0);
     ppu.oam_buffer = ppu.oam_buffer_in;
     vblank_second_phase();

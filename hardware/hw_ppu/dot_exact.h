@@ -116,6 +116,8 @@ constexpr int kFirstSpanDot = 3;
 
 void render_clock_dot();
 void render_span_half_dot();
+// Tells the board of A12 as a dot leaves the bus, as the dot's end does; `clock` is that of the dot.
+void tell_dot_a12(uint64_t clock);
 // The first phase of a render-span dot whose front sprite pixel is `prepared`, a byte of a prepared sprite
 // line; the output slots stay as they are, for the caller to set when the line is done.
 void render_prepared_sprite_dot(uint8_t prepared);

@@ -264,8 +264,7 @@ bool piece_fits(unsigned first, unsigned last) {
     return uniform && (first - 1) / kTileSize == (last - 1) / kTileSize;
 }
 
-// Tells the board of A12 as a dot leaves the bus, as the dot's end does; `clock` is that of the dot.
-void tell_dot_a12(uint64_t clock) {
+void dot_exact::tell_dot_a12(uint64_t clock) {
     if ((ppu.vbus >> kPatternTableShift & 1) == hw_cart.a12) return;
     pn_count_a12_offer();
     hw_cart_ppu_addr_at(ppu.vbus, pn_cycle_of_clock(clock));
