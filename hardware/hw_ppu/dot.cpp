@@ -139,14 +139,15 @@ void follow_rendering_state() {
     }
 }
 
-void draw() {
+// `fetch_line` as on_fetch_line() has it, which the dot's caller has already asked.
+void draw(bool fetch_line) {
     const bool visible = on_visible_line();
     if (visible && is_pixel_dot(ppu.dot))
         compute_pixel();
     else
         repeat_last_pixel();
 
-    if (is_pixel_dot(ppu.dot) && on_fetch_line()) {
+    if (is_pixel_dot(ppu.dot) && fetch_line) {
         if (rendering_shown())
             shift_sprites(ppu.skipped_dot);
         else if (!ppu.skipped_dot)
@@ -187,7 +188,7 @@ void draw() {
 
     const bool last_dummy_fetch = ppu.scanline == kPostRenderLine && ppu.dot == 0;
     if (fetches_enabled() && (fetch_line || last_dummy_fetch)) fetch_background(ppu.dot);
-    draw();
+    draw(fetch_line);
 
     if (ppu.pd_rb) load_read_buffer();
     finish_first_phase();
@@ -219,9 +220,10 @@ void draw() {
     set_strobes(false);
     hw_cart_ppu_rd(false);
     ppu.oam_latch = ppu.oam_buffer;
-    if (ppu.dot > kLastPixelDot && on_fetch_line()) sprite_evaluation();
+    const bool fetch_line = on_fetch_line();
+    if (ppu.dot > kLastPixelDot && fetch_line) sprite_evaluation();
     follow_rendering_state();
-    draw();
+    draw(fetch_line);
     finish_first_phase();
 }
 
@@ -385,7 +387,7 @@ void line_start_dot() {
     oam2_rewind_first_phase();
     sprite_evaluation();
     fetch_background(dot);
-    draw();
+    draw(on_fetch_line());
     if (ppu.pd_rb) load_read_buffer();
     finish_first_phase();
 
