@@ -184,7 +184,7 @@ void draw(bool fetch_line) {
 
     if (enables_late) pass_enables_to_fetches();
     follow_rendering_state();
-    if (ppu.w2001_delay | ppu.w2001_oam_delay | ppu.w2001_emph_delay) step_mask_write();
+    if (mask_write_under_way()) step_mask_write();
 
     const bool last_dummy_fetch = ppu.scanline == kPostRenderLine && ppu.dot == 0;
     if (fetches_enabled() && (fetch_line || last_dummy_fetch)) fetch_background(ppu.dot);
@@ -334,8 +334,7 @@ unsigned run_blank_dots(unsigned most) {
 
 // No register access is still taking effect, and no corruption is waiting to be noticed.
 bool undisturbed() {
-    const bool write_under_way = ppu.w2001_delay | ppu.w2001_oam_delay | ppu.w2001_emph_delay |
-                                 ppu.w2005_delay | ppu.w2006_delay | ppu.copy_v;
+    const bool write_under_way = mask_write_under_way() | ppu.w2005_delay | ppu.w2006_delay | ppu.copy_v;
     const bool enables_agree = ppu.eval_bg == ppu.show_bg && ppu.eval_spr == ppu.show_spr &&
                                ppu.instant_bg == ppu.show_bg && ppu.instant_spr == ppu.show_spr;
     return sm_rest && !write_under_way && enables_agree && !oam_disable_seen() &&

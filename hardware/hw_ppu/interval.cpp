@@ -52,8 +52,7 @@ uint32_t refuse(Refusal reason) {
 // Nothing is on its way in and nothing is left to settle: every further dot of the line only moves latches
 // into the places they already hold.
 bool idle_state_settled() {
-    const bool writes_under_way =
-        ppu.w2001_delay | ppu.w2001_oam_delay | ppu.w2001_emph_delay | ppu.w2005_delay | ppu.w2006_delay;
+    const bool writes_under_way = mask_write_under_way() | ppu.w2005_delay | ppu.w2006_delay;
     const bool corruption_under_way =
         ppu.oamc_disabled | ppu.oamc_disabled_now | ppu.oamc_pending | ppu.palc_disabled | ppu.palc_v_left;
     const bool flags_moving = ppu.read2002 | ppu.vset | ppu.vblank_pending | ppu.vset_latch2 |

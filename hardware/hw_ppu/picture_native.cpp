@@ -318,8 +318,7 @@ uint64_t prediction_horizon() {
 // Nothing that a register access set off is still on its way to the bus: the fetches go as rendering
 // makes them, or the bus holds `v`.
 bool bus_settled() {
-    const bool write_under_way = ppu.w2001_delay | ppu.w2001_oam_delay | ppu.w2001_emph_delay |
-                                 ppu.w2005_delay | ppu.w2006_delay | ppu.copy_v;
+    const bool write_under_way = mask_write_under_way() | ppu.w2005_delay | ppu.w2006_delay | ppu.copy_v;
     const bool enables_agree = ppu.eval_bg == ppu.show_bg && ppu.eval_spr == ppu.show_spr &&
                                ppu.instant_bg == ppu.show_bg && ppu.instant_spr == ppu.show_spr;
     const bool starting = rendering_shown() && ppu.render_count < kRenderCountLimit;

@@ -1,6 +1,11 @@
 // Where in the frame the PPU is, and what is going on there.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "hardware/hw_machine.h"
 #include "hardware/hw_ppu.h"
 
@@ -59,6 +64,17 @@ inline bool on_fetch_line() {
 // The line numbers alone tell: no NTSC frame gets this far.
 inline bool on_pal_refresh_line() {
     return within(ppu.scanline, kPalFirstRefreshLine, kPal.pre_render_line() - 1);
+}
+
+// A $2001 write on its way in: its three delays, which lie side by side in the record, read in one load.
+inline bool mask_write_under_way() {
+    static_assert(offsetof(Ppu, w2001_emph_delay) == offsetof(Ppu, w2001_delay) + 1 &&
+                  offsetof(Ppu, w2001_oam_delay) == offsetof(Ppu, w2001_delay) + 2 &&
+                  offsetof(Ppu, w2001_delay) + sizeof(uint32_t) <= sizeof(Ppu));
+    static_assert(std::endian::native == std::endian::little);
+    uint32_t delays;
+    std::memcpy(&delays, &ppu.w2001_delay, sizeof delays);
+    return (delays & 0xFFFFFF) != 0;
 }
 
 inline bool rendering_shown() {
