@@ -7,7 +7,8 @@
 # frames/s and their ratio. Machines differ; the ratio is what counts. The old build stays in
 # build/against-COMMIT for the next run; BENCH_OLD=PATH uses an already built console_bench instead.
 # FILTER also picks among the headless runs of the program itself (build/neszorvat, which translates lantern),
-# named headless_*: those time 1,800 frames from start-up to exit, with and without --wav-out.
+# named headless_*: those time 1,800 frames from start-up to exit, with and without --wav-out, and on the
+# dot-exact PPU (NESZORVAT_TEST_PPU=dot-exact).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,10 +18,11 @@ rounds=${3:-3}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# name|program|options of a headless run
+# name|program|options|environment of a headless run
 headless_runs=(
-    "headless_lantern|lantern|"
-    "headless_lantern_wav_out|lantern|--wav-out $scratch/sound.wav"
+    "headless_lantern|lantern||"
+    "headless_lantern_wav_out|lantern|--wav-out $scratch/sound.wav|"
+    "headless_lantern_dot_exact|lantern||NESZORVAT_TEST_PPU=dot-exact"
 )
 headless_frames=1800
 headless_names=$(printf '%s\n' "${headless_runs[@]}" | cut -d'|' -f1 | grep -E -- "$filter" || true)
@@ -48,11 +50,11 @@ fi
 
 # Frames/s of one headless run, start-up and exit included, into FILE as the bench's JSON would give it.
 time_headless() {
-    local binary=$1 program=$2 options=$3 file=$4 start end
+    local binary=$1 program=$2 options=$3 environment=$4 file=$5 start end
     start=$(date +%s.%N)
-    # shellcheck disable=SC2086 # the options are words
-    taskset -c "$core" "$binary" "build/programs/$program.nes" --frames "$headless_frames" $options \
-        >/dev/null 2>&1
+    # shellcheck disable=SC2086 # the options and the environment are words
+    env $environment taskset -c "$core" "$binary" "build/programs/$program.nes" --frames "$headless_frames" \
+        $options >/dev/null 2>&1
     end=$(date +%s.%N)
     python3 -c "import json,sys; print(json.dumps({'benchmarks': [{'frames': $headless_frames / ($end - $start)}]}))" \
         >"$file"
@@ -68,10 +70,11 @@ for round in $(seq "$rounds"); do
         done
     done
     for run in "${headless_runs[@]}"; do
-        IFS='|' read -r name program options <<<"$run"
+        IFS='|' read -r name program options environment <<<"$run"
         grep -qx -- "$name" <<<"$headless_names" || continue
-        time_headless "$tree/build/neszorvat" "$program" "$options" "$scratch/old.$round.$name.json"
-        time_headless build/neszorvat "$program" "$options" "$scratch/new.$round.$name.json"
+        time_headless "$tree/build/neszorvat" "$program" "$options" "$environment" \
+            "$scratch/old.$round.$name.json"
+        time_headless build/neszorvat "$program" "$options" "$environment" "$scratch/new.$round.$name.json"
     done
 done
 names="$names $headless_names"
