@@ -218,8 +218,8 @@ constexpr auto tail_tables(std::integer_sequence<int, alignments...>) {
     return std::array{tail_table<clock, alignments>(std::make_integer_sequence<int, kDotsPerLine>())...};
 }
 
-constexpr auto kNtscTails = tail_tables<kNtsc>(std::make_integer_sequence<int, kNtsc.ticks_per_dot>());
-constexpr auto kPalTails = tail_tables<kPal>(std::make_integer_sequence<int, kPal.ticks_per_dot>());
+constexpr auto kNtscRenderTails = tail_tables<kNtsc>(std::make_integer_sequence<int, kNtsc.ticks_per_dot>());
+constexpr auto kPalRenderTails = tail_tables<kPal>(std::make_integer_sequence<int, kPal.ticks_per_dot>());
 
 // The tail of a render span's cycle from `tails`, where its dots stay within the line.
 template <const HwRegionClock& clock, typename Tails>
@@ -349,11 +349,11 @@ unsigned dot_exact::pre_render_span_dots(unsigned most) {
 }
 
 bool reference_ppu_clock_cpu_tail(unsigned alignment) {
-    return run_render_tail<kNtsc>(kNtscTails, alignment);
+    return run_render_tail<kNtsc>(kNtscRenderTails, alignment);
 }
 
 bool reference_ppu_clock_pal_tail(unsigned phase) {
-    return run_render_tail<kPal>(kPalTails, phase);
+    return run_render_tail<kPal>(kPalRenderTails, phase);
 }
 
 unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned missed_shift) {
