@@ -70,6 +70,12 @@ inline uint8_t cpu_read(uint16_t address, CpuCycleMode mode = kCyclePlain) {
     return cpu_fused_read(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
 }
 
+// The same read where no quiet cycle is due: the clocked cycle alone.
+inline uint8_t cpu_read_clocked(uint16_t address, CpuCycleMode mode = kCyclePlain) {
+    if (uint8_t value; hw_native_read(address, &value)) return value;
+    return cpu_clocked_read(address, hw_is_cpu_ram(address) ? kAccessRamRead : kAccessIoRead, mode);
+}
+
 inline void cpu_write(uint16_t address, uint8_t value, CpuCycleMode mode) {
     if (hw_native_write(address, value)) return;
     HwAccessKind kind = kAccessIoWrite;

@@ -327,10 +327,9 @@ bool record_access(uint16_t address, HwAccessKind kind) {
 // computed, no trace, no snoop or override of PRG reads, and the interrupt inputs already at the levels the
 // cycle's ticks would sample.
 [[gnu::noinline]] void open_quiet_cycles_on_renderer() {
-    const bool at_rest = hw.tick == 1 && !hw_region_timing.pal && !hw_isolated &&
-                         hw_plain_reads_unwatched() && !hw_board.irq && !hw_cart.cpu_clocked &&
-                         !hw_cart.clock_late && !hw_extra_timing.active && apu_operation_active &&
-                         apu_irq_settled && !dma_pending() &&
+    const bool at_rest = hw.tick == 1 && !hw_isolated && hw_plain_reads_unwatched() && !hw_board.irq &&
+                         !hw_cart.cpu_clocked && !hw_cart.clock_late && !hw_extra_timing.active &&
+                         apu_operation_active && apu_irq_settled && !dma_pending() &&
                          !(hw_native_interval.consumed | hw_native_interval.budget);
     if (!at_rest) return;
     if (cpu.nmi_line != ppu_nmi_output() || hw_cart_irq_sampled != hw_cart_irq() ||
@@ -346,10 +345,11 @@ bool record_access(uint16_t address, HwAccessKind kind) {
     hw_quiet_cycles_end = ppu_end < apu_end ? ppu_end : apu_end;
 }
 
-// The clocked PPU runs its dots in every cycle: none is quiet.
+// The clocked PPU runs its dots in every cycle, and the PAL clock's ticks are not those counted above: none
+// is quiet.
 [[gnu::always_inline]] inline void open_quiet_cycles() {
     hw_quiet_cycles_end = 0;
-    if (ppu_native_on) open_quiet_cycles_on_renderer();
+    if (ppu_native_on && !hw_region_timing.pal) open_quiet_cycles_on_renderer();
 }
 
 } // namespace
