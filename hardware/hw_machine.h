@@ -195,6 +195,8 @@ uint8_t hw_bus_read(uint16_t address);
 // hw_bus_read without its short path (hw_machine/plain_read.h), for a caller that tried that path already.
 uint8_t hw_bus_read_in_full(uint16_t address);
 void hw_bus_write(uint16_t address, uint8_t value);
+// The same for an address of the PPU's registers, which the sprite DMA writes.
+void hw_bus_write_ppu(uint16_t address, uint8_t value);
 
 // The CPU's own accesses.
 inline uint8_t hw_read(uint16_t address) {

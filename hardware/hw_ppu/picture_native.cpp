@@ -663,10 +663,9 @@ bool status_read_behind_possible() {
            (handover_dot == kPpuNever || ppu.nat.nat_clock + ahead < handover_dot);
 }
 
-// The first phases that fall from `pn_next` to `bound`.
+// The first phases that fall from `pn_next`, a first phase, to `bound`.
 uint64_t first_phases_before(uint64_t bound) {
-    const uint64_t first = first_phase_at_or_after(pn_next);
-    return bound > first ? by_dot([&](auto dot) { return (bound - first + dot - 1) / dot; }) : 0;
+    return bound > pn_next ? by_dot([bound](auto dot) { return (bound - pn_next + dot - 1) / dot; }) : 0;
 }
 
 // The search of the present visible line cannot look for a ninth sprite in its next `dots` dots, which lie
@@ -750,20 +749,24 @@ unsigned catch_up_for_status() {
 // hand-over may fall in them, and the deadline, which such a store leaves standing where it watches only the
 // frame's landmarks, brings the PPU up to date before the pre-render line. The sprite DMA makes 256 such
 // stores a frame, two cycles apart.
-bool store_oam_behind(unsigned reg, uint8_t value) {
+[[gnu::always_inline]] inline bool store_oam_behind(unsigned reg, uint8_t value) {
+    constexpr unsigned kDot = kNtsc.ticks_per_dot;
+    constexpr int kPreRenderLine = kNtsc.pre_render_line();
     const bool oam_store = reg == kOamAddr || reg == kOamData;
-    if (!oam_store || hw_isolated || hw_region_timing.pal || hw_extra_timing.scanlines != 0 ||
-        hw_extra_timing.active || ppu.scanline < kPostRenderLine || ppu.scanline >= pre_render_line() ||
-        hw_cart_irq_follows_a12())
+    if (!oam_store || ppu.scanline < kPostRenderLine || ppu.scanline >= kPreRenderLine || hw_isolated ||
+        hw_region_timing.pal || hw_extra_timing.scanlines != 0 || hw_extra_timing.active)
         return false;
-    const uint64_t behind = first_phases_before(hw_access_time());
+    const uint64_t bound = hw_access_time();
+    const uint64_t first = pn_next + (kDot - (pn_next + pn_grid) % kDot) % kDot;
+    const uint64_t behind = bound > first ? (bound - first + kDot - 1) / kDot : 0;
     const uint64_t end = uint64_t(frame_position(ppu.scanline, ppu.dot)) + behind;
-    if (end >= uint64_t(frame_position(pre_render_line(), 0))) return false;
+    if (end >= uint64_t(frame_position(kPreRenderLine, 0))) return false;
     if (handover_dot != kPpuNever && ppu.nat.nat_clock + behind >= handover_dot) return false;
     const bool charged = ppu.io_bus != 0;
     if (charged ? ppu.io_decay_next <= ppu.io_decay_clock + behind
                 : value != 0 && ppu.io_decay_clock < behind)
         return false;
+    if (hw_cart_irq_follows_a12()) return false;
     // What was predicted of the board's IRQ held for the fetches as they were.
     last_write_clock = ppu.nat.nat_clock + behind;
     irq_prediction = {};
@@ -781,9 +784,8 @@ uint8_t pn_read_status() {
 }
 
 // Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead.
-uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
+[[gnu::noinline]] uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     ++(write ? pn_hr_writes : pn_hr_reads);
-    if (write && store_oam_behind(reg, value)) return value;
     pn_sync(pn_access_bound());
     if (ppu.nat.nat_clock >= handover_dot) {
         ++ppu_handovers;
@@ -824,6 +826,14 @@ uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     else if (pn_tiles_planted_fault == PnTilesFault::kReadKeep && ppu_native_deadline != 0) [[unlikely]]
         ppu_native_deadline += kTileSize * ticks_per_dot();
     return value;
+}
+
+void pn_write(unsigned reg, uint8_t value) {
+    if (!store_oam_behind(reg, value)) {
+        pn_access(reg, true, value);
+        return;
+    }
+    ++pn_hr_writes;
 }
 
 void ppu_native_cart_write(uint16_t address, bool after) {
