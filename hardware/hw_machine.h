@@ -110,6 +110,7 @@ enum class HwClockFault : uint8_t {
     kRenderTail, // a render span's ticks after tick 0 on alignment or phase 0 run the code of the cycle a dot
                  // later
     kBlankRun,   // a run of blank dots in ticks 1-11 on alignment 0 stops a dot short
+    kDmaTick, // between two DMA cycles on the picture-native renderer, tick 0's short path leaves out the APU
 };
 extern HwClockFault hw_clock_planted_fault;
 

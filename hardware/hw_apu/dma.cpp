@@ -29,8 +29,8 @@ void sync_for_dma() {
 }
 
 // A read of a PPU register runs the clock into the next APU step, which must come before what the DMA does
-// with the result in batched mode too. A plain read of RAM or PRG runs no clock: the APU stands as the cycle's
-// own catch-up left it.
+// with the result in batched mode too. A plain read of RAM or PRG runs no clock: the APU stands as the
+// cycle's own catch-up left it.
 [[gnu::always_inline]] inline uint8_t bus_read(uint16_t address) {
     if (uint8_t value; hw_plain_read(address, &value)) [[likely]]
         return value;

@@ -226,9 +226,11 @@ void run_next_tick() {
         dma_cycle();
         close_cycle(false);
         const bool short_tick_0 = hw.tick == 0 && !hw_region_timing.pal && !hw_cart.cpu_clocked &&
-                                  ppu_native_on && hw.cycles * kNtsc.ticks_per_cycle + 1 < ppu_native_deadline;
+                                  ppu_native_on &&
+                                  hw.cycles * kNtsc.ticks_per_cycle + 1 < ppu_native_deadline;
         if (short_tick_0) {
-            step_apu();
+            if (hw_clock_planted_fault != HwClockFault::kDmaTick) [[likely]]
+                step_apu();
             hw.tick = 1;
         } else {
             run_next_tick();
