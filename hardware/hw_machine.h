@@ -110,6 +110,7 @@ enum class HwClockFault : uint8_t {
     kRenderTail, // a render span's ticks after tick 0 on alignment or phase 0 run the code of the cycle a dot
                  // later
     kBlankRun,   // a run of blank dots in ticks 1-11 on alignment 0 stops a dot short
+    kDmaTick, // between two DMA cycles on the picture-native renderer, tick 0's short path leaves out the APU
 };
 extern HwClockFault hw_clock_planted_fault;
 
@@ -195,6 +196,8 @@ uint8_t hw_bus_read(uint16_t address);
 // hw_bus_read without its short path (hw_machine/plain_read.h), for a caller that tried that path already.
 uint8_t hw_bus_read_in_full(uint16_t address);
 void hw_bus_write(uint16_t address, uint8_t value);
+// The same for an address of the PPU's registers, which the sprite DMA writes.
+void hw_bus_write_ppu(uint16_t address, uint8_t value);
 
 // The CPU's own accesses.
 inline uint8_t hw_read(uint16_t address) {

@@ -2,6 +2,7 @@
 // and write on put cycles. In a cycle that neither can use, the halted CPU repeats its read.
 #include "hardware/hw_apu/units.h"
 #include "hardware/hw_machine.h"
+#include "hardware/hw_machine/plain_read.h"
 #include "native/cyc_trace_probe.h"
 
 namespace {
@@ -28,9 +29,12 @@ void sync_for_dma() {
 }
 
 // A read of a PPU register runs the clock into the next APU step, which must come before what the DMA does
-// with the result in batched mode too.
-uint8_t bus_read(uint16_t address) {
-    const uint8_t value = hw_bus_read(address);
+// with the result in batched mode too. A plain read of RAM or PRG runs no clock: the APU stands as the
+// cycle's own catch-up left it.
+[[gnu::always_inline]] inline uint8_t bus_read(uint16_t address) {
+    if (uint8_t value; hw_plain_read(address, &value)) [[likely]]
+        return value;
+    const uint8_t value = hw_bus_read_in_full(address);
     sync_for_dma();
     return value;
 }
@@ -75,7 +79,7 @@ bool oam_advance() {
 
 void put_cycle() {
     if (apu.oam_dma && apu.oam_dma_aligned && !apu.oam_dma_halt) {
-        hw_bus_write(kOamDataRegister, apu.oam_dma_value);
+        hw_bus_write_ppu(kOamDataRegister, apu.oam_dma_value);
         oam_advance();
     } else {
         dummy_read();
@@ -112,7 +116,7 @@ bool dma_wants_cycle() {
     return hw.cpu_reading && (apu.oam_dma || apu.dmc_playing || apu.implicit_abort);
 }
 
-[[gnu::noinline]] void dma_cycle() {
+void dma_cycle() {
     sync_for_dma();
     if (cyc_trace_enabled) cyc_trace_dma(false);
 

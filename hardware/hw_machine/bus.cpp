@@ -191,6 +191,13 @@ void hw_bus_write(uint16_t address, uint8_t value) {
     hw.data_bus = hw.internal_bus = value;
 }
 
+void hw_bus_write_ppu(uint16_t address, uint8_t value) {
+    trace(address, value, true);
+    let_board_snoop_write(address, value);
+    ppu_write(address, value);
+    hw.data_bus = hw.internal_bus = value;
+}
+
 void hw_write(uint16_t address, uint8_t value) {
     if (hw_isolated && !is_plain_memory(address)) ++hw_isolated_io_writes;
     hw_bus_write(address, value);

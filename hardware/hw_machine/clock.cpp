@@ -216,19 +216,32 @@ void run_next_tick() {
     hw.tick = 1;
 }
 
-void end_cycle(bool last) {
-    close_cycle(last);
-    run_next_tick();
-}
-
-// The CPU stays halted on its address while DMA uses the access slot of cycle after cycle.
+// The CPU stays halted on its address while DMA uses the access slot of cycle after cycle. Between two of
+// them the clock takes the short paths of finish_cycle and start_cycle where they apply: with the
+// picture-native renderer on and not due, tick 0 only runs the APU, and ticks 1-11 only sample the interrupt
+// inputs and clock the board late.
 [[gnu::noinline]] void run_dma() {
     do {
         hr_count_dma_cycle(hw_oam_dma_active());
         dma_cycle();
-        end_cycle(false);
+        close_cycle(false);
+        const bool short_tick_0 = hw.tick == 0 && !hw_region_timing.pal && !hw_cart.cpu_clocked &&
+                                  ppu_native_on &&
+                                  hw.cycles * kNtsc.ticks_per_cycle + 1 < ppu_native_deadline;
+        if (short_tick_0) {
+            if (hw_clock_planted_fault != HwClockFault::kDmaTick) [[likely]]
+                step_apu();
+            hw.tick = 1;
+        } else {
+            run_next_tick();
+        }
         ++hw_dma_stalls;
-        run_leading_ticks();
+        if (short_tick_0 && ppu_native_on && native_ppu_quiet_in_tail()) {
+            run_quiet_tail();
+            hw.tick = 0;
+        } else {
+            run_leading_ticks();
+        }
     } while (dma_wants_cycle());
 }
 

@@ -82,6 +82,11 @@ void reference_ppu_write(unsigned reg, uint8_t value);
 // then `catch_up` brings the PPU up to their end, or returns how many first phases short of it the PPU stays
 // where nothing in them moves the status flags or the I/O latch.
 uint8_t reference_ppu_read_status_behind(unsigned (*catch_up)());
+// A store to OAM ($2004) or its address ($2003) made where the PPU lies `behind` first phases short of it,
+// OAM free at the store and none of those dots looking at OAM, its address or the I/O latch, nor any bit of
+// the latch leaking away in them: what the store leaves is what it would leave after the catch-up, less the
+// dots that the PPU counts again as it catches up.
+void reference_ppu_store_oam_behind(unsigned reg, uint8_t value, uint64_t behind);
 
 // --- power.cpp ---
 

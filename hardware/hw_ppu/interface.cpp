@@ -82,7 +82,7 @@ uint8_t ppu_read(uint16_t address) {
 void ppu_write(uint16_t address, uint8_t value) {
     const unsigned reg = address % dot_exact::kRegisterCount;
     if (ppu_native_on)
-        pn_access(reg, true, value);
+        pn_write(reg, value);
     else
         pn_clocked_access(reg, true, value);
 }

@@ -84,6 +84,15 @@ uint64_t ticks_per_cycle() {
     return uint64_t(hw_region_clock().ticks_per_cycle);
 }
 
+// Ticks by dots, with the divisor known to the compiler: a division by a variable costs more than the dots
+// that a catch-up often runs.
+template <typename Op>
+uint64_t by_dot(Op op) {
+    return ticks_per_dot() == kNtsc.ticks_per_dot
+               ? op(std::integral_constant<unsigned, kNtsc.ticks_per_dot>())
+               : op(std::integral_constant<unsigned, kPal.ticks_per_dot>());
+}
+
 // The bound between cycles, when the clock has run tick 0 or more of the present cycle.
 uint64_t present_between_cycles() {
     return hw.cycles * ticks_per_cycle() + hw.tick;
@@ -91,8 +100,7 @@ uint64_t present_between_cycles() {
 
 // Where the last first phase fell, from the first that falls at or after `bound`.
 uint64_t first_phase_at_or_after(uint64_t bound) {
-    const unsigned dot = ticks_per_dot();
-    return bound + (dot - (bound + pn_grid) % dot) % dot;
+    return bound + by_dot([bound](auto dot) { return (dot - (bound + pn_grid) % dot) % dot; });
 }
 
 // The tick of the first phase of the dot that began last.
@@ -121,15 +129,6 @@ void learn_grid() {
 }
 
 // --- Catching up ---
-
-// Ticks by dots, with the divisor known to the compiler: a division by a variable costs more than the dots
-// that a catch-up often runs.
-template <typename Op>
-uint64_t by_dot(Op op) {
-    return ticks_per_dot() == kNtsc.ticks_per_dot
-               ? op(std::integral_constant<unsigned, kNtsc.ticks_per_dot>())
-               : op(std::integral_constant<unsigned, kPal.ticks_per_dot>());
-}
 
 // The dots that lie wholly before `bound` from the one whose first phase falls on `first_tick`, at most
 // `most`.
@@ -744,6 +743,38 @@ unsigned catch_up_for_status() {
     return 0;
 }
 
+// A store to OAM or its address may leave the PPU behind the clock, where both the PPU and the store lie on
+// the idle lines of an NTSC vertical blank: no dot there reads OAM, its address or the I/O latch, and OAM is
+// free for the store on every one of them. No bit of the latch may leak away in the dots behind, no
+// hand-over may fall in them, and the deadline, which such a store leaves standing where it watches only the
+// frame's landmarks, brings the PPU up to date before the pre-render line. The sprite DMA makes 256 such
+// stores a frame, two cycles apart.
+[[gnu::always_inline]] inline bool store_oam_behind(unsigned reg, uint8_t value) {
+    constexpr unsigned kDot = kNtsc.ticks_per_dot;
+    constexpr int kPreRenderLine = kNtsc.pre_render_line();
+    const bool oam_store = reg == kOamAddr || reg == kOamData;
+    if (!oam_store || ppu.scanline < kPostRenderLine || ppu.scanline >= kPreRenderLine || hw_isolated ||
+        hw_region_timing.pal || hw_extra_timing.scanlines != 0 || hw_extra_timing.active)
+        return false;
+    const uint64_t bound = hw_access_time();
+    const uint64_t first = pn_next + (kDot - (pn_next + pn_grid) % kDot) % kDot;
+    const uint64_t behind = bound > first ? (bound - first + kDot - 1) / kDot : 0;
+    const uint64_t end = uint64_t(frame_position(ppu.scanline, ppu.dot)) + behind;
+    if (end >= uint64_t(frame_position(kPreRenderLine, 0))) return false;
+    if (handover_dot != kPpuNever && ppu.nat.nat_clock + behind >= handover_dot) return false;
+    const bool charged = ppu.io_bus != 0;
+    if (charged ? ppu.io_decay_next <= ppu.io_decay_clock + behind
+                : value != 0 && ppu.io_decay_clock < behind)
+        return false;
+    if (hw_cart_irq_follows_a12()) return false;
+    // What was predicted of the board's IRQ held for the fetches as they were.
+    last_write_clock = ppu.nat.nat_clock + behind;
+    irq_prediction = {};
+    const bool misplaced = pn_tiles_planted_fault == PnTilesFault::kOamBehind;
+    reference_ppu_store_oam_behind(reg, value, misplaced ? 0 : behind);
+    return true;
+}
+
 } // namespace
 
 uint8_t pn_read_status() {
@@ -753,7 +784,7 @@ uint8_t pn_read_status() {
 }
 
 // Brings the PPU up to the access, then lets the clock drive it through the ticks that the access runs ahead.
-uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
+[[gnu::noinline]] uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     ++(write ? pn_hr_writes : pn_hr_reads);
     pn_sync(pn_access_bound());
     if (ppu.nat.nat_clock >= handover_dot) {
@@ -795,6 +826,14 @@ uint8_t pn_access(unsigned reg, bool write, uint8_t value) {
     else if (pn_tiles_planted_fault == PnTilesFault::kReadKeep && ppu_native_deadline != 0) [[unlikely]]
         ppu_native_deadline += kTileSize * ticks_per_dot();
     return value;
+}
+
+void pn_write(unsigned reg, uint8_t value) {
+    if (!store_oam_behind(reg, value)) {
+        pn_access(reg, true, value);
+        return;
+    }
+    ++pn_hr_writes;
 }
 
 void ppu_native_cart_write(uint16_t address, bool after) {

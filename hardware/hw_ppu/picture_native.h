@@ -19,6 +19,9 @@ bool pn_native_frame();
 // Register accesses while the renderer is on, and while the clocked PPU finishes a frame handed to it.
 uint8_t pn_access(unsigned reg, bool write, uint8_t value);
 uint8_t pn_clocked_access(unsigned reg, bool write, uint8_t value);
+// A write while the renderer is on: as `pn_access`, but a store to OAM or its address in vertical blank may
+// leave the renderer behind the clock.
+void pn_write(unsigned reg, uint8_t value);
 // A read of $2002 while the renderer is on: where it lands in the rendered picture, the clock runs its ticks
 // and the renderer catches up to their end, through its own paths, or stays behind where nothing in the dots
 // behind moves the status flags or the I/O latch. Else as `pn_access`.

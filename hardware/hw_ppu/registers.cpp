@@ -45,12 +45,7 @@ bool late_alignment() {
                           bit_if(ppu.overflow_late, kStatusOverflow);
     const uint8_t value = flags | (ppu.io_bus & ~kStatusFlags);
     if (behind == 0) return drive_io_bus(value, kStatusFlags);
-    // The latch's clock counts the dots in which it holds a charge: it is loaded as it stands at the access's
-    // end, then leaves out the dots behind that the PPU counts again as it catches up.
-    if (ppu.io_bus != 0) ppu.io_decay_clock += behind;
-    drive_io_bus(value, kStatusFlags);
-    if (ppu.io_bus != 0) ppu.io_decay_clock -= behind;
-    return value;
+    return drive_io_bus_behind(value, kStatusFlags, behind);
 }
 
 // Vertical blanking is latched as the read begins, the sprite flags as it ends.
@@ -236,6 +231,14 @@ void reference_ppu_write(unsigned reg, uint8_t value) {
     dot_kind = kDotGeneral;
     write_register(reg, value);
     dot_kind = kDotGeneral;
+}
+
+void reference_ppu_store_oam_behind(unsigned reg, uint8_t value, uint64_t behind) {
+    drive_io_bus_behind(value, 0xFF, behind);
+    if (reg == kOamAddr)
+        ppu.oam_addr = value;
+    else
+        store_oam(value);
 }
 
 // --- Landings ---

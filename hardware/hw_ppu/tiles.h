@@ -86,6 +86,7 @@ enum class PnTilesFault : uint8_t {
     kSlotShift,     // the output slots moved eight at a time shift their patterns one dot too few
     kStatusBehind,  // a read of $2002 leaves the PPU behind the clock where sprite 0 may hit behind it
     kSearchAhead, // ... or where the search may find a ninth sprite, counting none of those still to compare
+    kOamBehind,   // a store to OAM behind the clock loads the I/O latch as if the PPU were caught up
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -257,7 +257,8 @@ TEST(TileColours, FromATableAreThoseOfTheShuffle) {
 // fetches of a line while the renderer is behind, with 8x16 sprites and with 8x8 ones; a read of $2002 lets
 // the deadline pass the MMC3's IRQ, or sends the next dot down the blank path while rendering; a read of
 // $2002 leaves the renderer behind the clock over dots in which sprite 0 may hit, or in which the search may
-// find a ninth sprite.
+// find a ninth sprite; the sprite DMA's stores, made behind the clock in vertical blank, load the I/O latch
+// as if the renderer had caught up.
 TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
     struct Case {
         PnTilesFault fault;
@@ -268,7 +269,7 @@ TEST(CatchUpWithAPlantedFault, DiffersFromTheClock) {
           Case{PnTilesFault::kOamPath, "raster_splits"}, Case{PnTilesFault::kIrqWindow, "mmc3_splits"},
           Case{PnTilesFault::kIrqWindow, "mmc3_polling"}, Case{PnTilesFault::kReadKeep, "mmc3_polling"},
           Case{PnTilesFault::kReadPath, "mmc3_polling"}, Case{PnTilesFault::kStatusBehind, "mmc3_polling"},
-          Case{PnTilesFault::kSearchAhead, "tall_sprites"}}) {
+          Case{PnTilesFault::kSearchAhead, "tall_sprites"}, Case{PnTilesFault::kOamBehind, "lantern"}}) {
         const Bytes image = read_bytes(program_path(c.program));
         const Played clocked = play(image, PpuTestMode::kDotExact, {}, 30);
         pn_tiles_planted_fault = c.fault;

@@ -165,22 +165,25 @@ TEST_P(TimingPrograms, RunAlikeUntraced) {
 // blank dots in ticks 1-11 run on alignment 0 as on alignment 3, in lantern's vertical blank, or as a run a
 // dot short; a render span's ticks 1-11, and those of a PAL cycle, with the code of the cycle a dot later;
 // and the ticks that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling
-// polls.
+// polls; and, on the picture-native renderer, the APU's step left out of tick 0 between lantern's sprite DMA
+// cycles.
 TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
     const struct {
         HwClockFault fault;
         const char* program;
         PowerOn power_on;
+        PpuTestMode mode = PpuTestMode::kDotExact;
     } cases[] = {{HwClockFault::kBlankTail, "lantern", {.alignment = 0}},
                  {HwClockFault::kBlankRun, "lantern", {.alignment = 0}},
                  {HwClockFault::kRenderTail, "lantern", {.alignment = 0}},
                  {HwClockFault::kRenderTail, "lantern", {.alignment = 0, .region = kRegionPal}},
-                 {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}}};
+                 {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}},
+                 {HwClockFault::kDmaTick, "lantern", {.alignment = 2}, PpuTestMode::kPictureNative}};
     for (const auto& c : cases) {
         const Program program = {.name = c.program};
         const Played per_dot = play(program, PpuTestMode::kPerDot, c.power_on, false);
         hw_clock_planted_fault = c.fault;
-        const Played clocked = play(program, PpuTestMode::kDotExact, c.power_on, false);
+        const Played clocked = play(program, c.mode, c.power_on, false);
         hw_clock_planted_fault = HwClockFault::kNone;
         EXPECT_LT(equal_frames(per_dot, clocked), kFrames) << c.program;
     }
