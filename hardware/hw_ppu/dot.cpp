@@ -438,6 +438,38 @@ template <int dot>
     if constexpr (!kOddDot) bg_commit(dot);
 }
 
+// The same dots at once where no board hears A12 and nothing writes: the clear reads $FF on each odd dot and
+// writes it to secondary OAM on the next, and the four fetches read memory as it stands, leaving the bus,
+// the latch and the pattern address as the last of them does.
+void first_tile_fetches_at_once() {
+    ppu.oam2_addr = ppu.eval_tick = ppu.eval_wrapped = 0;
+    constexpr unsigned kClearedCells = kTileSize / 2;
+    if (ppu.oam2_full) [[unlikely]] {
+        oam2_cell() = 0xFF; // the address stays
+    } else {
+        std::memset(ppu.oam2, 0xFF, kClearedCells);
+        ppu.oam2_addr = kClearedCells;
+    }
+    ppu.oam_buffer_in = 0xFF;
+
+    const uint8_t tile = nametable_cell(nametable_address());
+    ppu.attribute = attribute_quadrant(nametable_cell(attribute_address()));
+    copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
+    const uint16_t low_address = bg_pattern_address(0);
+    const uint16_t high_address = bg_pattern_address(kPatternHighPlane);
+    const bool wrong_plane = pn_tiles_planted_fault == PnTilesFault::kFirstFetch;
+    ppu.lo_plane = hw_cart_chr_peek(low_address);
+    ppu.hi_plane = hw_cart_chr_peek(wrong_plane ? low_address : high_address);
+    ppu.octal_latch = uint8_t(high_address);
+    ppu.vbus = (high_address & kBusHighByte) | ppu.hi_plane;
+    ppu.fetch_data = ppu.hi_plane;
+    ppu.commit = 0;
+    const uint32_t next_tile = ppu_hle_spread8[ppu.hi_plane] << 1 | ppu_hle_spread8[ppu.lo_plane];
+    store_shifter(kPatternShifter, uint32_t(ppu.bg_hi) << 16 | next_tile);
+    ppu.attr_latch = ppu.attribute;
+    increment_coarse_x();
+}
+
 [[gnu::flatten]] void first_tile_in_one_go() {
     // Dot 0: the line's events, and the fetch that starts on the pattern of the tile of dots 337-340.
     advance_counters();
@@ -463,14 +495,18 @@ template <int dot>
     // Dots 1-8. The pixels read the shifters, which only the fetch of dot 8 loads, after they shift.
     const unsigned missed_shift = pn_tiles_planted_fault == PnTilesFault::kLineStart;
     const unsigned hit = span_piece_pixels(0, kTileSize, missed_shift);
-    first_tile_fetch<1>(a12_heard, clock);
-    first_tile_fetch<2>(a12_heard, clock);
-    first_tile_fetch<3>(a12_heard, clock);
-    first_tile_fetch<4>(a12_heard, clock);
-    first_tile_fetch<5>(a12_heard, clock);
-    first_tile_fetch<6>(a12_heard, clock);
-    first_tile_fetch<7>(a12_heard, clock);
-    first_tile_fetch<8>(a12_heard, clock);
+    if (!a12_heard && !ppu.wr) [[likely]] {
+        first_tile_fetches_at_once();
+    } else {
+        first_tile_fetch<1>(a12_heard, clock);
+        first_tile_fetch<2>(a12_heard, clock);
+        first_tile_fetch<3>(a12_heard, clock);
+        first_tile_fetch<4>(a12_heard, clock);
+        first_tile_fetch<5>(a12_heard, clock);
+        first_tile_fetch<6>(a12_heard, clock);
+        first_tile_fetch<7>(a12_heard, clock);
+        first_tile_fetch<8>(a12_heard, clock);
+    }
     // Each dot reads $FF and writes what the one before read.
     ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
     if (hit != 0 || ppu.s0hit_pending1 | ppu.s0hit_pending2) [[unlikely]] {

@@ -183,8 +183,10 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // at a time that gives both the first one's high plane (where the board hears A12), a compose of sixteen
 // pixels at a time that gives the sprites the background's palettes, colours written straight to the picture
 // that put the last of a run a pixel left, a decode of a whole row of tiles that gives the last of four tiles
-// the third one's pattern, output slots moved eight at a time that shift their patterns a dot too few, and
-// pieces of tiles where a program polls $2002 that miss a shift of the background.
+// the third one's pattern, output slots moved eight at a time that shift their patterns a dot too few,
+// pieces of tiles where a program polls $2002 that miss a shift of the background, pixels composed eight at
+// a time that leave the colour pipeline a pixel behind, and a line start that fetches its third tile at once
+// with the low plane's address for both planes.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -220,6 +222,8 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kPictureTail, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kRowGroup, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kSlotShift, read_bytes(program_path("lantern")), 30, false},
+        {PnTilesFault::kPieceStages, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kFirstFetch, read_bytes(program_path("lantern")), 30},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
