@@ -9,6 +9,9 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+#include <tmmintrin.h>
+
 #include "hardware/hw_apu.h"
 #include "hardware/hw_apu/irq_sample.h"
 #include "hardware/hw_machine/early_inputs.h"
@@ -366,6 +369,14 @@ bool no_sprite_within(unsigned count) {
     return std::bit_cast<uint64_t>(Slots(patterns != 0) & Slots(starting)) == 0;
 }
 
+// The colours of eight palette indices below 16, a byte each, by a byte shuffle over the background's half of
+// the palette.
+[[gnu::target("ssse3")]] uint64_t shuffled_colours(uint64_t indices) {
+    const unsigned half = pn_tiles_planted_fault == PnTilesFault::kEightShuffle ? kPaletteSize / 2 : 0;
+    const __m128i palette = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ppu.palette + half));
+    return uint64_t(_mm_cvtsi128_si64(_mm_shuffle_epi8(palette, _mm_cvtsi64_si128(int64_t(indices)))));
+}
+
 } // namespace
 
 unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned missed_shift) {
@@ -392,14 +403,17 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
     const bool at_once = missed_shift == 0 && no_sprite_within(count);
     if (at_once) [[likely]] {
         const uint64_t pixels = eight_pixels(uint16_t(patterns >> 16));
-        const uint64_t indices =
-            background_shown ? background_indices(pixels, eight_pixels(uint16_t(palettes >> 16))) : 0;
-        const uint64_t flags = opaque_bytes(indices);
+        const uint64_t flags = background_shown ? opaque_bytes(pixels) : 0;
+        const uint64_t indices = (eight_pixels(uint16_t(palettes >> 16)) << 2 | pixels) & flags * 0xFF;
         std::memcpy(opaque, &flags, sizeof opaque);
         uint64_t colours = 0;
+        if (pn_colour_lookup == PnColourLookup::kShuffle) {
+            colours = shuffled_colours(indices);
+        } else {
 #pragma GCC unroll 8
-        for (unsigned i = 0; i < count; ++i)
-            colours |= uint64_t(ppu.palette[uint8_t(indices >> 8 * i)]) << 8 * i;
+            for (unsigned i = 0; i < count; ++i)
+                colours |= uint64_t(ppu.palette[uint8_t(indices >> 8 * i)]) << 8 * i;
+        }
         colours &= kColourMask * kEveryByte;
         // The colours in the order the pipeline takes them: the four in its stages, the oldest first, then
         // the pixels'. Pixel i pushes the one three before its own out of the last stage.
@@ -407,7 +421,7 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
         const unsigned __int128 pushed = (unsigned __int128)colours << 32 | oldest_first;
         using Bytes = uint8_t [[gnu::vector_size(kTileSize)]];
         using Indices = uint16_t [[gnu::vector_size(kTileSize * 2)]];
-        const Bytes leaving = std::bit_cast<Bytes>(uint64_t(pushed >> 8)) & grey;
+        const Bytes leaving = std::bit_cast<Bytes>(colours << 24 | oldest_first >> 8) & grey;
         const Indices picture = __builtin_convertvector(leaving, Indices) | emphasis;
         std::memcpy(out, &picture, sizeof out);
         const unsigned behind = pn_tiles_planted_fault == PnTilesFault::kPieceStages;
@@ -451,8 +465,9 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
     store_shifter(kAttributeShifter, attributes << shifted | (latch * 0x55555555u & filled));
     // Slots that show nothing only count down.
     if (at_once || !sprites_loaded) {
-        const Slots x = load_slots(ppu.spr_x), step = Slots{} + uint8_t(count);
-        store_slots(ppu.spr_x, (x - step) & Slots(x > step));
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ppu.spr_x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(ppu.spr_x),
+                         _mm_subs_epu8(x, _mm_set1_epi8(int8_t(count))));
     }
     if (!ppu_picture_skipped) [[likely]] {
         std::memcpy(hw_frame_bg + pixel_number(first_x), opaque, count);

@@ -185,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // that put the last of a run a pixel left, a decode of a whole row of tiles that gives the last of four tiles
 // the third one's pattern, output slots moved eight at a time that shift their patterns a dot too few,
 // pieces of tiles where a program polls $2002 that miss a shift of the background, pixels composed eight at
-// a time that leave the colour pipeline a pixel behind, and a line start that fetches its third tile at once
-// with the low plane's address for both planes.
+// a time that leave the colour pipeline a pixel behind or look their colours up in the sprites' half of the
+// palette, and a line start that fetches its third tile at once with the low plane's address for both planes
+// or without telling the MMC3 of A12's fall.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -223,7 +224,9 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kRowGroup, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kSlotShift, read_bytes(program_path("lantern")), 30, false},
         {PnTilesFault::kPieceStages, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kEightShuffle, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kFirstFetch, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kFirstA12, read_bytes(program_path("mmc3_splits")), 60},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
