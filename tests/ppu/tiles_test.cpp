@@ -195,7 +195,8 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         int frames;
         // What the search leaves past sprite 63 does not outlive the line (the fetches set the OAM address
         // anew), nor do the output slots after the pixels (the fetches load them anew), so only the check
-        // where the tiles run sees those faults.
+        // where the tiles run sees those faults. Nor does A12 low for four dots at a line's start: the MMC3
+        // counts no rise after so short a fall.
         bool outlives_the_line = true;
     };
     const Case cases[] = {
@@ -226,7 +227,7 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kPieceStages, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kEightShuffle, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kFirstFetch, read_bytes(program_path("lantern")), 30},
-        {PnTilesFault::kFirstA12, read_bytes(program_path("mmc3_splits")), 60},
+        {PnTilesFault::kFirstA12, read_bytes(program_path("mmc3_splits")), 60, false},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
