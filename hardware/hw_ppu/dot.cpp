@@ -55,6 +55,18 @@ void start_next_line() {
     }
 }
 
+// From the last dot of a visible line to the first of the next, itself visible: no event of the frame lies
+// between them.
+void enter_next_visible_line() {
+    ppu.dot = 0;
+    ++ppu.nat.nat_clock;
+    hw_extra_timing.active = 0;
+    hw_extra_timing.line = 0;
+    ++ppu.scanline;
+    if (ppu.scanline == hw_observe_line) [[unlikely]]
+        hw_frame_done = hw_observe_hit = true;
+}
+
 void record_frame_line() {
     if (ppu_picture_skipped) [[unlikely]]
         return;
@@ -417,36 +429,62 @@ constexpr unsigned kLineStartDots = kTileSize + 1;
 
 bool line_start_in_one_go(unsigned most) {
     return most >= kLineStartDots && ppu_shortcuts_enabled && !hw_board.ppu_address && plain_video_memory() &&
-           hw_zapper.port == 0 && !cyc_background_enabled && !(ppu.vset | ppu.vblank_pending);
+           hw_zapper.port == 0 && !cyc_background_enabled && !(ppu.vset | ppu.vblank_pending | ppu.wr);
 }
 
-// Dot `dot` (1-8) of the background fetches and the sprite unit's clear, both phases; `clock` is dot 0's.
-template <int dot>
-[[gnu::always_inline]] inline void first_tile_fetch(bool a12_heard, uint64_t clock) {
-    constexpr bool kOddDot = dot % 2 == 1;
-    if constexpr (kOddDot) {
-        clear_step_read(false);
-        if constexpr (dot == 1) ppu.oam2_addr = ppu.eval_tick = ppu.eval_wrapped = 0;
+// Dots 1-8 of the sprite unit and the background, both phases each; `clock` is dot 0's. The clear reads $FF
+// on each odd dot and writes it to secondary OAM on the next. The fetches read memory as it stands and leave
+// the bus, the latch and the pattern address as the last of them does; A12 falls for the nametable as dot 1
+// ends and shows the pattern table as dot 5 does, before the reads that follow.
+void first_tile_fetches(bool a12_heard, uint64_t clock) {
+    ppu.oam2_addr = ppu.eval_tick = ppu.eval_wrapped = 0;
+    constexpr unsigned kClearedCells = kTileSize / 2;
+    if (ppu.oam2_full) [[unlikely]] {
+        oam2_cell() = 0xFF; // the address stays
     } else {
-        ppu.oam_buffer = ppu.oam_buffer_in;
-        clear_step_write(false);
+        std::memset(ppu.oam2, 0xFF, kClearedCells);
+        ppu.oam2_addr = kClearedCells;
     }
-    set_rendering_strobes(dot);
-    bg_fetch(fetch_step(dot));
-    if (a12_heard) [[unlikely]]
-        tell_dot_a12(clock + dot);
-    if constexpr (!kOddDot) bg_commit(dot);
+    ppu.oam_buffer_in = 0xFF;
+
+    if (a12_heard && pn_tiles_planted_fault != PnTilesFault::kFirstA12) [[unlikely]] {
+        ppu.vbus = nametable_address();
+        tell_dot_a12(clock + 1);
+    }
+    const uint8_t tile = nametable_cell(nametable_address());
+    ppu.attribute = attribute_quadrant(nametable_cell(attribute_address()));
+    copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
+    const uint16_t low_address = bg_pattern_address(0);
+    const uint16_t high_address = low_address | kPatternHighPlane;
+    ppu.par_chr = high_address;
+    if (a12_heard) [[unlikely]] {
+        ppu.vbus = low_address;
+        tell_dot_a12(clock + 5);
+    }
+    const bool wrong_plane = pn_tiles_planted_fault == PnTilesFault::kFirstFetch;
+    ppu.lo_plane = hw_cart_chr_peek(low_address);
+    ppu.hi_plane = hw_cart_chr_peek(wrong_plane ? low_address : high_address);
+    ppu.octal_latch = uint8_t(high_address);
+    ppu.vbus = (high_address & kBusHighByte) | ppu.hi_plane;
+    ppu.fetch_data = ppu.hi_plane;
+    ppu.commit = 0;
+    const uint32_t next_tile = ppu_hle_spread8[ppu.hi_plane] << 1 | ppu_hle_spread8[ppu.lo_plane];
+    store_shifter(kPatternShifter, uint32_t(ppu.bg_hi) << 16 | next_tile);
+    ppu.attr_latch = ppu.attribute;
+    increment_coarse_x();
 }
 
 [[gnu::flatten]] void first_tile_in_one_go() {
-    // Dot 0: the line's events, and the fetch that starts on the pattern of the tile of dots 337-340.
-    advance_counters();
+    // Dot 0, whose only events are those of a visible line's start: the sprite unit's step before the clear
+    // moves the address of secondary OAM, and the fetch starts on the pattern of the tile of dots 337-340,
+    // the strobes latching nothing.
+    enter_next_visible_line();
     flags_first_phase();
     set_strobes(true);
     ppu.oam_latch = ppu.oam_buffer;
     ppu.copy_v = 0;
-    sprite_evaluation();
-    fetch_background(0);
+    advance_oam2_addr();
+    ppu.vbus = bg_pattern_address(0);
     repeat_last_pixel();
     const bool a12_heard = hw_cart.ppu_watch && hw_board.a12_changed;
     const uint64_t clock = ppu.nat.nat_clock;
@@ -463,14 +501,7 @@ template <int dot>
     // Dots 1-8. The pixels read the shifters, which only the fetch of dot 8 loads, after they shift.
     const unsigned missed_shift = pn_tiles_planted_fault == PnTilesFault::kLineStart;
     const unsigned hit = span_piece_pixels(0, kTileSize, missed_shift);
-    first_tile_fetch<1>(a12_heard, clock);
-    first_tile_fetch<2>(a12_heard, clock);
-    first_tile_fetch<3>(a12_heard, clock);
-    first_tile_fetch<4>(a12_heard, clock);
-    first_tile_fetch<5>(a12_heard, clock);
-    first_tile_fetch<6>(a12_heard, clock);
-    first_tile_fetch<7>(a12_heard, clock);
-    first_tile_fetch<8>(a12_heard, clock);
+    first_tile_fetches(a12_heard, clock);
     // Each dot reads $FF and writes what the one before read.
     ppu.oam_latch = ppu.oam_buffer = ppu.oam_buffer_in;
     if (hit != 0 || ppu.s0hit_pending1 | ppu.s0hit_pending2) [[unlikely]] {

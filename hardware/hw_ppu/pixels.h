@@ -1,6 +1,7 @@
 // Pixel composition, and the three dots that a colour takes from there to the picture.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -26,6 +27,34 @@ inline unsigned pixel_number(unsigned x) {
 
 inline uint8_t apply_greyscale(uint8_t colour) {
     return colour & (ppu.greyscale ? kColourBrightness : kColourMask);
+}
+
+// --- Eight pixels at a time, a byte each, the first in the lowest ---
+
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+
+// 1 in each byte of `pixels` that is not 0, a byte holding 0-3.
+constexpr uint64_t opaque_bytes(uint64_t pixels) {
+    return (pixels | pixels >> 1) & kEveryByte;
+}
+
+// Four 2-bit pixels, the first in the top bits, as a byte each, the first in the lowest.
+inline constexpr std::array<uint32_t, 256> kFourPixels = [] {
+    std::array<uint32_t, 256> table{};
+    for (unsigned bits = 0; bits < table.size(); ++bits)
+        for (unsigned i = 0; i < 4; ++i)
+            table[bits] |= (bits >> (6 - 2 * i) & 3) << 8 * i;
+    return table;
+}();
+
+// Eight 2-bit pixels, the first in the top bits.
+inline uint64_t eight_pixels(uint16_t pixels) {
+    return kFourPixels[pixels >> 8] | uint64_t(kFourPixels[pixels & 0xFF]) << 32;
+}
+
+// Palette indices of eight background pixels: palette x 4 + pixel, 0 where the pixel is transparent.
+inline uint64_t background_indices(uint64_t pixels, uint64_t palettes) {
+    return (palettes << 2 | pixels) & opaque_bytes(pixels) * 0xFF;
 }
 
 // Palette indices of one pixel.

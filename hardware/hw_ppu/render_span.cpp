@@ -9,6 +9,9 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+#include <tmmintrin.h>
+
 #include "hardware/hw_apu.h"
 #include "hardware/hw_apu/irq_sample.h"
 #include "hardware/hw_machine/early_inputs.h"
@@ -356,6 +359,26 @@ bool reference_ppu_clock_pal_tail(unsigned phase) {
     return run_render_tail<kPal>(kPalRenderTails, phase);
 }
 
+namespace {
+
+// No output slot that holds a pattern starts within the next `count` pixels, so the sprites show in none of
+// them and the slots only count down.
+bool no_sprite_within(unsigned count) {
+    const Slots patterns = load_slots(ppu.spr_lo) | load_slots(ppu.spr_hi);
+    const Slots starting = load_slots(ppu.spr_x) < uint8_t(count);
+    return std::bit_cast<uint64_t>(Slots(patterns != 0) & Slots(starting)) == 0;
+}
+
+// The colours of eight palette indices below 16, a byte each, by a byte shuffle over the background's half of
+// the palette.
+[[gnu::target("ssse3")]] uint64_t shuffled_colours(uint64_t indices) {
+    const unsigned half = pn_tiles_planted_fault == PnTilesFault::kEightShuffle ? kPaletteSize / 2 : 0;
+    const __m128i palette = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ppu.palette + half));
+    return uint64_t(_mm_cvtsi128_si64(_mm_shuffle_epi8(palette, _mm_cvtsi64_si128(int64_t(indices)))));
+}
+
+} // namespace
+
 unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned missed_shift) {
     const bool left_column = first_x < unsigned(kTileSize);
     const bool background_shown = ppu.show_bg && (!left_column || ppu.show_bg8);
@@ -376,33 +399,62 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
     uint8_t opaque[kTileSize];
     uint16_t out[kTileSize];
     unsigned hit = 0;
+    // Where no sprite shows, the pixels are the top sixteen bits of both windows, looked at all at once.
+    const bool at_once = missed_shift == 0 && no_sprite_within(count);
+    if (at_once) [[likely]] {
+        const uint64_t pixels = eight_pixels(uint16_t(patterns >> 16));
+        const uint64_t flags = background_shown ? opaque_bytes(pixels) : 0;
+        const uint64_t indices = (eight_pixels(uint16_t(palettes >> 16)) << 2 | pixels) & flags * 0xFF;
+        std::memcpy(opaque, &flags, sizeof opaque);
+        uint64_t colours = 0;
+        if (pn_colour_lookup == PnColourLookup::kShuffle) {
+            colours = shuffled_colours(indices);
+        } else {
 #pragma GCC unroll 8
-    for (unsigned i = 0; i < count; ++i) {
-        const unsigned shifts = i - (i != 0 ? missed_shift : 0);
-        const unsigned pixel = patterns << 2 * shifts >> 30;
-        const unsigned background =
-            background_shown && pixel != 0 ? (palettes << 2 * shifts >> 30) << 2 | pixel : 0;
-        opaque[i] = background != 0;
-        unsigned shown = background;
-        if (sprites_loaded) [[unlikely]] {
-            const unsigned slot = sprites_shown ? front_sprite(false) : kSpriteSlots;
-            if (slot != kSpriteSlots) {
-                // As `sprite_over` has it (the piece never holds the line's last pixel); the hit reaches the
-                // flags in the caller's second phases.
-                const unsigned sprite = sprite_pixel(slot);
-                shown = sprite;
-                if (background != 0) {
-                    if (slot == 0 && ppu.cur_has_s0 && ppu.can_s0hit) {
-                        hit = i + 1;
-                        ppu.can_s0hit = 0;
-                    }
-                    if (ppu.spr_attr[slot] & kSpriteBehind) shown = background;
-                }
-            }
-            shift_sprites(false);
+            for (unsigned i = 0; i < count; ++i)
+                colours |= uint64_t(ppu.palette[uint8_t(indices >> 8 * i)]) << 8 * i;
         }
-        stages = stages << 8 | (ppu.palette[shown] & kColourMask);
-        out[i] = uint16_t((uint8_t(stages >> 24) & grey) | emphasis);
+        colours &= kColourMask * kEveryByte;
+        // The colours in the order the pipeline takes them: the four in its stages, the oldest first, then
+        // the pixels'. Pixel i pushes the one three before its own out of the last stage.
+        const uint32_t oldest_first = __builtin_bswap32(stages);
+        const unsigned __int128 pushed = (unsigned __int128)colours << 32 | oldest_first;
+        using Bytes = uint8_t [[gnu::vector_size(kTileSize)]];
+        using Indices = uint16_t [[gnu::vector_size(kTileSize * 2)]];
+        const Bytes leaving = std::bit_cast<Bytes>(colours << 24 | oldest_first >> 8) & grey;
+        const Indices picture = __builtin_convertvector(leaving, Indices) | emphasis;
+        std::memcpy(out, &picture, sizeof out);
+        const unsigned behind = pn_tiles_planted_fault == PnTilesFault::kPieceStages;
+        stages = __builtin_bswap32(uint32_t(pushed >> 8 * (count - behind)));
+    } else {
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned shifts = i - (i != 0 ? missed_shift : 0);
+            const unsigned pixel = patterns << 2 * shifts >> 30;
+            const unsigned background =
+                background_shown && pixel != 0 ? (palettes << 2 * shifts >> 30) << 2 | pixel : 0;
+            opaque[i] = background != 0;
+            unsigned shown = background;
+            if (sprites_loaded) [[unlikely]] {
+                const unsigned slot = sprites_shown ? front_sprite(false) : kSpriteSlots;
+                if (slot != kSpriteSlots) {
+                    // As `sprite_over` has it (the piece never holds the line's last pixel); the hit reaches
+                    // the flags in the caller's second phases.
+                    const unsigned sprite = sprite_pixel(slot);
+                    shown = sprite;
+                    if (background != 0) {
+                        if (slot == 0 && ppu.cur_has_s0 && ppu.can_s0hit) {
+                            hit = i + 1;
+                            ppu.can_s0hit = 0;
+                        }
+                        if (ppu.spr_attr[slot] & kSpriteBehind) shown = background;
+                    }
+                }
+                shift_sprites(false);
+            }
+            stages = stages << 8 | (ppu.palette[shown] & kColourMask);
+            out[i] = uint16_t((uint8_t(stages >> 24) & grey) | emphasis);
+        }
     }
     std::memcpy(ppu.color, &stages, sizeof stages);
     // The high plane's serial input is tied high, as `shift_background` has it, and the attributes' fed from
@@ -411,10 +463,12 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
     const uint32_t filled = (uint32_t(1) << shifted) - 1;
     store_shifter(kPatternShifter, pattern << shifted | (0xAAAAAAAA & filled));
     store_shifter(kAttributeShifter, attributes << shifted | (latch * 0x55555555u & filled));
-    // Empty slots only count down.
-    if (!sprites_loaded)
-        for (uint8_t& x : ppu.spr_x)
-            x = uint8_t(x - std::min(x, uint8_t(count)));
+    // Slots that show nothing only count down.
+    if (at_once || !sprites_loaded) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ppu.spr_x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(ppu.spr_x),
+                         _mm_subs_epu8(x, _mm_set1_epi8(int8_t(count))));
+    }
     if (!ppu_picture_skipped) [[likely]] {
         std::memcpy(hw_frame_bg + pixel_number(first_x), opaque, count);
         // Dot d shows pixel d - 4.

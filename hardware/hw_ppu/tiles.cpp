@@ -329,8 +329,6 @@ constexpr unsigned kMaxTileDots = kLastPixelDot - kFirstTileStartDot;
 // The sprite line has room for a whole sprite that starts in its last pixel.
 constexpr unsigned kSpriteLineSize = kMaxTileDots + kTileSize;
 
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-
 // The eight bits of a byte as a byte each, bit 7 in the lowest.
 constexpr std::array<uint64_t, 256> kEightBits = [] {
     std::array<uint64_t, 256> table{};
@@ -353,11 +351,6 @@ constexpr std::array<uint64_t, 256> kEightMasks = [] {
         table[bits] = kEightBits[bits] * 0xFF;
     return table;
 }();
-
-// 1 in each byte of `pixels` that is not 0, a byte holding 0-3.
-constexpr uint64_t opaque_bytes(uint64_t pixels) {
-    return (pixels | pixels >> 1) & kEveryByte;
-}
 
 // The next `dots` pixels of the output slots as they stand, lower slots in front of higher ones. A slot
 // starts shifting when its counter has run down, and is empty after eight shifts. Returns whether any slot
@@ -493,26 +486,6 @@ void PixelRun::load() {
     show_spr = ppu.show_spr;
     drawn = !ppu_picture_skipped;
     can_hit = ppu.cur_has_s0 && ppu.can_s0hit;
-}
-
-// Four 2-bit pixels, the first in the top bits, as a byte each, the first in the lowest.
-constexpr std::array<uint32_t, 256> kFourPixels = [] {
-    std::array<uint32_t, 256> table{};
-    for (unsigned bits = 0; bits < table.size(); ++bits)
-        for (unsigned i = 0; i < 4; ++i)
-            table[bits] |= (bits >> (6 - 2 * i) & 3) << 8 * i;
-    return table;
-}();
-
-// Eight 2-bit pixels, the first in the top bits, as a byte each, the first in the lowest.
-inline uint64_t eight_pixels(uint16_t pixels) {
-    return kFourPixels[pixels >> 8] | uint64_t(kFourPixels[pixels & 0xFF]) << 32;
-}
-
-// Palette indices of eight background pixels, a byte each, the first in the lowest: palette x 4 + pixel, 0
-// where the pixel is transparent.
-inline uint64_t background_indices(uint64_t pixels, uint64_t palettes) {
-    return (palettes << 2 | pixels) & opaque_bytes(pixels) * 0xFF;
 }
 
 // A palette in every byte, as the bits above a pixel's.

@@ -85,8 +85,12 @@ enum class PnTilesFault : uint8_t {
     kRowGroup,      // the decode of a whole row of tiles gives the last of four the third one's pattern
     kSlotShift,     // the output slots moved eight at a time shift their patterns one dot too few
     kStatusBehind,  // a read of $2002 leaves the PPU behind the clock where sprite 0 may hit behind it
-    kSearchAhead, // ... or where the search may find a ninth sprite, counting none of those still to compare
-    kOamBehind,   // a store to OAM behind the clock loads the I/O latch as if the PPU were caught up
+    kSearchAhead,  // ... or where the search may find a ninth sprite, counting none of those still to compare
+    kOamBehind,    // a store to OAM behind the clock loads the I/O latch as if the PPU were caught up
+    kPieceStages,  // pixels composed at once leave the colour pipeline a pixel behind
+    kEightShuffle, // the shuffle of eight background colours at once looks them up in the sprites' half
+    kFirstA12,     // a line start's fetches at once leave out the fall of A12 for the nametable
+    kFirstFetch, // a line start's third tile fetched at once takes its high plane from the low one's address
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -183,8 +183,11 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // at a time that gives both the first one's high plane (where the board hears A12), a compose of sixteen
 // pixels at a time that gives the sprites the background's palettes, colours written straight to the picture
 // that put the last of a run a pixel left, a decode of a whole row of tiles that gives the last of four tiles
-// the third one's pattern, output slots moved eight at a time that shift their patterns a dot too few, and
-// pieces of tiles where a program polls $2002 that miss a shift of the background.
+// the third one's pattern, output slots moved eight at a time that shift their patterns a dot too few,
+// pieces of tiles where a program polls $2002 that miss a shift of the background, pixels composed eight at
+// a time that leave the colour pipeline a pixel behind or look their colours up in the sprites' half of the
+// palette, and a line start that fetches its third tile at once with the low plane's address for both planes
+// or without telling the MMC3 of A12's fall.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -192,7 +195,8 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         int frames;
         // What the search leaves past sprite 63 does not outlive the line (the fetches set the OAM address
         // anew), nor do the output slots after the pixels (the fetches load them anew), so only the check
-        // where the tiles run sees those faults.
+        // where the tiles run sees those faults. Nor does A12 low for four dots at a line's start: the MMC3
+        // counts no rise after so short a fall.
         bool outlives_the_line = true;
     };
     const Case cases[] = {
@@ -220,6 +224,10 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kPictureTail, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kRowGroup, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kSlotShift, read_bytes(program_path("lantern")), 30, false},
+        {PnTilesFault::kPieceStages, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kEightShuffle, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kFirstFetch, read_bytes(program_path("lantern")), 30},
+        {PnTilesFault::kFirstA12, read_bytes(program_path("mmc3_splits")), 60, false},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
