@@ -419,8 +419,8 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
         // the pixels'. Pixel i pushes the one three before its own out of the last stage.
         const uint32_t oldest_first = __builtin_bswap32(stages);
         const unsigned __int128 pushed = (unsigned __int128)colours << 32 | oldest_first;
-        using Bytes = uint8_t [[gnu::vector_size(kTileSize)]];
-        using Indices = uint16_t [[gnu::vector_size(kTileSize * 2)]];
+        typedef uint8_t Bytes __attribute__((vector_size(kTileSize)));
+        typedef uint16_t Indices __attribute__((vector_size(kTileSize * 2)));
         const Bytes leaving = std::bit_cast<Bytes>(colours << 24 | oldest_first >> 8) & grey;
         const Indices picture = __builtin_convertvector(leaving, Indices) | emphasis;
         std::memcpy(out, &picture, sizeof out);
