@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <ctime>
 
 #include <gmock/gmock.h>
@@ -330,11 +331,17 @@ protected:
 
 TEST_F(SessionLogTest, ALineIsStampedWithTheDateAndTheMicroseconds) {
     start();
-    const int64_t before = std::time(nullptr);
+    // The clock the stamps read: time() reads a coarser one, which can still be in the second before.
+    const auto now_seconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const int64_t before = now_seconds();
     session->log("first");
     session->log(std::string(5000, 'x'));
     session->log("");
-    const int64_t after = std::time(nullptr);
+    const int64_t after = now_seconds();
 
     const std::string text = log_text();
     ASSERT_TRUE(text.starts_with("HEADER\n"));
