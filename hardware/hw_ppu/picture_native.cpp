@@ -757,7 +757,7 @@ unsigned catch_up_for_status() {
         hw_region_timing.pal || hw_extra_timing.scanlines != 0 || hw_extra_timing.active)
         return false;
     const uint64_t bound = hw_access_time();
-    const uint64_t first = pn_next + (kDot - (pn_next + pn_grid) % kDot) % kDot;
+    const uint64_t first = first_phase_at_or_after(pn_next);
     const uint64_t behind = bound > first ? (bound - first + kDot - 1) / kDot : 0;
     const uint64_t end = uint64_t(frame_position(ppu.scanline, ppu.dot)) + behind;
     if (end >= uint64_t(frame_position(kPreRenderLine, 0))) return false;
