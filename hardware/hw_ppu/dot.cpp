@@ -452,25 +452,21 @@ void first_tile_fetches(bool a12_heard, uint64_t clock) {
         tell_dot_a12(clock + 1);
     }
     const uint8_t tile = nametable_cell(nametable_address());
-    ppu.attribute = attribute_quadrant(nametable_cell(attribute_address()));
+    const uint8_t quadrant = attribute_quadrant(nametable_cell(attribute_address()));
     copy_bits(ppu.par_chr, tile << kPatternTileShift, kPatternTile);
     const uint16_t low_address = bg_pattern_address(0);
-    const uint16_t high_address = low_address | kPatternHighPlane;
-    ppu.par_chr = high_address;
     if (a12_heard) [[unlikely]] {
         ppu.vbus = low_address;
         tell_dot_a12(clock + 5);
     }
     const bool wrong_plane = pn_tiles_planted_fault == PnTilesFault::kFirstFetch;
-    ppu.lo_plane = hw_cart_chr_peek(low_address);
-    ppu.hi_plane = hw_cart_chr_peek(wrong_plane ? low_address : high_address);
-    ppu.octal_latch = uint8_t(high_address);
-    ppu.vbus = (high_address & kBusHighByte) | ppu.hi_plane;
-    ppu.fetch_data = ppu.hi_plane;
-    ppu.commit = 0;
-    const uint32_t next_tile = ppu_hle_spread8[ppu.hi_plane] << 1 | ppu_hle_spread8[ppu.lo_plane];
+    const uint8_t low = hw_cart_chr_peek(low_address);
+    const uint8_t high =
+        hw_cart_chr_peek(wrong_plane ? low_address : uint16_t(low_address | kPatternHighPlane));
+    leave_fetched_tile(low_address, low, high, quadrant);
+    const uint32_t next_tile = ppu_hle_spread8[high] << 1 | ppu_hle_spread8[low];
     store_shifter(kPatternShifter, uint32_t(ppu.bg_hi) << 16 | next_tile);
-    ppu.attr_latch = ppu.attribute;
+    ppu.attr_latch = quadrant;
     increment_coarse_x();
 }
 

@@ -974,19 +974,6 @@ private:
     bool whole_[2];
 };
 
-// What the four fetches of a tile leave but for the shifters, `v` and the attribute latch: the bus, the latch
-// and the pattern address as the high plane's read leaves them, and the bytes read.
-inline void leave_fetched_tile(uint16_t low_address, uint8_t low, uint8_t high, uint8_t quadrant) {
-    ppu.par_chr = low_address | kPatternHighPlane;
-    ppu.octal_latch = uint8_t(ppu.par_chr);
-    ppu.vbus = (ppu.par_chr & kBusHighByte) | high;
-    ppu.fetch_data = high;
-    ppu.commit = 0;
-    ppu.lo_plane = low;
-    ppu.hi_plane = high;
-    ppu.attribute = quadrant;
-}
-
 // The four fetches of a tile from `memory`: what `tile_fetches<true>` leaves, from the bytes straight. For a
 // pattern table that lies in one piece.
 inline void tile_fetches_from(const VideoMemory& memory) {
