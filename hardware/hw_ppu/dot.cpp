@@ -55,18 +55,6 @@ void start_next_line() {
     }
 }
 
-// From the last dot of a visible line to the first of the next, itself visible: no event of the frame lies
-// between them.
-void enter_next_visible_line() {
-    ppu.dot = 0;
-    ++ppu.nat.nat_clock;
-    hw_extra_timing.active = 0;
-    hw_extra_timing.line = 0;
-    ++ppu.scanline;
-    if (ppu.scanline == hw_observe_line) [[unlikely]]
-        hw_frame_done = hw_observe_hit = true;
-}
-
 void record_frame_line() {
     if (ppu_picture_skipped) [[unlikely]]
         return;
@@ -474,7 +462,7 @@ void first_tile_fetches(bool a12_heard, uint64_t clock) {
     // Dot 0, whose only events are those of a visible line's start: the sprite unit's step before the clear
     // moves the address of secondary OAM, and the fetch starts on the pattern of the tile of dots 337-340,
     // the strobes latching nothing.
-    enter_next_visible_line();
+    advance_counters();
     flags_first_phase();
     set_strobes(true);
     ppu.oam_latch = ppu.oam_buffer;
