@@ -107,8 +107,10 @@ template <int dot, bool kPreRender, bool kPrepared>
     finish_first_phase();
 }
 
+// One copy of each kind of dot's first phase serves the tables, the CPU-cycle tails and both phases: a copy
+// inlined into each of them leaves more code than the instruction cache holds, for a call saved a dot.
 template <int dot, bool kPreRender = false>
-[[gnu::flatten, gnu::always_inline]] inline void first_phase() {
+[[gnu::noinline, gnu::flatten]] void first_phase() {
     first_phase_of<dot, kPreRender, false>(0);
 }
 
@@ -135,9 +137,9 @@ template <int dot>
 }
 
 template <int dot, bool kPreRender = false>
-[[gnu::flatten, gnu::always_inline]] inline void both_phases() {
+void both_phases() {
     first_phase<dot, kPreRender>();
-    second_phase<dot>();
+    second_phase_of<dot>();
 }
 
 struct DotCode {
