@@ -52,14 +52,17 @@ void store_write_data() {
 void data_port_first_phase() {
     clock_even_stages(ppu.rl, ppu.rd_sr);
     ppu.pd_rb = ppu.rl[1] && ppu.rl[4];
-    ppu.rd_ale = ppu.rl[3] && !ppu.rl[1];
+    const bool rd_ale = ppu.rl[3] && !ppu.rl[1];
+    ppu.rd_ale = rd_ale;
     if (ppu.pd_rb) ppu.rd = 1;
 
     clock_even_stages(ppu.wl, ppu.wr_sr);
-    ppu.wr_ale = ppu.wl[2] && !ppu.wl[4];
+    const bool wr_ale = ppu.wl[2] && !ppu.wl[4];
+    ppu.wr_ale = wr_ale;
     ppu.tstep_latch = ppu.db_par;
 
-    if (!ppu.rd_ale && !ppu.wr_ale) return;
+    // From the values, not the record: a load of both bytes just stored one by one would wait for the stores.
+    if (!(rd_ale | wr_ale)) return;
     ppu.ale = 1;
     if (!ppu.rd) {
         ppu.vbus = ppu.v;

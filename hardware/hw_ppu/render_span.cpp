@@ -107,8 +107,10 @@ template <int dot, bool kPreRender, bool kPrepared>
     finish_first_phase();
 }
 
+// One copy of each kind of dot's first phase serves the tables, the CPU-cycle tails and both phases: a copy
+// inlined into each of them leaves more code than the instruction cache holds, for a call saved a dot.
 template <int dot, bool kPreRender = false>
-[[gnu::flatten, gnu::always_inline]] inline void first_phase() {
+[[gnu::noinline, gnu::flatten]] void first_phase() {
     first_phase_of<dot, kPreRender, false>(0);
 }
 
@@ -135,9 +137,9 @@ template <int dot>
 }
 
 template <int dot, bool kPreRender = false>
-[[gnu::flatten, gnu::always_inline]] inline void both_phases() {
+void both_phases() {
     first_phase<dot, kPreRender>();
-    second_phase<dot>();
+    second_phase_of<dot>();
 }
 
 struct DotCode {
@@ -177,11 +179,11 @@ template <const HwRegionClock& clock, int alignment, int tick, int... dots>
     // the others and on PAL.
     constexpr int begun = (tick + alignment) / clock.ticks_per_dot;
     if constexpr (tick == clock.nmi_tick) hw_sample_early_inputs();
-    if constexpr (dot_tick == kHalfDotTicks && tick <= kHalfDotTicks) second_phase_of<kDots[0]>();
+    if constexpr (dot_tick == kHalfDotTicks && tick <= kHalfDotTicks) kCodeOf<kDots[0]>.second_phase();
     if constexpr (dot_tick == 0 && tick + kHalfDotTicks <= clock.last_tick())
-        both_phases<kDots[begun]>();
+        kCodeOf<kDots[begun]>.both_phases();
     else if constexpr (dot_tick == 0)
-        first_phase<kDots[begun]>();
+        kCodeOf<kDots[begun]>.first_phase();
 }
 
 template <const HwRegionClock& clock, int alignment, int d0, int d1, int d2, int d3, int... ticks>
@@ -189,9 +191,11 @@ template <const HwRegionClock& clock, int alignment, int d0, int d1, int d2, int
     (tail_tick<clock, alignment, ticks + 1, d0, d1, d2, d3>(), ...);
 }
 
-// Ticks 1 to the last, each dot's code inlined with its place in the cycle known.
+// Ticks 1 to the last, each dot's code called straight, with the interrupt samples between them. The dots'
+// code is shared by all the cycles that run it: a cycle's tail with its dots inlined would leave hundreds of
+// tails, more than the instruction cache holds.
 template <const HwRegionClock& clock, int alignment, int d0, int d1, int d2, int d3>
-[[gnu::flatten]] void cpu_tail() {
+void cpu_tail() {
     // Counted here rather than by the caller, which runs every CPU cycle and is kept small.
     ++hr_tail_calls;
     hr_tail_dots += (clock.last_tick() + alignment) / clock.ticks_per_dot;
