@@ -107,8 +107,8 @@ template <int dot, bool kPreRender, bool kPrepared>
     finish_first_phase();
 }
 
-// One copy of each kind of dot's first phase serves the tables, the CPU-cycle tails and both phases: a copy
-// inlined into each of them leaves more code than the instruction cache holds, for a call saved a dot.
+// One copy of each kind of dot's first phase serves the tables, the CPU-cycle tails and both phases. A copy
+// inlined into each of them would save a call a dot, but leave more code than the instruction cache holds.
 template <int dot, bool kPreRender = false>
 [[gnu::noinline, gnu::flatten]] void first_phase() {
     first_phase_of<dot, kPreRender, false>(0);
