@@ -29,6 +29,13 @@ namespace {
 
 constexpr unsigned kLastEarlyDot = 252;
 
+// The profiler's count of `dots` render-span dots run after dot `from`, and of those of them after dot 252.
+void count_span_dots(unsigned from, unsigned dots) {
+    hr_dot_kind[kDotRenderSpan] += dots;
+    const unsigned end = from + dots;
+    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(from, kLastEarlyDot);
+}
+
 // What a span never meets.
 constexpr bool kSkippedDot = false;
 
@@ -306,9 +313,7 @@ void dot_exact::tell_dot_a12(uint64_t clock) {
     ppu.ale = 0;
     ppu.nat.nat_clock += dots;
     io_bus_decay_span(dots);
-    hr_dot_kind[kDotRenderSpan] += dots;
-    const unsigned end = first + dots - 1;
-    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(first - 1, kLastEarlyDot);
+    count_span_dots(first - 1, dots);
 }
 
 // Counted here rather than by the caller, which runs every dot and is kept small enough to be inlined.
@@ -331,9 +336,7 @@ unsigned dot_exact::render_span_dots(unsigned most) {
     unsigned done = 0;
     for (; done < most && dot_kind == kDotRenderSpan && ppu.dot != kLastDot; ++done)
         kDotCode[ppu.dot + 1].both_phases();
-    hr_dot_kind[kDotRenderSpan] += done;
-    const unsigned end = start + done;
-    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(start, kLastEarlyDot);
+    count_span_dots(start, done);
     return done;
 }
 
@@ -349,9 +352,7 @@ unsigned dot_exact::pre_render_span_dots(unsigned most) {
         else
             kPreRenderDots[dot]();
     }
-    hr_dot_kind[kDotRenderSpan] += done;
-    const unsigned end = start + done;
-    if (end > kLastEarlyDot) hr_dot_kind[kDotKindRenderLate] += end - std::max(start, kLastEarlyDot);
+    count_span_dots(start, done);
     return done;
 }
 
