@@ -291,10 +291,7 @@ void blank_run_pixels(int first, int last) {
 void blank_run_sprites(int first, int last) {
     if (!on_fetch_line()) return;
     if (first <= kLastPixelDot) {
-        const unsigned pixels = unsigned(std::min(last, kLastPixelDot) - first + 1);
-        // Each counter stops at 0, all eight at once.
-        const Slots x = load_slots(ppu.spr_x), step = Slots{} + uint8_t(std::min(pixels, 255u));
-        store_slots(ppu.spr_x, (x - step) & Slots(x > step));
+        count_down_sprite_x(unsigned(std::min(last, kLastPixelDot) - first + 1));
     }
     if (last <= kLastPixelDot) return;
     if (first <= kLastSpriteFetchDot) ppu.cur_has_s0 = ppu.next_has_s0;

@@ -409,7 +409,8 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
     if (at_once) [[likely]] {
         const uint64_t pixels = eight_pixels(uint16_t(patterns >> 16));
         const uint64_t flags = background_shown ? opaque_bytes(pixels) : 0;
-        const uint64_t indices = (eight_pixels(uint16_t(palettes >> 16)) << 2 | pixels) & flags * 0xFF;
+        const uint64_t indices =
+            background_shown ? background_indices(pixels, eight_pixels(uint16_t(palettes >> 16))) : 0;
         std::memcpy(opaque, &flags, sizeof opaque);
         uint64_t colours = 0;
         if (pn_colour_lookup == PnColourLookup::kShuffle) {
@@ -469,11 +470,7 @@ unsigned dot_exact::span_piece_pixels(unsigned first_x, unsigned count, unsigned
     store_shifter(kPatternShifter, pattern << shifted | (0xAAAAAAAA & filled));
     store_shifter(kAttributeShifter, attributes << shifted | (latch * 0x55555555u & filled));
     // Slots that show nothing only count down.
-    if (at_once || !sprites_loaded) {
-        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ppu.spr_x));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(ppu.spr_x),
-                         _mm_subs_epu8(x, _mm_set1_epi8(int8_t(count))));
-    }
+    if (at_once || !sprites_loaded) count_down_sprite_x(count);
     if (!ppu_picture_skipped) [[likely]] {
         std::memcpy(hw_frame_bg + pixel_number(first_x), opaque, count);
         // Dot d shows pixel d - 4.

@@ -1,6 +1,7 @@
 // The sprite unit: its step of each dot, the fetches that load the eight output slots, and the slots.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -181,6 +182,13 @@ inline unsigned sprite_pixel(unsigned slot) {
 inline void count_down_sprite_x() {
     const Slots x = load_slots(ppu.spr_x);
     store_slots(ppu.spr_x, x + Slots(x != 0)); // $FF is minus one
+}
+
+// The X counters over `pixels` pixels in which no slot shows: each counts down and stops at 0, all eight at
+// once.
+inline void count_down_sprite_x(unsigned pixels) {
+    const Slots x = load_slots(ppu.spr_x), step = Slots{} + uint8_t(std::min(pixels, 255u));
+    store_slots(ppu.spr_x, (x - step) & Slots(x > step));
 }
 
 inline void shift_plane(uint8_t (&plane)[kSpriteSlots], Slots active) {
