@@ -221,20 +221,28 @@ void draw(bool fetch_line) {
     hw_cart_ppu_rd(false);
     ppu.oam_latch = ppu.oam_buffer;
     const bool fetch_line = on_fetch_line();
-    if (ppu.dot > kLastPixelDot && fetch_line) sprite_evaluation();
+    if (fetch_line) {
+        if (ppu.dot > kLastPixelDot) sprite_evaluation();
+    } else if (on_pal_refresh_line()) {
+        refresh_oam_on_pal();
+    }
     follow_rendering_state();
     draw(fetch_line);
     finish_first_phase();
 }
 
 void blank_half_dot() {
+    // The buffer follows the sprite unit's reads of OAM while it evaluates, which on the blank path it does
+    // only in PAL's refresh.
+    if (on_pal_refresh_line()) ppu.oam_buffer = ppu.oam_buffer_in;
     vblank_second_phase();
     sprite0_second_phase();
 }
 
 // --- Runs of blank dots ---
 // In the middle of a line a blank dot only moves the counters, the picture and the sprite unit's reads of
-// OAM; every latch it sets takes the value it took on the dot before. So a run of them is a few assignments.
+// OAM; every latch it sets takes the value it took on the dot before. So a run of them is a few assignments,
+// but for PAL's refresh of OAM, which goes on a dot at a time.
 
 constexpr int kLastRunDot = kLastDot - 1; // the line's end has its events
 
@@ -299,19 +307,37 @@ void blank_run_sprites(int first, int last) {
     if (within(kRewindForClearDot, first, last)) std::memset(ppu.spr_x, 0, sizeof ppu.spr_x);
 }
 
+// PAL's refresh of OAM over the dots `first` to `last`, a dot at a time: the sprite unit's reads and writes,
+// and what each dot takes of the flags that the search may set.
+void refresh_oam_over(int first, int last) {
+    for (int dot = first; dot <= last; ++dot) {
+        ppu.dot = uint16_t(dot);
+        latch_sprite_flags();
+        ppu.oam_latch = ppu.oam_buffer;
+        refresh_oam_on_pal();
+        const bool stale = dot == last && pn_tiles_planted_fault == PnTilesFault::kRefresh;
+        if (!stale) [[likely]]
+            ppu.oam_buffer = ppu.oam_buffer_in;
+    }
+}
+
 // Up to `most` blank dots, both phases each, within the line's middle; returns how many.
 unsigned run_blank_dots(unsigned most) {
     const unsigned dots = std::min<unsigned>(most, unsigned(kLastRunDot - ppu.dot));
     const int first = ppu.dot + 1, last = ppu.dot + int(dots);
     hr_dot_kind[kDotBlank] += dots;
+    if (on_pal_refresh_line()) {
+        refresh_oam_over(first, last);
+    } else {
+        latch_sprite_flags();
+        ppu.oam_latch = ppu.oam_buffer;
+    }
     ppu.dot = uint16_t(last);
     ppu.nat.nat_clock += dots;
 
-    latch_sprite_flags();
     ppu.vset_latch1 = 1;
     ppu.blnk_latch = 1;
     ppu.ale = ppu.rd = 0;
-    ppu.oam_latch = ppu.oam_buffer;
     // Each dot takes the palette strobe from the bus as the dot before left it.
     if (rendering_shown()) {
         ppu.pal_enable = in_palette(ppu.vbus);
@@ -338,8 +364,9 @@ bool undisturbed() {
            !(ppu.palc_disabled | ppu.palc_v_left);
 }
 
+// PAL's refresh of OAM in vertical blank is the one thing a blank dot's sprite unit does there.
 bool is_blank() {
-    return !rendering_now() && !on_pal_refresh_line();
+    return !rendering_now();
 }
 
 bool render_span_ready() {

@@ -91,6 +91,7 @@ enum class PnTilesFault : uint8_t {
     kEightShuffle, // the shuffle of eight background colours at once looks them up in the sprites' half
     kFirstA12,     // a line start's fetches at once leave out the fall of A12 for the nametable
     kFirstFetch, // a line start's third tile fetched at once takes its high plane from the low one's address
+    kRefresh,    // a run of blank dots in PAL's refresh of OAM leaves the OAM buffer a read behind
 };
 extern PnTilesFault pn_tiles_planted_fault;
 // Dots that went through the tile path, and through the end of a line in one go, for the profiler.

@@ -186,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(, TilesInTestRoms, testing::ValuesIn(every_test_rom()),
 // the third one's pattern, output slots moved eight at a time that shift their patterns a dot too few,
 // pieces of tiles where a program polls $2002 that miss a shift of the background, pixels composed eight at
 // a time that leave the colour pipeline a pixel behind or look their colours up in the sprites' half of the
-// palette, and a line start that fetches its third tile at once with the low plane's address for both planes
-// or without telling the MMC3 of A12's fall.
+// palette, a line start that fetches its third tile at once with the low plane's address for both planes
+// or without telling the MMC3 of A12's fall, and a run of blank dots in PAL's refresh of OAM that leaves the
+// OAM buffer a read behind.
 TEST(TilesWithAPlantedFault, DifferFromTheDots) {
     struct Case {
         PnTilesFault fault;
@@ -196,8 +197,10 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         // What the search leaves past sprite 63 does not outlive the line (the fetches set the OAM address
         // anew), nor do the output slots after the pixels (the fetches load them anew), so only the check
         // where the tiles run sees those faults. Nor does A12 low for four dots at a line's start: the MMC3
-        // counts no rise after so short a fall.
+        // counts no rise after so short a fall. Nor does a stale OAM buffer in PAL's refresh: what it leaves
+        // in secondary OAM the first line of the next picture clears.
         bool outlives_the_line = true;
+        PowerOn power_on = {};
     };
     const Case cases[] = {
         {PnTilesFault::kPixel, read_bytes(program_path("lantern")), 30},
@@ -228,11 +231,12 @@ TEST(TilesWithAPlantedFault, DifferFromTheDots) {
         {PnTilesFault::kEightShuffle, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kFirstFetch, read_bytes(program_path("lantern")), 30},
         {PnTilesFault::kFirstA12, read_bytes(program_path("mmc3_splits")), 60, false},
+        {PnTilesFault::kRefresh, read_bytes(program_path("lantern")), 30, false, {.region = kRegionPal}},
     };
     for (const Case& c : cases) {
         pn_tiles_planted_fault = c.fault;
-        const Played stepped = play(c.image, PpuTestMode::kNoTiles, {}, c.frames);
-        const Played tiled = play(c.image, PpuTestMode::kTileCheck, {}, c.frames);
+        const Played stepped = play(c.image, PpuTestMode::kNoTiles, c.power_on, c.frames);
+        const Played tiled = play(c.image, PpuTestMode::kTileCheck, c.power_on, c.frames);
         pn_tiles_planted_fault = PnTilesFault::kNone;
         EXPECT_GT(tiled.check_failures, 0u) << int(c.fault);
         if (c.outlives_the_line) {
