@@ -111,6 +111,9 @@ enum class HwClockFault : uint8_t {
                  // later
     kBlankRun,   // a run of blank dots in ticks 1-11 on alignment 0 stops a dot short
     kDmaTick, // between two DMA cycles on the picture-native renderer, tick 0's short path leaves out the APU
+    kPalTail, // on the picture-native renderer, a PAL cycle's short path for ticks 1-15 is taken where the
+              // renderer is due after tick 1
+    kPalTick0, // ... and that of its tick 0 leaves out the APU
 };
 extern HwClockFault hw_clock_planted_fault;
 

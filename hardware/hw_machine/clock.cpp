@@ -150,7 +150,8 @@ constexpr void (*kNtscValuesDriven[])(uint64_t) = {
     return ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick;
 }
 
-// Ticks 1-11 of an NTSC cycle where the PPU has nothing to do in them: the interrupt inputs and the board.
+// The ticks after tick 0 of a cycle where the PPU has nothing to do in them: the interrupt inputs and the
+// board.
 [[gnu::always_inline]] inline void run_quiet_tail() {
     hw_sample_early_inputs();
     apu_sample_irq();
@@ -177,6 +178,16 @@ void run_ntsc_tail() {
         kNtscTails[hw.align]();
 }
 
+// Ticks 1-15 of a PAL cycle: with the picture-native renderer on and not due before the IRQ tick, only the
+// interrupt inputs and the board, as on NTSC.
+void run_pal_tail() {
+    const int last_service = hw_clock_planted_fault == HwClockFault::kPalTail ? 1 : kPal.irq_tick;
+    if (ppu_native_on && ppu_native_deadline > hw.cycles * kPal.ticks_per_cycle + last_service)
+        run_quiet_tail();
+    else
+        kPalTails[hw_region_timing.phase]();
+}
+
 // Runs the ticks that lie before this cycle's access.
 void run_leading_ticks() {
     if (hw.tick != 1) [[unlikely]] { // the previous access ran ahead
@@ -192,7 +203,7 @@ void run_leading_ticks() {
     }
 
     if (hw_region_timing.pal)
-        kPalTails[hw_region_timing.phase]();
+        run_pal_tail();
     else
         run_ntsc_tail();
     wrap_to_tick_0();
@@ -274,6 +285,15 @@ bool record_access(uint16_t address, HwAccessKind kind) {
 }
 
 [[gnu::noinline]] void finish_cycle_in_full() {
+    // Tick 0 of a PAL cycle with the picture-native renderer on and not due in it only runs the APU.
+    const bool quiet_pal_tick_0 = hw_region_timing.pal && hw.tick == 0 && !hw_cart.cpu_clocked &&
+                                  ppu_native_on && hw.cycles * kPal.ticks_per_cycle + 1 < ppu_native_deadline;
+    if (quiet_pal_tick_0) {
+        if (hw_clock_planted_fault != HwClockFault::kPalTick0) [[likely]]
+            step_apu();
+        hw.tick = 1;
+        return;
+    }
     run_next_tick();
     service_native_ppu(hw.cycles * hw_region_clock().ticks_per_cycle + hw.tick);
 }

@@ -166,7 +166,8 @@ TEST_P(TimingPrograms, RunAlikeUntraced) {
 // dot short; a render span's ticks 1-11, and those of a PAL cycle, with the code of the cycle a dot later;
 // and the ticks that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling
 // polls; and, on the picture-native renderer, the APU's step left out of tick 0 between lantern's sprite DMA
-// cycles.
+// cycles, and the short paths of a PAL cycle: ticks 1-15 taken where the renderer is due after tick 1,
+// which delays the MMC3's IRQ in mmc3_splits, and tick 0 leaving out the APU's step.
 TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
     const struct {
         HwClockFault fault;
@@ -178,14 +179,22 @@ TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
                  {HwClockFault::kRenderTail, "lantern", {.alignment = 0}},
                  {HwClockFault::kRenderTail, "lantern", {.alignment = 0, .region = kRegionPal}},
                  {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}},
-                 {HwClockFault::kDmaTick, "lantern", {.alignment = 2}, PpuTestMode::kPictureNative}};
+                 {HwClockFault::kDmaTick, "lantern", {.alignment = 2}, PpuTestMode::kPictureNative},
+                 {HwClockFault::kPalTail,
+                  "mmc3_splits",
+                  {.alignment = 0, .region = kRegionPal},
+                  PpuTestMode::kPictureNative},
+                 {HwClockFault::kPalTick0,
+                  "lantern",
+                  {.alignment = 0, .region = kRegionPal},
+                  PpuTestMode::kPictureNative}};
     for (const auto& c : cases) {
         const Program program = {.name = c.program};
         const Played per_dot = play(program, PpuTestMode::kPerDot, c.power_on, false);
         hw_clock_planted_fault = c.fault;
         const Played clocked = play(program, c.mode, c.power_on, false);
         hw_clock_planted_fault = HwClockFault::kNone;
-        EXPECT_LT(equal_frames(per_dot, clocked), kFrames) << c.program;
+        EXPECT_LT(equal_frames(per_dot, clocked), kFrames) << c.program << ", fault " << int(c.fault);
     }
 }
 
