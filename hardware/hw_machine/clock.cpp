@@ -145,9 +145,16 @@ constexpr void (*kNtscValuesDriven[])(uint64_t) = {
     run_ntsc_ticks<0, 0, kValueDrivenTicks - 1>, run_ntsc_ticks<1, 0, kValueDrivenTicks - 1>,
     run_ntsc_ticks<2, 0, kValueDrivenTicks - 1>, run_ntsc_ticks<3, 0, kValueDrivenTicks - 1>};
 
-// With the picture-native renderer not due before tick 8, the PPU has nothing to do in ticks 1-11.
+// The picture-native renderer is not due by tick `tick` of this cycle, so the services of the ticks up to it
+// have nothing to do. Tick 0's service takes in its dot, so `tick` 1 stands for it.
+template <const HwRegionClock& clock = kNtsc>
+[[gnu::always_inline]] inline bool native_ppu_not_due_by(int tick) {
+    return ppu_native_deadline > hw.cycles * clock.ticks_per_cycle + tick;
+}
+
+// Not due by the IRQ tick, the last to service it, the renderer leaves the PPU nothing to do after tick 0.
 [[gnu::always_inline]] inline bool native_ppu_quiet_in_tail() {
-    return ppu_native_deadline > hw.cycles * kNtsc.ticks_per_cycle + kNtsc.irq_tick;
+    return native_ppu_not_due_by(kNtsc.irq_tick);
 }
 
 // The ticks after tick 0 of a cycle where the PPU has nothing to do in them: the interrupt inputs and the
@@ -178,11 +185,11 @@ void run_ntsc_tail() {
         kNtscTails[hw.align]();
 }
 
-// Ticks 1-15 of a PAL cycle: with the picture-native renderer on and not due before the IRQ tick, only the
+// Ticks 1-15 of a PAL cycle: with the picture-native renderer on and not due by the IRQ tick, only the
 // interrupt inputs and the board, as on NTSC.
 void run_pal_tail() {
     const int last_service = hw_clock_planted_fault == HwClockFault::kPalTail ? 1 : kPal.irq_tick;
-    if (ppu_native_on && ppu_native_deadline > hw.cycles * kPal.ticks_per_cycle + last_service)
+    if (ppu_native_on && native_ppu_not_due_by<kPal>(last_service))
         run_quiet_tail();
     else
         kPalTails[hw_region_timing.phase]();
@@ -237,8 +244,7 @@ void run_next_tick() {
         dma_cycle();
         close_cycle(false);
         const bool short_tick_0 = hw.tick == 0 && !hw_region_timing.pal && !hw_cart.cpu_clocked &&
-                                  ppu_native_on &&
-                                  hw.cycles * kNtsc.ticks_per_cycle + 1 < ppu_native_deadline;
+                                  ppu_native_on && native_ppu_not_due_by(1);
         if (short_tick_0) {
             if (hw_clock_planted_fault != HwClockFault::kDmaTick) [[likely]]
                 step_apu();
@@ -287,7 +293,7 @@ bool record_access(uint16_t address, HwAccessKind kind) {
 [[gnu::noinline]] void finish_cycle_in_full() {
     // Tick 0 of a PAL cycle with the picture-native renderer on and not due in it only runs the APU.
     const bool quiet_pal_tick_0 = hw_region_timing.pal && hw.tick == 0 && !hw_cart.cpu_clocked &&
-                                  ppu_native_on && hw.cycles * kPal.ticks_per_cycle + 1 < ppu_native_deadline;
+                                  ppu_native_on && native_ppu_not_due_by<kPal>(1);
     if (quiet_pal_tick_0) {
         if (hw_clock_planted_fault != HwClockFault::kPalTick0) [[likely]]
             step_apu();
@@ -348,7 +354,7 @@ bool record_access(uint16_t address, HwAccessKind kind) {
     if (hw.tick != 0 || hw_region_timing.pal || hw_cart.cpu_clocked) [[unlikely]]
         return finish_cycle_in_full();
     if (!ppu_native_on) return finish_on_clocked_ppu();
-    if (hw.cycles * kNtsc.ticks_per_cycle + 1 >= ppu_native_deadline) [[unlikely]]
+    if (!native_ppu_not_due_by(1)) [[unlikely]]
         return finish_cycle_in_full();
     step_apu();
     hw.tick = 1;
