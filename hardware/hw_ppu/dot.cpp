@@ -387,8 +387,9 @@ bool pre_render_span_ready() {
            !(ppu.oamc_pending | ppu.oam2_reset | ppu.skipped_dot) && undisturbed();
 }
 
-// Between two dots, when the second phase has left nothing half done.
-DotKind choose_dot_kind() {
+// Between two dots, when the second phase has left nothing half done. Inlined: without the shortcuts its
+// first test is all it asks.
+[[gnu::always_inline]] inline DotKind choose_dot_kind() {
     if (!ppu_shortcuts_enabled || ppu.oam2_reset != 0 || ppu.skipped_dot) return kDotGeneral;
     if (render_span_ready()) return undisturbed() ? kDotRenderSpan : kDotGeneral;
     return is_blank() && undisturbed() ? kDotBlank : kDotGeneral;
@@ -558,7 +559,9 @@ void reference_ppu_dot() {
         general_dot();
 }
 
-void reference_ppu_half_dot() {
+// Called, not inlined into the clock's tick loops: so the per-dot path runs about 7% faster, on the same
+// instructions (run/game_batched_apu_per_dot).
+[[gnu::noinline]] void reference_ppu_half_dot() {
     if (dot_kind == kDotRenderSpan) {
         render_span_half_dot();
     } else if (dot_kind == kDotBlank) {
