@@ -4,8 +4,9 @@
 # temporary worktree, with this tree's bench/console_bench.cpp and programs/ so that both builds run the same
 # benchmarks on the same images, then runs every benchmark matching FILTER (a regular expression, default all)
 # on the two builds in turn, ROUNDS times each (default 3), pinned to one core. Prints each build's median
-# frames/s and their ratio. Machines differ; the ratio is what counts. The old build stays in
-# build/against-COMMIT for the next run; BENCH_OLD=PATH uses an already built console_bench instead.
+# frames/s, the median of the rounds' ratios and their spread. Machines differ; the ratio is what counts. The
+# old build stays in build/against-COMMIT for the next run; BENCH_OLD=PATH uses an already built
+# console_bench instead.
 # FILTER also picks among the headless runs of the program itself (build/neszorvat, which translates lantern),
 # named headless_*: those time 1,800 frames from start-up to exit, with and without --wav-out, and on the
 # dot-exact PPU (NESZORVAT_TEST_PPU=dot-exact).
@@ -84,17 +85,20 @@ import glob, json, statistics, sys
 
 scratch, commit, names = sys.argv[1], sys.argv[2], sys.argv[3:]
 
-def frames(side, name):
-    rates = []
-    for path in glob.glob(f"{scratch}/{side}.*.{name.replace('/', '_')}.json"):
-        # The profiler's report follows the JSON on the same output.
-        report, _ = json.JSONDecoder().raw_decode(open(path).read())
-        for bench in report["benchmarks"]:
-            rates.append(bench["frames"])
-    return statistics.median(rates)
+def rate(side, name, round):
+    path = f"{scratch}/{side}.{round}.{name.replace('/', '_')}.json"
+    # The profiler's report follows the JSON on the same output.
+    report, _ = json.JSONDecoder().raw_decode(open(path).read())
+    return statistics.median(bench["frames"] for bench in report["benchmarks"])
 
-print(f"{'benchmark':<36} {commit + ' frames/s':>18} {'this frames/s':>14} {'ratio':>7}")
+# The ratio is the median of each round's, whose two runs follow each other, so that a machine whose speed
+# drifts between rounds moves both; the spread is the lowest and the highest round's.
+print(f"{'benchmark':<36} {commit + ' frames/s':>18} {'this frames/s':>14} {'ratio':>7} {'spread':>12}")
 for name in names:
-    before, after = frames("old", name), frames("new", name)
-    print(f"{name:<36} {before:>18.1f} {after:>14.1f} {after / before:>6.2f}x")
+    rounds = sorted(int(path.split(".")[-3]) for path in glob.glob(f"{scratch}/old.*.{name.replace('/', '_')}.json"))
+    before = [rate("old", name, r) for r in rounds]
+    after = [rate("new", name, r) for r in rounds]
+    ratios = [a / b for a, b in zip(after, before)]
+    print(f"{name:<36} {statistics.median(before):>18.1f} {statistics.median(after):>14.1f} "
+          f"{statistics.median(ratios):>6.2f}x {min(ratios):>5.2f}-{max(ratios):.2f}")
 EOF
