@@ -27,8 +27,11 @@ bool at_rest(const Chain& chain) {
     return !chain[0] && chain[1] && !chain[2] && chain[3] && !chain[4];
 }
 
+// The steps of an access are out of line: the phases run on every dot, an access a few times a frame, and
+// inlined they would cost every second phase the registers they need.
+
 // During rendering the access pulls the scroll counters' own increment signal.
-void step_address() {
+[[gnu::noinline]] void step_address() {
     if (ppu.blnk_latch)
         ppu.v = (ppu.v + data_port_step()) & kScrollMask;
     else
@@ -36,7 +39,7 @@ void step_address() {
 }
 
 // At whatever address the bus holds: `v`, unless rendering has taken the bus back.
-void store_write_data() {
+[[gnu::noinline]] void store_write_data() {
     const uint16_t address = ppu.vbus & kVideoAddressMask;
     if (in_palette(address)) {
         ppu.palette[palette_index(address)] = ppu.write_data & kColourMask;
@@ -84,7 +87,7 @@ void data_port_second_phase() {
 }
 
 // Unlike in a rendering fetch, an open latch takes the byte just read (AccuracyCoin, "ALE + Read").
-void load_read_buffer() {
+[[gnu::noinline]] void load_read_buffer() {
     ppu.read_buffer = vram_fetch();
     if (ppu.ale) latch_low_address();
 }
