@@ -224,6 +224,20 @@ void close_cycle(bool last) {
     ++hw.cycles;
 }
 
+// Tick 0 of this cycle has nothing to run but the APU: no board is clocked by the CPU, and the picture-native
+// renderer is on and not due in it.
+bool quiet_tick_0() {
+    if (hw.tick != 0 || hw_cart.cpu_clocked || !ppu_native_on) return false;
+    return hw_region_timing.pal ? native_ppu_not_due_by<kPal>(1) : native_ppu_not_due_by(1);
+}
+
+// That tick; `fault` is the planted fault that leaves its APU step out.
+void run_quiet_tick_0(HwClockFault fault) {
+    if (hw_clock_planted_fault != fault) [[likely]]
+        step_apu();
+    hw.tick = 1;
+}
+
 // Runs the tick after a cycle's access, which is tick 0 unless the access ran ahead.
 void run_next_tick() {
     if (hw.tick != 0 || hw_region_timing.pal) [[unlikely]] {
@@ -235,30 +249,20 @@ void run_next_tick() {
 }
 
 // The CPU stays halted on its address while DMA uses the access slot of cycle after cycle. Between two of
-// them the clock takes the short paths of finish_cycle and start_cycle where they apply: with the
-// picture-native renderer on and not due, tick 0 only runs the APU, and ticks 1-11 only sample the interrupt
-// inputs and clock the board late.
+// them the clock takes the short paths of finish_cycle and start_cycle where they apply, in both regions:
+// with the picture-native renderer on and not due, tick 0 only runs the APU, and the ticks after it only
+// sample the interrupt inputs and clock the board late.
 [[gnu::noinline]] void run_dma() {
     do {
         hr_count_dma_cycle(hw_oam_dma_active());
         dma_cycle();
         close_cycle(false);
-        const bool short_tick_0 = hw.tick == 0 && !hw_region_timing.pal && !hw_cart.cpu_clocked &&
-                                  ppu_native_on && native_ppu_not_due_by(1);
-        if (short_tick_0) {
-            if (hw_clock_planted_fault != HwClockFault::kDmaTick) [[likely]]
-                step_apu();
-            hw.tick = 1;
-        } else {
+        if (quiet_tick_0())
+            run_quiet_tick_0(HwClockFault::kDmaTick);
+        else
             run_next_tick();
-        }
         ++hw_dma_stalls;
-        if (short_tick_0 && ppu_native_on && native_ppu_quiet_in_tail()) {
-            run_quiet_tail();
-            hw.tick = 0;
-        } else {
-            run_leading_ticks();
-        }
+        run_leading_ticks();
     } while (dma_wants_cycle());
 }
 
@@ -291,15 +295,8 @@ bool record_access(uint16_t address, HwAccessKind kind) {
 }
 
 [[gnu::noinline]] void finish_cycle_in_full() {
-    // Tick 0 of a PAL cycle with the picture-native renderer on and not due in it only runs the APU.
-    const bool quiet_pal_tick_0 = hw_region_timing.pal && hw.tick == 0 && !hw_cart.cpu_clocked &&
-                                  ppu_native_on && native_ppu_not_due_by<kPal>(1);
-    if (quiet_pal_tick_0) {
-        if (hw_clock_planted_fault != HwClockFault::kPalTick0) [[likely]]
-            step_apu();
-        hw.tick = 1;
-        return;
-    }
+    // NTSC's quiet tick 0 takes finish_cycle's own short path; a PAL cycle's comes here.
+    if (quiet_tick_0()) return run_quiet_tick_0(HwClockFault::kPalTick0);
     run_next_tick();
     service_native_ppu(hw.cycles * hw_region_clock().ticks_per_cycle + hw.tick);
 }

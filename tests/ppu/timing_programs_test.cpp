@@ -166,8 +166,8 @@ TEST_P(TimingPrograms, RunAlikeUntraced) {
 // dot short; a render span's ticks 1-11, and those of a PAL cycle, with the code of the cycle a dot later;
 // and the ticks that a read of $2002 runs ahead taken on alignment 1 as on alignment 0, where mmc3_polling
 // polls; and, on the picture-native renderer, the APU's step left out of tick 0 between lantern's sprite DMA
-// cycles, and the short paths of a PAL cycle: ticks 1-15 taken where the renderer is due after tick 1,
-// which delays the MMC3's IRQ in mmc3_splits, and tick 0 leaving out the APU's step.
+// cycles, on NTSC and on PAL, and the short paths of a PAL cycle: ticks 1-15 taken where the renderer is due
+// after tick 1, which delays the MMC3's IRQ in mmc3_splits, and tick 0 leaving out the APU's step.
 TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
     const struct {
         HwClockFault fault;
@@ -180,6 +180,10 @@ TEST(ClockShortPathsWithAPlantedFault, DifferFromThePerDotPpu) {
                  {HwClockFault::kRenderTail, "lantern", {.alignment = 0, .region = kRegionPal}},
                  {HwClockFault::kTicksAhead, "mmc3_polling", {.alignment = 1}},
                  {HwClockFault::kDmaTick, "lantern", {.alignment = 2}, PpuTestMode::kPictureNative},
+                 {HwClockFault::kDmaTick,
+                  "lantern",
+                  {.alignment = 0, .region = kRegionPal},
+                  PpuTestMode::kPictureNative},
                  {HwClockFault::kPalTail,
                   "mmc3_splits",
                   {.alignment = 0, .region = kRegionPal},
