@@ -139,7 +139,7 @@ void follow_rendering_state() {
     }
 }
 
-// `fetch_line` as on_fetch_line() has it, which the dot's caller has already asked.
+// `fetch_line` as on_fetch_line() has it.
 void draw(bool fetch_line) {
     const bool visible = on_visible_line();
     if (visible && is_pixel_dot(ppu.dot))
@@ -188,7 +188,9 @@ void draw(bool fetch_line) {
 
     const bool last_dummy_fetch = ppu.scanline == kPostRenderLine && ppu.dot == 0;
     if (fetches_enabled() && (fetch_line || last_dummy_fetch)) fetch_background(ppu.dot);
-    draw(fetch_line);
+    // Asked again, not passed on from the dot's start: passing it on made the per-dot path about 4% slower
+    // (run/game_batched_apu_per_dot).
+    draw(on_fetch_line());
 
     if (ppu.pd_rb) load_read_buffer();
     finish_first_phase();
