@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "hardware/stored_fields.h"
 #include "hardware/stored_record.h"
 
 // Save-state section "CPU ". Flags are unpacked, 0 or 1 each; P exists only when it is pushed or shown.
@@ -21,45 +22,37 @@ struct Cpu6502 {
     uint8_t reserved;
 };
 ASSERT_STORED_SIZE(Cpu6502, 20);
-ASSERT_STORED_OFFSET(Cpu6502, a, 2);
-ASSERT_STORED_OFFSET(Cpu6502, x, 3);
-ASSERT_STORED_OFFSET(Cpu6502, y, 4);
-ASSERT_STORED_OFFSET(Cpu6502, s, 5);
-ASSERT_STORED_OFFSET(Cpu6502, c, 6);
-ASSERT_STORED_OFFSET(Cpu6502, z, 7);
-ASSERT_STORED_OFFSET(Cpu6502, i, 8);
-ASSERT_STORED_OFFSET(Cpu6502, d, 9);
-ASSERT_STORED_OFFSET(Cpu6502, v, 10);
-ASSERT_STORED_OFFSET(Cpu6502, n, 11);
-ASSERT_STORED_OFFSET(Cpu6502, nmi_line, 12);
-ASSERT_STORED_OFFSET(Cpu6502, nmi_edge, 13);
-ASSERT_STORED_OFFSET(Cpu6502, nmi_pending, 14);
-ASSERT_STORED_OFFSET(Cpu6502, irq_pending, 15);
-ASSERT_STORED_OFFSET(Cpu6502, reset_pending, 16);
-ASSERT_STORED_OFFSET(Cpu6502, jammed, 17);
-ASSERT_STORED_OFFSET(Cpu6502, power_on_due, 18);
 
 extern Cpu6502 cpu;
 
-// Every flag and latch of a record that a save state brings holds 0 or 1.
+// Every field, with the values it may hold when a save state brings it: each flag and latch 0 or 1.
+#define CPU_FIELD(name, offset) STORED_FIELD(Cpu6502, name, offset)
+inline constexpr StoredField kCpuFields[] = {
+    CPU_FIELD(pc, 0).any(),
+    CPU_FIELD(a, 2).any(),
+    CPU_FIELD(x, 3).any(),
+    CPU_FIELD(y, 4).any(),
+    CPU_FIELD(s, 5).any(),
+    CPU_FIELD(c, 6).flag(),
+    CPU_FIELD(z, 7).flag(),
+    CPU_FIELD(i, 8).flag(),
+    CPU_FIELD(d, 9).flag(),
+    CPU_FIELD(v, 10).flag(),
+    CPU_FIELD(n, 11).flag(),
+    CPU_FIELD(nmi_line, 12).flag(),
+    CPU_FIELD(nmi_edge, 13).flag(),
+    CPU_FIELD(nmi_pending, 14).flag(),
+    CPU_FIELD(irq_pending, 15).flag(),
+    CPU_FIELD(reset_pending, 16).flag(),
+    CPU_FIELD(jammed, 17).flag(),
+    CPU_FIELD(power_on_due, 18).flag(),
+    CPU_FIELD(reserved, 19).any(),
+};
+#undef CPU_FIELD
+static_assert(stored_fields_cover(kCpuFields, sizeof(Cpu6502)), "every byte of Cpu6502 needs a row");
+
 inline bool cpu_state_check(const Cpu6502& record) {
-    const uint8_t flags[] = {record.c,
-                             record.z,
-                             record.i,
-                             record.d,
-                             record.v,
-                             record.n,
-                             record.nmi_line,
-                             record.nmi_edge,
-                             record.nmi_pending,
-                             record.irq_pending,
-                             record.reset_pending,
-                             record.jammed,
-                             record.power_on_due};
-    for (const uint8_t flag : flags) {
-        if (flag > 1) return false;
-    }
-    return true;
+    return stored_fields_hold(&record, kCpuFields);
 }
 
 constexpr uint16_t kStackPage = 0x0100;

@@ -12,6 +12,7 @@
 
 #include "hardware/cyc_machine.h"
 #include "hardware/hw_apu/record.h"
+#include "hardware/stored_fields.h"
 
 // --- hw_apu/state.cpp ---
 
@@ -25,6 +26,8 @@ void* apu_state_ptr(size_t* size);
 // A record that this APU could have reached on the region in force: every step, level and period that
 // indexes a table or divides fits it. Nothing is changed.
 bool apu_state_check(const Apu& record);
+// Every field of the record, with the values it may hold; the hashed rows in the order of the hash.
+extern const std::span<const StoredField> apu_fields;
 uint64_t apu_state_hash(uint64_t seed);
 void apu_state_dump(FILE* file);
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "hardware/hw_timing.h"
+#include "hardware/stored_fields.h"
 #include "hardware/stored_record.h"
 
 constexpr size_t kCpuRamSize = 0x800;
@@ -142,12 +143,18 @@ inline const HwRegionClock& hw_region_clock() {
     return hw_region_timing.pal ? kPal : kNtsc;
 }
 
-// A machine record that a save state brings: its tick lies within a CPU cycle of the region in force, and its
-// alignment and flags within their range.
+// --- hw_machine/fingerprint.cpp ---
+
+// Every field of the four records, with the values it may hold when a save state brings it.
+extern const std::span<const StoredField> hw_machine_fields;
+extern const std::span<const StoredField> hw_extra_timing_fields;
+extern const std::span<const StoredField> hw_region_fields;
+extern const std::span<const StoredField> hw_zapper_fields;
+
+// A machine record that a save state brings: every field within its row's values, and its tick within a CPU
+// cycle of the region in force.
 inline bool hw_state_check(const HwMachine& record) {
-    constexpr uint8_t kLastAlignment = 3;
-    return record.tick < hw_region_clock().ticks_per_cycle && record.align <= kLastAlignment &&
-           record.cpu_reading <= 1 && record.data_driven <= 1 && record.irq_line <= 1;
+    return stored_fields_hold(&record, hw_machine_fields) && record.tick < hw_region_clock().ticks_per_cycle;
 }
 
 inline bool hw_irq_line() {

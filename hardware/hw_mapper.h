@@ -13,6 +13,7 @@
 #include "hardware/hw_mapper/board.h"
 #include "hardware/hw_mapper/mapper_numbers.h"
 #include "hardware/hw_mapper/record.h"
+#include "hardware/stored_fields.h"
 
 // --- hw_mapper/mappers.cpp ---
 
@@ -238,10 +239,16 @@ uint32_t hw_cart_native_deadline();
 bool hw_cart_code_ram_supported();
 bool hw_cart_code_ram_ready();
 
+// --- hw_mapper/record_layout.cpp ---
+
+// Every field of the record, with the values it may hold when a save state brings it.
+extern const std::span<const StoredField> hw_cart_fields;
+
 // --- hw_mapper/state_check.cpp ---
 
 // A record that a save state brings fits the cartridge in the slot: the same memories and board, every slot
-// offset inside its memory, every flag 0 or 1, and the board's own registers in range. Nothing is changed.
+// offset inside its memory, every field within the values of its row in `hw_cart_fields`, and the board's
+// own registers in range. Nothing is changed.
 bool hw_cart_state_check(const HwCart& record);
 // Derives what lives beside the record from its slot offsets, after the record was overwritten.
 void hw_cart_state_reloaded();

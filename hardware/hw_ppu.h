@@ -109,10 +109,14 @@ void ppu_oam_store_commit(const uint8_t* bytes, uint32_t count, uint64_t first_d
 bool ppu_state_check(const Ppu& record);
 bool ppu_frame_outputs_check(std::span<const uint8_t> index, std::span<const uint8_t> lines);
 bool ppu_raster_check(const HwPpuRaster& raster);
+// The tables of the raster record and of one frame line, with the values each field may hold.
+extern const std::span<const StoredField> ppu_raster_fields;
+extern const std::span<const StoredField> ppu_frame_line_fields;
 
 // --- hw_ppu/fingerprint.cpp ---
 
-// What the hash and the dump cover, in record order. OAM, palette and nametables count as memories instead.
+// Every field of the record, with the values it may hold. The hash and the dump cover the hashed rows, in
+// table order; OAM, palette and nametables count as memories instead.
 extern const std::span<const StoredField> ppu_fields;
 
 uint64_t ppu_state_hash(uint64_t seed);

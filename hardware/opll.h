@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+struct StoredField;
 
 constexpr unsigned kOpllChannels = 9;
 constexpr unsigned kOpllInstruments = 16; // 0 is the one the program defines in $00-$07
@@ -41,6 +44,9 @@ static_assert(sizeof(OPLL) == 440);
 static_assert(offsetof(OPLL, reg) == 16 && offsetof(OPLL, patch) == 80 && offsetof(OPLL, slot) == 208);
 static_assert(offsetof(OPLL, envelope_clock) == 424 && offsetof(OPLL, am_level) == 436);
 static_assert(sizeof(OpllOperator) == 12 && offsetof(OpllOperator, output) == 8);
+
+// Every field of the record, with the values the core can reach.
+extern const std::span<const StoredField> opll_fields;
 
 // Null when the core cannot be made, or cannot give one sample per call at `rate`: it must be `clock` / 72.
 OPLL* OPLL_new(uint32_t clock, uint32_t rate);

@@ -204,7 +204,8 @@ void pack(const fs::path& recovery, const std::string& name, uint32_t first, uin
         const std::string stem = segment_stem(name, static_cast<uint32_t>(number));
         archive.add(recovery / stem, stem);
         archive.add(recovery / (stem + ".state"), stem + ".state");
-        for (const char* suffix : {".config.ini", ".mods.toml"}) {
+        // A sidecar that could not be read at the segment's start left a note in place of its copy.
+        for (const char* suffix : {".config.ini", ".config.ini.unread", ".mods.toml", ".mods.toml.unread"}) {
             const std::string member = stem + suffix;
             if (exists_as_anything(recovery / member)) archive.add(recovery / member, member);
         }

@@ -26,6 +26,7 @@
 #include "hardware/hw_mapper.h"
 #include "hardware/hw_native.h"
 #include "hardware/hw_ppu.h"
+#include "hardware/opll.h"
 #include "mods/cyc_hooks.h"
 #include "mods/mod_savestates.h"
 #include "native/cyc_ramview.h"
@@ -52,7 +53,6 @@ constexpr uint32_t kZapperLightLimit = 6820; // dots ahead of the clock that the
 constexpr int16_t kAimOffScreen = -1;
 
 // The limits on the clock and the PPU's position that hold for any region.
-constexpr uint8_t kPhaseLimit = 4;
 constexpr uint8_t kTickLimit = 16;
 constexpr uint8_t kAlignLimit = 3;
 constexpr uint16_t kScanlineLimit = 311;
@@ -442,11 +442,13 @@ bool walk_sections(std::span<const uint8_t> block, Section* table, size_t* count
     return offset == block.size() || fail(error, error_size, kTrailing);
 }
 
-// A block from before the core was saved has none: the core is then made again from the registers.
+// A block from before the core was saved has none: the core is then made again from the registers. The one
+// core there is, the FM synthesizer's, lists its fields.
 bool sound_core_fits(const Sections& sections) {
     const Section* core = sections.find(kTagSoundCore);
     const uint32_t size = hw_cart_sound_snapshot_size();
-    return !core || (size && core->length == size);
+    return !core || (size && core->length == size && size == sizeof(OPLL) &&
+                     stored_fields_hold(core->data, opll_fields));
 }
 
 // Every machine section there, with its size; and the records copied out of the block.
@@ -480,10 +482,9 @@ bool check_extra_timing(const Sections& sections, uint32_t version) {
     if (!section || section->length != sizeof(HwExtraTiming)) return false;
     std::memcpy(&scratch.extra_timing, section->data, sizeof(HwExtraTiming));
     const HwExtraTiming& timing = scratch.extra_timing;
-    const bool reserved_clear = std::ranges::all_of(timing.reserved, [](uint8_t byte) { return byte == 0; });
-    return timing.scanlines <= kMaxExtraScanlines && timing.line <= kMaxExtraScanlines &&
-           timing.active <= 1 && (timing.scanlines == 0 || cyc_extra_scanlines_supported()) &&
-           (timing.active == 1) == (timing.line != 0) && reserved_clear;
+    return stored_fields_hold(&timing, hw_extra_timing_fields) &&
+           (timing.scanlines == 0 || cyc_extra_scanlines_supported()) &&
+           (timing.active == 1) == (timing.line != 0);
 }
 
 // The light gun: absent up to version 2, there in version 3 (written for a gun), either in version 4, and
@@ -496,13 +497,11 @@ bool check_zapper(const Sections& sections, uint32_t version) {
     if (section->length != sizeof(HwZapper)) return false;
     std::memcpy(&scratch.zapper, section->data, sizeof(HwZapper));
     const HwZapper& gun = scratch.zapper;
-    const bool off_screen = gun.aim_x == kAimOffScreen && gun.aim_y == kAimOffScreen;
-    const bool on_screen =
-        gun.aim_x >= 0 && gun.aim_x < kScreenWidth && gun.aim_y >= 0 && gun.aim_y < kScreenHeight;
+    // Off screen on both axes or on neither.
+    const bool aim_fits = (gun.aim_x == kAimOffScreen) == (gun.aim_y == kAimOffScreen);
     const bool lit_briefly =
         gun.dot_clock >= gun.light_until || gun.light_until - gun.dot_clock <= kZapperLightLimit;
-    return (gun.port == 1 || gun.port == 2) && gun.trigger <= 1 && (off_screen || on_screen) &&
-           gun.reserved[0] == 0 && gun.reserved[1] == 0 && lit_briefly;
+    return stored_fields_hold(&gun, hw_zapper_fields) && gun.port != 0 && aim_fits && lit_briefly;
 }
 
 // The region: absent before version 4, PAL from there on, and this machine's region. The limits on the clock
@@ -518,11 +517,10 @@ bool check_region(const Sections& sections, uint32_t version) {
         if (scratch.region.pal != 1) return false;
     }
     const HwRegionTiming& region = scratch.region;
-    const bool phase_fits = region.pal ? region.phase <= kPhaseLimit : region.phase == 0;
-    const bool reserved_clear = std::ranges::all_of(region.reserved, [](uint8_t byte) { return byte == 0; });
-    return region.pal == hw_region_timing.pal && phase_fits && reserved_clear &&
-           scratch.hw.tick <= kTickLimit && scratch.hw.align <= kAlignLimit &&
-           scratch.ppu.scanline <= kScanlineLimit && scratch.ppu.dot <= kDotLimit;
+    return stored_fields_hold(&region, hw_region_fields) && region.pal == hw_region_timing.pal &&
+           (region.pal || region.phase == 0) && scratch.hw.tick <= kTickLimit &&
+           scratch.hw.align <= kAlignLimit && scratch.ppu.scanline <= kScanlineLimit &&
+           scratch.ppu.dot <= kDotLimit;
 }
 
 // Every record, beside which its own check stands.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,9 +61,14 @@ public:
     };
     static constexpr uint32_t kMaxParts = 12;
 
-    // A file beside a segment: (source path, destination) to copy, or (contents, destination) to write.
+    // A file beside a segment: (source path, destination) to copy, or (contents, destination) to write. A
+    // copy reads a regular file only: whatever else stands at its source is noted beside the segment, unread.
     using Sidecar = std::pair<std::string, std::string>;
     using Sidecars = std::vector<Sidecar>;
+
+    // For tests, which hold the worker up on a pipe named as a copy's source: while set, a pipe is copied
+    // until its writer closes it.
+    static inline std::atomic<bool> copies_wait_on_pipes = false;
 
     // `capacity` is the size of the queue, from 137 bytes to 32 MiB, or 0 for the format's default. Null when
     // an argument is out of range or no thread can be started.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,11 @@ void say(StatePanel& panel, const std::string& text) {
     panel.message = text;
     std::printf("[cyc states] f=%ld %s\n", frames_done(panel), text.c_str());
     std::fflush(stdout);
+}
+
+// One line for the log with the file and the reason that errno gives; the panel has its own words.
+void say_why(const char* path, const char* doing) {
+    std::fprintf(stderr, "[cyc states] Could not %s %s: %s\n", doing, path, file_failure_reason(errno));
 }
 
 void forget_texture(Thumb& thumb) {
@@ -168,9 +174,10 @@ void save_slot(StatePanel& panel) {
     size_t size = 0;
     if (!take_state(panel, &block, &size, "The state was not saved")) return;
     char path[1200];
-    const bool ok = size >= 1 && size <= kCycStateMaxBytes &&
-                    cyc_state_slot_path(panel.slot_base, panel.selected + 1, path, sizeof path) &&
-                    make_folder_for(path) && cyc_state_store_file(path, block, size, nullptr, 0);
+    const bool named = size >= 1 && size <= kCycStateMaxBytes &&
+                       cyc_state_slot_path(panel.slot_base, panel.selected + 1, path, sizeof path);
+    const bool ok = named && make_folder_for(path) && cyc_state_store_file(path, block, size, nullptr, 0);
+    if (named && !ok) say_why(path, "write");
     if (ok && panel.live.valid)
         cyc_state_thumb_write(path, block, size, panel.live.pixels); // a missing picture only
     std::free(block);
@@ -189,8 +196,10 @@ void load_slot(StatePanel& panel) {
     }
     char path[1200];
     std::optional<std::vector<uint8_t>> state;
-    if (cyc_state_slot_path(panel.slot_base, panel.selected + 1, path, sizeof path))
+    if (cyc_state_slot_path(panel.slot_base, panel.selected + 1, path, sizeof path)) {
         state = file_read_all(path, kCycStateMaxBytes);
+        if (!state && errno != ENOENT) say_why(path, "read"); // an empty slot is no failure
+    }
     if (!state || state->empty()) {
         say(panel, "No readable state in this slot");
         return;
@@ -379,9 +388,8 @@ void cyc_state_ui_init(SDL_Renderer* target, const CycUiHost* record) {
     if (!panel.ring) panel.ring = zbe_snap_ring_create(static_cast<uint32_t>(panel.depth));
     panel.font = nullptr;
     if (ImGui::GetCurrentContext()) {
-        const std::string path = (executable_folder() / "assets/fonts/LatoLatin-Regular.ttf").string();
-        if (file_kind(path) == FileKind::kRegular)
-            panel.font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), 20.0f);
+        const std::string path = (program_data_folder() / "assets/fonts/LatoLatin-Regular.ttf").string();
+        panel.font = imgui_compat_add_font_file(path.c_str(), 20.0f, 1.0f); // null: ImGui's built-in font
     }
 }
 

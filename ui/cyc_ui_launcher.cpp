@@ -19,6 +19,7 @@
 #include "launcher/run/launcher_run.h"
 #include "native/game_cyc.h"
 #include "ui/cyc_ui_slots.h"
+#include "util/file.h"
 #include "util/text.h"
 
 namespace {
@@ -205,15 +206,13 @@ void describe_game(LauncherBridge& bridge, const char* settings_path, uint8_t di
     bridge.gi.bios_verify = verify_with_lookup;
 }
 
-// The executable's folder, where the launcher's assets are, or ".".
+// The folder whose "assets" the launcher reads: the executable's, or an installed copy's data folder.
 const char* assets_folder(LauncherBridge& bridge) {
     if (bridge.assets_override) {
         std::snprintf(bridge.assets, sizeof bridge.assets, "%s", bridge.assets_override);
         return bridge.assets;
     }
-    char* base = SDL_GetBasePath();
-    std::snprintf(bridge.assets, sizeof bridge.assets, "%s", base ? base : ".");
-    SDL_free(base);
+    std::snprintf(bridge.assets, sizeof bridge.assets, "%s", program_data_folder().c_str());
     return bridge.assets;
 }
 

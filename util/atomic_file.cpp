@@ -67,9 +67,13 @@ std::string temporary_prefix(const fs::path& target) {
     return prefix.append(kTemporaryMark);
 }
 
-bool is_temporary_of(std::string_view name, std::string_view prefix) {
-    if (name.size() != prefix.size() + kTemporaryDigits || !name.starts_with(prefix)) return false;
-    return name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+// Whether `name` is of the pattern of every temporary name: some name, then ".tmp-" and eight hex digits.
+bool is_temporary(std::string_view name) {
+    if (name.size() <= kTemporarySuffixSize) return false;
+    const std::string_view suffix = name.substr(name.size() - kTemporarySuffixSize);
+    return suffix.starts_with(kTemporaryMark) &&
+           suffix.substr(kTemporaryMark.size()).find_first_not_of("0123456789abcdef") ==
+               std::string_view::npos;
 }
 
 bool older_than_this_process(const struct stat& status) {
@@ -84,14 +88,14 @@ bool abandoned(int folder, const char* name) {
     return file && flock(file.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
-// Removes the temporary files of `target` that an earlier run left behind when it was killed. A file older
-// than this process may still belong to a writer that began first; its lock tells.
-void remove_stale_temporaries(const fs::path& target, const std::string& prefix) {
-    const fs::path folder = target.parent_path();
+// Removes the temporary files that an earlier run left behind in the folder when it was killed, whichever
+// file they were meant for. A file older than this process may still belong to a writer that began first;
+// its lock tells.
+void remove_stale_temporaries(const fs::path& folder) {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
     if (!listing) return;
     while (const dirent* entry = readdir(listing.get())) {
-        if (!is_temporary_of(entry->d_name, prefix)) continue;
+        if (!is_temporary(entry->d_name)) continue;
         struct stat status;
         if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && older_than_this_process(status) &&
@@ -132,14 +136,13 @@ bool atomic_open_exclusive(ZorvatAtomicFile& file, const fs::path& path) {
         file.mode == Mode::kInPlace ? file_create_new(path) : create_locked(path, file.lock);
     if (created && file.mode != Mode::kInPlace) file.temporary = path;
     file.stream = file_open(std::move(created), "wb");
-    if (!file.stream && errno != EEXIST) errno = EIO;
     return file.stream != nullptr;
 }
 
 // A name taken by a live writer is stepped over.
 bool open_temporary(ZorvatAtomicFile& file) {
     const std::string prefix = temporary_prefix(file.target);
-    remove_stale_temporaries(file.target, prefix);
+    remove_stale_temporaries(file.target.parent_path());
     for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const fs::path name = file.target.parent_path() / (prefix + temporary_digits(file, attempt));
         if (atomic_open_exclusive(file, name)) return true;
@@ -168,6 +171,14 @@ fs::path through_links(const fs::path& path) {
     return {};
 }
 
+// Whether the target may be replaced: it is a regular file or nothing. Else errno says what it is.
+bool replaceable(const fs::path& target) {
+    struct stat status;
+    if (stat(target.c_str(), &status) != 0) return errno == ENOENT;
+    errno = file_kind_error(status.st_mode);
+    return errno == 0;
+}
+
 ZorvatAtomicFile* atomic_begin(const char* path, uint64_t budget, Mode mode) try {
     if (!path || !*path) return nullptr;
     auto file = std::make_unique<ZorvatAtomicFile>();
@@ -178,6 +189,7 @@ ZorvatAtomicFile* atomic_begin(const char* path, uint64_t budget, Mode mode) try
     if (error) return nullptr;
     if (mode == Mode::kReplace) file->target = through_links(file->target);
     if (file->target.empty()) return nullptr;
+    if (mode == Mode::kReplace && !replaceable(file->target)) return nullptr;
 
     const bool opened =
         mode == Mode::kInPlace ? atomic_open_exclusive(*file, file->target) : open_temporary(*file);
@@ -192,7 +204,9 @@ bool close_durably(ZorvatAtomicFile& file) {
 }
 
 bool move_into_place(const ZorvatAtomicFile& file) {
-    if (file.mode == Mode::kReplace) return file_move_over(file.temporary, file.target);
+    // What was put at the target since the beginning is looked at once more.
+    if (file.mode == Mode::kReplace)
+        return replaceable(file.target) && file_move_over(file.temporary, file.target);
     if (file.mode == Mode::kCreateNew) return file_move_new(file.temporary, file.target);
     return true;
 }

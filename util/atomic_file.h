@@ -3,9 +3,15 @@
 // new one, never a mixture. Paths are any bytes. Built on util/file.h.
 //
 // A temporary name is the target's name, cut to fit the folder's name limit, then ".tmp-" and eight hex
-// digits. Before it writes a target, the store removes the temporary files of that target which a killed run
-// left behind: those of its user that are older than this process. A target that is a link is replaced
-// through it, so the link stays; a link to a file not there yet makes that file.
+// digits. Before it writes a target, the store removes the temporary files of that pattern which a killed
+// run left in the target's folder, whichever file they were for: regular files of its user that are older
+// than this process and that no live writer holds locked. A target that is a link is replaced through it,
+// so the link stays; a link to a file not there yet makes that file.
+//
+// Only a regular file is ever replaced: a target that is, after its links, a folder, a FIFO, a device or a
+// socket is refused and left as it is, with errno as util/file.h gives for such a kind (EISDIR, ESPIPE,
+// ENODEV, ENXIO). Every other failure keeps the system's errno: ENOENT or ENOTDIR when the folder is
+// missing or is no folder, EACCES, ENOSPC and so on.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +35,8 @@ bool zorvat_file_create_exclusive(const char* path, const void* data, size_t siz
 struct ZorvatAtomicFile;
 
 // `budget` limits the bytes written in all. A relative path is resolved now. Null on failure, with errno
-// EEXIST or EIO when the temporary file cannot be created. The commit after `_begin_create` fails when the
-// target exists by then.
+// EEXIST when the target exists (`_begin_create`) or a reason as above. The commit after `_begin_create`
+// fails when the target exists by then, the commit after `_begin` when it is no regular file by then.
 ZorvatAtomicFile* zorvat_atomic_file_begin(const char* path, uint64_t budget);
 ZorvatAtomicFile* zorvat_atomic_file_begin_create(const char* path, uint64_t budget);
 

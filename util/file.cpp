@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -35,6 +36,68 @@ size_t announced_size(int descriptor) {
 std::nullopt_t too_large() {
     errno = EFBIG;
     return std::nullopt;
+}
+
+// Opens `path` (beside `at`) only when it is a regular file. Opening never waits: O_NONBLOCK keeps a FIFO
+// from holding the open and O_NOCTTY keeps a terminal from becoming ours. The kind is taken from the
+// descriptor, so nothing can be swapped in between, and only then is the file emptied and made blocking.
+FileDescriptor open_regular_at(int at, const char* path, int flags, mode_t permissions) {
+    const bool empty_it = flags & O_TRUNC;
+    const int opening = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    FileDescriptor file(openat(at, path, opening, permissions));
+    if (!file) {
+        // A FIFO that nobody reads, a socket or a device without a driver refuses the open itself.
+        const int reason = errno;
+        struct stat status;
+        const int follow = flags & O_NOFOLLOW ? AT_SYMLINK_NOFOLLOW : 0;
+        const bool special = (reason == ENXIO || reason == ENODEV || reason == EAGAIN) &&
+                             fstatat(at, path, &status, follow) == 0 && file_kind_error(status.st_mode);
+        errno = special ? file_kind_error(status.st_mode) : reason;
+        return file;
+    }
+    struct stat status;
+    if (fstat(file.get(), &status) != 0) return {};
+    if (const int kind = file_kind_error(status.st_mode)) {
+        errno = kind;
+        return {};
+    }
+    if (empty_it && ftruncate(file.get(), 0) != 0) return {};
+    const int status_flags = fcntl(file.get(), F_GETFL);
+    if (status_flags < 0 || fcntl(file.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) return {};
+    return file;
+}
+
+// The open(2) flags for an fopen mode; -1, with EINVAL, for one fopen would not take.
+int flags_of_mode(const char* mode) {
+    const int access = std::strchr(mode, '+') ? O_RDWR : 0;
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r': flags = access ? access : O_RDONLY; break;
+    case 'w': flags = (access ? access : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (access ? access : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return -1;
+    }
+    return std::strchr(mode, 'x') ? flags | O_EXCL : flags;
+}
+
+std::optional<std::vector<uint8_t>> read_all(const FileDescriptor& file, size_t limit) {
+    if (!file) return std::nullopt;
+    const size_t expected = announced_size(file.get());
+    if (expected > limit) return too_large();
+
+    std::vector<uint8_t> bytes;
+    bytes.reserve(expected);
+    uint8_t block[kReadBlockSize];
+    while (const ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), block, sizeof block))) {
+        if (count < 0) return std::nullopt;
+        if (bytes.size() + count > limit) return too_large();
+        bytes.insert(bytes.end(), block, block + count);
+    }
+    return bytes;
+}
+
+bool write_whole(FileDescriptor file, std::span<const uint8_t> bytes) {
+    return file && file_write_all(file.get(), bytes.data(), bytes.size()) && file.close();
 }
 
 } // namespace
@@ -69,8 +132,18 @@ void FileCloser::operator()(FILE* stream) const {
 }
 
 FileHandle file_open(const fs::path& path, const char* mode) {
+    const int flags = flags_of_mode(mode);
+    if (flags < 0) return nullptr;
+    return file_open(file_open_regular_descriptor(path, flags), mode);
+}
+
+FileHandle file_open_any_kind(const fs::path& path, const char* mode) {
     const std::string close_on_exec_mode = std::string(mode) + 'e';
     return FileHandle(std::fopen(path.c_str(), close_on_exec_mode.c_str()));
+}
+
+FileDescriptor file_open_regular_descriptor(const fs::path& path, int flags, mode_t permissions) {
+    return open_regular_at(AT_FDCWD, path.c_str(), flags, permissions);
 }
 
 FileHandle file_open(FileDescriptor descriptor, const char* mode) {
@@ -81,10 +154,7 @@ FileHandle file_open(FileDescriptor descriptor, const char* mode) {
 }
 
 FileHandle file_open_regular(const fs::path& path) {
-    const FileKind kind = file_kind(path);
-    if (kind == FileKind::kRegular) return file_open(path, "rb");
-    if (kind == FileKind::kSpecial) errno = EINVAL;
-    return nullptr;
+    return file_open(path, "rb");
 }
 
 bool file_close(FileHandle stream) {
@@ -94,26 +164,21 @@ bool file_close(FileHandle stream) {
 }
 
 std::optional<std::vector<uint8_t>> file_read_all(const fs::path& path, size_t limit) {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) return std::nullopt;
-    const size_t expected = announced_size(file.get());
-    if (expected > limit) return too_large();
+    return read_all(file_open_regular_descriptor(path, O_RDONLY), limit);
+}
 
-    std::vector<uint8_t> bytes;
-    bytes.reserve(expected);
-    uint8_t block[kReadBlockSize];
-    while (const ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), block, sizeof block))) {
-        if (count < 0) return std::nullopt;
-        if (bytes.size() + count > limit) return too_large();
-        bytes.insert(bytes.end(), block, block + count);
-    }
-    return bytes;
+std::optional<std::vector<uint8_t>> file_read_all_any_kind(const fs::path& path, size_t limit) {
+    return read_all(FileDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)), limit);
 }
 
 bool file_write_whole(const fs::path& path, std::span<const uint8_t> bytes) {
-    FileDescriptor file(
-        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileDefaultPermissions));
-    return file && file_write_all(file.get(), bytes.data(), bytes.size()) && file.close();
+    return write_whole(file_open_regular_descriptor(path, O_WRONLY | O_CREAT | O_TRUNC), bytes);
+}
+
+bool file_write_whole_any_kind(const fs::path& path, std::span<const uint8_t> bytes) {
+    return write_whole(
+        FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileDefaultPermissions)),
+        bytes);
 }
 
 bool file_remove(const fs::path& path) {
@@ -121,6 +186,11 @@ bool file_remove(const fs::path& path) {
 }
 
 bool file_move_over(const fs::path& from, const fs::path& to) {
+    struct stat status;
+    if (lstat(to.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && file_kind_error(status.st_mode)) {
+        errno = file_kind_error(status.st_mode);
+        return false;
+    }
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -150,8 +220,8 @@ FileDescriptor file_make_folders_below(const fs::path& root, const fs::path& rel
 }
 
 FileDescriptor file_overwrite_in(const FileDescriptor& folder, const fs::path& name) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-    return FileDescriptor(openat(folder.get(), name.c_str(), kFlags, kFileDefaultPermissions));
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    return open_regular_at(folder.get(), name.c_str(), kFlags, kFileDefaultPermissions);
 }
 
 fs::path executable_folder() {
@@ -176,9 +246,28 @@ fs::path user_folder(UserFolder kind) {
     return {};
 }
 
+// Where an installed program's data folder lies from its own folder: set by the build from its install
+// folders (../share/neszorvat for the usual ones).
+#ifndef NESZORVAT_DATA_FROM_PROGRAMS
+#define NESZORVAT_DATA_FROM_PROGRAMS "../share/neszorvat"
+#endif
+
+bool program_folder_is_installed(const fs::path& folder) {
+    std::error_code error; // an unreadable place counts as missing
+    return !fs::exists(folder / "CMakeCache.txt", error) &&
+           fs::is_directory(folder / NESZORVAT_DATA_FROM_PROGRAMS / "assets", error);
+}
+
+fs::path program_data_folder() {
+    const fs::path beside = executable_folder();
+    return program_folder_is_installed(beside) ? (beside / NESZORVAT_DATA_FROM_PROGRAMS).lexically_normal()
+                                               : beside;
+}
+
 fs::path program_folder(UserFolder kind) {
     const fs::path beside = executable_folder();
-    if (access(beside.c_str(), W_OK) == 0) return beside;
+    // access() asks about permissions, which root always passes: an installed copy is told by its layout.
+    if (!program_folder_is_installed(beside) && access(beside.c_str(), W_OK) == 0) return beside;
     const fs::path user = user_folder(kind);
     if (user.empty()) return beside;
     std::error_code ignored; // what is made in it fails with the reason
@@ -207,6 +296,32 @@ FileKind file_kind(const fs::path& path) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? FileKind::kAbsent : FileKind::kUnknown;
     return S_ISREG(status.st_mode) ? FileKind::kRegular : FileKind::kSpecial;
+}
+
+int file_kind_error(mode_t mode) {
+    if (S_ISREG(mode)) return 0;
+    if (S_ISDIR(mode)) return EISDIR;
+    if (S_ISFIFO(mode)) return ESPIPE;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return ENODEV;
+    return ENXIO;
+}
+
+const char* file_read_failure_reason(int error) {
+    return error == ENOENT ? nullptr : file_failure_reason(error);
+}
+
+bool file_refused_kind(int error) {
+    return error == EISDIR || error == ESPIPE || error == ENODEV || error == ENXIO;
+}
+
+const char* file_failure_reason(int error) {
+    switch (error) {
+    case EISDIR: return "is a folder, not a regular file";
+    case ESPIPE: return "is a FIFO, not a regular file";
+    case ENODEV: return "is a device, not a regular file";
+    case ENXIO: return "is a socket, not a regular file";
+    default: return std::strerror(error);
+    }
 }
 
 bool file_can_create(const fs::path& path) {

@@ -3,9 +3,6 @@
 
 namespace {
 
-// Every read restarts the delay, so reads in consecutive cycles (a CPU halted by DMA makes them) shift once.
-constexpr uint8_t kShiftDelay = 2;
-
 void load_while_strobed() {
     const bool load = !apu.put && !apu.strobed;
     for (unsigned port = 0; port < kControllerPorts; ++port) {

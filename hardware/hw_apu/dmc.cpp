@@ -16,8 +16,6 @@ constexpr uint8_t kDmcIrqEnable = 0x80;
 
 constexpr uint16_t kSamplesStart = 0xC000;
 constexpr uint8_t kLevelStep = 2;
-// The timer and the cooldown are in CPU cycles but move on every other one.
-constexpr unsigned kCyclesPerGet = 2;
 
 // CPU cycles per bit.
 constexpr uint16_t dmc_rate_table[16] = {

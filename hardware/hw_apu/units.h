@@ -11,6 +11,11 @@
 #include "hardware/hw_apu.h"
 
 constexpr uint32_t kQuietForever = std::numeric_limits<uint32_t>::max();
+// The DMC's timer and DMA cooldown are in CPU cycles but move on every other one.
+constexpr uint8_t kCyclesPerGet = 2;
+// Steps from a $4016 read to its shift. Every read restarts the delay, so reads in consecutive cycles (a CPU
+// halted by DMA makes them) shift once.
+constexpr uint8_t kShiftDelay = 2;
 
 // The four registers of a tone channel: indices into a row of `apu.reg`.
 enum ApuToneRegister : unsigned { kToneControl, kToneSweep, kTonePeriod, kToneLength };

@@ -8,6 +8,7 @@
 #include "hardware/stored_fields.h"
 #include "native/cyc_trace_probe.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstring>
 #include <span>
@@ -24,42 +25,98 @@ struct MachineField {
     int digits;
 };
 
+struct MachineFieldRow {
+    StoredField stored;
+    int digits;
+    constexpr MachineField any() const { return {stored.any(), digits}; }
+    constexpr MachineField flag() const { return {stored.flag(), digits}; }
+    constexpr MachineField zero() const { return {stored.zero(), digits}; }
+    constexpr MachineField upto(uint64_t last) const { return {stored.upto(last), digits}; }
+    constexpr MachineField below(uint64_t end) const { return {stored.below(end), digits}; }
+    constexpr MachineField within(int64_t first, uint64_t last) const {
+        return {stored.within(first, last), digits};
+    }
+};
+
 #define FIELD(Record, name, offset, digits)                                                                  \
-    MachineField {                                                                                           \
+    MachineFieldRow {                                                                                        \
         STORED_FIELD(Record, name, offset), digits                                                           \
     }
 
-// The clock, then the bus latches that the hash folds.
-constexpr MachineField kClockFields[] = {
-    FIELD(HwMachine, tick, 0, 2),
-    FIELD(HwMachine, align, 1, 2),
-    FIELD(HwMachine, cycles, 8, kDecimal),
+constexpr uint8_t kLastAlignment = 3;
+constexpr uint8_t kLastPalPhase = 4;
+constexpr int16_t kOffScreen = -1;
+constexpr uint8_t kLastPort = 2;
+// Master time is the cycle count times a cycle's ticks, and nothing may ever see it wrap: 2^56 cycles are
+// well over a thousand years of play.
+constexpr uint64_t kLastCycle = (uint64_t{1} << 56) - 1;
+
+// Every field of each record, with the values it may hold; the rows that the hash folds and the dump shows
+// come first, and the spans below name them.
+constexpr MachineField kMachineFields[] = {
+    // The clock, then the bus latches that the hash folds.
+    FIELD(HwMachine, tick, 0, 2).below(kPal.ticks_per_cycle),
+    FIELD(HwMachine, align, 1, 2).upto(kLastAlignment),
+    FIELD(HwMachine, cycles, 8, kDecimal).upto(kLastCycle),
+    FIELD(HwMachine, cpu_addr, 16, 4).any(),
+    FIELD(HwMachine, cpu_reading, 18, 2).flag(),
+    FIELD(HwMachine, data_bus, 19, 2).any(),
+    FIELD(HwMachine, internal_bus, 20, 2).any(),
+    FIELD(HwMachine, data_driven, 21, 2).flag(),
+    FIELD(HwMachine, irq_line, 22, 2).flag(),
+    // The RAM goes with the memory hash.
+    FIELD(HwMachine, reserved_2, 2, kDecimal).any(),
+    FIELD(HwMachine, ram, 23, kDecimal).any(),
+    FIELD(HwMachine, reserved_2071, 2071, kDecimal).any(),
 };
-constexpr MachineField kBusFields[] = {
-    FIELD(HwMachine, cpu_addr, 16, 4),    FIELD(HwMachine, cpu_reading, 18, 2),
-    FIELD(HwMachine, data_bus, 19, 2),    FIELD(HwMachine, internal_bus, 20, 2),
-    FIELD(HwMachine, data_driven, 21, 2), FIELD(HwMachine, irq_line, 22, 2),
-};
+constexpr std::span<const MachineField> kClockFields(kMachineFields, 3);
+constexpr std::span<const MachineField> kBusFields(kMachineFields + 3, 6);
+
 constexpr MachineField kRegionFields[] = {
-    FIELD(HwRegionTiming, pal, 0, kDecimal),
-    FIELD(HwRegionTiming, phase, 1, kDecimal),
+    FIELD(HwRegionTiming, pal, 0, kDecimal).flag(),
+    FIELD(HwRegionTiming, phase, 1, kDecimal).upto(kLastPalPhase),
+    FIELD(HwRegionTiming, reserved, 2, kDecimal).zero(),
 };
+constexpr std::span<const MachineField> kRegionHashed(kRegionFields, 2);
+
 constexpr MachineField kExtraFields[] = {
-    FIELD(HwExtraTiming, scanlines, 0, kDecimal),
-    FIELD(HwExtraTiming, line, 2, kDecimal),
-    FIELD(HwExtraTiming, active, 4, kDecimal),
+    FIELD(HwExtraTiming, scanlines, 0, kDecimal).upto(kMaxExtraScanlines),
+    FIELD(HwExtraTiming, line, 2, kDecimal).upto(kMaxExtraScanlines),
+    FIELD(HwExtraTiming, active, 4, kDecimal).flag(),
+    FIELD(HwExtraTiming, reserved, 5, kDecimal).zero(),
 };
+constexpr std::span<const MachineField> kExtraHashed(kExtraFields, 3);
+
 // The two clocks are mixed one by one, the aim with the port and the trigger as one word.
-constexpr MachineField kZapperClocks[] = {
-    FIELD(HwZapper, dot_clock, 0, kDecimal),
-    FIELD(HwZapper, light_until, 8, kDecimal),
+constexpr MachineField kZapperFields[] = {
+    FIELD(HwZapper, dot_clock, 0, kDecimal).any(),
+    FIELD(HwZapper, light_until, 8, kDecimal).any(),
+    FIELD(HwZapper, aim_x, 16, kDecimal).within(kOffScreen, kScreenWidth - 1),
+    FIELD(HwZapper, aim_y, 18, kDecimal).within(kOffScreen, kScreenHeight - 1),
+    FIELD(HwZapper, port, 20, kDecimal).upto(kLastPort),
+    FIELD(HwZapper, trigger, 21, kDecimal).flag(),
+    FIELD(HwZapper, reserved, 22, kDecimal).zero(),
 };
-constexpr MachineField kZapperAim[] = {
-    FIELD(HwZapper, aim_x, 16, kDecimal),
-    FIELD(HwZapper, aim_y, 18, kDecimal),
-    FIELD(HwZapper, port, 20, kDecimal),
-    FIELD(HwZapper, trigger, 21, kDecimal),
-};
+constexpr std::span<const MachineField> kZapperClocks(kZapperFields, 2);
+constexpr std::span<const MachineField> kZapperAim(kZapperFields + 2, 4);
+
+static_assert(stored_fields_cover(kMachineFields, sizeof(HwMachine)), "every byte of HwMachine needs a row");
+static_assert(stored_fields_cover(kRegionFields, sizeof(HwRegionTiming)), "every byte needs a row");
+static_assert(stored_fields_cover(kExtraFields, sizeof(HwExtraTiming)), "every byte needs a row");
+static_assert(stored_fields_cover(kZapperFields, sizeof(HwZapper)), "every byte of HwZapper needs a row");
+
+// The rows as the range check takes them.
+template <size_t count>
+constexpr std::array<StoredField, count> stored_rows(const MachineField (&fields)[count]) {
+    std::array<StoredField, count> rows{};
+    for (size_t index = 0; index < count; ++index)
+        rows[index] = fields[index].stored;
+    return rows;
+}
+constexpr auto kMachineStored = stored_rows(kMachineFields);
+constexpr auto kRegionStored = stored_rows(kRegionFields);
+constexpr auto kExtraStored = stored_rows(kExtraFields);
+constexpr auto kZapperStored = stored_rows(kZapperFields);
 
 #undef FIELD
 
@@ -144,13 +201,18 @@ uint64_t mix_bytes(uint64_t hash, std::span<const uint8_t> bytes) {
 
 } // namespace
 
+const std::span<const StoredField> hw_machine_fields = kMachineStored;
+const std::span<const StoredField> hw_region_fields = kRegionStored;
+const std::span<const StoredField> hw_extra_timing_fields = kExtraStored;
+const std::span<const StoredField> hw_zapper_fields = kZapperStored;
+
 uint64_t cyc_hw_state_hash() {
     ppu_native_observe();
     uint64_t hash = bus_hash();
     if (hw_extra_timing.scanlines || hw_extra_timing.active)
-        hash = cyc_trace_mix(hash, packed(&hw_extra_timing, kExtraFields));
+        hash = cyc_trace_mix(hash, packed(&hw_extra_timing, kExtraHashed));
     if (hw_zapper.port) hash = zapper_hash(hash);
-    if (hw_region_timing.pal) hash = cyc_trace_mix(hash, packed(&hw_region_timing, kRegionFields));
+    if (hw_region_timing.pal) hash = cyc_trace_mix(hash, packed(&hw_region_timing, kRegionHashed));
     return apu_state_hash(ppu_state_hash(hw_cart_state_hash(hash)));
 }
 
@@ -158,9 +220,9 @@ void cyc_hw_state_dump(FILE* file) {
     ppu_native_observe();
     dump(file, "hw.", &hw, kClockFields);
     dump(file, "hw.", &hw, kBusFields);
-    if (hw_region_timing.pal) dump(file, "region.", &hw_region_timing, kRegionFields);
+    if (hw_region_timing.pal) dump(file, "region.", &hw_region_timing, kRegionHashed);
     hw_cart_state_dump(file);
-    dump(file, "extra.", &hw_extra_timing, kExtraFields);
+    dump(file, "extra.", &hw_extra_timing, kExtraHashed);
     ppu_state_dump(file);
     apu_state_dump(file);
 }

@@ -1,6 +1,7 @@
 // What a cartridge record must hold before a save state may put it in place. The record is restored raw and
 // its slot offsets index the PRG and CHR images directly, so a damaged file must be refused rather than
-// reach outside them.
+// reach outside them. Each field's own values are given where record_layout.cpp lists it; what depends on
+// the cartridge's geometry or its board is checked here.
 #include <algorithm>
 #include <iterator>
 
@@ -42,29 +43,15 @@ bool chr_slot_fits(const HwCart& record, unsigned slot) {
     return within(offset, kChrSlotSize, chr_image_size(record));
 }
 
-bool flags_hold_0_or_1(const HwCart& record) {
-    for (const uint8_t writable : record.chr_writable) {
-        if (writable > 1) return false;
-    }
-    const uint8_t flags[] = {
-        record.ppu_watch,     record.cpu_clocked,   record.clock_late, record.wram_present,
-        record.wram_readable, record.wram_writable, record.irq_out,    record.a12};
-    for (const uint8_t flag : flags) {
-        if (flag > 1) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool hw_cart_state_check(const HwCart& record) {
-    if (!same_geometry(record) || !flags_hold_0_or_1(record)) return false;
+    if (!same_geometry(record) || !stored_fields_hold(&record, hw_cart_fields)) return false;
     for (unsigned slot = 0; slot < kSlotCount; ++slot) {
         if (!prg_slot_fits(record, record.prg_off[slot]) || !chr_slot_fits(record, slot)) return false;
     }
     const bool wram_bank_fits =
         record.wram_size ? record.wram_bank < record.wram_size : record.wram_bank == 0;
-    if (!wram_bank_fits || record.mirroring > kMirrorPage1) return false;
-    if (record.barcode.bit_count > std::size(record.barcode.bits)) return false;
+    if (!wram_bank_fits) return false;
     return !hw_board.state_check || hw_board.state_check(record);
 }

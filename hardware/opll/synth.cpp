@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "hardware/opll.h"
+#include "hardware/stored_fields.h"
 #include "hardware/stored_record.h"
 
 static_assert(std::has_unique_object_representations_v<OPLL>, "every gap needs a named reserved field");
@@ -40,6 +41,35 @@ enum Stage : uint8_t { kRelease, kAttack, kDecay, kSustain };
 
 constexpr unsigned kModulator = 0, kCarrier = 1;
 constexpr uint16_t kSilent = 127;
+constexpr uint32_t kPhaseMask = 0x7FFFF;
+
+// The core runs from any bytes: every table index is masked and every level clamped. The rows give the
+// values it can reach, so that a save state from elsewhere is refused; what the core was made with is its
+// own and never taken from a save state.
+#define FIELD(Record, name, offset) STORED_FIELD(Record, name, offset)
+constexpr StoredField kOperatorFields[] = {
+    FIELD(OpllOperator, phase, 0).upto(kPhaseMask), FIELD(OpllOperator, envelope, 4).upto(kSilent),
+    FIELD(OpllOperator, stage, 6).upto(kSustain),   FIELD(OpllOperator, reserved_7, 7).any(),
+    FIELD(OpllOperator, output, 8).any(),
+};
+static_assert(stored_fields_cover(kOperatorFields, sizeof(OpllOperator)), "every byte needs a row");
+
+constexpr StoredField kOpllFields[] = {
+    FIELD(OPLL, clock, 0).any(),
+    FIELD(OPLL, rate, 4).any(),
+    FIELD(OPLL, chip_type, 8).any(),
+    FIELD(OPLL, mask, 12).any(),
+    FIELD(OPLL, reg, 16).any(),
+    FIELD(OPLL, patch, 80).any(),
+    FIELD(OPLL, slot, 208).of(kOperatorFields, sizeof(OpllOperator)),
+    FIELD(OPLL, envelope_clock, 424).any(),
+    FIELD(OPLL, pm_counter, 428).any(),
+    FIELD(OPLL, am_counter, 432).any(),
+    FIELD(OPLL, am_level, 436).any(),
+    FIELD(OPLL, reserved_437, 437).any(),
+};
+static_assert(stored_fields_cover(kOpllFields, sizeof(OPLL)), "every byte of OPLL needs a row");
+#undef FIELD
 constexpr unsigned kMelodicChannelsVrc7 = 6;
 
 // Twice the frequency multiple of MULT: 1/2, 1, 2 ... 10, 10, 12, 12, 15, 15.
@@ -245,6 +275,8 @@ unsigned melodic_channels(const OPLL& opll) {
 }
 
 } // namespace
+
+const std::span<const StoredField> opll_fields = kOpllFields;
 
 OPLL* OPLL_new(uint32_t clock, uint32_t rate) {
     const uint32_t native = (clock + kOpllClockDivider / 2) / kOpllClockDivider;

@@ -7,7 +7,8 @@
 #include "util/file.h"
 
 std::optional<std::vector<std::string>> script_read_lines(const char* path) {
-    const auto bytes = file_read_all(path, kScriptSizeLimit);
+    // Named on the command line, so a pipe reads too.
+    const auto bytes = file_read_all_any_kind(path, kScriptSizeLimit);
     if (!bytes) return std::nullopt;
 
     std::vector<std::string> lines;

@@ -68,7 +68,7 @@ void append_chunk(ByteWriter& png, std::string_view type, std::span<const uint8_
 } // namespace
 
 int zp_png_write_argb(const char* path, const uint32_t* pixels, int width, int height, int stride) {
-    FileHandle file = file_open(path, "wb");
+    FileHandle file = file_open_any_kind(path, "wb"); // a path the user named
     if (!file || zp_png_write_argb_file(file.get(), pixels, width, height, stride) != 0) return -1;
     return file_close(std::move(file)) ? 0 : -1;
 }

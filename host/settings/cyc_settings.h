@@ -83,7 +83,8 @@ bool parse_int(const char* text, int64_t* out);
 // --- cyc_settings/reader.cpp ---
 
 // Reads the file over the record; each value that does not read is explained on `errors`, when given, and
-// kept. False only when the file cannot be opened.
+// kept. False only when the file cannot be opened: then errno says why, and a file that is there but cannot
+// be read is named on `errors` with the reason, the record left as it was.
 bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, const CycSettingsHooks* hooks);
 // Stores `value` into `field`, a number of `settings` that a key of the file holds, clamped to that key's
 // range as the reader clamps it. Aborts for a field that no number key holds.
@@ -96,7 +97,7 @@ bool cyc_settings_write(const CycSettings* settings, FILE* file, const CycSettin
 // Puts the settings that changed since the file was read (or last saved) into the file as it stands now, in
 // one step, keeping every other line; writes nothing when none changed, and the whole text where there is no
 // file yet. On failure the old file stays as it was, and `*why`, when given, says why where errno does not (a
-// file that holds no settings is never written over).
+// file that holds no settings, or one that cannot be read, is never written over).
 bool cyc_settings_save(const CycSettings* settings, const char* path, const CycSettingsHooks* hooks,
                        const char** why = nullptr);
 // What the next save compares against: called by the reader for the file it read, or tried to.

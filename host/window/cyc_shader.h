@@ -60,17 +60,26 @@ struct CycShader {
     int32_t frame_count;
 };
 
+// Why a preset was not used, naming the file where a file was the reason ("p.glsl is a FIFO, not a regular
+// file"). `missing`: the preset's own name names nothing.
+struct CycShaderWhy {
+    char text[1280];
+    bool missing;
+};
+
 // --- cyc_shader/preset.cpp ---
 
 // The GLSL source of a ".glsl" file, or of the one a ".glslp" preset names (its filter and wrap mode go to
-// the outputs). Null for anything else; the caller frees the text.
-char* load_preset(const char* path, GLint* filter, GLint* wrap);
+// the outputs). Null for anything else, with the reason in `why` when given; the caller frees the text. Only
+// regular files are opened, so a pipe or a device at either name is refused at once.
+char* load_preset(const char* path, GLint* filter, GLint* wrap, CycShaderWhy* why = nullptr);
 
 // --- cyc_shader/shader.cpp ---
 
 int cyc_shader_available();
-// Null when the renderer is not OpenGL 3.3 or the preset does not load, compile or link.
-CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path);
+// Null when the renderer is not OpenGL 3.3 or the preset does not load, compile or link, with the reason in
+// `why` when given.
+CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path, CycShaderWhy* why = nullptr);
 // The stage define goes after the source's "#version" line, or after "#version 130" when it has none.
 GLuint compile(CycShader* shader, GLenum stage, const char* source, const char* stage_define);
 // `destination` is in the renderer's logical units. 0: nothing drawn, the caller copies with SDL.

@@ -17,6 +17,7 @@
 
 #include "launcher/services/launcher_ini.h"
 #include "util/atomic_file.h"
+#include "util/file.h"
 
 const int32_t kNesDefaultsP1[8] = {82, 81, 80, 79, 29, 27, 40, 49};
 const int32_t kNesDefaultsP2[8] = {26, 22, 4, 7, 14, 15, 49, 229};
@@ -301,7 +302,7 @@ bool launcher_binding_file_store(const char* path, const std::string& text) {
     if (!launcher_output_replaceable(path, "[Keybinds]")) return false;
     errno = 0;
     if (zorvat_atomic_file_store(path, text.data(), text.size())) return true;
-    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
+    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, file_failure_reason(errno ? errno : EIO));
     return false;
 }
 
@@ -309,7 +310,7 @@ bool launcher_binding_file_edit(const char* path, const LauncherIniEdit* edits, 
     if (!launcher_output_replaceable(path, "[Keybinds]")) return false;
     errno = 0;
     if (launcher_ini_write_all(path, edits, count)) return true;
-    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, strerror(errno ? errno : EIO));
+    fprintf(stderr, "[Keybinds] Could not write %s: %s\n", path, file_failure_reason(errno ? errno : EIO));
     return false;
 }
 

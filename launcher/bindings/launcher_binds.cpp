@@ -144,9 +144,10 @@ std::string trim(const std::string& text) {
     return text.substr(a, b - a);
 }
 
-// The [KeyMap] lines of config.ini: hotkey texts and, on the PS1/PS2 profiles, the assist keys.
+// The [KeyMap] lines of config.ini: hotkey texts and, on the PS1/PS2 profiles, the assist keys. The file is
+// the port's settings file, which the port read first and named if it could not: it is not named twice.
 void read_keymap(LauncherModel* m, bool psx) {
-    std::optional<std::vector<uint8_t>> bytes = launcher_input_read(config_path(), "[Keybinds]");
+    std::optional<std::vector<uint8_t>> bytes = launcher_input_read(config_path(), nullptr);
     if (!bytes) return;
     std::string text(bytes->begin(), bytes->end());
     bool in_keymap = false;

@@ -273,7 +273,7 @@ struct LauncherModalRequests {
     char mod_change_title[128], mod_change_text[512];
     char join_password[64], join_error[256];
     char direct_ip[64], direct_port[16], direct_password[64];
-    uint8_t room_info, lobby_mods, match_offer; // the lobby's room and mods dialogs, the match offer
+    uint8_t room_info, lobby_mods; // the lobby's room and mods dialogs
 };
 
 // The one key-binding capture of the Mods page's widgets: armed by a widget's click, filled by the frame

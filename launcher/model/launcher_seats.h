@@ -122,7 +122,8 @@ void launcher_model_skip_cancel(LauncherModel* model);
 const char* launcher_model_scale_label(const LauncherModel* model);
 const char* launcher_model_freq_label(const LauncherModel* model);
 const char* launcher_model_player_src_label(const LauncherModel* model, int seat);
-// Whether the port's cartridge library follows the lobby connection (launcher/stand_ins/no_pages.cpp).
+// Whether the port's cartridge library follows the lobby connection: the game's cartridge library has the
+// transfer-pak switch (launcher/model/launcher_model/core.cpp).
 bool launcher_model_cartridge_lobby_switch(const LauncherModel* model);
 const char* launcher_button_name(int index);
 const char* launcher_hotkey_name(int index);

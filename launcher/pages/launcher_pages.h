@@ -117,7 +117,6 @@ struct LauncherAutomatchState {
     int32_t state;
     int32_t waiting;
     int32_t seconds; // queued for
-    int32_t offers;  // pending offers
 };
 void np_automatch_state(LauncherModel* model, const ZorvatLauncherCNetplayCallbacks* table,
                         LauncherAutomatchState* state);

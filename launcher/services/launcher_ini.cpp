@@ -1,10 +1,14 @@
 // The INI key writer of the launcher's settings and binding pages.
 #include "launcher/services/launcher_ini.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <strings.h>
 #include <vector>
 
@@ -77,6 +81,21 @@ bool is_blank(const std::string& line) {
     return skip_blanks(line) == line.size();
 }
 
+// One line a run for each file the launcher could not read, and one for each it left: the stores read and
+// write their files again at every change.
+void tell(const char* tag, const char* path, bool reading, const char* why) {
+    static std::mutex lock;
+    static std::set<std::pair<std::string, bool>> told;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!told.emplace(path, reading).second) return;
+    }
+    if (reading)
+        std::fprintf(stderr, "%s Could not read %s: %s\n", tag, path, why);
+    else
+        std::fprintf(stderr, "%s Left %s as it is: %s\n", tag, path, why);
+}
+
 } // namespace
 
 std::string launcher_ini_set(const std::string& text, const char* section, const char* key,
@@ -129,10 +148,6 @@ std::string launcher_ini_set(const std::string& text, const char* section, const
 bool launcher_ini_write_all(const char* path, const LauncherIniEdit* edits, size_t count) {
     if (!path || !*path) return false;
     if (count == 0) return true;
-    if (file_kind(path) == FileKind::kSpecial) { // a pipe would hold the read below
-        errno = EINVAL;
-        return false;
-    }
     std::string text;
     errno = 0;
     if (std::optional<std::vector<uint8_t>> bytes = file_read_all(path)) {
@@ -154,24 +169,39 @@ bool launcher_ini_kv_write(const char* path, const char* section, const char* ke
 FileHandle launcher_input_open(const char* path, const char* tag) {
     if (!path || !*path) return nullptr;
     FileHandle file = file_open_regular(path);
-    if (!file && errno == EINVAL)
-        std::fprintf(stderr, "%s Could not read %s: not a regular file\n", tag, path);
-    return file;
+    if (file) return file;
+    const int error = errno;
+    if (const char* why = tag ? file_read_failure_reason(error) : nullptr) tell(tag, path, true, why);
+    errno = error;
+    return nullptr;
 }
 
 std::optional<std::vector<uint8_t>> launcher_input_read(const char* path, const char* tag, size_t limit) {
     if (!path || !*path) return std::nullopt;
-    if (file_kind(path) == FileKind::kSpecial) {
-        std::fprintf(stderr, "%s Could not read %s: not a regular file\n", tag, path);
-        errno = EINVAL;
-        return std::nullopt;
-    }
-    return file_read_all(path, limit);
+    std::optional<std::vector<uint8_t>> bytes = file_read_all(path, limit);
+    if (bytes) return bytes;
+    const int error = errno;
+    if (const char* why = tag ? file_read_failure_reason(error) : nullptr) tell(tag, path, true, why);
+    errno = error;
+    return std::nullopt;
 }
 
 bool launcher_output_replaceable(const char* path, const char* tag) {
-    if (!path || !*path || file_kind(path) != FileKind::kSpecial) return true;
-    std::fprintf(stderr, "%s Left %s as it is: not a regular file\n", tag, path);
-    errno = EINVAL;
+    if (!path || !*path) return true;
+    switch (file_kind(path)) {
+    case FileKind::kAbsent:
+    case FileKind::kUnknown: return true; // the write says why it fails
+    case FileKind::kSpecial:
+        tell(tag, path, false, "not a regular file");
+        errno = EINVAL;
+        return false;
+    case FileKind::kRegular: break;
+    }
+    // One that is there but cannot be read holds what the user put there: it is theirs to mend, not the
+    // launcher's to replace with what it would write to a new file.
+    if (FileDescriptor probe(::open(path, O_RDONLY | O_CLOEXEC)); probe || errno == ENOENT) return true;
+    const int error = errno;
+    tell(tag, path, false, std::strerror(error));
+    errno = error;
     return false;
 }

@@ -5,14 +5,16 @@
 // FreeType maps code points to glyphs but does not shape, so a sequence draws here when it is one code
 // point, optionally followed by U+FE0F; joined, keycap, tagged and skin-toned sequences and regional
 // indicators without a flag in the sheet stay text.
-#include "launcher/services/launcher_ini.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "launcher/services/launcher_font_file.h"
 
 #include "launcher/services/zorvat_emoji.h"
 
@@ -26,21 +28,30 @@ struct Font {
     bool tried = false;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    std::vector<uint8_t> bytes; // the face reads them for as long as it is open
 
     void close() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
         face = nullptr;
         library = nullptr;
+        bytes = {};
     }
 
-    // Opens the font once; false for every call after a failure.
+    // Opens the font once, from the bytes launcher_font_load checked; false for every call after a failure.
     bool ready() {
         if (tried) return face != nullptr;
         tried = true;
-        if (!launcher_input_open(path.c_str(), "[Fonts]")) return false;
-        if (FT_Init_FreeType(&library) != 0) return library = nullptr, false;
-        if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        std::optional<std::vector<uint8_t>> checked = launcher_font_load(
+            path.c_str(), LauncherFontUse::kFreeType, {}, "only the flag sheet draws emoji");
+        if (!checked) return false;
+        bytes = std::move(*checked);
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+            close();
+            return false;
+        }
+        if (FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face) != 0) {
             face = nullptr;
             close();
             return false;

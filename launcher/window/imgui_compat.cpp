@@ -4,10 +4,15 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "launcher/services/launcher_font_file.h"
 
 namespace {
 
@@ -256,9 +261,41 @@ ImFont* imgui_compat_add_default_font(float size, float density) {
     return font;
 }
 
+namespace {
+
+// The font at `path` in the atlas once launcher_font_load has read and checked it over the glyph ranges the
+// atlas will bake; null, with one line said, when it does not pass (nothing is said for a missing file).
+ImFont* add_checked_font(const char* path, ImFontConfig config, const ImWchar* ranges) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const ImWchar* baked = ranges               ? ranges
+                           : config.GlyphRanges ? config.GlyphRanges
+                                                : atlas->GetGlyphRangesDefault();
+    std::vector<LauncherFontRange> pairs;
+    for (const ImWchar* range = baked; range[0]; range += 2)
+        pairs.push_back({range[0], range[1]});
+    std::optional<std::vector<uint8_t>> bytes =
+        launcher_font_load(path, LauncherFontUse::kAtlas, pairs,
+                           config.MergeMode ? "its glyphs are left out" : "using ImGui's built-in font");
+    if (!bytes) return nullptr;
+    // Named after the file, as AddFontFromFileTTF names it; the atlas owns and frees the copy.
+    if (config.Name[0] == '\0') {
+        const char* name = std::strrchr(path, '/');
+        std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", name ? name + 1 : path,
+                      config.SizePixels);
+    }
+    void* data = IM_ALLOC(bytes->size());
+    std::memcpy(data, bytes->data(), bytes->size());
+    config.FontDataOwnedByAtlas = true;
+    return atlas->AddFontFromMemoryTTF(data, int(bytes->size()), config.SizePixels, &config, ranges);
+}
+
+} // namespace
+
 ImFont* imgui_compat_add_font_file(const char* path, float size, float density, const ImWchar* ranges) {
     if (density <= 0) density = 1;
-    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size * density, nullptr, ranges);
+    ImFontConfig config;
+    config.SizePixels = size * density;
+    ImFont* font = add_checked_font(path, config, ranges);
     if (font) font->Scale = 1.0f / density;
     return font;
 }
@@ -267,7 +304,7 @@ ImFont* imgui_compat_add_font_file(const char* path, float size, float density, 
                                    const ImWchar* ranges) {
     if (density <= 0) density = 1;
     config.SizePixels = size * density;
-    ImFont* font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size * density, &config, ranges);
+    ImFont* font = add_checked_font(path, config, ranges);
     if (font && !config.MergeMode) font->Scale = 1.0f / density;
     return font;
 }
@@ -348,6 +385,11 @@ void imgui_compat_focus_last_item() {
     if (!g.LastItemData.ID || !g.CurrentWindow) return;
     ImGui::SetFocusID(g.LastItemData.ID, g.CurrentWindow);
     g.NavDisableHighlight = false;
+}
+
+bool imgui_compat_focus_is_free() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    return !g || g->NavId == 0 || !g->NavIdIsAlive || g->NavDisableHighlight;
 }
 
 // A quarter of the bar sweeps across in one second and comes back from the left.

@@ -78,6 +78,9 @@ void EndChild();
 // scale 1 / D, so its metrics stay in logical units. Custom glyphs follow the same rule.
 
 ImFont* imgui_compat_add_default_font(float size, float density);
+// A font file goes to the atlas only through launcher_font_load (launcher/services/launcher_font_file.h),
+// checked over the ranges it bakes (ImGui's default ones when none are given): null for a file that is
+// missing or does not pass, which says so in one line; the caller then has ImGui's built-in font.
 ImFont* imgui_compat_add_font_file(const char* path, float size, float density,
                                    const ImWchar* ranges = nullptr);
 // The same with the caller's settings (oversampling, merging, pixel snapping); its size is replaced.
@@ -113,6 +116,9 @@ void imgui_compat_keep_nav_cursor_visible();
 // Gives the keyboard focus to the item just drawn, with the navigation cursor shown, so that Space and Enter
 // activate it.
 void imgui_compat_focus_last_item();
+// Whether no item holds the keyboard focus: there is no focused item, or the one that had it has not been
+// drawn so far in this frame (it went away). Items drawn later in the frame are not known yet.
+bool imgui_compat_focus_is_free();
 
 namespace ImGuiCompat {
 // A negative fraction draws the endless bar, moving with ImGui's time.

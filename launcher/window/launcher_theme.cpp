@@ -551,8 +551,8 @@ uint32_t launcher_theme_overrides_apply(const LauncherThemeOverrides* overrides,
 int launcher_theme_load_game_overrides(const char* path) {
     char* text = nullptr;
     FILE* file = path ? file_open_regular(path).release() : nullptr;
-    if (!file && path && errno == EINVAL)
-        fprintf(stderr, "[Theme] Could not read %s: not a regular file\n", path);
+    if (!file && path && file_refused_kind(errno))
+        fprintf(stderr, "[Theme] Could not read %s: %s\n", path, file_failure_reason(errno));
     if (file) {
         text = static_cast<char*>(malloc(65537));
         if (text) text[fread(text, 1, 65536, file)] = 0;

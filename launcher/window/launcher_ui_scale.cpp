@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "launcher/services/launcher_boot.h"
-#include "launcher/services/launcher_ini.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/window/imgui_compat.h"
@@ -42,10 +41,6 @@ uint32_t sdl_global_mouse(int* x, int* y) {
 }
 
 LauncherGlobalMouse s_mouse = {sdl_global_mouse, SDL_GetCurrentVideoDriver};
-
-bool opens(const char* path) {
-    return launcher_input_open(path, "[Fonts]") != nullptr;
-}
 
 ImFontConfig font_config(bool merge, bool snap) {
     ImFontConfig config;
@@ -94,18 +89,15 @@ void apply_scale(const LauncherTheme& theme, float scale, const char* ui_font, c
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
 
+    // Each file is checked before the atlas gets it; one that is missing or does not pass is left out.
     float size = theme.font_size;
-    ImFont* font = opens(ui_font)
-                       ? imgui_compat_add_font_file(ui_font, size, scale, font_config(false, false), kRanges)
-                       : nullptr;
+    ImFont* font = imgui_compat_add_font_file(ui_font, size, scale, font_config(false, false), kRanges);
     if (!font) font = imgui_compat_add_default_font(size, scale, font_config(false, false));
 
-    if (opens(japanese_font))
-        imgui_compat_add_font_file(japanese_font, size, scale, font_config(true, false),
-                                   atlas->GetGlyphRangesJapanese());
-    if (opens(symbols_font))
-        imgui_compat_add_font_file(symbols_font, size, scale, font_config(true, true), kSymbolRanges);
-    if (opens(emoji_font) && kEmojiRanges[0])
+    imgui_compat_add_font_file(japanese_font, size, scale, font_config(true, false),
+                               atlas->GetGlyphRangesJapanese());
+    imgui_compat_add_font_file(symbols_font, size, scale, font_config(true, true), kSymbolRanges);
+    if (kEmojiRanges[0])
         imgui_compat_add_font_file(emoji_font, size, scale, font_config(true, true), kEmojiRanges);
 
     emoji_set_pixel_size(int(size + 0.5f));

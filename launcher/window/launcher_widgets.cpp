@@ -206,7 +206,7 @@ bool neon_cta(const char* id, const char* label, ImVec2 size, bool enabled, bool
     if (!enabled) ImGui::BeginDisabled();
     bool clicked = ImGui::InvisibleButton(id, size);
     bool hovered = enabled && ImGui::IsItemHovered();
-    bool focused = ImGui::IsItemFocused();
+    bool focused = enabled && ImGui::IsItemFocused(); // a disabled button cannot be activated: no ring
     ImDrawList* list = ImGui::GetWindowDrawList();
 
     if (enabled) {

@@ -106,14 +106,14 @@ bool write_state(const ZmodRuntime& runtime, std::string* error) {
     if (fs::is_symlink(fs::symlink_status(temporary, code)) ||
         fs::is_symlink(fs::symlink_status(target, code)))
         return refuse_with("Mod state paths cannot be links", error);
-    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                             kFileDefaultPermissions));
-    if (!file) return refuse_with("cannot write mod state", error);
+    FileDescriptor file = file_open_regular_descriptor(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    if (!file)
+        return refuse_with(std::string("cannot write mod state: ") + file_failure_reason(errno), error);
     const std::string text = state_text(runtime.selection);
     if (!file_write_all(file.get(), text.data(), text.size()) || fsync(file.get()) != 0 || !file.close())
         return refuse_with("cannot finish writing mod state", error);
     if (!file_move_over(temporary, target) || !file_sync_folder(runtime.root))
-        return refuse_with(std::string("cannot publish mod state: ") + std::strerror(errno), error);
+        return refuse_with(std::string("cannot publish mod state: ") + file_failure_reason(errno), error);
     return true;
 }
 

@@ -77,18 +77,20 @@ bool scan(Runtime& runtime, std::string* error) {
 }
 
 bool read_file(const fs::path& path, std::vector<uint8_t>& out, std::string* error) {
-    // Not blocking: a FIFO in place of a file must give a message, not hang the program.
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // A FIFO, a device or a folder in place of a file gives a message at once: it neither hangs the program
+    // nor reads as empty.
+    const FileDescriptor file = file_open_regular_descriptor(path, O_RDONLY);
     struct stat status;
     if (!file || fstat(file.get(), &status) != 0) {
-        if (error) *error = "cannot open " + path.string();
+        if (error && errno == EISDIR)
+            *error = "cannot read " + path.string();
+        else if (error && file_refused_kind(errno))
+            *error = "cannot read " + path.string() + ": " + file_failure_reason(errno);
+        else if (error)
+            *error = "cannot open " + path.string();
         return false;
     }
-    if (S_ISDIR(status.st_mode)) {
-        if (error) *error = "cannot read " + path.string();
-        return false;
-    }
-    const off_t size = S_ISREG(status.st_mode) ? status.st_size : lseek(file.get(), 0, SEEK_END);
+    const off_t size = status.st_size;
     if (size < 0 || static_cast<uint64_t>(size) > kReadFileLimit) {
         if (error) *error = "archive is too large";
         return false;

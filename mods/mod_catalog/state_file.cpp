@@ -5,6 +5,7 @@
 
 #include "mods/mod_catalog.h"
 #include "util/atomic_file.h"
+#include "util/file.h"
 
 namespace NESZorvat {
 
@@ -137,7 +138,7 @@ bool write_state_file(Runtime& runtime) {
     // Durable replacement: whatever fails, the old file stays whole and no temporary file is left.
     ZorvatAtomicFile* file = zorvat_atomic_file_begin(path.c_str(), kStateBudget);
     if (!file) {
-        runtime.last_error = "cannot write mod state";
+        runtime.last_error = std::string("cannot write mod state: ") + file_failure_reason(errno);
         return false;
     }
     if (!zorvat_atomic_file_write(file, text.data(), text.size()) || !zorvat_atomic_file_flush(file)) {

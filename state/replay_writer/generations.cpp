@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kOldestGeneration = 2;
 constexpr std::string_view kFirstLine = "GENESISREPLAY 1\n";
-constexpr const char* kSuffixes[] = {"", ".sav", ".config.ini", ".mods.toml", ".mods.txt"};
+// A copied sidecar's note, "SUFFIX.unread", goes with its segment as the copy would.
+constexpr const char* kSuffixes[] = {
+    "", ".sav", ".config.ini", ".config.ini.unread", ".mods.toml", ".mods.toml.unread", ".mods.txt"};
 
 std::string generation_path(const std::string& path, int generation) {
     return generation == 0 ? path : text_format("%s.previous-%d", path.c_str(), generation);
@@ -24,7 +26,7 @@ bool starts_like_a_replay(const FileHandle& file) {
 
 bool age_generation(const std::string& path, int generation) {
     const std::string text_path = generation_path(path, generation);
-    const FileHandle text = file_open(text_path, "rb");
+    const FileHandle text = file_open_any_kind(text_path, "rb");
     if (!text) return errno == ENOENT;
     if (!starts_like_a_replay(text)) return false;
 

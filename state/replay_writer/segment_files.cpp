@@ -1,10 +1,13 @@
 // The text file, the blob file and the sidecars of a segment.
 #include "state/replay_writer/segment_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "util/fnv1a.h"
@@ -39,7 +42,7 @@ uint32_t narrow_hash(RingView bytes) {
 }
 
 FileHandle open_buffered(const std::string& path, std::span<char> buffer) {
-    FileHandle file = file_open(path, "wb");
+    FileHandle file = file_open_any_kind(path, "wb");
     if (file) std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
     return file;
 }
@@ -52,12 +55,29 @@ bool close_if_open(FileHandle& file) {
     return !file || file_close(std::move(file));
 }
 
-// A source that is not there is no failure: a player need not have saved any settings yet.
+// The note "DESTINATION.unread" that takes the place of a copy whose source is there but cannot be read.
+bool note_unread(const std::string& source_path, const std::string& destination_path, const char* why) {
+    const std::string note = text_format("%s could not be read: %s\n", source_path.c_str(), why);
+    return file_write_whole(destination_path + kUnreadSuffix, text_bytes(note));
+}
+
+// A source that is not there is no failure: a player need not have saved any settings yet. Nor is one that is
+// there but cannot be read (no permission, a pipe, a folder, a device): a note says which file it was and
+// why.
 bool copy_sidecar(const ReplayWriter::Sidecar& sidecar) {
     const auto& [source_path, destination_path] = sidecar;
     if (source_path.empty()) return true;
-    const FileHandle source = file_open(source_path, "rb");
-    if (!source) return errno == ENOENT;
+    const FileHandle source = ReplayWriter::copies_wait_on_pipes.load(std::memory_order_relaxed)
+                                  ? file_open_any_kind(source_path, "rb")
+                                  : file_open(source_path, "rb");
+    if (!source) {
+        const int error = errno;
+        return error == ENOENT || note_unread(source_path, destination_path, file_failure_reason(error));
+    }
+    struct stat status {};
+    if (fstat(fileno(source.get()), &status) == 0 && !S_ISFIFO(status.st_mode))
+        if (const int kind = file_kind_error(status.st_mode))
+            return note_unread(source_path, destination_path, file_failure_reason(kind));
     FileHandle destination = file_open(destination_path, "wb");
     if (!destination) return false;
 
@@ -69,7 +89,7 @@ bool copy_sidecar(const ReplayWriter::Sidecar& sidecar) {
 
 bool write_sidecar(const ReplayWriter::Sidecar& sidecar) {
     const auto& [contents, path] = sidecar;
-    return file_write_whole(path, text_bytes(contents));
+    return file_write_whole_any_kind(path, text_bytes(contents));
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 
 namespace zorvat::diagnostics {
 
+// Added to a copied sidecar's name for the note that stands in for a source that could not be read.
+inline constexpr const char* kUnreadSuffix = ".unread";
+
 // --- segment_files.cpp ---
 
 // Every operation answers false when a file fails, or when one that it needs is not open.

@@ -53,9 +53,7 @@ std::vector<uint8_t> portable_pixmap(const uint32_t* pixels, uint64_t pixel_coun
 }
 
 Zip::Zip(const fs::path& path) {
-    out_ = file_open(FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                                         kFileDefaultPermissions)),
-                     "wb");
+    out_ = file_open(file_open_regular_descriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW), "wb");
     if (!out_) raise("cannot create diagnostic report");
 }
 

@@ -1,7 +1,9 @@
 """Usage: make_seeds.py FOLDER
 
-Writes small valid inputs for each fuzz target to FOLDER/TARGET, laid out as targets.h describes.
+Writes small valid inputs for each fuzz target to FOLDER/TARGET, laid out as targets.h describes, as
+seed-N; and the inputs that once did harm there, which the target must now refuse, as finding-N.
 """
+import base64
 import io
 import struct
 import sys
@@ -110,6 +112,21 @@ def save_state_seeds():
     yield struct.pack("<IB", 8, 2) + struct.pack("<I", 2)
 
 
+def save_state_findings():
+    # Bits flipped in the PPU record set its background pattern table to 179, and its neighbours' flags to
+    # more than 1.
+    yield bytes.fromhex("4c000808003b01b30808003b01b3ffd5ff0353ad3d000000")
+    # The pattern table alone, with rendering on and every other flag in range: the PPU record's data starts
+    # at 144092 in the target's block (the header, then CPU, HW, TIME, CART, CHRR and their heads), and the
+    # table lies 10 bytes into it, before greyscale, emphasis and the eight enables.
+    yield struct.pack("<IB", 144092 + 10, 2) + bytes([179, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1])
+    # Bits flipped across the CPU and machine records set the cycle count 13,139 short of where it wraps: the
+    # master time wrapped within the frame, and the picture renderer waited for it for good.
+    yield base64.b64decode(
+        "KAAAAAA3B/8tAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAACrAAAAn/7///////0AAAAAAAAAKAAAAAAIO/1RQ1OEQVRFqQAAKQAA"
+        "AAAAPwAAAAEAAAAAAAAAAADECwsLCwsLCwsL//9Un3cODg4ODg4OjQsLCwsLCwAA/w==")
+
+
 def replay(chunks, frames=1):
     area = b""
     for kind, payload in chunks:
@@ -153,3 +170,9 @@ if __name__ == "__main__":
         folder.mkdir(parents=True, exist_ok=True)
         for number, seed in enumerate(seeds):
             (folder / f"seed-{number}").write_bytes(seed)
+    findings = {
+        "save_state": save_state_findings(),
+    }
+    for target, inputs in findings.items():
+        for number, finding in enumerate(inputs):
+            Path(sys.argv[1], target, f"finding-{number}").write_bytes(finding)

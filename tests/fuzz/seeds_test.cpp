@@ -1,5 +1,5 @@
-// Keeps the fuzz targets working in builds without libFuzzer: every seed must be accepted, and damaged
-// copies of it must do no harm.
+// Keeps the fuzz targets working in builds without libFuzzer: every seed must be accepted, every earlier
+// finding refused, and damaged copies of either must do no harm.
 #include <gtest/gtest.h>
 
 #include "tests/fuzz/targets.h"
@@ -29,7 +29,9 @@ TEST(FuzzTargets, AcceptTheirSeedsAndSurviveDamagedOnes) {
     for (const auto& [target_name, target] : targets) {
         for (const auto& [seed_name, contents] : test::read_tree(corpus / target_name)) {
             const test::Bytes seed = test::bytes_of(contents);
-            EXPECT_TRUE(target(seed)) << target_name << "/" << seed_name;
+            // An input that once did harm is refused now.
+            const bool finding = seed_name.starts_with("finding-");
+            EXPECT_EQ(target(seed), !finding) << target_name << "/" << seed_name;
             for (int trial = 0; trial < 200; ++trial)
                 target(random.damaged(seed));
         }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,57 @@ TEST_F(SettingsFile, AFileWithoutSettingsIsNeverWrittenOver) {
     test::write_text(path, "");
     EXPECT_TRUE(cyc_settings_save(&settings, path.c_str(), nullptr));
     EXPECT_EQ(read(test::read_text(path)).volume, 1);
+}
+
+// A settings file that is there but cannot be read is named with the reason, the record keeps what it held,
+// and a save of changed settings leaves the file as it is. The reads run as a user whom mode 000 refuses.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    const std::string kept = "[Audio]\nVolume = 12\n";
+    struct Case {
+        const char* what;
+        bool folder;
+        const char* why;      // of the read
+        const char* save_why; // of the save that follows; null: it could not be read
+    };
+    const Case cases[] = {{"no permission", false, "Permission denied", nullptr},
+                          {"a folder", true, "is a folder, not a regular file", "not a regular file"}};
+    fs::permissions(folder.path(), fs::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        if (c.folder) {
+            fs::create_directory(path);
+        } else {
+            test::write_text(path, kept);
+            fs::permissions(path, fs::perms::none);
+        }
+        const fs::perms mode = fs::status(path).permissions();
+        const std::optional<std::string> seen = test::run_unprivileged([&] {
+            CycSettings settings = defaults();
+            settings.volume = 7;
+            bool loaded = true;
+            const std::string said = test::printed(
+                [&](FILE* errors) { loaded = cyc_settings_load(&settings, path.c_str(), errors, nullptr); });
+            settings.volume = 40;
+            const char* why = nullptr;
+            const bool saved = cyc_settings_save(&settings, path.c_str(), nullptr, &why);
+            return said + "loaded=" + std::to_string(loaded) + " saved=" + std::to_string(saved) +
+                   " why=" + (why ? why : "(none)");
+        });
+        ASSERT_TRUE(seen) << "no child as a user whom the file refuses";
+        const std::string why = c.save_why ? c.save_why : "it could not be read; it is left as it is";
+        EXPECT_EQ(*seen, "cannot read the settings file " + path + ": " + c.why +
+                             "; using the defaults\nloaded=0 saved=0 why=" + why);
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        EXPECT_THAT(test::file_names(folder.path()), ElementsAre("config.ini"));
+        if (c.folder) {
+            EXPECT_THAT(test::file_names(path), IsEmpty());
+        } else {
+            fs::permissions(path, fs::perms::owner_read);
+            EXPECT_EQ(test::read_text(path), kept);
+        }
+    }
 }
 
 TEST(SettingsPath, IsBesideTheProgram) {

@@ -10,13 +10,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "tests/support/files.h"
+#include "tests/support/planted_fonts.h"
 #include "tests/support/png_image.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
+#include "util/zip.h"
 
 using testing::HasSubstr;
 using testing::Not;
@@ -90,6 +94,45 @@ TEST_F(WindowRun, OpensAndReportsAnUncappedRun) {
     // The first run leaves a settings file and the slot folder beside the program.
     EXPECT_TRUE(fs::exists(folder / "bin/config.ini"));
     EXPECT_TRUE(fs::is_directory(folder / "bin/saves"));
+}
+
+// A shader the settings name that cannot be read is refused before the first picture, with a line that names
+// the file and why, and the run goes on with SDL's copy: a pipe read as a preset would hold the window.
+TEST_F(WindowRun, ShadersThatCannotBeReadAreRefusedAtOnce) {
+    auto fifo = [this](const char* name) { ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0) << name; };
+    const std::string missing = std::strerror(ENOENT);
+    const struct {
+        const char* setting;
+        std::function<void()> plant;
+        std::string reason;
+    } cases[] = {
+        {"p.glsl", [&] { fifo("p.glsl"); }, "p.glsl is a FIFO, not a regular file"},
+        {"p.glslp", [&] { fifo("p.glslp"); }, "p.glslp is a FIFO, not a regular file"},
+        {"q.glslp",
+         [&] {
+             fifo("pipe.glsl");
+             test::write_text(folder / "q.glslp", "shaders = 1\nshader0 = pipe.glsl\n");
+         },
+         "pipe.glsl is a FIFO, not a regular file"},
+        {"dir.glsl", [&] { fs::create_directory(folder / "dir.glsl"); },
+         "dir.glsl is a folder, not a regular file"},
+        {"gone.glsl", [] {}, "gone.glsl: " + missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        c.plant();
+        test::write_text(folder / "bin/config.ini", std::string("[Display]\nShader = ") + c.setting + "\n");
+        const test::ProcessResult result =
+            test::run_process({"timeout", "-s", "KILL", "60", program.string(), "lantern.nes", "--hidden",
+                               "--exit-after", "30"},
+                              {folder.path(),
+                               {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+                                "NESZORVAT_NO_LAUNCHER=1"}});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_THAT(result.out, HasSubstr(" frames=30 "));
+        EXPECT_THAT(result.err,
+                    HasSubstr("[Video shader] unavailable; using standard SDL output: " + c.reason + "\n"));
+    }
 }
 
 // The buttons of one script, as the virtual controller's and as the input script's lines.
@@ -216,6 +259,79 @@ TEST_F(WindowRun, AReadOnlyProgramFolderUsesTheUsersFolders) {
     EXPECT_TRUE(fs::is_regular_file(folder / "config/NESZorvat/launcher-window.ini"));
     EXPECT_TRUE(fs::is_directory(folder / "data/NESZorvat/mods/packages"));
     EXPECT_THAT(test::file_names(installed), testing::ElementsAre("neszorvat", "window_game"));
+}
+
+// Every file under `root` with its size and time of change, one line each, in order.
+std::vector<std::string> listing(const fs::path& root) {
+    std::vector<std::string> lines;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        std::string line = fs::relative(entry.path(), root).string();
+        if (entry.is_regular_file())
+            line += " " + std::to_string(entry.file_size()) + " " +
+                    std::to_string(entry.last_write_time().time_since_epoch().count());
+        lines.push_back(line);
+    }
+    std::ranges::sort(lines);
+    return lines;
+}
+
+// A copy installed by `cmake --install` keeps everything it writes in the user's folders, whoever runs it (as
+// root, access() lets it write into its own folder too): the settings, the saves, the launcher's files, the
+// mods and the session logs. Nothing under the prefix changes, and the launcher reads its font from the data
+// folder there.
+TEST_F(WindowRun, AnInstalledCopyWritesOnlyIntoTheUsersFolders) {
+    const fs::path prefix = folder / "prefix", home = folder / "home";
+    const test::ProcessResult install = test::run_process(
+        {CMAKE_FOR_TESTS, "--install", test::build_path("").string(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.exit_code, 0) << install.err;
+    ASSERT_TRUE(fs::is_regular_file(prefix / "share/neszorvat/assets/fonts/LatoLatin-Regular.ttf"));
+    EXPECT_FALSE(fs::exists(prefix / "bin/assets"));
+    const std::vector<std::string> before = listing(prefix);
+    fs::copy_file(test::program_path("battery_counter"), folder / "game.nes");
+    const std::vector<std::string> environment = {"HOME=" + home.string(),
+                                                  "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                                  "XDG_DATA_HOME=" + (home / "data").string(),
+                                                  "XDG_STATE_HOME=" + (home / "state").string(),
+                                                  "NESZORVAT_DIAGNOSTICS_DIR",
+                                                  "NESZORVAT_REPLAY_DIR",
+                                                  "SDL_AUDIODRIVER=dummy"};
+
+    std::vector<std::string> without_launcher = environment;
+    without_launcher.push_back("NESZORVAT_NO_LAUNCHER=1");
+    const test::ProcessResult game =
+        test::run_process({(prefix / "bin/neszorvat-interp").string(), "game.nes", "--hidden", "--uncapped",
+                           "--exit-after", "30"},
+                          {folder.path(), without_launcher});
+    EXPECT_EQ(game.exit_code, 0) << game.err;
+    EXPECT_TRUE(fs::is_regular_file(home / "config/NESZorvat/config.ini"));
+    const std::vector<std::string> saves = test::file_names(home / "data/NESZorvat/saves");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_THAT(saves[0], testing::MatchesRegex("game-[0-9A-F]{8}\\.sav"));
+    ASSERT_TRUE(fs::is_directory(home / "state/NESZorvat/diagnostics"));
+    EXPECT_THAT(test::file_names(home / "state/NESZorvat/diagnostics"),
+                testing::Contains(testing::MatchesRegex("neszorvat-.*\\.log")));
+
+    // Through the launcher, whose Play starts the game; strace tells which font file it opened.
+    const bool traced = system("command -v strace >/dev/null 2>&1") == 0;
+    if (!traced && getenv("CI")) ADD_FAILURE() << "strace is missing (tools/setup.sh installs it)";
+    std::vector<std::string> with_launcher = environment;
+    with_launcher.insert(with_launcher.end(), {"NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:3;play"});
+    std::vector<std::string> command = {(prefix / "bin/neszorvat").string(), "lantern.nes", "--hidden",
+                                        "--exit-after", "120"};
+    const fs::path trace = folder / "opens.txt";
+    if (traced) command.insert(command.begin(), {"strace", "-f", "-e", "trace=openat", "-o", trace.string()});
+    const test::ProcessResult played = test::run_process(command, {folder.path(), with_launcher});
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_THAT(played.out, HasSubstr(" frames=120 "));
+    EXPECT_TRUE(fs::is_regular_file(home / "config/NESZorvat/launcher-window.ini"));
+    EXPECT_TRUE(fs::is_regular_file(home / "config/NESZorvat/rom.cfg"));
+    EXPECT_TRUE(fs::is_directory(home / "data/NESZorvat/mods/packages"));
+    const std::string font = (prefix / "share/neszorvat/assets/fonts/LatoLatin-Regular.ttf").string();
+    if (traced) {
+        EXPECT_NE(test::read_text(trace).find(font), std::string::npos) << font << " was not opened";
+    }
+
+    EXPECT_EQ(listing(prefix), before);
 }
 
 // The window_game probe works the quick slot and the window through the record the menus keep.
@@ -390,6 +506,27 @@ TEST_F(WindowLauncher, TheLauncherSwitchOpensItOverTheSetting) {
     EXPECT_THAT(test::read_text(folder / "bin/config.ini"), HasSubstr("[Launcher]\nSkipLauncher = 1\n"));
 }
 
+// The launcher's UI font damaged, or something other than a file at its name: the launcher opens with ImGui's
+// built-in font and one line says which file it could not use and why.
+TEST_F(WindowLauncher, AFontItCannotUseLeavesItTheBuiltInFont) {
+    const test::Bytes sound = test::read_bytes(test::build_path("assets/fonts/LatoLatin-Regular.ttf"));
+    const fs::path fonts = folder / "bin/assets/fonts", at = fonts / "LatoLatin-Regular.ttf";
+    for (const test::PlantedFont& kind : test::planted_fonts()) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(fonts);
+        fs::create_directories(fonts);
+        kind.plant(at, sound);
+        const test::ProcessResult shown =
+            test::run_process({"timeout", "-s", "KILL", "60", program.string()},
+                              {folder.path(),
+                               {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+                                "NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:5;quit"}});
+        EXPECT_EQ(shown.exit_code, 0) << shown.err;
+        EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
+        test::expect_one_font_line(shown.err, at, kind);
+    }
+}
+
 // A size file or a box art that is a pipe would hold the launcher before its first frame: it is left out.
 TEST_F(WindowLauncher, PipesInPlaceOfItsFilesAreLeftOut) {
     fs::create_directories(folder / "bin/assets/img");
@@ -403,6 +540,87 @@ TEST_F(WindowLauncher, PipesInPlaceOfItsFilesAreLeftOut) {
     EXPECT_EQ(shown.exit_code, 0) << shown.err;
     EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
     EXPECT_TRUE(fs::is_fifo(folder / "bin/assets/img/boxart.tga"));
+}
+
+// A file of the program's that is there but cannot be read is named once with the reason; the run goes on
+// with the defaults and plays, the file keeps its bytes and its mode, and the replay archive holds a note in
+// place of the copy of a settings file it could not read. The program runs as a user whom mode 000 refuses.
+TEST_F(WindowLauncher, UnreadableFilesAreNamedOnceAndLeftAsTheyAre) {
+    struct Case {
+        const char* name;
+        std::string before, after; // the line on standard error: before the file's path, and after it
+        bool play = true;          // the image named and played; else the launcher looks for one and closes
+    };
+    const Case cases[] = {
+        {"config.ini", "cannot read the settings file ", ": Permission denied; using the defaults"},
+        {"keybinds.ini", "cannot read ", ": Permission denied; its Zapper keys are not used"},
+        {"launcher-window.ini", "[launcher] Left ", " as it is: Permission denied"},
+        {"rom.cfg", "[launcher] Left ", " as it is: Permission denied"},
+        {"rom.cfg", "[launcher] Could not read ", ": Permission denied", false},
+    };
+    const std::string kept = "[Zapper]\nMouse = 0\n";
+    // Each case ends at its first failed assertion, and the next one still runs.
+    const auto check = [&](const Case& c) {
+        const test::TempDir here, replays;
+        fs::create_directory(here / "bin");
+        fs::copy_file(program, here / "bin/neszorvat");
+        fs::copy_file(test::program_path("lantern"), here / "lantern.nes");
+        for (const fs::path& open : {here.path(), here / "bin", replays.path()})
+            fs::permissions(open, fs::perms::all);
+        const fs::path file = fs::canonical(here / "bin") / c.name;
+        test::write_text(file, kept);
+        fs::permissions(file, fs::perms::none);
+
+        std::vector<std::string> command = test::unprivileged_wrapper();
+        command.insert(command.end(), {"timeout", "60", (here / "bin/neszorvat").string()});
+        if (c.play) command.push_back("lantern.nes");
+        command.insert(command.end(), {"--exit-after", "60", "--hidden"});
+        const test::ProcessResult played =
+            test::run_process(command, {here.path(),
+                                        {"NESZORVAT_DIAGNOSTICS_DIR=" + replays.path().string(),
+                                         "SDL_AUDIODRIVER=dummy", "NESZORVAT_NO_LAUNCHER",
+                                         c.play ? "LNG_SCRIPT=wait:3;play" : "LNG_SCRIPT=wait:3;quit"}});
+        EXPECT_EQ(played.exit_code, 0) << played.err;
+        EXPECT_EQ(played.out.find(c.play ? " frames=60 " : " frames=") != std::string::npos, c.play)
+            << played.out;
+        std::vector<std::string> naming;
+        std::istringstream lines(played.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(file.string()) != std::string::npos) naming.push_back(line);
+        EXPECT_THAT(naming, testing::ElementsAre(c.before + file.string() + c.after)) << played.err;
+
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+        fs::permissions(file, fs::perms::owner_read);
+        EXPECT_EQ(test::read_text(file), kept);
+        if (!c.play) return;
+
+        std::vector<fs::path> archives;
+        for (const auto& entry : fs::directory_iterator(replays.path()))
+            if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+        ASSERT_EQ(archives.size(), 1u) << played.err;
+        const test::Bytes bytes = test::read_bytes(archives[0]);
+        std::vector<zorvat::mods::ZipEntry> entries;
+        std::string error;
+        ASSERT_TRUE(zorvat::mods::parse_zip(bytes, entries, &error)) << error;
+        const test::TempDir staging;
+        ASSERT_TRUE(zorvat::mods::extract_zip(bytes, entries, staging.path(), &error)) << error;
+        const std::map<std::string, std::string> members = test::read_tree(staging.path());
+        std::vector<std::string> settings_members;
+        for (const auto& [name, text] : members)
+            if (name.find(".config.ini") != std::string::npos) settings_members.push_back(name);
+        ASSERT_EQ(settings_members.size(), 1u);
+        const bool unread = c.name == std::string("config.ini");
+        EXPECT_EQ(settings_members[0].ends_with(".cycreplay.config.ini.unread"), unread)
+            << settings_members[0];
+        if (unread) {
+            EXPECT_EQ(members.at(settings_members[0]),
+                      file.string() + " could not be read: Permission denied\n");
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.play ? "" : ", no image named"));
+        check(c);
+    }
 }
 
 } // namespace

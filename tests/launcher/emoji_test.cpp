@@ -3,8 +3,12 @@
 
 #include <stb_image_write.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +17,7 @@
 #include "launcher/services/zorvat_emoji_text.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/random_data.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -276,6 +281,63 @@ TEST(EmojiFreeType, DrawsOneCodePointInColourAndSaysNoneWithoutTheFont) {
     zorvat_emoji_freetype_use_font("/nonexistent/emoji.ttf");
     EXPECT_STREQ(zorvat_emoji_backend_name(), "none");
     EXPECT_EQ(zorvat_emoji_render(smile.data(), smile.size(), 18, &bitmap), 0);
+    zorvat_emoji_freetype_use_font(nullptr);
+}
+
+// A colour-emoji font that is damaged or not a file at all is checked before FreeType opens it: the flag
+// sheet alone draws, and one line says which file and why.
+TEST(EmojiFreeType, ADamagedOrSpecialFontLeavesTheSheetAloneWithOneLine) {
+    const char* font = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    if (!std::filesystem::exists(font)) {
+        ASSERT_FALSE(test::running_in_ci()) << font << " is missing; run tools/setup.sh";
+        GTEST_SKIP() << font << " is missing (fonts-noto-color-emoji)";
+    }
+    const test::Bytes sound = test::read_bytes(font);
+    auto cut = [&](size_t keep) {
+        return [&sound, keep](const std::filesystem::path& at) {
+            test::write_bytes(at, std::span(sound).first(std::min(keep, sound.size())));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        std::string reason; // empty: some damage of the tables
+    } cases[] = {
+        {"cut to 12 bytes", cut(12), "ends inside its table directory"},
+        {"cut to 3000 bytes", cut(3000), "has its table "},
+        {"cut to half", cut(sound.size() / 2), "has its table "},
+        {"5 MB of random bytes",
+         [](const std::filesystem::path& at) { test::write_bytes(at, test::Random(3).bytes(5'000'000)); },
+         "is not a TrueType or OpenType font"},
+        {"no bytes", [](const std::filesystem::path& at) { test::write_bytes(at, {}); }, "is empty"},
+        {"a FIFO", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         "is a FIFO, not a regular file"},
+        {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+         "is a folder, not a regular file"},
+        {"a link to a FIFO",
+         [](const std::filesystem::path& at) {
+             ASSERT_EQ(mkfifo((at.parent_path() / "pipe").c_str(), 0600), 0);
+             std::filesystem::create_symlink("pipe", at);
+         },
+         "is a FIFO, not a regular file"},
+    };
+    const std::string smile = text_of({0x1F600});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        const std::filesystem::path at = folder / "NotoColorEmoji.ttf";
+        c.plant(at);
+        zorvat_emoji_freetype_use_font(at.c_str());
+        testing::internal::CaptureStderr();
+        const std::string backend = zorvat_emoji_freetype_name();
+        ZorvatEmojiBitmap bitmap{};
+        EXPECT_EQ(zorvat_emoji_render_freetype(smile.data(), smile.size(), 18, &bitmap), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(backend, "none");
+        EXPECT_TRUE(err.starts_with("[Fonts] Could not use " + at.string() + ": it " + c.reason)) << err;
+        EXPECT_TRUE(err.ends_with("; only the flag sheet draws emoji\n")) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
     zorvat_emoji_freetype_use_font(nullptr);
 }
 

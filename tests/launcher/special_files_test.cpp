@@ -1,22 +1,29 @@
 // The files the launcher's stores read and write, met with what a user or another program may have left at
 // their names: a pipe, a link to a device, a folder, a link planted at a temporary name, a full disk, a kill
 // in the middle of a write. Each case runs the probes as child processes under a time limit.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
+#include "util/file.h"
 
 namespace {
 
@@ -109,11 +116,51 @@ TEST(SpecialFiles, EveryBindingStoreSkipsAFileThatIsNotRegularAndLeavesIt) {
             const Outcome done = run({probe(), "store", id, file.string(), "set", "0", "0", "4"});
             expect_within_time(done, what);
             EXPECT_EQ(done.result.exit_code, 0) << what << "\n" << done.result.err;
-            EXPECT_NE(done.result.err.find(file.string() + ": not a regular file\n"), std::string::npos)
+            const size_t said = done.result.err.find(file.string() + ": is a ");
+            EXPECT_NE(said, std::string::npos) << what << "\n" << done.result.err;
+            EXPECT_NE(done.result.err.find(", not a regular file\n", said), std::string::npos)
                 << what << "\n"
                 << done.result.err;
             EXPECT_EQ(snapshot(dir.path()), before) << what;
         }
+    }
+}
+
+// A binding file that is there but cannot be read is the user's: no store replaces it with its defaults.
+// Each says so once for the read and at most once for the write it left out. The probe runs as a user whom
+// mode 000 refuses.
+TEST(SpecialFiles, EveryBindingStoreLeavesAFileThatCannotBeRead) {
+    const std::string kept = "[player1]\nup = W\n";
+    for (const char* id : {"nes", "psx", "snes", "n64", "genesis", "gb", "generic"}) {
+        SCOPED_TRACE(id);
+        const test::TempDir dir;
+        fs::permissions(dir.path(), fs::perms::all);
+        const fs::path file = dir / "keybinds.ini";
+        test::write_text(file, kept);
+        fs::permissions(file, fs::perms::none);
+
+        std::vector<std::string> command = test::unprivileged_wrapper();
+        command.insert(command.end(), {probe(), "store", id, file.string(), "set", "0", "0", "4"});
+        const Outcome done = run(command);
+        expect_within_time(done, id);
+        EXPECT_EQ(done.result.exit_code, 0) << done.result.err;
+        int reads = 0, writes = 0;
+        std::istringstream lines(done.result.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(file.string()) == std::string::npos) continue;
+            if (line == "[Keybinds] Could not read " + file.string() + ": Permission denied")
+                ++reads;
+            else if (line == "[Keybinds] Left " + file.string() + " as it is: Permission denied")
+                ++writes;
+            else
+                ADD_FAILURE() << line;
+        }
+        EXPECT_EQ(reads, 1) << done.result.err;
+        EXPECT_LE(writes, 1) << done.result.err;
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+        fs::permissions(file, fs::perms::owner_read);
+        EXPECT_EQ(test::read_text(file), kept);
+        EXPECT_EQ(test::file_names(dir.path()), std::vector<std::string>{"keybinds.ini"});
     }
 }
 
@@ -133,9 +180,11 @@ TEST(SpecialFiles, EveryOtherInputOfTheLauncherIsSkippedWhenNotRegular) {
                 run({probe(), "read", kind, in_folder ? dir.path().string() : file.string()});
             expect_within_time(done, what);
             EXPECT_EQ(done.result.exit_code, 0) << what << "\n" << done.result.err;
-            EXPECT_NE(done.result.err.find(file.string() + ": not a regular file\n"), std::string::npos)
-                << what << "\n"
-                << done.result.err;
+            // Each says what the name holds instead ("... is a FIFO, not a regular file").
+            const std::string said = !strcmp(kind, "emoji-font")
+                                         ? "[Fonts] Could not use " + file.string() + ": it is "
+                                         : file.string() + ": is a ";
+            EXPECT_NE(done.result.err.find(said), std::string::npos) << what << "\n" << done.result.err;
             if (in_folder) {
                 EXPECT_NE(done.result.err.find("Left " + file.string() + " as it is"), std::string::npos)
                     << what;
@@ -204,16 +253,21 @@ TEST(SpecialFiles, ASaveRemovesTheTemporaryFileThatAKilledSaveLeft) {
     const fs::path profiles = dir / "profiles" / "nes";
     fs::create_directories(profiles);
     test::write_text(dir / "keybinds.ini", "[player1]\nup = W\n");
-    const fs::path left = profiles / "Alpha.ini.tmp-0badf00d";
-    test::write_text(left, "[player1]\nup = ");
-    fs::last_write_time(left, fs::last_write_time(left) - std::chrono::hours(1));
+    // Left by killed saves of this profile and of another, and one that a live save holds.
+    for (const char* name : {"Alpha.ini.tmp-0badf00d", "Beta.ini.tmp-12345678", "Gamma.ini.tmp-abcdef01"}) {
+        const fs::path left = profiles / name;
+        test::write_text(left, "[player1]\nup = ");
+        fs::last_write_time(left, fs::last_write_time(left) - std::chrono::hours(1));
+    }
+    const FileDescriptor live(open((profiles / "Gamma.ini.tmp-abcdef01").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(live.get(), LOCK_EX), 0);
 
     const Outcome done = run({probe(), "kbp", "--system", "nes", "--keybinds",
                               (dir / "keybinds.ini").string(), "save", "1", "Alpha"},
                              Disk::kRoom, {"ZORVAT_UI_KEYBOARD_PROFILES_DIR=" + (dir / "profiles").string()});
     expect_within_time(done, "a left temporary file");
     EXPECT_EQ(done.result.out, "result=0\n");
-    EXPECT_EQ(test::file_names(profiles), std::vector<std::string>{"Alpha.ini"});
+    EXPECT_EQ(test::file_names(profiles), (std::vector<std::string>{"Alpha.ini", "Gamma.ini.tmp-abcdef01"}));
 }
 
 // Three programs save one profile at once, again and again: each save succeeds and the file is always one
@@ -305,6 +359,50 @@ TEST(SpecialFiles, ACardIsCreatedWholeOrNotAtAllAndARefusalIsShown) {
             EXPECT_EQ(fs::file_size(card), kCardSize) << what;
         }
     }
+}
+
+// The folder that the card's name leads into is missing or is no folder: the message says which.
+TEST(SpecialFiles, ACardInAFolderThatIsNotThereSaysWhy) {
+    const auto planted = [](test::Planted kind) {
+        return [kind](const fs::path& at) { test::plant(at, kind); };
+    };
+    const auto made = [](Planted kind) { return [kind](const fs::path& at) { make(at, kind); }; };
+    const std::tuple<const char*, std::function<void(const fs::path&)>, const char*> cases[] = {
+        {"nothing", made(Planted::kNone), "its folder does not exist"},
+        {"dangling link", made(Planted::kDanglingLink), "its folder does not exist"},
+        {"FIFO", made(Planted::kPipe), "its folder's name is taken by something other than a folder"},
+        {"link to a device", planted(test::Planted::kLinkToDevice),
+         "its folder's name is taken by something other than a folder"},
+        {"file", made(Planted::kFile), "its folder's name is taken by something other than a folder"},
+    };
+    for (const auto& [what, setup, why] : cases) {
+        const test::TempDir dir;
+        setup(dir / "missing");
+        const auto before = snapshot(dir.path());
+        const Outcome done = run({probe(), "card", "--system", "psx", "0", (dir / "missing/c.mcd").string()});
+        expect_within_time(done, what);
+        EXPECT_NE(done.result.out.find(
+                      std::string("card_messages[0]=The memory card could not be created: ") + why + ".\n"),
+                  std::string::npos)
+            << what << "\n"
+            << done.result.out;
+        EXPECT_EQ(snapshot(dir.path()), before) << what;
+    }
+}
+
+// Creating a card clears what killed creations of any card of the folder left, but not a live one's file.
+TEST(SpecialFiles, ACardClearsTheTemporariesThatKilledCreationsLeft) {
+    const test::TempDir dir;
+    for (const char* name : {"c.mcd.tmp-0123abcd", "other.mcd.tmp-89abcdef", "live.mcd.tmp-0badf00d"}) {
+        test::write_text(dir / name, "left by a kill");
+        fs::last_write_time(dir / name, fs::last_write_time(dir / name) - std::chrono::hours(1));
+    }
+    const FileDescriptor live(open((dir / "live.mcd.tmp-0badf00d").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(live.get(), LOCK_EX), 0);
+    const Outcome done = run({probe(), "card", "--system", "psx", "0", (dir / "new.mcd").string()});
+    expect_within_time(done, "a new card");
+    EXPECT_NE(done.result.out.find("card_fresh[0]=1\n"), std::string::npos) << done.result.out;
+    EXPECT_EQ(test::file_names(dir.path()), (std::vector<std::string>{"live.mcd.tmp-0badf00d", "new.mcd"}));
 }
 
 // --- Packages

@@ -18,6 +18,7 @@
 #include "launcher/window/launcher_theme.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/files.h"
+#include "tests/support/probe_output.h"
 #include "tests/support/ui_harness.h"
 
 namespace fs = std::filesystem;
@@ -265,6 +266,40 @@ TEST(HomeOffscreen, AVerifiedImageAWrongOneItsReportAndPlaysTooltip) {
     page.ui.frames(3, page.draw());
     EXPECT_NE(page.ui.texts().find(std::string(headline) + "\n" + model->rom_report), std::string::npos)
         << page.ui.texts();
+}
+
+// Pixels of the footer (the display's last 90 rows, right half) in the focus ring's teal, drawn smoothed:
+// green and blue well over red, which nothing else there has.
+int ring_pixels(const test::UiCapture& shot) {
+    int count = 0;
+    for (int y = shot.height - 90; y < shot.height; ++y)
+        for (int x = shot.width / 2; x < shot.width; ++x) {
+            const uint32_t p = shot.pixel(x, y);
+            const int red = int(p >> 24), green = int(p >> 16 & 0xFF), blue = int(p >> 8 & 0xFF);
+            count += green - red > 40 && blue - red > 40;
+        }
+    return count;
+}
+
+// Play, focused while it is enabled, keeps the focus when its image is refused but no longer wears the ring.
+TEST(HomeOffscreen, APlayDisabledUnderTheFocusWearsNoRing) {
+    TwoImages images;
+    Model& model = images.model;
+    HomePage page(model.get());
+    ASSERT_TRUE(page.ui.ok()) << page.ui.error();
+    const uint32_t teal = test::rgb_of(page.theme.focus_ring);
+    ASSERT_GT(int(teal >> 8 & 0xFF) - int(teal >> 16), 60) << std::hex << teal;
+
+    launcher_model_set_rom(model.get(), (images.dir / "good.nes").c_str());
+    page.ui.frames(3, page.draw());
+    const ImGuiID play = page.ui.id_of("Footer/##play");
+    ASSERT_EQ(GImGui->NavId, play);
+    EXPECT_GT(ring_pixels(page.ui.frame_and_capture(page.draw())), 100);
+
+    launcher_model_set_rom(model.get(), (images.dir / "wrong.nes").c_str());
+    page.ui.frames(2, page.draw());
+    EXPECT_EQ(GImGui->NavId, play);
+    EXPECT_EQ(ring_pixels(page.ui.frame_and_capture(page.draw())), 0);
 }
 
 // The width of the child window whose name holds `part` in the last frame, 0 when there was none.

@@ -153,6 +153,60 @@ TEST_F(HomeWindow, AWrongImageShowsItsReportWhichCopyDetailsPutsOnTheClipboard) 
     EXPECT_GT(find_colour(picture, {game.x, game.y, game.w, game.h}, rgb_of(theme.warn), 1).count, 0);
 }
 
+// Return while the player name's field has the keyboard leaves the page as it is; the same port starts the
+// game from Return once Escape took the focus from Play.
+TEST_F(HomeWindow, ReturnInATextFieldDoesNotStartTheGame) {
+    REQUIRE_DISPLAY();
+    const std::string port = "system_name = NINTENDO DS\ntitle = Lantern\nidentity_offered = 1\n";
+    const std::string image = (dir / "good.nes").string();
+    test::PortProbe p{
+        port, 1280, 720, "", {"--image", image}, "wait:3;type:@##identity_name=Ann;key:Return;wait:10"};
+    test::ProcessResult r = test::run_port_probe(dir.path(), p);
+    EXPECT_NE(r.out.find("ui: type:@##identity_name=Ann ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ui: wait:10 ok"), std::string::npos) << r.out;
+    EXPECT_EQ(test::probe_value(r.out, "launch_state"), "0") << r.out;
+    EXPECT_EQ(r.out.find("\nout=" + image), std::string::npos) << r.out;
+
+    // The launch ends the window while the steps still wait for frames, so the exit code is not looked at.
+    p.steps = "wait:3;key:Escape;key:Return;wait:10";
+    r = test::run_port_probe(dir.path(), p);
+    EXPECT_NE(r.out.find("\nout=" + image + "\n"), std::string::npos) << r.out;
+}
+
+// A disabled Play wears no focus ring: at the first start (no image) and for an image the port refuses. An
+// enabled one, which has the focus from the start, does.
+TEST_F(HomeWindow, OnlyAnEnabledPlayWearsTheFocusRing) {
+    REQUIRE_DISPLAY();
+    const struct {
+        const char* image;
+        bool ring;
+    } cases[] = {{"", false}, {"wrong.nes", false}, {"good.nes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image[0] ? c.image : "no image");
+        const std::string shot = (dir / "ring.png").string();
+        test::ProcessResult r =
+            run(1280, c.image[0] ? (dir / c.image).string() : "", "", "wait:5;shot:" + shot);
+        ASSERT_NE(r.out.find("ui: shot:" + shot + " ok"), std::string::npos) << r.out << r.err;
+        const test::Picture picture = test::read_png(shot);
+        // Play stands at the right end of the footer's band, the window's last 100 pixels. The ring is the
+        // theme's teal drawn smoothed over the dark band and the red body, so its pixels are those whose
+        // green and blue stand well over their red: nothing else in the band is teal.
+        const uint32_t teal = rgb_of(theme.focus_ring);
+        ASSERT_GT(int(teal >> 8 & 0xFF) - int(teal >> 16), 60) << std::hex << teal;
+        int ring = 0;
+        for (int y = picture.height - 100; y < picture.height; ++y)
+            for (int x = picture.width / 2; x < picture.width; ++x) {
+                const uint32_t p = picture.at(x, y);
+                const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
+                ring += green - red > 40 && blue - red > 40;
+            }
+        if (c.ring)
+            EXPECT_GT(ring, 100);
+        else
+            EXPECT_EQ(ring, 0);
+    }
+}
+
 // An idle home page opens no file per frame: over 100 and over 300 frames it opens the same files, once the
 // first run has written what a first run writes. glibc reads the processor list once for each thread's
 // memory arena, and the number of threads (the GL rasteriser's among them) is not the page's, so that

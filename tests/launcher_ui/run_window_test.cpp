@@ -125,6 +125,22 @@ TEST_F(LauncherRunWindow, ReturnOnTheHomePageStartsTheGame) {
     }
 }
 
+// Return presses Play once nothing has the keyboard: after Escape took the focus from Play, after a click on
+// an empty part of the page (under the player panel), which leaves nothing focused, and after one on the
+// footer's empty band left of Play, which leaves Play focused with the navigation cursor hidden, where 1.86
+// activates nothing.
+TEST_F(LauncherRunWindow, ReturnStartsTheGameOnceNothingHasTheKeyboard) {
+    REQUIRE_DISPLAY();
+    const std::string game = image();
+    for (const char* before : {"key:escape", "click:600,600", "click:600,830"}) {
+        test::ProcessResult r =
+            run({"--provider", "ok", "--image", game},
+                {std::string("LNG_SCRIPT=wait:5;") + before + ";wait:3;key:Return;wait:30;quit"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("result=0 out=[" + game + "] ", 0), 0u) << before << "\n" << r.out << r.err;
+    }
+}
+
 TEST_F(LauncherRunWindow, PlayCommitsThroughTheProviderOrReportsItsRefusal) {
     REQUIRE_DISPLAY();
     test::ProcessResult r = run({}, {"LNG_SCRIPT=play"}); // no image: the gate refuses

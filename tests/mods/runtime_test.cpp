@@ -8,6 +8,7 @@
 #include "mods/mod_runtime.h"
 #include "tests/mods/fixtures.h"
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ TEST_F(Startup, GivesAMessageForFoldersAndFilesInTheWrongPlace) {
         [](const fs::path& path) { fs::create_directories(path); },
         [](const fs::path& path) { test::write_text(path, ""); },
         [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+        [](const fs::path& path) { test::plant(path, test::Planted::kDevice); },
+        [](const fs::path& path) { test::plant(path, test::Planted::kLinkToDevice); },
     };
     const struct {
         const char* name;
@@ -77,13 +80,17 @@ TEST_F(Startup, GivesAMessageForFoldersAndFilesInTheWrongPlace) {
     } cases[] = {
         {"state.toml", makers[0], "cannot read mod state"},
         {"state.toml", makers[2], "cannot read mod state"},
+        {"state.toml", makers[3], "cannot read mod state"}, // not as an empty file
+        {"state.toml", makers[4], "cannot read mod state"},
         {"packages", makers[1], "cannot create mods directory: Not a directory"},
         {"packages", makers[2], "cannot create mods directory: Not a directory"},
     };
     for (const auto& c : cases) {
         fs::create_directories(mods());
         c.make(mods() / c.name);
+        const std::string before = test::describe(mods() / c.name);
         expect_refused(c.message);
+        EXPECT_EQ(test::describe(mods() / c.name), before) << c.message;
         fs::remove_all(mods());
     }
 

@@ -5,6 +5,7 @@
 #include "mods/mod_catalog.h"
 #include "tests/mods/fixtures.h"
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 
 namespace {
 
@@ -164,9 +165,13 @@ TEST(ReadFile, TakesUpTo256MiB) {
     EXPECT_EQ(error, "cannot open " + (folder / "none").string());
     EXPECT_FALSE(read_file(folder.path(), bytes, &error));
     EXPECT_EQ(error, "cannot read " + folder.path().string());
+    // Neither waited on nor read as empty.
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
     EXPECT_FALSE(read_file(folder / "fifo", bytes, &error));
-    EXPECT_EQ(error, "archive is too large");
+    EXPECT_EQ(error, "cannot read " + (folder / "fifo").string() + ": is a FIFO, not a regular file");
+    test::plant(folder / "device", test::Planted::kDevice);
+    EXPECT_FALSE(read_file(folder / "device", bytes, &error));
+    EXPECT_EQ(error, "cannot read " + (folder / "device").string() + ": is a device, not a regular file");
 }
 
 TEST(PackageLookups, FindTheFirstInFileOrder) {

@@ -5,8 +5,10 @@
 
 #include "mods/mod_catalog.h"
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 #include "tests/support/test_data.h"
 #include "tests/util/system_faults.h"
+#include "util/file.h"
 
 namespace {
 
@@ -159,7 +161,25 @@ TEST(StateFile, PublishesWholeOrLeavesTheOldFile) {
 
     runtime.mods_root = root / "mods" / "state.toml"; // a file where the folder should be
     EXPECT_FALSE(write_state_file(runtime));
-    EXPECT_EQ(runtime.last_error, "cannot write mod state");
+    EXPECT_EQ(runtime.last_error, "cannot write mod state: Not a directory");
+}
+
+// What stands at "state.toml" and is no regular file is left as it is, and the message says what it is.
+TEST(StateFile, ReplacesOnlyARegularFile) {
+    for (const test::Planted planted :
+         {test::Planted::kLinkToFifo, test::Planted::kLinkToDevice, test::Planted::kFifo,
+          test::Planted::kDevice, test::Planted::kFolder}) {
+        const test::TempDir root;
+        Runtime runtime;
+        runtime.mods_root = root.path();
+        runtime.selection = two_packages();
+        test::plant(root / "state.toml", planted);
+        const std::string before = test::describe(root / "state.toml");
+        EXPECT_FALSE(write_state_file(runtime)) << test::name_of(planted);
+        EXPECT_EQ(runtime.last_error, std::string("cannot write mod state: ") +
+                                          file_failure_reason(test::read_error_of(planted)));
+        EXPECT_EQ(test::describe(root / "state.toml"), before) << test::name_of(planted);
+    }
 }
 
 } // namespace

@@ -200,6 +200,24 @@ TEST(ReplayArchiveFinish, AMissingLogLeavesOutOnlyTheLog) {
     EXPECT_FALSE(fs::exists(begun.partial));
 }
 
+// A settings file that could not be read at a segment's start left a note in place of its copy: the note is
+// packed after the checkpoint, where the copy would have been, and leaves the folder with the rest.
+TEST(ReplayArchiveFinish, TheNoteOfAnUnreadSettingsFileIsPacked) {
+    TempDir folder;
+    const Begun begun = begin(folder.path(), "s");
+    write_segment(begun.partial, "s", 1, false);
+    write_segment(begun.partial, "s", 2);
+    const std::string note = "/home/player/config.ini could not be read: Permission denied\n";
+    write_text(fs::path(begun.partial) / (stem("s", 1) + ".config.ini.unread"), note);
+    ASSERT_TRUE(cyc_archive_finish(begun.partial.c_str(), "s", 1, 2, nullptr));
+    const ReadBack back = read_back(folder / "s.zip");
+    EXPECT_THAT(names_of(back),
+                ElementsAre(stem("s", 1), stem("s", 1) + ".state", stem("s", 1) + ".config.ini.unread",
+                            stem("s", 2), stem("s", 2) + ".state", stem("s", 2) + ".config.ini"));
+    EXPECT_EQ(back.files.at(stem("s", 1) + ".config.ini.unread"), note);
+    EXPECT_FALSE(fs::exists(begun.partial));
+}
+
 TEST(ReplayArchiveFinish, RecordsAreUtf8FlaggedDatedAndDeflatedOnlyWhenSmaller) {
     TempDir folder;
     const Begun begun = begin(folder.path(), "s");

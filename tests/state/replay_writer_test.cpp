@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cinttypes>
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
 #include <gmock/gmock.h>
 
 #include "tests/state/writer_fixtures.h"
+#include "tests/support/process.h"
 #include "tests/support/scoped.h"
 #include "util/text.h"
 
@@ -195,6 +197,60 @@ TEST_F(ReplayWriterTest, CopiesWritesAndRemovesFilesBesideTheSegment) {
     EXPECT_EQ(read_text(path + ".c"), settings);
     EXPECT_EQ(read_text(path + ".d"), "text");
     EXPECT_EQ(read_text(path + ".e"), "");
+}
+
+// A file to copy that is there but cannot be read fails no recording: a note beside the segment says which
+// file it was and why. The writer runs as a user whom mode 000 refuses.
+TEST_F(ReplayWriterTest, ACopyThatCannotBeReadLeavesANoteInItsPlace) {
+    struct Source {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        const char* why; // in the note; null for none
+    };
+    const Source cases[] = {
+        {"no permission",
+         [](const fs::path& at) {
+             write_text(at, "[Audio]\nVolume = 12\n");
+             fs::permissions(at, fs::perms::none);
+         },
+         "Permission denied"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "is a folder, not a regular file"},
+        // Nothing ever writes into it: a copy that opened it for reading would wait for good.
+        {"a FIFO",
+         [](const fs::path& at) {
+             ASSERT_EQ(mkfifo(at.c_str(), kFileOwnerOnly), 0);
+             fs::permissions(at, fs::perms::all);
+         },
+         "is a FIFO, not a regular file"},
+        {"nothing", [](const fs::path&) {}, nullptr},
+    };
+    for (const Source& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir here;
+        fs::permissions(here.path(), fs::perms::all);
+        const fs::path source = here / "config.ini";
+        const std::string segment = here / "s";
+        c.plant(source);
+        const std::optional<std::string> error = test::run_unprivileged([&] {
+            std::unique_ptr<ReplayWriter> recorder = ReplayWriter::create(Format::kState);
+            const bool queued =
+                recorder->begin(segment, "header\n", {{source, segment + ".config.ini"}}, {}) &&
+                recorder->line("H 1\n");
+            const char* failed = recorder->shutdown();
+            return std::string(queued ? "" : "not queued ") + (failed ? failed : "");
+        });
+        ASSERT_TRUE(error) << "no child as a user whom the file refuses";
+        EXPECT_EQ(*error, "");
+        EXPECT_EQ(read_text(segment), "header\nH 1\n");
+        if (c.why) {
+            EXPECT_THAT(test::file_names(here.path()),
+                        ElementsAre("config.ini", "s", "s.config.ini.unread", "s.state"));
+            EXPECT_EQ(read_text(segment + ".config.ini.unread"),
+                      source.string() + " could not be read: " + c.why + "\n");
+        } else {
+            EXPECT_THAT(test::file_names(here.path()), ElementsAre("s", "s.state"));
+        }
+    }
 }
 
 TEST_F(ReplayWriterTest, FlushesBeforeAJobAndByItselfWhenIdle) {
@@ -391,9 +447,10 @@ TEST_F(ReplayWriterTest, AFileFailureStopsTheWriterForGood) {
          [&] {
              return writer->begin(path, "", {{path, nowhere}}, {});
          }},
-        {"copy from a folder",
+        {"copy onto a folder",
          [&] {
-             return writer->begin(path, "", {{folder.path(), path + ".a"}}, {});
+             fs::create_directories(path + ".a");
+             return writer->begin(path, "", {{path, path + ".a"}}, {});
          }},
         {"sidecar on a full disk",
          [&] {

@@ -38,8 +38,14 @@ inline bool eventually(const std::function<bool()>& condition) {
 // pipe that nobody has opened. Declare it after the writer, so that it lets go first.
 class StalledDisk {
 public:
-    StalledDisk() { EXPECT_EQ(mkfifo(pipe_.c_str(), kFileOwnerOnly), 0); }
-    ~StalledDisk() { release(); }
+    StalledDisk() {
+        EXPECT_EQ(mkfifo(pipe_.c_str(), kFileOwnerOnly), 0);
+        zorvat::diagnostics::ReplayWriter::copies_wait_on_pipes = true;
+    }
+    ~StalledDisk() {
+        release();
+        zorvat::diagnostics::ReplayWriter::copies_wait_on_pipes = false;
+    }
 
     zorvat::diagnostics::ReplayWriter::Sidecars sidecars(const std::string& destination = ".stall") const {
         return {{pipe_, destination}};

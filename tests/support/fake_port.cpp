@@ -558,6 +558,7 @@ const std::map<std::string, Setter>& keys() {
         SWITCH("aspect_bits", aspect_bits),
         SWITCH("solar_offered", solar_offered),
         SWITCH("virtual_stylus_offered", virtual_stylus_offered),
+        SWITCH("identity_offered", identity_offered),
         {"model_switch",
          [](FakePort& p, const std::string& v) {
              static const std::set<std::string> names = {"supersampling_offered", "antialiasing_offered",

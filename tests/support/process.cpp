@@ -1,9 +1,11 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -49,6 +51,46 @@ ProcessResult run_process(const std::vector<std::string>& command, const Process
         .out = read_text(streams / "out"),
         .err = read_text(streams / "err"),
     };
+}
+
+std::vector<std::string> unprivileged_wrapper() {
+    if (geteuid() != 0) return {};
+    return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+}
+
+std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
+    constexpr uid_t kNobody = 65534;
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(answer[0]);
+        close(answer[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        close(answer[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(kCannotExecute);
+        const std::string text = body();
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t count = write(answer[1], text.data() + done, text.size() - done);
+            if (count <= 0) _exit(kCannotExecute);
+            done += static_cast<size_t>(count);
+        }
+        _exit(0);
+    }
+    close(answer[1]);
+    std::string text;
+    char block[4096];
+    for (ssize_t count; (count = TEMP_FAILURE_RETRY(read(answer[0], block, sizeof block))) > 0;)
+        text.append(block, static_cast<size_t>(count));
+    close(answer[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
 }
 
 } // namespace test

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +22,16 @@ struct ProcessOptions {
 
 // Runs command[0] (looked up on PATH, no shell) and waits for it to end.
 ProcessResult run_process(const std::vector<std::string>& command, const ProcessOptions& options = {});
+
+// --- A user whom permissions refuse. Root reads a file of mode 000; CI runs as root.
+
+// What goes before a command so that it runs as such a user: as root, setpriv to "nobody" without groups;
+// nothing otherwise. The files and folders the command needs must be open to that user.
+std::vector<std::string> unprivileged_wrapper();
+
+// Runs `body` in a child process as such a user, and answers what it returned; null when the child could not
+// become "nobody" or ended without answering. The body runs in a forked copy of this process: nothing it
+// changes in memory comes back, and it must not use the test's assertions.
+std::optional<std::string> run_unprivileged(const std::function<std::string()>& body);
 
 } // namespace test

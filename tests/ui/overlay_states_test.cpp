@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdlib>
@@ -13,7 +15,9 @@
 
 #include "launcher/window/imgui_compat.h"
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 #include "tests/ui/overlay_fixture.h"
+#include "util/file.h"
 #include "util/sha1.h"
 
 namespace {
@@ -165,6 +169,104 @@ TEST_F(States, FailuresSayWhy) {
     EXPECT_STREQ(status, "\"state_panel\":\"closed\",\"state_slot\":1,\"rewind_count\":0,\"rewind_frame\":-1,"
                          "\"rewind_enabled\":true");
 }
+
+// Odd files at a slot's name and at its picture's, where the panel finds them by itself. Saving replaces none
+// of them and says so; opening the panel and loading neither wait nor give up the game; a slot that cannot
+// be read says why on one line of the log. Each attempt runs in a child, which may not hang the test.
+struct PlantedSlot : States, testing::WithParamInterface<test::Planted> {
+    const std::string slot = (folder / "saves/game.slot01.cycstate").string();
+    const test::TempDir logs;
+
+    void SetUp() override {
+        States::SetUp();
+        std::filesystem::create_directories(folder / "saves");
+        // "nobody" must reach the folder for the unreadable slot to be refused for its own sake.
+        for (const auto& at : {folder.path(), folder / "saves", logs.path()})
+            std::filesystem::permissions(at, std::filesystem::perms::all);
+        std::vector<uint32_t> frame(256 * 240, 0xFF336699);
+        cyc_state_ui_picture(frame.data(), 256, 240);
+    }
+
+    // Opens the panel on slot 1 and presses `key` there; true when the message is then `expected`. What the
+    // panel logs goes to "log" of `logs`.
+    test::ChildOutcome in_the_panel(SDL_Scancode code, std::string expected) const {
+        const std::string log = (logs / "log").string();
+        return test::run_in_child(
+            [&] {
+                const FileDescriptor err(open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+                dup2(err.get(), STDERR_FILENO);
+                cyc_state_ui_open(0);
+                for (int i = 0; i < 3; ++i)
+                    press(SDL_SCANCODE_UP);
+                press(code);
+                std::fflush(stderr);
+                return cyc_state_ui_message() == expected;
+            },
+            GetParam() == test::Planted::kUnreadable);
+    }
+};
+
+TEST_P(PlantedSlot, SavingReplacesOnlyARegularFileOrNothing) {
+    if (GetParam() == test::Planted::kUnreadable) GTEST_SKIP() << "a file that cannot be read is replaced";
+    const bool writes = GetParam() == test::Planted::kDanglingLink; // the file it leads to is made
+    for (const std::string& at : {slot, slot + ".thumb"}) {
+        test::plant(at, GetParam());
+        const std::string before = test::describe(at);
+        const bool at_the_slot = at == slot;
+        const test::ChildOutcome saved = in_the_panel(
+            SDL_SCANCODE_S, at_the_slot && !writes ? "Could not write this save slot" : "State saved");
+        EXPECT_TRUE(saved.finished) << at << " hung";
+        EXPECT_TRUE(saved.succeeded) << at << ": " << cyc_state_ui_message();
+        if (!writes) {
+            EXPECT_EQ(test::describe(at), before) << at;
+            const std::string log = test::read_text(logs / "log");
+            EXPECT_TRUE(!at_the_slot || log.find("Could not write " + slot) != std::string::npos) << log;
+        }
+        std::filesystem::remove_all(folder / "saves");
+        std::filesystem::create_directories(folder / "saves");
+        std::filesystem::permissions(folder / "saves", std::filesystem::perms::all);
+    }
+}
+
+TEST_P(PlantedSlot, OpeningAndLoadingNeitherWaitNorFail) {
+    // A good slot with an odd picture: the panel opens and the state loads, without its picture.
+    cyc_state_ui_open(0);
+    for (int i = 0; i < 3; ++i)
+        press(SDL_SCANCODE_UP);
+    press(SDL_SCANCODE_S);
+    cyc_state_ui_open(0); // closed again
+    ASSERT_TRUE(std::filesystem::is_regular_file(slot));
+    std::filesystem::remove(slot + ".thumb");
+    test::plant(slot + ".thumb", GetParam());
+    const test::ChildOutcome opened = in_the_panel(SDL_SCANCODE_RETURN, "State loaded");
+    EXPECT_TRUE(opened.finished) << "hung at the picture";
+    EXPECT_TRUE(opened.succeeded);
+
+    // An odd slot: nothing to load, and the reason in the log.
+    std::filesystem::remove_all(folder / "saves");
+    std::filesystem::create_directories(folder / "saves");
+    std::filesystem::permissions(folder / "saves", std::filesystem::perms::all);
+    test::plant(slot, GetParam());
+    const std::string before = test::describe(slot);
+    const test::ChildOutcome loaded = in_the_panel(SDL_SCANCODE_RETURN, "No readable state in this slot");
+    EXPECT_TRUE(loaded.finished) << "hung at the slot";
+    EXPECT_TRUE(loaded.succeeded);
+    EXPECT_EQ(test::describe(slot), before);
+    const std::string log = test::read_text(logs / "log");
+    if (GetParam() == test::Planted::kDanglingLink) {
+        EXPECT_EQ(log, "") << "an empty slot is no failure";
+    } else {
+        EXPECT_EQ(log, "[cyc states] Could not read " + slot + ": " +
+                           file_failure_reason(test::read_error_of(GetParam())) + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlot, testing::ValuesIn(test::kEveryPlanted),
+                         [](const testing::TestParamInfo<test::Planted>& param) {
+                             std::string name = test::name_of(param.param);
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 TEST_F(States, SlotGridMovesByItsColumnsAndStaysInside) {
     cyc_state_ui_open(0);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/support/files.h"
+#include "tests/support/planted_fonts.h"
 #include "tests/support/png_image.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
@@ -229,6 +230,29 @@ TEST_F(OverlayWindow, ClicksOnTheStatePanelsDoWhatTheirKeysDo) {
         EXPECT_NE(loaded, std::string::npos) << out;
         EXPECT_NE(resumed, std::string::npos) << out;
         EXPECT_TRUE(saved < closed && closed < loaded && loaded < resumed) << out;
+    }
+}
+
+// The save-state panel's font damaged, or something other than a file at its name: the panel opens with
+// ImGui's built-in font and one line says which file it could not use and why.
+TEST_F(OverlayWindow, AFontThePanelCannotUseLeavesItTheBuiltInFont) {
+    const test::Bytes sound = test::read_bytes(test::build_path("assets/fonts/LatoLatin-Regular.ttf"));
+    const fs::path fonts = folder / "bin/assets/fonts", at = fonts / "LatoLatin-Regular.ttf";
+    for (const test::PlantedFont& kind : test::planted_fonts()) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(fonts);
+        fs::create_directories(fonts);
+        kind.plant(at, sound);
+        // Under a time limit: a reader that waits on the pipe would hold the window for good.
+        const test::ProcessResult result = test::run_process(
+            {"timeout", "-s", "KILL", "60", (folder / "bin/neszorvat").string(), "lantern.nes", "--hidden",
+             "--uncapped", "--exit-after", "100000"},
+            {folder.path(),
+             {"NESZORVAT_DIAGNOSTICS_DIR=" + logs.path().string(), "SDL_AUDIODRIVER=dummy",
+              "NESZORVAT_NO_LAUNCHER=1", "NESZORVAT_UI_SCRIPT=wait:30;tap:F7;wait:3;tap:F7;wait:3;quit"}});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_THAT(result.out, HasSubstr("tap:F7\n"));
+        test::expect_one_font_line(result.err, at, kind);
     }
 }
 

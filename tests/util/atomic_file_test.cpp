@@ -1,5 +1,7 @@
 // Durable replacement: whatever goes wrong, the target is wholly old or wholly new.
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,20 +103,25 @@ TEST_F(AtomicFile, TakesTheLongestNameTheFolderTakes) {
     EXPECT_EQ(test::read_text(longest), "new");
 }
 
-// What a writer that was killed left: only its own user's, and only from before this process began.
+// What a writer that was killed left, for this target or another in the folder: only its own user's, only
+// from before this process began, and only what no live writer holds locked.
 TEST_F(AtomicFile, RemovesTheTemporariesThatAKilledRunLeft) {
     const auto backdate = [](const fs::path& path) {
         fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
     };
-    for (const char* name : {"save.tmp-0123abcd", "save.tmp-live0000", "other.tmp-0123abcd", "save.tmp-01"})
+    for (const char* name : {"save.tmp-0123abcd", "save.tmp-live0000", "other.tmp-0123abcd", "save.tmp-01",
+                             "c.mcd.tmp-89abcdef", "live.tmp-0badf00d", ".tmp-01234567"})
         test::write_text(folder / name, "left");
-    for (const char* name : {"save.tmp-0123abcd", "other.tmp-0123abcd", "save.tmp-01"})
+    for (const char* name : {"save.tmp-0123abcd", "other.tmp-0123abcd", "save.tmp-01", "c.mcd.tmp-89abcdef",
+                             "live.tmp-0badf00d", ".tmp-01234567"})
         backdate(folder / name);
+    const FileDescriptor live_writer(open((folder / "live.tmp-0badf00d").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(live_writer.get(), LOCK_EX), 0);
     test::write_text(folder / "save.tmp-fffffff0", "a writer of this process");
     EXPECT_TRUE(store("new"));
     EXPECT_THAT(test::read_tree(folder.path()),
-                ElementsAre(Pair("other.tmp-0123abcd", "left"), Pair("save", "new"),
-                            Pair("save.tmp-01", "left"),
+                ElementsAre(Pair(".tmp-01234567", "left"), Pair("live.tmp-0badf00d", "left"),
+                            Pair("save", "new"), Pair("save.tmp-01", "left"),
                             Pair("save.tmp-fffffff0", "a writer of this process"),
                             Pair("save.tmp-live0000", "left")));
 }
@@ -132,7 +139,9 @@ TEST_F(AtomicFile, RefusesWhatCannotBeWritten) {
     EXPECT_FALSE(zorvat_atomic_file_store("", "new", 3));
     EXPECT_FALSE(zorvat_file_create_exclusive((folder / "no data").c_str(), nullptr, 3));
     EXPECT_EQ(zorvat_atomic_file_begin((folder / "absent/save").c_str(), 3), nullptr);
-    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(zorvat_atomic_file_begin_create((folder / "save/card").c_str(), 3), nullptr);
+    EXPECT_EQ(errno, ENOTDIR);
 
     fs::create_directory(folder / "folder");
     EXPECT_FALSE(zorvat_atomic_file_store((folder / "folder").c_str(), "new", 3));

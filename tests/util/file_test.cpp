@@ -2,7 +2,12 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <tuple>
+
+#include "tests/support/planted.h"
 #include "tests/support/random_data.h"
+#include "util/atomic_file.h"
 #include "util/file.h"
 
 namespace {
@@ -16,8 +21,10 @@ TEST(File, ReadsAllUpToTheLimit) {
     EXPECT_EQ(file_read_all(folder / "file", contents.size()), contents);
     EXPECT_THAT(file_read_all("/proc/self/status"), testing::Optional(testing::Not(testing::IsEmpty())));
 
-    const std::pair<fs::path, int> failures[] = {
-        {folder / "file", EFBIG}, {"/dev/zero", EFBIG}, {folder / "absent", ENOENT}, {folder.path(), EISDIR}};
+    const std::pair<fs::path, int> failures[] = {{folder / "file", EFBIG},
+                                                 {"/dev/zero", ENODEV},
+                                                 {folder / "absent", ENOENT},
+                                                 {folder.path(), EISDIR}};
     for (const auto& [path, expected] : failures) {
         const bool read = file_read_all(path, contents.size() - 1).has_value();
         const int reason = errno;
@@ -28,7 +35,7 @@ TEST(File, ReadsAllUpToTheLimit) {
 
 TEST(File, ClosingAStreamReportsLostWrites) {
     for (const size_t size : {1, 1 << 20}) { // lost at the close, and long before it
-        FileHandle full = file_open("/dev/full", "wb");
+        FileHandle full = file_open_any_kind("/dev/full", "wb");
         ASSERT_TRUE(full);
         std::fputs(std::string(size, 'x').c_str(), full.get());
         EXPECT_FALSE(file_close(std::move(full))) << size;
@@ -46,8 +53,157 @@ TEST(File, ADescriptorLivesAsLongAsItsLastOwner) {
     EXPECT_EQ(fcntl(number, F_GETFD), -1);
 }
 
+// What the plain calls meet where the program expects one of its own files. None waits, none replaces
+// what stands there, and each says what it found.
+class PlantedFile : public testing::TestWithParam<test::Planted> {
+protected:
+    PlantedFile() {
+        // "nobody" must reach the folder for the unreadable file to be refused for its own sake.
+        fs::permissions(folder.path(), fs::perms::all);
+        test::plant(at, GetParam());
+        before = test::describe(at);
+    }
+
+    test::ChildOutcome attempt(const std::function<bool()>& call) const {
+        return test::run_in_child(call, GetParam() == test::Planted::kUnreadable);
+    }
+
+    const test::TempDir folder;
+    const fs::path at = folder / "settings.ini";
+    std::string before;
+};
+
+TEST_P(PlantedFile, ReadersRefuseAtOnce) {
+    const std::pair<const char*, std::function<bool()>> readers[] = {
+        {"file_read_all", [&] { return file_read_all(at).has_value(); }},
+        {"file_open rb", [&] { return bool(file_open(at, "rb")); }},
+        {"file_open r+", [&] { return bool(file_open(at, "r+b")); }},
+        {"file_open_regular", [&] { return bool(file_open_regular(at)); }},
+    };
+    for (const auto& [name, read] : readers) {
+        const test::ChildOutcome outcome = attempt(read);
+        EXPECT_TRUE(outcome.finished) << name << " hung";
+        EXPECT_FALSE(outcome.succeeded) << name;
+        EXPECT_EQ(outcome.error, test::read_error_of(GetParam())) << name << ": " << strerror(outcome.error);
+        EXPECT_EQ(test::describe(at), before) << name;
+    }
+}
+
+TEST_P(PlantedFile, WritersReplaceOnlyARegularFileOrNothing) {
+    const std::string_view bytes = "new";
+    const auto commit_stream = [&] {
+        ZorvatAtomicFile* file = zorvat_atomic_file_begin(at.c_str(), bytes.size());
+        return zorvat_atomic_file_write(file, bytes.data(), bytes.size()) && zorvat_atomic_file_commit(file);
+    };
+    const auto overwrite_in = [&] {
+        const FileDescriptor opened_folder(open(folder.path().c_str(), O_RDONLY | O_DIRECTORY));
+        FileDescriptor file = file_overwrite_in(opened_folder, at.filename());
+        return file && file_write_all(file.get(), bytes.data(), bytes.size()) && file.close();
+    };
+    enum class Way { kInPlace, kReplacing, kNoLinks };
+    const std::tuple<const char*, Way, std::function<bool()>> writers[] = {
+        {"file_write_whole", Way::kInPlace, [&] { return file_write_whole(at, test::bytes_of(bytes)); }},
+        {"file_open wb", Way::kInPlace, [&] { return file_close(file_open(at, "wb")); }},
+        {"file_open ab", Way::kInPlace, [&] { return file_close(file_open(at, "ab")); }},
+        {"file_overwrite_in", Way::kNoLinks, overwrite_in},
+        {"zorvat_atomic_file_store", Way::kReplacing,
+         [&] { return zorvat_atomic_file_store(at.c_str(), bytes.data(), bytes.size()); }},
+        {"zorvat_atomic_file_begin", Way::kReplacing, commit_stream},
+    };
+    for (const auto& [name, way, write] : writers) {
+        int expected = test::read_error_of(GetParam());
+        if (GetParam() == test::Planted::kDanglingLink) expected = way == Way::kNoLinks ? ELOOP : 0;
+        if (GetParam() == test::Planted::kUnreadable && way == Way::kReplacing) expected = 0;
+        if (way == Way::kNoLinks &&
+            (GetParam() == test::Planted::kLinkToFifo || GetParam() == test::Planted::kLinkToDevice))
+            expected = ELOOP;
+
+        const test::ChildOutcome outcome = attempt(write);
+        EXPECT_TRUE(outcome.finished) << name << " hung";
+        EXPECT_EQ(outcome.succeeded, expected == 0) << name;
+        if (expected != 0) {
+            EXPECT_EQ(outcome.error, expected) << name << ": " << strerror(outcome.error);
+            EXPECT_EQ(test::describe(at), before) << name;
+        }
+        // A writer that may write leaves only the target, where the link leads if there is one.
+        std::error_code ignored;
+        if (expected == 0)
+            fs::remove(fs::read_symlink(at, ignored).empty() ? at : folder / fs::read_symlink(at));
+        if (expected == 0 && GetParam() == test::Planted::kUnreadable) test::plant(at, GetParam());
+        before = test::describe(at);
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_THAT(entry.path().filename().string(), testing::Not(testing::HasSubstr(".tmp-"))) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFile, testing::ValuesIn(test::kEveryPlanted),
+                         [](const testing::TestParamInfo<test::Planted>& param) {
+                             std::string name = test::name_of(param.param);
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST(File, AnOpenedRegularFileBlocksAsUsual) {
+    const test::TempDir folder;
+    test::write_text(folder / "file", "old bytes");
+    const FileHandle stream = file_open(folder / "file", "r+b");
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(fcntl(fileno(stream.get()), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(file_close(file_open(folder / "file", "wb")));
+    EXPECT_EQ(test::read_text(folder / "file"), "");
+}
+
+// The command line may name a pipe or a device, which reads and writes as it always did.
+TEST(File, TheAnyKindCallsTakePipesAndDevices) {
+    EXPECT_EQ(file_read_all_any_kind("/dev/zero", 10), std::nullopt);
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_THAT(file_read_all_any_kind("/dev/null"), testing::Optional(testing::IsEmpty()));
+    EXPECT_TRUE(file_write_whole_any_kind("/dev/null", test::bytes_of("x")));
+    EXPECT_TRUE(file_close(file_open_any_kind("/dev/null", "wb")));
+}
+
+TEST(File, SaysWhyInWords) {
+    EXPECT_STREQ(file_failure_reason(ESPIPE), "is a FIFO, not a regular file");
+    EXPECT_STREQ(file_failure_reason(EISDIR), "is a folder, not a regular file");
+    EXPECT_STREQ(file_failure_reason(ENODEV), "is a device, not a regular file");
+    EXPECT_STREQ(file_failure_reason(ENXIO), "is a socket, not a regular file");
+    EXPECT_STREQ(file_failure_reason(EACCES), strerror(EACCES));
+}
+
 TEST(File, FindsTheExecutablesFolder) {
     EXPECT_TRUE(fs::exists(executable_folder() / "util_tests"));
+    EXPECT_EQ(program_data_folder(), executable_folder()); // a test program is not installed
+}
+
+// A program's folder is an installed copy's when the data folder the install rules give it (with the default
+// install folders, ../share/neszorvat) holds the assets, and no CMakeCache.txt marks a build folder. Assets
+// beside the program do not decide it, so an install over an older one that left bin/assets still counts.
+TEST(File, AnInstalledProgramIsToldByItsDataFolder) {
+    const struct {
+        const char* what;
+        std::vector<const char*> folders, files;
+        bool installed;
+    } cases[] = {
+        {"installed", {"bin", "share/neszorvat/assets"}, {}, true},
+        {"installed over an older copy's bin/assets", {"bin/assets", "share/neszorvat/assets"}, {}, true},
+        {"a build folder", {"bin/assets"}, {"bin/CMakeCache.txt"}, false},
+        {"a build folder in a prefix",
+         {"bin/assets", "share/neszorvat/assets"},
+         {"bin/CMakeCache.txt"},
+         false},
+        {"a folder of its own", {"bin"}, {}, false},
+        {"a data folder without assets", {"bin", "share/neszorvat"}, {}, false},
+        {"assets that are a file", {"bin", "share/neszorvat"}, {"share/neszorvat/assets"}, false},
+        {"another program's data", {"bin", "share/other/assets"}, {}, false},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir root;
+        for (const char* folder : c.folders)
+            fs::create_directories(root / folder);
+        for (const char* file : c.files)
+            test::write_text(root / file, "");
+        EXPECT_EQ(program_folder_is_installed(root / "bin"), c.installed) << c.what;
+    }
 }
 
 } // namespace

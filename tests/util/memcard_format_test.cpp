@@ -1,7 +1,10 @@
 // The blank memory card.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 #include "tests/support/scoped.h"
 #include "tests/util/system_faults.h"
 #include "util/memcard_format.h"
@@ -55,6 +58,18 @@ TEST_F(Memcard, IsRemovedWhenItCannotBeFinished) {
         EXPECT_FALSE(fs::exists(card)) << call;
         EXPECT_EQ(test::file_names(folder.path()), std::vector<std::string>{})
             << call; // nothing left beside it
+    }
+}
+
+// The caller words the reason for its message: the system's, not one that hides it.
+TEST_F(Memcard, SaysWhyItsFolderCannotHoldIt) {
+    test::plant(folder / "fifo", test::Planted::kFifo);
+    const std::pair<fs::path, int> cases[] = {{folder / "absent/card.mcd", ENOENT},
+                                              {folder / "fifo/card.mcd", ENOTDIR}};
+    for (const auto& [path, reason] : cases) {
+        errno = 0;
+        EXPECT_EQ(zorvatui_memcard_format_file(path.c_str()), -1) << path;
+        EXPECT_EQ(errno, reason) << path;
     }
 }
 

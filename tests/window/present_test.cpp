@@ -46,7 +46,8 @@ void main() { gl_FragColor = vec4(vec3(1.0) - texture(Texture, uv).rgb, 1.0); }
 #endif
 )";
 
-constexpr const char* kUnavailable = "[Video shader] unavailable; using standard SDL output\n";
+// The fallback line; the reason follows it.
+const std::string kUnavailable = "[Video shader] unavailable; using standard SDL output: ";
 
 class Presentation : public testing::Test {
 protected:
@@ -218,7 +219,8 @@ TEST_F(Presentation, RefusedPresetsGiveTheSdlPictureAndSaySoOnce) {
                                "other.txt", "big.glsl", "missing.glsl", "broken.glsl"}) {
         const Shown shown = probe(preset);
         EXPECT_NE(shown.run.out.find("shader=unavailable"), std::string::npos) << preset;
-        const size_t first = shown.run.err.find(kUnavailable);
+        // The line names the preset first, then why it was refused.
+        const size_t first = shown.run.err.find(kUnavailable + preset);
         EXPECT_NE(first, std::string::npos) << preset << ": " << shown.run.err;
         EXPECT_EQ(shown.run.err.find(kUnavailable, first + 1), std::string::npos) << preset;
         EXPECT_TRUE(same(shown.picture, plain)) << preset;
@@ -231,7 +233,7 @@ TEST_F(Presentation, SdlsDummyDriverTakesTheSoftwarePath) {
     const Shown shown = probe("id.glsl", "2", {}, {"SDL_VIDEODRIVER=dummy"});
     EXPECT_NE(shown.run.out.find("renderer=software gl=none shader=unavailable"), std::string::npos)
         << shown.run.out;
-    EXPECT_EQ(shown.run.err, kUnavailable);
+    EXPECT_EQ(shown.run.err, kUnavailable + "SDL's renderer is software, not opengl\n");
     EXPECT_TRUE(same(shown.picture, upscaled(2)));
 }
 

@@ -708,7 +708,7 @@ int main(int argc, char** argv) {
     if (display_name.empty()) display_name = std::filesystem::path(image_path).filename().string();
 
     Program program;
-    std::optional<std::vector<uint8_t>> file = file_read_all(image_path, kMaxImageSize);
+    std::optional<std::vector<uint8_t>> file = file_read_all_any_kind(image_path, kMaxImageSize);
     if (!file) return refuse(text_format("cannot read %s", image_path));
     program.file = std::move(*file);
     NesCartDescription description{};

@@ -192,12 +192,6 @@ bool namco163_nt_read(uint16_t address, bool strobe, uint8_t* value) {
     return true;
 }
 
-// The sound port's address and the channel and divider that the sound clock steps.
-bool namco163_state_check(const HwCart& record) {
-    return record.namco_sound_address <= kLastSoundAddress &&
-           record.namco_sound_channel <= kFirstSoundChannel && record.namco_sound_divider < kCyclesPerChannel;
-}
-
 } // namespace
 
 const HwBoard kNamco163Board = {
@@ -211,7 +205,6 @@ const HwBoard kNamco163Board = {
     .nt_read = namco163_nt_read,
     .nt_write = [](uint16_t address, uint8_t) { return nametable_is_rom(address); },
     .audio_level = namco163_level,
-    .state_check = namco163_state_check,
 };
 
 const HwBoard kNamco175And340Board = {.power_on = namco_power_on, .write = namco175_340_write};

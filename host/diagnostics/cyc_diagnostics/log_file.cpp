@@ -102,8 +102,10 @@ std::optional<LogFile> create_log_file(unsigned attempt) {
         return std::nullopt;
     }
     if (!chosen.empty()) return create_in(chosen, attempt);
-    if (auto beside_executable = create_in(executable_folder() / kFolderName, attempt))
-        return beside_executable;
+    // An installed copy keeps its logs in the user's folder, as it does its settings (program_folder).
+    const fs::path program = executable_folder();
+    if (!program_folder_is_installed(program))
+        if (auto beside_executable = create_in(program / kFolderName, attempt)) return beside_executable;
     return create_in_user_folder(attempt);
 }
 

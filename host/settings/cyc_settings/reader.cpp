@@ -1,6 +1,7 @@
 // Reading "config.ini". Every value is checked and clamped on its way into the record; one that does not
 // read keeps the field and is reported with its line, and the rest of the file is still read.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -174,8 +175,12 @@ bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, co
     // A pipe or a device would hold the program until something writes to it.
     FileHandle file = file_open_regular(path);
     if (!file) {
+        const int error = errno;
+        if (const char* why = errors ? file_read_failure_reason(error) : nullptr)
+            std::fprintf(errors, "cannot read the settings file %s: %s; using the defaults\n", path, why);
         // A file that another program makes meanwhile gets only what this one changes.
         cyc_settings_remember(settings, path, hooks);
+        errno = error;
         return false;
     }
     auto complain = [&](int line_number, const char* key, const char* value) {

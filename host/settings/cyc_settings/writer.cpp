@@ -139,6 +139,7 @@ bool cyc_settings_write(const CycSettings* settings, FILE* file, const CycSettin
 namespace {
 
 constexpr size_t kLargestSettingsFile = 4 << 20;
+constexpr const char* kUnread = "it could not be read; it is left as it is";
 
 // One "key = value" line of the writer's text, under its section.
 struct Entry {
@@ -326,13 +327,17 @@ bool cyc_settings_save(const CycSettings* settings, const char* path, const CycS
             changed = changes(changed, entries_of(before->second));
         if (changed.empty()) return true;
         const std::optional<std::vector<uint8_t>> bytes = file_read_all(path, kLargestSettingsFile);
-        if (!bytes) return fail(nullptr);
+        // A file that is there but cannot be read is the user's: replacing it would lose every setting it
+        // holds. The reader named it with the reason; errno still says why.
+        if (!bytes && errno == EFBIG) return fail(nullptr);
+        if (!bytes) return fail(kUnread);
         const std::string_view file(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         if (!holds_settings(file)) return fail("it holds no settings; it is left as it is");
         replacement = merged(file, changed);
         break;
     }
-    default: return fail("not a regular file");
+    case FileKind::kUnknown: return fail(kUnread);
+    case FileKind::kSpecial: return fail("not a regular file");
     }
     if (!zorvat_atomic_file_store(path, replacement.data(), replacement.size())) return fail(nullptr);
     remembered()[path] = *text;

@@ -19,7 +19,7 @@ double milliseconds(const CycPacer& pacer, uint64_t from, uint64_t to) {
 void cyc_pacing_logs_open(CycPacingLogs* logs, const CycPacer* pacer, double frame_seconds) {
     const char* path = std::getenv("NESZORVAT_PACING_LOG");
     if (!path || !*path) return;
-    logs->pass = file_open(path, "wb");
+    logs->pass = file_open_any_kind(path, "wb");
     if (!logs->pass) return;
     std::setvbuf(logs->pass.get(), nullptr, _IOFBF, kPassLogBuffer);
     std::fprintf(logs->pass.get(), "frequency,%" PRIu64 ",seconds,%.12f\n", pacer->frequency, frame_seconds);
@@ -35,7 +35,7 @@ void cyc_pacing_log_present(CycPacingLogs* logs, const CycPacer* pacer, long fra
     if (!logs->present_looked_up) {
         logs->present_looked_up = true;
         const char* path = std::getenv("CYC_PACING_LOG");
-        if (path && *path) logs->present = file_open(path, "w");
+        if (path && *path) logs->present = file_open_any_kind(path, "w");
     }
     if (!logs->present) return;
     const CycPacer& p = *pacer;

@@ -101,8 +101,11 @@ void show(CycPresentation* p) {
 
     if (settings.shader[0] && !p->shader_tried) {
         p->shader_tried = true;
-        p->shader = cyc_shader_create(p->renderer, settings.shader);
-        if (!p->shader) std::fprintf(stderr, "[Video shader] unavailable; using standard SDL output\n");
+        CycShaderWhy why{};
+        p->shader = cyc_shader_create(p->renderer, settings.shader, &why);
+        if (!p->shader)
+            std::fprintf(stderr, "[Video shader] unavailable; using standard SDL output: %s\n",
+                         why.text[0] ? why.text : "no reason given");
     }
     SDL_Texture* texture = zp_sdl2_texture(p->texture);
     const bool drawn = p->shader && cyc_shader_draw(p->shader, p->window, p->renderer, texture, &destination,

@@ -1,5 +1,6 @@
 // Before a window run reads its image: the settings, the Zapper keys of "keybinds.ini", the first-run
 // settings file, the remembered image, the mod catalog and the launcher.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +24,14 @@ constexpr uint32_t kGivenMouse = 1, kGivenCrosshair = 2;
 void read_keybinds(CycWindow* w) {
     char path[kCycSetPathSize + 16];
     if (!cyc_settings_beside(cyc_settings_default_path(), "keybinds.ini", path, sizeof path)) return;
-    if (file_kind(path) == FileKind::kSpecial) {
-        std::fprintf(stderr, "cannot read %s: not a regular file\n", path);
-        return;
-    }
     const std::unique_ptr<CycSettings> file = std::make_unique<CycSettings>();
     CycSettings& scratch = *file;
     cyc_settings_default(&scratch);
-    if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) return;
+    if (!cyc_settings_load(&scratch, path, nullptr, nullptr)) {
+        if (const char* why = file_read_failure_reason(errno))
+            std::fprintf(stderr, "cannot read %s: %s; its Zapper keys are not used\n", path, why);
+        return;
+    }
     if (!(w->settings.zapper_keys_given & kGivenMouse) && (scratch.zapper_keys_given & kGivenMouse))
         w->settings.zapper_mouse = scratch.zapper_mouse;
     if (!(w->settings.zapper_keys_given & kGivenCrosshair) && (scratch.zapper_keys_given & kGivenCrosshair))

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/window/cyc_shader.h"
+#include "util/file.h"
 
 namespace {
 
@@ -77,17 +78,26 @@ bool version_at_least_33(const CycShaderGl& gl) {
     return major > 3 || (major == 3 && minor >= 3);
 }
 
-// A preset under "assets/shaders/" is looked for beside the program first.
-char* load_source(const char* path, GLint* filter, GLint* wrap) {
+// A preset under "assets/shaders/" is looked for among the program's assets first (beside it, or where an
+// installed copy keeps them). When neither is used, the reason is that of the copy among the assets unless
+// that one is missing.
+char* load_source(const char* path, GLint* filter, GLint* wrap, CycShaderWhy* why) {
+    CycShaderWhy beside{};
+    bool tried_beside = false;
     if (std::strncmp(path, "assets/shaders/", 15) == 0) {
-        if (char* base = SDL_GetBasePath()) {
-            const std::string joined = std::string(base) + path;
-            SDL_free(base);
-            if (joined.size() < kMaxPath)
-                if (char* source = load_preset(joined.c_str(), filter, wrap)) return source;
+        const std::string joined = (program_data_folder() / path).string();
+        if (joined.size() < kMaxPath) {
+            tried_beside = true;
+            if (char* source = load_preset(joined.c_str(), filter, wrap, &beside)) return source;
         }
     }
-    return load_preset(path, filter, wrap);
+    char* source = load_preset(path, filter, wrap, why);
+    if (!source && why && tried_beside && !beside.missing && why->missing) *why = beside;
+    return source;
+}
+
+void say(CycShaderWhy* why, const char* text) {
+    if (why) std::snprintf(why->text, sizeof why->text, "%s", text);
 }
 
 bool link(CycShader* s, GLuint vertex, GLuint fragment) {
@@ -214,19 +224,29 @@ GLuint compile(CycShader* s, GLenum stage, const char* source, const char* stage
     return 0;
 }
 
-CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path) {
-    if (!is_opengl(renderer) || !preset_path || SDL_RenderFlush(renderer) != 0) return nullptr;
+CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path, CycShaderWhy* why) {
+    if (why) *why = {};
+    if (!preset_path) return say(why, "no preset named"), nullptr;
+    if (!is_opengl(renderer)) {
+        SDL_RendererInfo info{};
+        const bool named = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name;
+        if (why)
+            std::snprintf(why->text, sizeof why->text, "SDL's renderer is %s, not opengl",
+                          named ? info.name : "unknown");
+        return nullptr;
+    }
+    if (SDL_RenderFlush(renderer) != 0) return say(why, "the renderer did not flush"), nullptr;
     SDL_GLContext context = SDL_GL_GetCurrentContext();
-    if (!context) return nullptr;
+    if (!context) return say(why, "no OpenGL context is current"), nullptr;
     auto* s = static_cast<CycShader*>(std::calloc(1, sizeof(CycShader)));
-    if (!s) return nullptr;
+    if (!s) return say(why, "out of memory"), nullptr;
     s->context = context;
     s->wrap = GL_CLAMP_TO_EDGE;
     if (!resolve(&s->gl) || !version_at_least_33(s->gl)) {
         std::free(s);
-        return nullptr;
+        return say(why, "OpenGL 3.3 is not available"), nullptr;
     }
-    char* source = load_source(preset_path, &s->filter, &s->wrap);
+    char* source = load_source(preset_path, &s->filter, &s->wrap, why);
     if (!source) {
         std::free(s);
         return nullptr;
@@ -239,6 +259,7 @@ CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path) {
     if (fragment) s->gl.DeleteShader(fragment);
     if (!linked) {
         cyc_shader_destroy(s, 0);
+        if (why) std::snprintf(why->text, sizeof why->text, "%s does not compile or link", preset_path);
         return nullptr;
     }
     make_quad(s);

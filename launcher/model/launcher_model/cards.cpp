@@ -8,6 +8,7 @@
 #include "launcher/model/launcher_cards.h"
 #include "launcher/model/launcher_model/gate_queries.h"
 #include "launcher/model/launcher_model/internal.h"
+#include "util/file.h"
 #include "util/memcard_format.h"
 
 namespace {
@@ -76,8 +77,13 @@ void new_card_file(LauncherModel* m, int slot, const char* path) {
     }
     errno = 0;
     if (zorvatui_memcard_format_file(path) != 0) {
+        const int reason = errno ? errno : EIO;
+        // The folder is named by the path too, and the system's words for it say "directory".
+        const char* why = reason == ENOENT    ? "its folder does not exist"
+                          : reason == ENOTDIR ? "its folder's name is taken by something other than a folder"
+                                              : file_failure_reason(reason);
         snprintf(m->card_messages[slot], sizeof m->card_messages[slot],
-                 "The memory card could not be created: %s.", strerror(errno ? errno : EIO));
+                 "The memory card could not be created: %s.", why);
         return;
     }
     set_card_file(m, slot, path);

@@ -29,8 +29,8 @@ std::string executable_dir() {
 }
 
 bool read_first_line(const char* candidate, char* out, size_t capacity) {
-    if (strlen(candidate) >= kSidecarPathLimit || file_kind(candidate) != FileKind::kRegular) return false;
-    FileHandle file = file_open(candidate, "rb");
+    if (strlen(candidate) >= kSidecarPathLimit) return false;
+    FileHandle file = launcher_input_open(candidate, "[launcher]");
     char line[1024];
     if (!file || !fgets(line, sizeof line, file.get())) return false;
     size_t length = strlen(line);
@@ -229,9 +229,9 @@ bool launcher_model_setup_error_reveal(LauncherModel* m) {
 
 // --- Sidecars
 
-// Pipes and devices are not opened: opening one for reading may wait for a writer.
+// Whether a regular file stands there that can be read; the file layer never waits on a pipe or a device.
 bool lm_file_opens(const char* path) {
-    return !lm_empty(path) && file_kind(path) == FileKind::kRegular && file_open(path, "rb") != nullptr;
+    return !lm_empty(path) && file_open(path, "rb") != nullptr;
 }
 
 bool lps_streq_ci(const char* a, const char* b) {

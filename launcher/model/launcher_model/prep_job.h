@@ -68,7 +68,7 @@ void launcher_model_begin_bios_prepare(LauncherModel* model);
 enum : int { kDlcRefused = 0, kDlcStarted = 1, kDlcNoMemory = 2, kDlcNoThread = 3 };
 int launcher_model_start_dlc_import(LauncherModel* model, const char* const* paths,
                                     const char* const* results, int count, size_t report_size);
-// The confirmations of the FMV jobs (the cancels are answered by launcher/stand_ins/no_pages.cpp).
+// The confirmations of the FMV jobs (prep_job.cpp; a cancel only closes its dialog).
 void launcher_model_pgo_confirm_accept(LauncherModel* model);
 void launcher_model_pgo_confirm_cancel(LauncherModel* model);
 void launcher_model_fmv_timing_confirm_accept(LauncherModel* model);

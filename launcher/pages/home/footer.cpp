@@ -151,8 +151,6 @@ void draw_browser_footer(LauncherModel* m, const LauncherTheme* th, float right)
     if (ImGui::Button(label.c_str(), ImVec2(190, kPlayHeight)) && enabled) {
         if (queue.state == 1)
             np_automatch_leave(m, np);
-        else if (queue.offers > 1)
-            m->modals.match_offer = 1;
         else
             np_automatch_queue(m, "");
     }
@@ -278,24 +276,29 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
                          launcher_model_system_files_ready(m) && !announced &&
                          launcher_model_missing_controller(m) == 0 && !launcher_model_custom_content_busy(m);
     ImGui::SetCursorPos(ImVec2(right - kPlayWidth, row_y));
-    if (focus_play) ImGui::SetKeyboardFocusHere();
+    // A disabled Play is not given the keyboard focus (a focus it still has from before shows no ring).
+    if (enabled && focus_play) ImGui::SetKeyboardFocusHere();
     if (announced) {
-        if (neon_cta("##play", launcher_i18n_text("Launching..."), ImVec2(kPlayWidth, kPlayHeight), false,
-                     true))
-            press_play(m);
-        ImGui::SetItemDefaultFocus();
+        neon_cta("##play", launcher_i18n_text("Launching..."), ImVec2(kPlayWidth, kPlayHeight), false, true);
         return;
     }
+    const bool text_or_popup =
+        ImGui::GetIO().WantTextInput || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    const bool return_key = enabled && !text_or_popup && !ImGui::IsAnyItemActive() &&
+                            (imgui_compat_key_pressed(ImGuiKey_Enter, false) ||
+                             imgui_compat_key_pressed(ImGuiKey_KeyPadEnter, false));
     const bool pressed =
         neon_cta("##play", launcher_i18n_text(play_label(m)), ImVec2(kPlayWidth, kPlayHeight), enabled, true);
+    // Return presses an enabled Play while no text field, popup or other control has the keyboard; a
+    // focused Play takes it through its own activation, so the focus is asked for once Play is drawn.
+    const bool return_plays = return_key && imgui_compat_focus_is_free();
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     const bool clicked = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
-    if (enabled && m->home_page.focus_play_on_home && !ImGui::GetIO().WantTextInput &&
-        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+    if (enabled && m->home_page.focus_play_on_home && !text_or_popup) {
         imgui_compat_focus_last_item();
         m->home_page.focus_play_on_home = false;
     }
-    if (pressed) press_play(m);
+    if (pressed || return_plays) press_play(m);
     if (!enabled && hovered) {
         bool wide = false;
         const std::string reason = play_disabled_reason(m, &wide);
@@ -307,5 +310,5 @@ void draw_footer(LauncherModel* m, const LauncherTheme* th) {
     }
     // The setup modal opens from a click on a disabled Play.
     if (!enabled && clicked && m->setup_wizard_enabled) m->setup_open = 1;
-    ImGui::SetItemDefaultFocus();
+    if (enabled) ImGui::SetItemDefaultFocus();
 }
