@@ -509,13 +509,8 @@ TEST_F(WindowLauncher, TheLauncherSwitchOpensItOverTheSetting) {
 // The launcher's UI font damaged, or something other than a file at its name: the launcher opens with ImGui's
 // built-in font and one line says which file it could not use and why.
 TEST_F(WindowLauncher, AFontItCannotUseLeavesItTheBuiltInFont) {
-    const test::Bytes sound = test::read_bytes(test::build_path("assets/fonts/LatoLatin-Regular.ttf"));
-    const fs::path fonts = folder / "bin/assets/fonts", at = fonts / "LatoLatin-Regular.ttf";
-    for (const test::PlantedFont& kind : test::planted_fonts()) {
-        SCOPED_TRACE(kind.name);
-        fs::remove_all(fonts);
-        fs::create_directories(fonts);
-        kind.plant(at, sound);
+    const fs::path at = folder / "bin/assets/fonts/LatoLatin-Regular.ttf";
+    test::for_each_planted_font(at, [&](const test::PlantedFont& kind) {
         const test::ProcessResult shown =
             test::run_process({"timeout", "-s", "KILL", "60", program.string()},
                               {folder.path(),
@@ -524,7 +519,7 @@ TEST_F(WindowLauncher, AFontItCannotUseLeavesItTheBuiltInFont) {
         EXPECT_EQ(shown.exit_code, 0) << shown.err;
         EXPECT_THAT(shown.err, HasSubstr("[dbg] script: 2 commands\n"));
         test::expect_one_font_line(shown.err, at, kind);
-    }
+    });
 }
 
 // A size file or a box art that is a pipe would hold the launcher before its first frame: it is left out.

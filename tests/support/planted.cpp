@@ -55,6 +55,12 @@ const char* name_of(Planted planted) {
     return kNames[static_cast<int>(planted)];
 }
 
+std::string test_name_of(Planted planted) {
+    std::string name = name_of(planted);
+    std::erase(name, ' ');
+    return name;
+}
+
 int read_error_of(Planted planted) {
     switch (planted) {
     case Planted::kLinkToFifo:

@@ -17,6 +17,8 @@ inline constexpr Planted kEveryPlanted[] = {
     Planted::kFolder,     Planted::kDanglingLink, Planted::kUnreadable};
 
 const char* name_of(Planted planted);
+// The name without its spaces, for a parameterised test's name.
+std::string test_name_of(Planted planted);
 
 // The errno that a reader of a regular file gets there: ESPIPE, ENODEV, EISDIR, ENOENT or EACCES.
 int read_error_of(Planted planted);

@@ -16,6 +16,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/random_data.h"
+#include "tests/support/test_data.h"
 
 namespace test {
 
@@ -56,6 +57,20 @@ inline std::vector<PlantedFont> planted_fonts() {
          },
          "is a FIFO, not a regular file"},
     };
+}
+
+// Plants each kind in turn at `at`, in a folder emptied for it, made from the shipped font's bytes, and calls
+// `run` with it.
+inline void for_each_planted_font(const std::filesystem::path& at,
+                                  const std::function<void(const PlantedFont&)>& run) {
+    const Bytes sound = read_bytes(build_path("assets/fonts/LatoLatin-Regular.ttf"));
+    for (const PlantedFont& kind : planted_fonts()) {
+        SCOPED_TRACE(kind.name);
+        std::filesystem::remove_all(at.parent_path());
+        std::filesystem::create_directories(at.parent_path());
+        kind.plant(at, sound);
+        run(kind);
+    }
 }
 
 // A run's standard error names the planted font once, with its reason, and says the built-in font serves.

@@ -263,9 +263,7 @@ TEST_P(PlantedSlot, OpeningAndLoadingNeitherWaitNorFail) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlot, testing::ValuesIn(test::kEveryPlanted),
                          [](const testing::TestParamInfo<test::Planted>& param) {
-                             std::string name = test::name_of(param.param);
-                             std::erase(name, ' ');
-                             return name;
+                             return test::test_name_of(param.param);
                          });
 
 TEST_F(States, SlotGridMovesByItsColumnsAndStaysInside) {

@@ -236,13 +236,8 @@ TEST_F(OverlayWindow, ClicksOnTheStatePanelsDoWhatTheirKeysDo) {
 // The save-state panel's font damaged, or something other than a file at its name: the panel opens with
 // ImGui's built-in font and one line says which file it could not use and why.
 TEST_F(OverlayWindow, AFontThePanelCannotUseLeavesItTheBuiltInFont) {
-    const test::Bytes sound = test::read_bytes(test::build_path("assets/fonts/LatoLatin-Regular.ttf"));
-    const fs::path fonts = folder / "bin/assets/fonts", at = fonts / "LatoLatin-Regular.ttf";
-    for (const test::PlantedFont& kind : test::planted_fonts()) {
-        SCOPED_TRACE(kind.name);
-        fs::remove_all(fonts);
-        fs::create_directories(fonts);
-        kind.plant(at, sound);
+    const fs::path at = folder / "bin/assets/fonts/LatoLatin-Regular.ttf";
+    test::for_each_planted_font(at, [&](const test::PlantedFont& kind) {
         // Under a time limit: a reader that waits on the pipe would hold the window for good.
         const test::ProcessResult result = test::run_process(
             {"timeout", "-s", "KILL", "60", (folder / "bin/neszorvat").string(), "lantern.nes", "--hidden",
@@ -253,7 +248,7 @@ TEST_F(OverlayWindow, AFontThePanelCannotUseLeavesItTheBuiltInFont) {
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_THAT(result.out, HasSubstr("tap:F7\n"));
         test::expect_one_font_line(result.err, at, kind);
-    }
+    });
 }
 
 // The section rows at scale 3 (Display, Graphics, Audio), and the empty list below them: a tap whose key-down

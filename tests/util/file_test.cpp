@@ -138,9 +138,7 @@ TEST_P(PlantedFile, WritersReplaceOnlyARegularFileOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFile, testing::ValuesIn(test::kEveryPlanted),
                          [](const testing::TestParamInfo<test::Planted>& param) {
-                             std::string name = test::name_of(param.param);
-                             std::erase(name, ' ');
-                             return name;
+                             return test::test_name_of(param.param);
                          });
 
 TEST(File, AnOpenedRegularFileBlocksAsUsual) {
