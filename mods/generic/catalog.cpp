@@ -46,14 +46,18 @@ bool read_version(ZmodRuntime& runtime, const fs::path& package_folder, const fs
     return true;
 }
 
-// Nothing in the file can make this fail once it is open.
-bool read_state_file(ZmodRuntime& runtime) {
+// False, with the message, when the selection is there but cannot be read; nothing in the file itself can
+// make it fail once it is open.
+bool read_state_file(ZmodRuntime& runtime, std::string* message) {
     const fs::path path = runtime.root / kStateFile;
     const fs::file_status status = fs::status(path);
     if (!fs::exists(status)) return true;
-    // A folder or a pipe of that name is no selection; reading a pipe would never end.
-    const auto bytes = fs::is_regular_file(status) ? file_read_all(path) : std::nullopt;
-    if (!bytes) return false;
+    // A folder or a pipe of that name is no selection; the shared reader refuses it at once.
+    const auto bytes = file_read_all(path);
+    if (!bytes) {
+        *message = "cannot read mod state " + path.string() + ": " + file_failure_reason(errno);
+        return false;
+    }
     read_state_text({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, runtime);
     return true;
 }
@@ -113,8 +117,7 @@ bool mod_runtime_initialize(const fs::path& root, std::string_view game_id, std:
     if (!valid_target(game_id, rom_sha256)) {
         message = "Invalid mod target identity";
     } else if (!scan(runtime, &message)) {
-    } else if (!read_state_file(runtime)) {
-        message = "cannot read mod state";
+    } else if (!read_state_file(runtime, &message)) {
     } else {
         runtime.current_result = validate(runtime);
         runtime.initialized = true;

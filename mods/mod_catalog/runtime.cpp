@@ -1,8 +1,10 @@
 // The runtime's one record and the opening of a catalog.
+#include <cerrno>
 #include <exception>
 #include <memory>
 
 #include "mods/mod_catalog.h"
+#include "util/file.h"
 
 namespace NESZorvat {
 
@@ -83,7 +85,10 @@ bool initialize(Runtime& runtime, const fs::path& root, std::string_view game_id
     if (status.type() != fs::file_type::not_found) {
         std::vector<uint8_t> bytes;
         if (code || !read_file(state_path, bytes, nullptr))
-            return fail(runtime, "cannot read mod state", error);
+            return fail(runtime,
+                        "cannot read mod state " + state_path.string() + ": " +
+                            file_failure_reason(code ? code.value() : errno),
+                        error);
         read_state_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                         runtime.selection);
     }

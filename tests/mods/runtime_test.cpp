@@ -73,15 +73,16 @@ TEST_F(Startup, GivesAMessageForFoldersAndFilesInTheWrongPlace) {
         [](const fs::path& path) { test::plant(path, test::Planted::kDevice); },
         [](const fs::path& path) { test::plant(path, test::Planted::kLinkToDevice); },
     };
+    const std::string state = "cannot read mod state " + (mods() / "state.toml").string() + ": is a ";
     const struct {
         const char* name;
         const std::function<void(const fs::path&)>& make;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"state.toml", makers[0], "cannot read mod state"},
-        {"state.toml", makers[2], "cannot read mod state"},
-        {"state.toml", makers[3], "cannot read mod state"}, // not as an empty file
-        {"state.toml", makers[4], "cannot read mod state"},
+        {"state.toml", makers[0], state + "folder, not a regular file"},
+        {"state.toml", makers[2], state + "FIFO, not a regular file"},
+        {"state.toml", makers[3], state + "device, not a regular file"}, // not as an empty file
+        {"state.toml", makers[4], state + "device, not a regular file"},
         {"packages", makers[1], "cannot create mods directory: Not a directory"},
         {"packages", makers[2], "cannot create mods directory: Not a directory"},
     };
