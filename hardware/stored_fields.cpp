@@ -1,6 +1,7 @@
 // The hash, the dump and the range check of a table of stored fields.
 #include "hardware/stored_fields.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "native/cyc_trace_probe.h"
@@ -14,10 +15,27 @@ std::span<const uint8_t> bytes_of(const void* record, const StoredField& field) 
 bool element_holds(const uint8_t* bytes, const StoredField& field) {
     uint64_t value = 0;
     std::memcpy(&value, bytes, field.width);
-    if (field.values == StoredValues::kRange) return value >= field.low && value <= field.high;
+    if (!field.is_signed) return value >= field.low && value <= field.high;
     const int unused_bits = 64 - 8 * field.width;
     const int64_t number = unused_bits > 0 ? int64_t(value << unused_bits) >> unused_bits : int64_t(value);
     return number >= int64_t(field.low) && number <= int64_t(field.high);
+}
+
+bool field_holds(const void* record, const StoredField& field) {
+    const uint8_t* const bytes = static_cast<const uint8_t*>(record) + field.offset;
+    switch (field.values) {
+    case StoredValues::kAny: return true;
+    case StoredValues::kParts:
+        for (uint32_t at = 0; at < field.size; at += field.part_size)
+            if (!stored_fields_hold(bytes + at, field.parts)) return false;
+        return true;
+    case StoredValues::kRange:
+        for (uint32_t at = 0; at < field.size; at += field.width)
+            if (!element_holds(bytes + at, field)) return false;
+        return true;
+    case StoredValues::kUnstated: break;
+    }
+    return false;
 }
 
 } // namespace
@@ -42,30 +60,6 @@ void stored_fields_dump(FILE* file, const char* prefix, const void* record,
     }
 }
 
-bool stored_field_holds(const void* record, const StoredField& field) {
-    const uint8_t* const bytes = static_cast<const uint8_t*>(record) + field.offset;
-    switch (field.values) {
-    case StoredValues::kAny: return true;
-    case StoredValues::kParts:
-        for (uint32_t at = 0; at < field.size; at += field.part_size)
-            if (!stored_fields_hold(bytes + at, field.parts)) return false;
-        return true;
-    case StoredValues::kRange:
-    case StoredValues::kSigned:
-        for (uint32_t at = 0; at < field.size; at += field.width)
-            if (!element_holds(bytes + at, field)) return false;
-        return true;
-    case StoredValues::kUnstated: break;
-    }
-    return false;
-}
-
 bool stored_fields_hold(const void* record, std::span<const StoredField> fields) {
-    return stored_fields_first_outside(record, fields) == nullptr;
-}
-
-const StoredField* stored_fields_first_outside(const void* record, std::span<const StoredField> fields) {
-    for (const StoredField& field : fields)
-        if (!stored_field_holds(record, field)) return &field;
-    return nullptr;
+    return std::ranges::all_of(fields, [&](const StoredField& field) { return field_holds(record, field); });
 }

@@ -18,8 +18,7 @@
 enum class StoredValues : uint8_t {
     kUnstated, // no range given yet: a table with such a row does not compile
     kAny,      // every value is valid
-    kRange,    // from `low` to `high`, unsigned
-    kSigned,   // from `low` to `high`, as signed numbers
+    kRange,    // from `low` to `high`, as signed numbers where the field is signed
     kParts,    // a record or an array of records, whose own table `parts` gives the values
 };
 
@@ -30,7 +29,7 @@ struct StoredField {
     bool is_signed = false;
     bool hashed = true; // the hash folds it and the dump shows it
     StoredValues values = StoredValues::kUnstated;
-    uint64_t low = 0, high = 0; // kSigned: the bits of int64_t values
+    uint64_t low = 0, high = 0; // of a signed field: the bits of int64_t values
     std::span<const StoredField> parts{};
     uint32_t part_size = 0; // bytes of one record of `parts`
 
@@ -40,8 +39,7 @@ struct StoredField {
     constexpr StoredField flag() const { return upto(1); }
     constexpr StoredField upto(uint64_t last) const { return within(0, last); }
     constexpr StoredField within(int64_t first, uint64_t last) const {
-        return is_signed ? with(StoredValues::kSigned, uint64_t(first), last)
-                         : with(StoredValues::kRange, uint64_t(first), last);
+        return with(StoredValues::kRange, uint64_t(first), last);
     }
     // Below `end`.
     constexpr StoredField below(uint64_t end) const { return upto(end - 1); }
@@ -125,7 +123,4 @@ uint64_t stored_fields_fold(const void* record, std::span<const StoredField> fie
 void stored_fields_dump(FILE* file, const char* prefix, const void* record,
                         std::span<const StoredField> fields);
 // Every element of every field holds a value that its row allows.
-bool stored_field_holds(const void* record, const StoredField& field);
 bool stored_fields_hold(const void* record, std::span<const StoredField> fields);
-// The first field, in table order, that holds a value outside its row's, or null. For tests and messages.
-const StoredField* stored_fields_first_outside(const void* record, std::span<const StoredField> fields);

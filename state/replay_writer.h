@@ -66,8 +66,8 @@ public:
     using Sidecar = std::pair<std::string, std::string>;
     using Sidecars = std::vector<Sidecar>;
 
-    // For tests, which hold the worker up on a pipe named as a copy's source: while set, a pipe is copied
-    // until its writer closes it.
+    // For tests, which hold the worker up on a pipe named as a copy's source: while set, a copy's source may
+    // be of any kind, and a pipe is copied until its writer closes it.
     static inline std::atomic<bool> copies_wait_on_pipes = false;
 
     // `capacity` is the size of the queue, from 137 bytes to 32 MiB, or 0 for the format's default. Null when

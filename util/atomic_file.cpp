@@ -204,9 +204,8 @@ bool close_durably(ZorvatAtomicFile& file) {
 }
 
 bool move_into_place(const ZorvatAtomicFile& file) {
-    // What was put at the target since the beginning is looked at once more.
-    if (file.mode == Mode::kReplace)
-        return replaceable(file.target) && file_move_over(file.temporary, file.target);
+    // file_move_over refuses what was put at the target since the beginning, unless it is a regular file.
+    if (file.mode == Mode::kReplace) return file_move_over(file.temporary, file.target);
     if (file.mode == Mode::kCreateNew) return file_move_new(file.temporary, file.target);
     return true;
 }

@@ -153,10 +153,6 @@ FileHandle file_open(FileDescriptor descriptor, const char* mode) {
     return stream;
 }
 
-FileHandle file_open_regular(const fs::path& path) {
-    return file_open(path, "rb");
-}
-
 bool file_close(FileHandle stream) {
     if (!stream) return false;
     const bool intact = !std::ferror(stream.get());

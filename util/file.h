@@ -70,8 +70,6 @@ using FileHandle = std::unique_ptr<FILE, FileCloser>;
 // file only once it is known to be one. Null on failure, which includes an empty `descriptor`.
 FileHandle file_open(const std::filesystem::path& path, const char* mode);
 FileHandle file_open(FileDescriptor descriptor, const char* mode);
-// The same as file_open(path, "rb"), for readers that want to say so.
-FileHandle file_open_regular(const std::filesystem::path& path);
 // fopen as it is: a pipe or a device opens too, and may wait for its other end. Only for a file named on
 // the command line.
 FileHandle file_open_any_kind(const std::filesystem::path& path, const char* mode);

@@ -69,6 +69,9 @@ struct CycShaderWhy {
 
 // --- cyc_shader/preset.cpp ---
 
+// Puts the reason into `why` when it is given, as printf formats it; always false.
+bool cyc_shader_refuse(CycShaderWhy* why, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // The GLSL source of a ".glsl" file, or of the one a ".glslp" preset names (its filter and wrap mode go to
 // the outputs). Null for anything else, with the reason in `why` when given; the caller frees the text. Only
 // regular files are opened, so a pipe or a device at either name is refused at once.

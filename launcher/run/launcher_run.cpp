@@ -58,7 +58,7 @@ void read_size_file(const std::string& file, int* width, int* height) {
     *width = kDefaultWidth;
     *height = kDefaultHeight;
     if (file.empty()) return;
-    const FileHandle f = file_open_regular(file);
+    const FileHandle f = file_open(file, "rb");
     if (!f) return;
     int w = 0, h = 0;
     char line[256];

@@ -496,19 +496,19 @@ std::string unreadable() {
     return std::string("cannot be read (") + std::strerror(errno) + ")";
 }
 
+std::string too_large() {
+    return text_format("holds more than %zu MiB", kLauncherFontLimit >> 20);
+}
+
 // The file's bytes; a pipe, a device or a folder is refused before anything waits on it. `why` stays empty
 // for a missing file.
 std::optional<std::vector<uint8_t>> read_font(const char* path, std::string* why) {
     std::optional<std::vector<uint8_t>> bytes = file_read_all(path, kLauncherFontLimit);
-    if (!bytes) {
-        if (errno == EFBIG)
-            *why = text_format("holds more than %zu MiB", kLauncherFontLimit >> 20);
-        else if (errno != ENOENT)
-            *why = file_refused_kind(errno) ? file_failure_reason(errno) : unreadable();
-        return std::nullopt;
-    }
-    if (bytes->empty()) *why = "is empty";
-    return bytes->empty() ? std::nullopt : std::move(bytes);
+    if (!bytes && errno == EFBIG)
+        *why = too_large();
+    else if (!bytes && errno != ENOENT)
+        *why = file_refused_kind(errno) ? file_failure_reason(errno) : unreadable();
+    return bytes;
 }
 
 } // namespace
@@ -516,8 +516,7 @@ std::optional<std::vector<uint8_t>> read_font(const char* path, std::string* why
 std::string launcher_font_check(std::span<const uint8_t> bytes, LauncherFontUse use,
                                 std::span<const LauncherFontRange> ranges) {
     if (bytes.empty()) return "is empty";
-    if (bytes.size() > kLauncherFontLimit)
-        return text_format("holds more than %zu MiB", kLauncherFontLimit >> 20);
+    if (bytes.size() > kLauncherFontLimit) return too_large();
     Walk walk(bytes);
     const bool atlas = use == LauncherFontUse::kAtlas;
     if (std::string why = walk.check_file(atlas); !why.empty()) return why;

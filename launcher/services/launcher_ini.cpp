@@ -96,6 +96,13 @@ void tell(const char* tag, const char* path, bool reading, const char* why) {
         std::fprintf(stderr, "%s Left %s as it is: %s\n", tag, path, why);
 }
 
+// After a read of `path` failed: the line for a file that is there (once), errno kept.
+void tell_unread(const char* tag, const char* path) {
+    const int error = errno;
+    if (const char* why = tag ? file_read_failure_reason(error) : nullptr) tell(tag, path, true, why);
+    errno = error;
+}
+
 } // namespace
 
 std::string launcher_ini_set(const std::string& text, const char* section, const char* key,
@@ -168,22 +175,16 @@ bool launcher_ini_kv_write(const char* path, const char* section, const char* ke
 
 FileHandle launcher_input_open(const char* path, const char* tag) {
     if (!path || !*path) return nullptr;
-    FileHandle file = file_open_regular(path);
-    if (file) return file;
-    const int error = errno;
-    if (const char* why = tag ? file_read_failure_reason(error) : nullptr) tell(tag, path, true, why);
-    errno = error;
-    return nullptr;
+    FileHandle file = file_open(path, "rb");
+    if (!file) tell_unread(tag, path);
+    return file;
 }
 
 std::optional<std::vector<uint8_t>> launcher_input_read(const char* path, const char* tag, size_t limit) {
     if (!path || !*path) return std::nullopt;
     std::optional<std::vector<uint8_t>> bytes = file_read_all(path, limit);
-    if (bytes) return bytes;
-    const int error = errno;
-    if (const char* why = tag ? file_read_failure_reason(error) : nullptr) tell(tag, path, true, why);
-    errno = error;
-    return std::nullopt;
+    if (!bytes) tell_unread(tag, path);
+    return bytes;
 }
 
 bool launcher_output_replaceable(const char* path, const char* tag) {
@@ -199,9 +200,9 @@ bool launcher_output_replaceable(const char* path, const char* tag) {
     }
     // One that is there but cannot be read holds what the user put there: it is theirs to mend, not the
     // launcher's to replace with what it would write to a new file.
-    if (FileDescriptor probe(::open(path, O_RDONLY | O_CLOEXEC)); probe || errno == ENOENT) return true;
+    if (file_open_regular_descriptor(path, O_RDONLY) || errno == ENOENT) return true;
     const int error = errno;
-    tell(tag, path, false, std::strerror(error));
+    tell(tag, path, false, file_failure_reason(error));
     errno = error;
     return false;
 }

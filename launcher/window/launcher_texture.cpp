@@ -60,7 +60,7 @@ bool probe_file(FILE* file, int* width, int* height) {
 
 // A picture named by a game or a mod may be a pipe or a device, which would hold the launcher forever.
 FileHandle open_picture(const char* path) {
-    return path && *path ? file_open_regular(path) : nullptr;
+    return path && *path ? file_open(path, "rb") : nullptr;
 }
 
 bool within_limits(int width, int height) {

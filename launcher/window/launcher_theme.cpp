@@ -550,7 +550,7 @@ uint32_t launcher_theme_overrides_apply(const LauncherThemeOverrides* overrides,
 
 int launcher_theme_load_game_overrides(const char* path) {
     char* text = nullptr;
-    FILE* file = path ? file_open_regular(path).release() : nullptr;
+    FILE* file = path ? file_open(path, "rb").release() : nullptr;
     if (!file && path && file_refused_kind(errno))
         fprintf(stderr, "[Theme] Could not read %s: %s\n", path, file_failure_reason(errno));
     if (file) {

@@ -1,6 +1,7 @@
 // Opening a catalog: the installed package versions under the mods root, the player's selection from
 // "state.toml", and a first validation. Packages are downloads, so the scan follows no link and every version
 // folder must be named as its manifest says.
+#include <cerrno>
 #include <system_error>
 
 #include "mods/generic/call_frame.h"
@@ -50,11 +51,10 @@ bool read_version(ZmodRuntime& runtime, const fs::path& package_folder, const fs
 // make it fail once it is open.
 bool read_state_file(ZmodRuntime& runtime, std::string* message) {
     const fs::path path = runtime.root / kStateFile;
-    const fs::file_status status = fs::status(path);
-    if (!fs::exists(status)) return true;
     // A folder or a pipe of that name is no selection; the shared reader refuses it at once.
     const auto bytes = file_read_all(path);
     if (!bytes) {
+        if (errno == ENOENT) return true; // nothing chosen yet
         *message = "cannot read mod state " + path.string() + ": " + file_failure_reason(errno);
         return false;
     }

@@ -1,13 +1,10 @@
 // The text file, the blob file and the sidecars of a segment.
 #include "state/replay_writer/segment_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <span>
 
 #include "util/fnv1a.h"
@@ -74,10 +71,6 @@ bool copy_sidecar(const ReplayWriter::Sidecar& sidecar) {
         const int error = errno;
         return error == ENOENT || note_unread(source_path, destination_path, file_failure_reason(error));
     }
-    struct stat status {};
-    if (fstat(fileno(source.get()), &status) == 0 && !S_ISFIFO(status.st_mode))
-        if (const int kind = file_kind_error(status.st_mode))
-            return note_unread(source_path, destination_path, file_failure_reason(kind));
     FileHandle destination = file_open(destination_path, "wb");
     if (!destination) return false;
 

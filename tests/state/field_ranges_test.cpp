@@ -74,7 +74,7 @@ void find_narrow(std::span<const StoredField> fields, uint32_t base, const std::
                             found);
             continue;
         }
-        if (field.values != StoredValues::kRange && field.values != StoredValues::kSigned) continue;
+        if (field.values != StoredValues::kRange) continue;
         const int bits = 8 * field.width;
         const int64_t type_min = field.is_signed ? -(int64_t{1} << (bits - 1)) : 0;
         // An unsigned field of 64 bits is walked within what int64_t holds.

@@ -1,28 +1,22 @@
 // Planted odd files and calls in a child.
 #include "tests/support/planted.h"
 
-#include <grp.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace fs = std::filesystem;
 
 namespace test {
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 void must(bool done, const std::string& what) {
     if (!done) throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -101,32 +95,18 @@ std::string describe(const fs::path& at) {
 }
 
 ChildOutcome run_in_child(const std::function<bool()>& call, bool as_nobody, int seconds) {
-    int ends[2];
-    must(pipe(ends) == 0, "pipe");
-    const pid_t child = fork();
-    must(child >= 0, "fork");
-    if (child == 0) {
-        close(ends[0]);
-        if (as_nobody && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0))
-            _exit(3);
-        errno = 0;
-        const int answer[2] = {call() ? 1 : 0, errno};
-        _exit(write(ends[1], answer, sizeof answer) == sizeof answer ? 0 : 4);
-    }
-    close(ends[1]);
-    ChildOutcome outcome;
-    pollfd ready = {ends[0], POLLIN, 0};
-    int answer[2] = {0, 0};
-    if (poll(&ready, 1, seconds * 1000) == 1 && read(ends[0], answer, sizeof answer) == sizeof answer) {
-        outcome.finished = true;
-        outcome.succeeded = answer[0] != 0;
-        outcome.error = answer[1];
-    }
-    close(ends[0]);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return outcome;
+    int result[2] = {0, 0};
+    const std::optional<std::string> answer = run_forked(
+        [&] {
+            errno = 0;
+            result[0] = call() ? 1 : 0;
+            result[1] = errno;
+            return std::string(reinterpret_cast<const char*>(result), sizeof result);
+        },
+        as_nobody, seconds);
+    if (!answer || answer->size() != sizeof result) return {};
+    std::memcpy(result, answer->data(), sizeof result);
+    return {.finished = true, .succeeded = result[0] != 0, .error = result[1]};
 }
 
 } // namespace test

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -58,8 +61,9 @@ std::vector<std::string> unprivileged_wrapper() {
     return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
 }
 
-std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
+std::optional<std::string> run_forked(const std::function<std::string()>& body, bool as_nobody, int seconds) {
     constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNoGroup = 65534;
     int answer[2];
     if (pipe2(answer, O_CLOEXEC) != 0) return std::nullopt;
     const pid_t child = fork();
@@ -70,7 +74,8 @@ std::optional<std::string> run_unprivileged(const std::function<std::string()>& 
     }
     if (child == 0) {
         close(answer[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        if (as_nobody && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0))
             _exit(kCannotExecute);
         const std::string text = body();
         for (size_t done = 0; done < text.size();) {
@@ -81,16 +86,36 @@ std::optional<std::string> run_unprivileged(const std::function<std::string()>& 
         _exit(0);
     }
     close(answer[1]);
+    // The answer ends when the child closes its end; a child that has not by the deadline is killed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::string text;
-    char block[4096];
-    for (ssize_t count; (count = TEMP_FAILURE_RETRY(read(answer[0], block, sizeof block))) > 0;)
+    bool ended = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready = {answer[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) == 0) break;
+        char block[4096];
+        const ssize_t count = read(answer[0], block, sizeof block);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            ended = count == 0;
+            break;
+        }
         text.append(block, static_cast<size_t>(count));
+    }
     close(answer[0]);
+    if (!ended) kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
+    constexpr int kLongEnough = 120;
+    return run_forked(body, true, kLongEnough);
 }
 
 } // namespace test

@@ -29,9 +29,12 @@ ProcessResult run_process(const std::vector<std::string>& command, const Process
 // nothing otherwise. The files and folders the command needs must be open to that user.
 std::vector<std::string> unprivileged_wrapper();
 
-// Runs `body` in a child process as such a user, and answers what it returned; null when the child could not
-// become "nobody" or ended without answering. The body runs in a forked copy of this process: nothing it
-// changes in memory comes back, and it must not use the test's assertions.
+// Runs `body` in a forked copy of this process, as such a user when `as_nobody`, and answers what it
+// returned; null when the child could not become "nobody", did not answer within `seconds` (it is then
+// killed) or ended badly. Nothing the body changes in memory comes back, and it must not use the test's
+// assertions.
+std::optional<std::string> run_forked(const std::function<std::string()>& body, bool as_nobody, int seconds);
+// The same as such a user, with a limit that only a hung child reaches.
 std::optional<std::string> run_unprivileged(const std::function<std::string()>& body);
 
 } // namespace test

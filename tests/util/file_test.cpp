@@ -78,7 +78,6 @@ TEST_P(PlantedFile, ReadersRefuseAtOnce) {
         {"file_read_all", [&] { return file_read_all(at).has_value(); }},
         {"file_open rb", [&] { return bool(file_open(at, "rb")); }},
         {"file_open r+", [&] { return bool(file_open(at, "r+b")); }},
-        {"file_open_regular", [&] { return bool(file_open_regular(at)); }},
     };
     for (const auto& [name, read] : readers) {
         const test::ChildOutcome outcome = attempt(read);

@@ -173,7 +173,7 @@ int cyc_settings_section_code(const char* name) {
 
 bool cyc_settings_load(CycSettings* settings, const char* path, FILE* errors, const CycSettingsHooks* hooks) {
     // A pipe or a device would hold the program until something writes to it.
-    FileHandle file = file_open_regular(path);
+    FileHandle file = file_open(path, "rb");
     if (!file) {
         const int error = errno;
         if (const char* why = errors ? file_read_failure_reason(error) : nullptr)

@@ -22,25 +22,14 @@ bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// Says why the preset was refused, into the caller's buffer when it gave one; always false.
-bool refuse(CycShaderWhy* why, const char* format, ...) __attribute__((format(printf, 2, 3)));
-bool refuse(CycShaderWhy* why, const char* format, ...) {
-    if (!why) return false;
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(why->text, sizeof why->text, format, arguments);
-    va_end(arguments);
-    why->missing = false;
-    return false;
-}
-
 // The whole file, when it is a regular file of 1 to 131,072 bytes. A pipe, a device or a folder is refused
 // before anything waits on it.
 bool read_small(const char* path, std::string* text, CycShaderWhy* why) {
-    FileHandle file = file_open_regular(path);
+    FileHandle file = file_open(path, "rb");
     if (!file) {
         const int error = errno;
-        refuse(why, file_refused_kind(error) ? "%s %s" : "%s: %s", path, file_failure_reason(error));
+        cyc_shader_refuse(why, file_refused_kind(error) ? "%s %s" : "%s: %s", path,
+                          file_failure_reason(error));
         if (why) why->missing = error == ENOENT;
         return false;
     }
@@ -49,10 +38,10 @@ bool read_small(const char* path, std::string* text, CycShaderWhy* why) {
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
         text->append(buffer, got);
         if (text->size() > static_cast<size_t>(kMaxFile))
-            return refuse(why, "%s holds more than %ld bytes", path, kMaxFile);
+            return cyc_shader_refuse(why, "%s holds more than %ld bytes", path, kMaxFile);
     }
-    if (std::ferror(file.get())) return refuse(why, "%s: %s", path, std::strerror(errno));
-    if (text->empty()) return refuse(why, "%s is empty", path);
+    if (std::ferror(file.get())) return cyc_shader_refuse(why, "%s: %s", path, std::strerror(errno));
+    if (text->empty()) return cyc_shader_refuse(why, "%s is empty", path);
     return true;
 }
 
@@ -71,13 +60,23 @@ char* copy_out(const std::string& text) {
 
 } // namespace
 
+bool cyc_shader_refuse(CycShaderWhy* why, const char* format, ...) {
+    if (!why) return false;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(why->text, sizeof why->text, format, arguments);
+    va_end(arguments);
+    why->missing = false;
+    return false;
+}
+
 char* load_preset(const char* path, GLint* filter, GLint* wrap, CycShaderWhy* why) {
     if (!path) return nullptr;
     const std::string_view name = path;
     std::string text;
     if (ends_with(name, ".glsl")) return read_small(path, &text, why) ? copy_out(text) : nullptr;
     if (!ends_with(name, ".glslp")) {
-        refuse(why, "%s is neither a .glsl source nor a .glslp preset", path);
+        cyc_shader_refuse(why, "%s is neither a .glsl source nor a .glslp preset", path);
         return nullptr;
     }
     if (!read_small(path, &text, why)) return nullptr;
@@ -90,8 +89,8 @@ char* load_preset(const char* path, GLint* filter, GLint* wrap, CycShaderWhy* wh
     int number = 0;
     std::string_view line;
     auto refused = [&](const char* what) {
-        refuse(why, "%s line %d (%.*s): %s", path, number,
-               static_cast<int>(std::min<size_t>(line.size(), 80)), line.data(), what);
+        cyc_shader_refuse(why, "%s line %d (%.*s): %s", path, number,
+                          static_cast<int>(std::min<size_t>(line.size(), 80)), line.data(), what);
         return nullptr;
     };
     while (!rest.empty()) {
@@ -134,18 +133,18 @@ char* load_preset(const char* path, GLint* filter, GLint* wrap, CycShaderWhy* wh
         }
     }
     if (!one_pass) {
-        refuse(why, "%s is not a preset of one pass (shaders = 1)", path);
+        cyc_shader_refuse(why, "%s is not a preset of one pass (shaders = 1)", path);
         return nullptr;
     }
     if (source.empty()) {
-        refuse(why, "%s names no shader0", path);
+        cyc_shader_refuse(why, "%s names no shader0", path);
         return nullptr;
     }
     const size_t slash = name.find_last_of("/\\");
     const std::string joined =
         (slash == std::string_view::npos ? std::string{} : std::string(name.substr(0, slash + 1))) + source;
     if (joined.size() >= kMaxPath) {
-        refuse(why, "%s names a source whose path is too long", path);
+        cyc_shader_refuse(why, "%s names a source whose path is too long", path);
         return nullptr;
     }
     if (!read_small(joined.c_str(), &text, why)) {

@@ -96,10 +96,6 @@ char* load_source(const char* path, GLint* filter, GLint* wrap, CycShaderWhy* wh
     return source;
 }
 
-void say(CycShaderWhy* why, const char* text) {
-    if (why) std::snprintf(why->text, sizeof why->text, "%s", text);
-}
-
 bool link(CycShader* s, GLuint vertex, GLuint fragment) {
     CycShaderGl& gl = s->gl;
     s->program = gl.CreateProgram();
@@ -226,25 +222,23 @@ GLuint compile(CycShader* s, GLenum stage, const char* source, const char* stage
 
 CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path, CycShaderWhy* why) {
     if (why) *why = {};
-    if (!preset_path) return say(why, "no preset named"), nullptr;
+    if (!preset_path) return cyc_shader_refuse(why, "no preset named"), nullptr;
     if (!is_opengl(renderer)) {
         SDL_RendererInfo info{};
         const bool named = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name;
-        if (why)
-            std::snprintf(why->text, sizeof why->text, "SDL's renderer is %s, not opengl",
-                          named ? info.name : "unknown");
-        return nullptr;
+        return cyc_shader_refuse(why, "SDL's renderer is %s, not opengl", named ? info.name : "unknown"),
+               nullptr;
     }
-    if (SDL_RenderFlush(renderer) != 0) return say(why, "the renderer did not flush"), nullptr;
+    if (SDL_RenderFlush(renderer) != 0) return cyc_shader_refuse(why, "the renderer did not flush"), nullptr;
     SDL_GLContext context = SDL_GL_GetCurrentContext();
-    if (!context) return say(why, "no OpenGL context is current"), nullptr;
+    if (!context) return cyc_shader_refuse(why, "no OpenGL context is current"), nullptr;
     auto* s = static_cast<CycShader*>(std::calloc(1, sizeof(CycShader)));
-    if (!s) return say(why, "out of memory"), nullptr;
+    if (!s) return cyc_shader_refuse(why, "out of memory"), nullptr;
     s->context = context;
     s->wrap = GL_CLAMP_TO_EDGE;
     if (!resolve(&s->gl) || !version_at_least_33(s->gl)) {
         std::free(s);
-        return say(why, "OpenGL 3.3 is not available"), nullptr;
+        return cyc_shader_refuse(why, "OpenGL 3.3 is not available"), nullptr;
     }
     char* source = load_source(preset_path, &s->filter, &s->wrap, why);
     if (!source) {
@@ -259,7 +253,7 @@ CycShader* cyc_shader_create(SDL_Renderer* renderer, const char* preset_path, Cy
     if (fragment) s->gl.DeleteShader(fragment);
     if (!linked) {
         cyc_shader_destroy(s, 0);
-        if (why) std::snprintf(why->text, sizeof why->text, "%s does not compile or link", preset_path);
+        cyc_shader_refuse(why, "%s does not compile or link", preset_path);
         return nullptr;
     }
     make_quad(s);

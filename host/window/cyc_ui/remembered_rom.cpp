@@ -16,7 +16,7 @@ bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity)
     if (!cyc_settings_beside(settings_path && *settings_path ? settings_path : "config.ini", "rom.cfg", path,
                              sizeof path))
         return false;
-    FILE* file = file_open_regular(path).release();
+    FILE* file = file_open(path, "rb").release();
     if (!file) return false;
     const bool read = std::fgets(buffer, static_cast<int>(capacity), file) != nullptr;
     const size_t length = read ? std::strlen(buffer) : 0;
