@@ -17,6 +17,7 @@
 #include <string>
 
 #include "util/file.h"
+#include "util/fnv1a.h"
 #include "util/text.h"
 
 namespace fs = std::filesystem;
@@ -45,11 +46,12 @@ using Mode = ZorvatAtomicFile::Mode;
 
 constexpr unsigned kTemporaryNameAttempts = 16;
 
-// Every temporary name is the target's name, cut if need be, then ".tmp-" and eight hex digits. Whatever
-// of that pattern is older than this process and belongs to its user was left by a writer that died.
+// Every temporary name of a target is the same start, then eight hex digits. Whatever has that name, is
+// older than this process and belongs to its user was left by a writer of that target that died.
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr size_t kTemporaryDigits = 8;
 constexpr size_t kTemporarySuffixSize = kTemporaryMark.size() + kTemporaryDigits;
+constexpr size_t kNameDigestSize = 9; // "~" and eight hex digits
 constexpr long kFallbackNameMax = 255;
 
 const timespec kProcessStart = [] {
@@ -58,22 +60,26 @@ const timespec kProcessStart = [] {
     return now;
 }();
 
-// The start of every temporary name for `target`: a name of the folder has at most NAME_MAX bytes.
+// The start of every temporary name for `target`: its name and ".tmp-". A name of the folder has at most
+// NAME_MAX bytes, so a long one is cut, and then ends in a digest of the whole name: two targets that begin
+// alike must not take each other's temporaries for their own.
 std::string temporary_prefix(const fs::path& target) {
     const long limit = pathconf(target.parent_path().c_str(), _PC_NAME_MAX);
     const size_t name_max = limit > 0 ? size_t(limit) : kFallbackNameMax;
     std::string prefix = target.filename();
-    if (prefix.size() + kTemporarySuffixSize > name_max) prefix.resize(name_max - kTemporarySuffixSize);
+    if (prefix.size() + kTemporarySuffixSize > name_max) {
+        const uint32_t digest = fnv1a32({reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size()});
+        const size_t room = kTemporarySuffixSize + kNameDigestSize;
+        prefix.resize(name_max > room ? name_max - room : 0);
+        prefix += text_format("~%08x", unsigned(digest));
+    }
     return prefix.append(kTemporaryMark);
 }
 
-// Whether `name` is of the pattern of every temporary name: some name, then ".tmp-" and eight hex digits.
-bool is_temporary(std::string_view name) {
-    if (name.size() <= kTemporarySuffixSize) return false;
-    const std::string_view suffix = name.substr(name.size() - kTemporarySuffixSize);
-    return suffix.starts_with(kTemporaryMark) &&
-           suffix.substr(kTemporaryMark.size()).find_first_not_of("0123456789abcdef") ==
-               std::string_view::npos;
+// Whether `name` is one of the temporary names that begin with `prefix`.
+bool is_temporary_of(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + kTemporaryDigits || !name.starts_with(prefix)) return false;
+    return name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 bool older_than_this_process(const struct stat& status) {
@@ -88,14 +94,14 @@ bool abandoned(int folder, const char* name) {
     return file && flock(file.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
-// Removes the temporary files that an earlier run left behind in the folder when it was killed, whichever
-// file they were meant for. A file older than this process may still belong to a writer that began first;
-// its lock tells.
-void remove_stale_temporaries(const fs::path& folder) {
+// Removes the temporary files that killed writers of this one target left behind, and no file of another
+// name: a name shaped like a temporary one shows nothing of who made the file. A file older than this
+// process may still belong to a writer that began first; its lock tells.
+void remove_stale_temporaries(const fs::path& folder, std::string_view prefix) {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
     if (!listing) return;
     while (const dirent* entry = readdir(listing.get())) {
-        if (!is_temporary(entry->d_name)) continue;
+        if (!is_temporary_of(entry->d_name, prefix)) continue;
         struct stat status;
         if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && older_than_this_process(status) &&
@@ -142,7 +148,7 @@ bool atomic_open_exclusive(ZorvatAtomicFile& file, const fs::path& path) {
 // A name taken by a live writer is stepped over.
 bool open_temporary(ZorvatAtomicFile& file) {
     const std::string prefix = temporary_prefix(file.target);
-    remove_stale_temporaries(file.target.parent_path());
+    remove_stale_temporaries(file.target.parent_path(), prefix);
     for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const fs::path name = file.target.parent_path() / (prefix + temporary_digits(file, attempt));
         if (atomic_open_exclusive(file, name)) return true;

@@ -2,11 +2,12 @@
 // disk and then take the target's place in one rename, so a crash or a full disk leaves the old file or the
 // new one, never a mixture. Paths are any bytes. Built on util/file.h.
 //
-// A temporary name is the target's name, cut to fit the folder's name limit, then ".tmp-" and eight hex
-// digits. Before it writes a target, the store removes the temporary files of that pattern which a killed
-// run left in the target's folder, whichever file they were for: regular files of its user that are older
-// than this process and that no live writer holds locked. A target that is a link is replaced through it,
-// so the link stays; a link to a file not there yet makes that file.
+// A temporary name is the target's name, then ".tmp-" and eight hex digits; a name too long for that is cut
+// to fit the folder's name limit and ends in a digest of the whole name, so that it stays the target's own.
+// Before it writes a target, the store removes the temporary files of that same target which a killed run
+// left beside it: regular files of its user that are older than this process and that no live writer holds
+// locked. It removes no other file, whatever its name looks like. A target that is a link is replaced
+// through it, so the link stays; a link to a file not there yet makes that file.
 //
 // Only a regular file is ever replaced: a target that is, after its links, a folder, a FIFO, a device or a
 // socket is refused and left as it is, with errno as util/file.h gives for such a kind (EISDIR, ESPIPE,

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/host/program_fixture.h"
+#include "tests/support/left_temporaries.h"
 #include "tests/support/random_data.h"
 #include "tests/support/scoped.h"
 #include "util/byte_order.h"
@@ -481,6 +482,17 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
         for (const auto& [name, bytes] : after)
             EXPECT_THAT(name, testing::Not(HasSubstr(".tmp-"))) << "left behind";
     }
+}
+
+// Another program's files that look like temporaries stay beside the outputs named on the command line; what
+// a killed write of an output left goes with its next write.
+TEST_F(FileSafety, OutputsLeaveOtherFilesOfTheirFolder) {
+    const fs::path pictures = folder / "pics";
+    fs::create_directory(pictures);
+    test::plant_left_temporaries(pictures, "shot.png", "shot_00001.png");
+    run_ok("game.nes --headless --frames 2 --screenshot pics/shot.png --hash-out pics/hash.txt");
+    EXPECT_TRUE(fs::is_regular_file(pictures / "shot.png"));
+    EXPECT_THAT(test::left_temporaries_faults(pictures, "shot.png", "shot_00001.png"), IsEmpty());
 }
 
 // The test tool that unpacks replay archives writes nothing outside its folder, whatever the names say.

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
+#include "tests/support/left_temporaries.h"
 #include "tests/support/planted.h"
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
@@ -248,26 +250,34 @@ TEST(SpecialFiles, AProfileIsSavedWholeWhateverLiesAtItsTemporaryName) {
     }
 }
 
+// A temporary file at `at`, begun an hour ago by a writer that still holds its lock.
+FileDescriptor held_by_a_live_writer(const fs::path& at) {
+    test::write_text(at, "being written");
+    fs::last_write_time(at, fs::last_write_time(at) - std::chrono::hours(1));
+    FileDescriptor lock(open(at.c_str(), O_RDONLY | O_CLOEXEC));
+    if (flock(lock.get(), LOCK_EX) != 0) throw std::runtime_error("cannot lock " + at.string());
+    return lock;
+}
+
 TEST(SpecialFiles, ASaveRemovesTheTemporaryFileThatAKilledSaveLeft) {
     const test::TempDir dir;
     const fs::path profiles = dir / "profiles" / "nes";
     fs::create_directories(profiles);
     test::write_text(dir / "keybinds.ini", "[player1]\nup = W\n");
-    // Left by killed saves of this profile and of another, and one that a live save holds.
-    for (const char* name : {"Alpha.ini.tmp-0badf00d", "Beta.ini.tmp-12345678", "Gamma.ini.tmp-abcdef01"}) {
-        const fs::path left = profiles / name;
-        test::write_text(left, "[player1]\nup = ");
-        fs::last_write_time(left, fs::last_write_time(left) - std::chrono::hours(1));
-    }
-    const FileDescriptor live(open((profiles / "Gamma.ini.tmp-abcdef01").c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(flock(live.get(), LOCK_EX), 0);
+    // Left by a killed save of this profile, of another and by other programs, and one that a live save
+    // holds.
+    test::plant_left_temporaries(profiles, "Alpha.ini", "Beta.ini");
+    const fs::path live = profiles / "Alpha.ini.tmp-abcdef01";
+    const FileDescriptor lock = held_by_a_live_writer(live);
 
     const Outcome done = run({probe(), "kbp", "--system", "nes", "--keybinds",
                               (dir / "keybinds.ini").string(), "save", "1", "Alpha"},
                              Disk::kRoom, {"ZORVAT_UI_KEYBOARD_PROFILES_DIR=" + (dir / "profiles").string()});
     expect_within_time(done, "a left temporary file");
     EXPECT_EQ(done.result.out, "result=0\n");
-    EXPECT_EQ(test::file_names(profiles), (std::vector<std::string>{"Alpha.ini", "Gamma.ini.tmp-abcdef01"}));
+    EXPECT_TRUE(fs::is_regular_file(profiles / "Alpha.ini"));
+    EXPECT_TRUE(fs::is_regular_file(live));
+    EXPECT_EQ(test::left_temporaries_faults(profiles, "Alpha.ini", "Beta.ini"), std::vector<std::string>{});
 }
 
 // Three programs save one profile at once, again and again: each save succeeds and the file is always one
@@ -390,19 +400,21 @@ TEST(SpecialFiles, ACardInAFolderThatIsNotThereSaysWhy) {
     }
 }
 
-// Creating a card clears what killed creations of any card of the folder left, but not a live one's file.
+// Creating a card clears what killed creations of that card left, but not a live one's file, and nothing of
+// another name in the folder the user chose for it.
 TEST(SpecialFiles, ACardClearsTheTemporariesThatKilledCreationsLeft) {
     const test::TempDir dir;
-    for (const char* name : {"c.mcd.tmp-0123abcd", "other.mcd.tmp-89abcdef", "live.mcd.tmp-0badf00d"}) {
-        test::write_text(dir / name, "left by a kill");
-        fs::last_write_time(dir / name, fs::last_write_time(dir / name) - std::chrono::hours(1));
-    }
-    const FileDescriptor live(open((dir / "live.mcd.tmp-0badf00d").c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(flock(live.get(), LOCK_EX), 0);
-    const Outcome done = run({probe(), "card", "--system", "psx", "0", (dir / "new.mcd").string()});
+    const fs::path docs = dir / "docs";
+    fs::create_directory(docs);
+    test::plant_left_temporaries(docs, "new.mcd", "other.mcd");
+    const fs::path live = docs / "new.mcd.tmp-0badf00d";
+    const FileDescriptor lock = held_by_a_live_writer(live);
+    const Outcome done = run({probe(), "card", "--system", "psx", "0", (docs / "new.mcd").string()});
     expect_within_time(done, "a new card");
     EXPECT_NE(done.result.out.find("card_fresh[0]=1\n"), std::string::npos) << done.result.out;
-    EXPECT_EQ(test::file_names(dir.path()), (std::vector<std::string>{"live.mcd.tmp-0badf00d", "new.mcd"}));
+    EXPECT_EQ(fs::file_size(docs / "new.mcd"), kCardSize);
+    EXPECT_TRUE(fs::is_regular_file(live));
+    EXPECT_EQ(test::left_temporaries_faults(docs, "new.mcd", "other.mcd"), std::vector<std::string>{});
 }
 
 // --- Packages

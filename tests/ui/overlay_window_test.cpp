@@ -5,8 +5,10 @@
 
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "tests/support/files.h"
+#include "tests/support/left_temporaries.h"
 #include "tests/support/planted_fonts.h"
 #include "tests/support/png_image.h"
 #include "tests/support/process.h"
@@ -14,6 +16,7 @@
 #include "util/sha1.h"
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 
 namespace fs = std::filesystem;
@@ -126,6 +129,34 @@ TEST_F(OverlayWindow, TheStateChordAndXWriteASlotWithItsThumbnail) {
     uint8_t digest[kSha1Size];
     znet_sha1(state.data(), state.size(), digest);
     EXPECT_EQ(test::Bytes(thumb.begin(), thumb.begin() + 20), test::Bytes(digest, digest + 20));
+}
+
+// A run that writes its settings and a slot from the panel, the slot a link into another folder: other
+// programs' files that look like temporaries stay beside the settings, the slot and the file it leads to;
+// what killed writes of the settings, the slot and its picture left goes.
+TEST_F(OverlayWindow, ASaveRemovesOnlyWhatKilledWritesOfItsFileLeft) {
+    const fs::path saves = folder / "bin/saves", elsewhere = folder / "elsewhere";
+    fs::create_directories(saves);
+    fs::create_directory(elsewhere);
+    const std::string slot = "lantern-C3BC7000.slot01.cycstate"; // the image's digest names it
+    fs::create_symlink("../../elsewhere/kept.cycstate", saves / slot);
+    fs::remove(folder / "bin/config.ini"); // for the run to write it
+    const std::tuple<fs::path, std::string, std::string> folders[] = {
+        {folder / "bin", "config.ini", "keybinds.ini"},
+        {saves, slot + ".thumb", "lantern-C3BC7000.slot02.cycstate"},
+        {elsewhere, "kept.cycstate", "kept.cycstate.thumb"},
+    };
+    for (const auto& [at, own, neighbour] : folders)
+        test::plant_left_temporaries(at, own, neighbour);
+
+    const test::ProcessResult result =
+        window("wait:40;pad:back+leftstick;wait:3;pad:-;wait:3;pad:x;wait:3;pad:-;wait:3;quit");
+    EXPECT_THAT(result.out, HasSubstr(" State saved\n"));
+    EXPECT_TRUE(fs::is_symlink(saves / slot));
+    EXPECT_TRUE(fs::is_regular_file(elsewhere / "kept.cycstate"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "bin/config.ini"));
+    for (const auto& [at, own, neighbour] : folders)
+        EXPECT_THAT(test::left_temporaries_faults(at, own, neighbour), IsEmpty()) << at;
 }
 
 TEST_F(OverlayWindow, QuitTwiceFromTheSystemPageEndsTheRun) {

@@ -103,27 +103,58 @@ TEST_F(AtomicFile, TakesTheLongestNameTheFolderTakes) {
     EXPECT_EQ(test::read_text(longest), "new");
 }
 
-// What a writer that was killed left, for this target or another in the folder: only its own user's, only
-// from before this process began, and only what no live writer holds locked.
+// What a writer of this target that was killed left: only its own user's, only from before this process
+// began, and only what no live writer holds locked. A name of that shape for any other file is not its own.
 TEST_F(AtomicFile, RemovesTheTemporariesThatAKilledRunLeft) {
     const auto backdate = [](const fs::path& path) {
         fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
     };
-    for (const char* name : {"save.tmp-0123abcd", "save.tmp-live0000", "other.tmp-0123abcd", "save.tmp-01",
-                             "c.mcd.tmp-89abcdef", "live.tmp-0badf00d", ".tmp-01234567"})
+    for (const char* name :
+         {"save.tmp-0123abcd", "save.tmp-live0000", "other.tmp-0123abcd", "save.tmp-01", "save.tmp-0123abcd0",
+          "asave.tmp-0123abcd", "save.tmp-0badf00d", ".tmp-01234567"})
         test::write_text(folder / name, "left");
-    for (const char* name : {"save.tmp-0123abcd", "other.tmp-0123abcd", "save.tmp-01", "c.mcd.tmp-89abcdef",
-                             "live.tmp-0badf00d", ".tmp-01234567"})
+    for (const char* name : {"save.tmp-0123abcd", "other.tmp-0123abcd", "save.tmp-01", "save.tmp-0123abcd0",
+                             "asave.tmp-0123abcd", "save.tmp-0badf00d", ".tmp-01234567"})
         backdate(folder / name);
-    const FileDescriptor live_writer(open((folder / "live.tmp-0badf00d").c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor live_writer(open((folder / "save.tmp-0badf00d").c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(flock(live_writer.get(), LOCK_EX), 0);
     test::write_text(folder / "save.tmp-fffffff0", "a writer of this process");
     EXPECT_TRUE(store("new"));
     EXPECT_THAT(test::read_tree(folder.path()),
-                ElementsAre(Pair(".tmp-01234567", "left"), Pair("live.tmp-0badf00d", "left"),
-                            Pair("save", "new"), Pair("save.tmp-01", "left"),
+                ElementsAre(Pair(".tmp-01234567", "left"), Pair("asave.tmp-0123abcd", "left"),
+                            Pair("other.tmp-0123abcd", "left"), Pair("save", "new"),
+                            Pair("save.tmp-01", "left"), Pair("save.tmp-0123abcd0", "left"),
+                            Pair("save.tmp-0badf00d", "left"),
                             Pair("save.tmp-fffffff0", "a writer of this process"),
                             Pair("save.tmp-live0000", "left")));
+}
+
+// Two names too long for a temporary name beside them begin alike, and are cut to the same start: a write of
+// one still removes only what a killed write of that one left.
+TEST_F(AtomicFile, ACutNameKeepsItsTemporariesItsOwn) {
+    const std::string start(pathconf(folder.path().c_str(), _PC_NAME_MAX) - 2, 'n');
+    const fs::path first = folder / (start + "_1"), second = folder / (start + "_2");
+    for (const fs::path& killed : {first, second}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(zorvat_atomic_file_begin(killed.c_str(), 3) ? 0 : 1); // never committed
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(status, 0);
+    }
+    std::vector<fs::path> left;
+    for (const fs::path& entry : fs::directory_iterator(folder.path()))
+        if (entry != target) left.push_back(entry);
+    ASSERT_EQ(left.size(), 2u);
+    for (const fs::path& path : left)
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+
+    EXPECT_TRUE(zorvat_atomic_file_store(first.c_str(), "new", 3));
+    EXPECT_EQ(test::file_names(folder.path()).size(), 3u)
+        << "the second name's temporary went with the first's";
+    EXPECT_TRUE(zorvat_atomic_file_store(second.c_str(), "new", 3));
+    EXPECT_THAT(test::file_names(folder.path()),
+                ElementsAre(first.filename().string(), second.filename().string(), "save"));
 }
 
 TEST_F(AtomicFile, WritesThroughALink) {
