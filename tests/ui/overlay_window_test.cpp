@@ -163,15 +163,12 @@ constexpr Spots kSpots[] = {
     {2, true, "1441,957", "473,318", "1431,323", "463,960", "661,960", "818,960", "462,918"},
 };
 
-// The settings of a run at these spots: in fullscreen the window scale is not offered, and the volume's "+"
-// has room above 50.
-void set_scale(const fs::path& config, const Spots& at) {
-    test::write_text(config, "[Display]\nWindowScale = " + std::to_string(at.scale) + "\nVSync = 0\n" +
-                                 (at.fullscreen ? "Fullscreen = 1\n[Audio]\nVolume = 50\n" : ""));
-}
-
 // A run at these spots: in fullscreen the window is shown, under a window manager that gives it the screen.
+// In fullscreen the window scale is not offered, and the volume's "+" has room above 50.
 test::ProcessResult OverlayWindow::at_spots(const Spots& at, const std::string& script) const {
+    test::write_text(folder / "bin/config.ini",
+                     "[Display]\nWindowScale = " + std::to_string(at.scale) + "\nVSync = 0\n" +
+                         (at.fullscreen ? "Fullscreen = 1\n[Audio]\nVolume = 50\n" : ""));
     if (!at.fullscreen) return window(script);
     const test::ProcessResult result =
         run_in("fullscreen", "lantern.nes --uncapped --exit-after 100000", script + ";shot:full.png;quit");
@@ -192,7 +189,6 @@ test::ProcessResult OverlayWindow::at_spots(const Spots& at, const std::string& 
 TEST_F(OverlayWindow, ClicksOnTheMenuDoWhatTheirKeysDo) {
     for (const Spots& at : kSpots) {
         SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
-        set_scale(folder / "bin/config.ini", at);
         const std::string resume = std::string("click:") + at.resume;
         const test::ProcessResult result = at_spots(
             at, "wait:30;tap:Escape;wait:3;" + resume + ";wait:5;tap:Escape;wait:3;click:" + at.section +
@@ -219,7 +215,6 @@ TEST_F(OverlayWindow, ClicksOnTheMenuDoWhatTheirKeysDo) {
 TEST_F(OverlayWindow, ResumeStaysPutWhileSavedShows) {
     for (const Spots& at : kSpots) {
         SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
-        set_scale(folder / "bin/config.ini", at);
         const std::string resume = std::string("click:") + at.resume;
         const test::ProcessResult result = at_spots(
             at, "wait:30;tap:Escape;wait:3;" + resume +
@@ -247,7 +242,6 @@ TEST_F(OverlayWindow, ResumeStaysPutWhileSavedShows) {
 TEST_F(OverlayWindow, ClicksOnTheStatePanelsDoWhatTheirKeysDo) {
     for (const Spots& at : kSpots) {
         SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
-        set_scale(folder / "bin/config.ini", at);
         const std::string script = std::string("wait:30;tap:F7;wait:3;click:") + at.save +
                                    ";wait:3;click:" + at.close + ";wait:3;tap:F7;wait:3;click:" + at.load +
                                    ";wait:200;tap:F8;wait:3;click:" + at.resume_here + ";wait:3" +
