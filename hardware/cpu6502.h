@@ -51,8 +51,9 @@ inline constexpr StoredField kCpuFields[] = {
 #undef CPU_FIELD
 static_assert(stored_fields_cover(kCpuFields, sizeof(Cpu6502)), "every byte of Cpu6502 needs a row");
 
-inline bool cpu_state_check(const Cpu6502& record) {
-    return stored_fields_hold(&record, kCpuFields);
+// A field outside its row is named in `error`.
+inline bool cpu_state_check(const Cpu6502& record, char* error, size_t error_size) {
+    return stored_fields_check(&record, kCpuFields, "cpu", error, error_size);
 }
 
 constexpr uint16_t kStackPage = 0x0100;

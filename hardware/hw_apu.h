@@ -24,8 +24,8 @@ void apu_power_on();
 // The record, for save states to copy in either direction.
 void* apu_state_ptr(size_t* size);
 // A record that this APU could have reached on the region in force: every step, level and period that
-// indexes a table or divides fits it. Nothing is changed.
-bool apu_state_check(const Apu& record);
+// indexes a table or divides fits it. Nothing is changed. A field outside its row is named in `error`.
+bool apu_state_check(const Apu& record, char* error, size_t error_size);
 // Every field of the record, with the values it may hold; the hashed rows in the order of the hash.
 extern const std::span<const StoredField> apu_fields;
 uint64_t apu_state_hash(uint64_t seed);

@@ -152,9 +152,10 @@ extern const std::span<const StoredField> hw_region_fields;
 extern const std::span<const StoredField> hw_zapper_fields;
 
 // A machine record that a save state brings: every field within its row's values, and its tick within a CPU
-// cycle of the region in force.
-inline bool hw_state_check(const HwMachine& record) {
-    return stored_fields_hold(&record, hw_machine_fields) && record.tick < hw_region_clock().ticks_per_cycle;
+// cycle of the region in force. A field outside its row is named in `error`.
+inline bool hw_state_check(const HwMachine& record, char* error, size_t error_size) {
+    return stored_fields_check(&record, hw_machine_fields, "hw", error, error_size) &&
+           record.tick < hw_region_clock().ticks_per_cycle;
 }
 
 inline bool hw_irq_line() {

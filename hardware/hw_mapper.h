@@ -248,8 +248,8 @@ extern const std::span<const StoredField> hw_cart_fields;
 
 // A record that a save state brings fits the cartridge in the slot: the same memories and board, every slot
 // offset inside its memory, every field within the values of its row in `hw_cart_fields`, and the board's
-// own registers in range. Nothing is changed.
-bool hw_cart_state_check(const HwCart& record);
+// own registers in range. Nothing is changed. A field outside its row is named in `error`.
+bool hw_cart_state_check(const HwCart& record, char* error, size_t error_size);
 // Derives what lives beside the record from its slot offsets, after the record was overwritten.
 void hw_cart_state_reloaded();
 

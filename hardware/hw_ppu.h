@@ -105,10 +105,12 @@ void ppu_oam_store_commit(const uint8_t* bytes, uint32_t count, uint64_t first_d
 // --- hw_ppu/state_check.cpp ---
 
 // Records that this PPU could have reached on the region in force, with every index inside its table. They
-// change nothing. The frame outputs are given as a save state stores them.
-bool ppu_state_check(const Ppu& record);
-bool ppu_frame_outputs_check(std::span<const uint8_t> index, std::span<const uint8_t> lines);
-bool ppu_raster_check(const HwPpuRaster& raster);
+// change nothing. The frame outputs are given as a save state stores them. A field outside its row is named
+// in `error`.
+bool ppu_state_check(const Ppu& record, char* error, size_t error_size);
+bool ppu_frame_outputs_check(std::span<const uint8_t> index, std::span<const uint8_t> lines, char* error,
+                             size_t error_size);
+bool ppu_raster_check(const HwPpuRaster& raster, char* error, size_t error_size);
 // The tables of the raster record and of one frame line, with the values each field may hold.
 extern const std::span<const StoredField> ppu_raster_fields;
 extern const std::span<const StoredField> ppu_frame_line_fields;

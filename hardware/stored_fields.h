@@ -124,3 +124,8 @@ void stored_fields_dump(FILE* file, const char* prefix, const void* record,
                         std::span<const StoredField> fields);
 // Every element of every field holds a value that its row allows.
 bool stored_fields_hold(const void* record, std::span<const StoredField> fields);
+// The same; where an element does not, `error` names it after `record_name`, with its value and its row's
+// values ("save state field ppu.scanline holds 400, outside 0..311"), so that a refused save state says
+// what was wrong. `error` may be null.
+bool stored_fields_check(const void* record, std::span<const StoredField> fields, const char* record_name,
+                         char* error, size_t error_size);

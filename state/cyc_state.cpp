@@ -52,12 +52,6 @@ constexpr size_t kFirstBlockSize = 1 << 20;
 constexpr uint32_t kZapperLightLimit = 6820; // dots ahead of the clock that the sensor can stay lit
 constexpr int16_t kAimOffScreen = -1;
 
-// The limits on the clock and the PPU's position that hold for any region.
-constexpr uint8_t kTickLimit = 16;
-constexpr uint8_t kAlignLimit = 3;
-constexpr uint16_t kScanlineLimit = 311;
-constexpr uint16_t kDotLimit = 340;
-
 CycStateHost s_state_host;
 
 // --- Messages ---
@@ -75,6 +69,7 @@ constexpr const char* kBadZapper = "invalid Zapper state";
 constexpr const char* kBadRegion = "save state has incompatible region or invalid clock phase";
 constexpr const char* kDiskProgram = "save state of a disk program";
 constexpr const char* kOtherHost = "save state's host section does not match this host";
+constexpr size_t kFieldMessageSize = 256;
 
 bool fail(char* error, size_t error_size, const char* message) {
     if (error && error_size) std::snprintf(error, error_size, "%s", message);
@@ -295,8 +290,8 @@ std::span<uint8_t> chr_ram_bytes() {
 // One fixed section, in block order. It is written when `written` says so (null: always). A load wants it
 // with the record's size here, present exactly when this machine would write it, unless its presence depends
 // on the block's version (`by_version`: the checks of check_block look at those). The load copies the record
-// into `scratch` for `check`, commits it from there (null: straight from the block), and once every record
-// is in place runs `reload`.
+// into `scratch` for `check`, which names a field outside its row in `why`, commits it from there
+// (null: straight from the block), and once every record is in place runs `reload`.
 struct MachineSection {
     uint32_t tag;
     std::span<uint8_t> (*record)();
@@ -304,7 +299,7 @@ struct MachineSection {
     void* scratch = nullptr;
     bool (*written)() = nullptr;
     bool by_version = false;
-    bool (*check)(const Sections&) = nullptr;
+    bool (*check)(const Sections&, char* why, size_t why_size) = nullptr;
     void (*reload)() = nullptr;
 };
 
@@ -312,11 +307,11 @@ const MachineSection MACHINE_SECTIONS[] = {
     {.tag = kTagCpu,
      .record = bytes_of<cpu>,
      .scratch = &scratch.cpu,
-     .check = [](const Sections&) { return cpu_state_check(scratch.cpu); }},
+     .check = [](const Sections&, char* why, size_t n) { return cpu_state_check(scratch.cpu, why, n); }},
     {.tag = kTagMachine,
      .record = bytes_of<hw>,
      .scratch = &scratch.hw,
-     .check = [](const Sections&) { return hw_state_check(scratch.hw); }},
+     .check = [](const Sections&, char* why, size_t n) { return hw_state_check(scratch.hw, why, n); }},
     {.tag = kTagExtraTiming,
      .record = bytes_of<hw_extra_timing>,
      .scratch = &scratch.extra_timing,
@@ -334,7 +329,7 @@ const MachineSection MACHINE_SECTIONS[] = {
     {.tag = kTagCart,
      .record = bytes_of<hw_cart>,
      .scratch = &scratch.cart,
-     .check = [](const Sections&) { return hw_cart_state_check(scratch.cart); },
+     .check = [](const Sections&, char* why, size_t n) { return hw_cart_state_check(scratch.cart, why, n); },
      .reload =
          [] {
              // The slots where older builds kept the memories' pointers hold nothing.
@@ -346,26 +341,27 @@ const MachineSection MACHINE_SECTIONS[] = {
     {.tag = kTagPpu,
      .record = bytes_of<ppu>,
      .scratch = &scratch.ppu,
-     .check = [](const Sections&) { return ppu_state_check(scratch.ppu); },
+     .check = [](const Sections&, char* why, size_t n) { return ppu_state_check(scratch.ppu, why, n); },
      .reload = ppu_state_reloaded},
     {.tag = kTagPicture, .record = bytes_of<hw_frame_index>},
     {.tag = kTagPictureLines,
      .record = bytes_of<hw_frame_lines>,
      .check =
-         [](const Sections& sections) {
+         [](const Sections& sections, char* why, size_t n) {
              return ppu_frame_outputs_check({sections.find(kTagPicture)->data, sizeof hw_frame_index},
-                                            {sections.find(kTagPictureLines)->data, sizeof hw_frame_lines});
+                                            {sections.find(kTagPictureLines)->data, sizeof hw_frame_lines},
+                                            why, n);
          }},
     {.tag = kTagPictureBackground, .record = bytes_of<hw_frame_bg>},
     {.tag = kTagRaster,
      .record = bytes_of<hw_ppu_raster>,
      .scratch = &scratch.raster,
-     .check = [](const Sections&) { return ppu_raster_check(scratch.raster); }},
+     .check = [](const Sections&, char* why, size_t n) { return ppu_raster_check(scratch.raster, why, n); }},
     {.tag = kTagApu,
      .record = apu_bytes,
      .size = sizeof(Apu),
      .scratch = &scratch.apu,
-     .check = [](const Sections&) { return apu_state_check(scratch.apu); }},
+     .check = [](const Sections&, char* why, size_t n) { return apu_state_check(scratch.apu, why, n); }},
 };
 
 bool written(const MachineSection& section) {
@@ -443,12 +439,16 @@ bool walk_sections(std::span<const uint8_t> block, Section* table, size_t* count
 }
 
 // A block from before the core was saved has none: the core is then made again from the registers. The one
-// core there is, the FM synthesizer's, lists its fields.
+// core there is, the FM synthesizer's, lists its fields (sound_core_holds).
 bool sound_core_fits(const Sections& sections) {
     const Section* core = sections.find(kTagSoundCore);
     const uint32_t size = hw_cart_sound_snapshot_size();
-    return !core || (size && core->length == size && size == sizeof(OPLL) &&
-                     stored_fields_hold(core->data, opll_fields));
+    return !core || (size && core->length == size && size == sizeof(OPLL));
+}
+
+bool sound_core_holds(const Sections& sections, char* why, size_t why_size) {
+    const Section* core = sections.find(kTagSoundCore);
+    return !core || stored_fields_check(core->data, opll_fields, "opll", why, why_size);
 }
 
 // Every machine section there, with its size; and the records copied out of the block.
@@ -475,21 +475,21 @@ void copy_machine_sections(const Sections& sections) {
 }
 
 // The CPU budget enhancement: absent from the oldest version, in every later one, within its limits.
-bool check_extra_timing(const Sections& sections, uint32_t version) {
+bool check_extra_timing(const Sections& sections, uint32_t version, char* why, size_t why_size) {
     const Section* section = sections.find(kTagExtraTiming);
     scratch.extra_timing = {};
     if (version == kStateOldestVersion) return !section;
     if (!section || section->length != sizeof(HwExtraTiming)) return false;
     std::memcpy(&scratch.extra_timing, section->data, sizeof(HwExtraTiming));
     const HwExtraTiming& timing = scratch.extra_timing;
-    return stored_fields_hold(&timing, hw_extra_timing_fields) &&
+    return stored_fields_check(&timing, hw_extra_timing_fields, "hw_extra_timing", why, why_size) &&
            (timing.scanlines == 0 || cyc_extra_scanlines_supported()) &&
            (timing.active == 1) == (timing.line != 0);
 }
 
 // The light gun: absent up to version 2, there in version 3 (written for a gun), either in version 4, and
 // within its limits. A block without a gun detaches the one that this run may have.
-bool check_zapper(const Sections& sections, uint32_t version) {
+bool check_zapper(const Sections& sections, uint32_t version, char* why, size_t why_size) {
     const Section* section = sections.find(kTagZapper);
     scratch.zapper = {.aim_x = kAimOffScreen, .aim_y = kAimOffScreen};
     if (version <= 2) return !section;
@@ -501,33 +501,32 @@ bool check_zapper(const Sections& sections, uint32_t version) {
     const bool aim_fits = (gun.aim_x == kAimOffScreen) == (gun.aim_y == kAimOffScreen);
     const bool lit_briefly =
         gun.dot_clock >= gun.light_until || gun.light_until - gun.dot_clock <= kZapperLightLimit;
-    return stored_fields_hold(&gun, hw_zapper_fields) && gun.port != 0 && aim_fits && lit_briefly;
+    return stored_fields_check(&gun, hw_zapper_fields, "hw_zapper", why, why_size) && gun.port != 0 &&
+           aim_fits && lit_briefly;
 }
 
-// The region: absent before version 4, PAL from there on, and this machine's region. The limits on the clock
-// hold for every version; each region has stricter ones, checked with the other records.
-bool check_region(const Sections& sections, uint32_t version) {
+// The region: absent before version 4, PAL from there on, and this machine's region. The clock's and the
+// PPU's position are checked with their records, against the region in force.
+bool check_region(const Sections& sections, uint32_t version, char* why, size_t why_size) {
     const Section* section = sections.find(kTagRegion);
     scratch.region = {};
-    if (version < 4) {
-        if (section) return false;
-    } else {
+    if (version >= 4) {
         if (!section || section->length != sizeof(HwRegionTiming)) return false;
         std::memcpy(&scratch.region, section->data, sizeof(HwRegionTiming));
-        if (scratch.region.pal != 1) return false;
     }
     const HwRegionTiming& region = scratch.region;
-    return stored_fields_hold(&region, hw_region_fields) && region.pal == hw_region_timing.pal &&
-           (region.pal || region.phase == 0) && scratch.hw.tick <= kTickLimit &&
-           scratch.hw.align <= kAlignLimit && scratch.ppu.scanline <= kScanlineLimit &&
-           scratch.ppu.dot <= kDotLimit;
+    if (!stored_fields_check(&region, hw_region_fields, "hw_region_timing", why, why_size)) return false;
+    if (version < 4 ? section != nullptr : region.pal != 1) return false;
+    return region.pal == hw_region_timing.pal && (region.pal || region.phase == 0);
 }
 
 // Every record, beside which its own check stands.
-bool check_records(const Sections& sections) {
-    return std::ranges::all_of(MACHINE_SECTIONS, [&](const MachineSection& section) {
-        return !section.check || section.check(sections);
-    });
+bool check_records(const Sections& sections, char* why, size_t why_size) {
+    return std::ranges::all_of(MACHINE_SECTIONS,
+                               [&](const MachineSection& section) {
+                                   return !section.check || section.check(sections, why, why_size);
+                               }) &&
+           sound_core_holds(sections, why, why_size);
 }
 
 // Every mod's state, as its own validator judges it.
@@ -548,10 +547,13 @@ bool check_mods(const Sections& sections, char* error, size_t error_size) {
 bool check_block(const Sections& sections, uint32_t version, char* error, size_t error_size) {
     if (!check_machine_sections(sections)) return fail(error, error_size, kSectionsDiffer);
     copy_machine_sections(sections);
-    if (!check_extra_timing(sections, version)) return fail(error, error_size, kBadExtraTiming);
-    if (!check_zapper(sections, version)) return fail(error, error_size, kBadZapper);
-    if (!check_region(sections, version)) return fail(error, error_size, kBadRegion);
-    if (!check_records(sections)) return fail(error, error_size, kSectionsDiffer);
+    // A field outside its row is named; every other refusal gives the message of its check.
+    char why[kFieldMessageSize] = "";
+    const auto refuse = [&](const char* message) { return fail(error, error_size, why[0] ? why : message); };
+    if (!check_extra_timing(sections, version, why, sizeof why)) return refuse(kBadExtraTiming);
+    if (!check_zapper(sections, version, why, sizeof why)) return refuse(kBadZapper);
+    if (!check_region(sections, version, why, sizeof why)) return refuse(kBadRegion);
+    if (!check_records(sections, why, sizeof why)) return refuse(kSectionsDiffer);
     // This build has no disk system.
     if (sections.find(kTagDiskMedia) || sections.find(kTagDiskLoader))
         return fail(error, error_size, kDiskProgram);

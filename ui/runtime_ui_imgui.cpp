@@ -104,6 +104,19 @@ bool pointer_selects(ZorvatRuntimeUi* ui) {
     return ui->pointer_seen_moved != 0;
 }
 
+// One line of the footer's text width, empty without a status; a status wider than the line ends in "...",
+// since a second line would move the footer.
+void draw_status_line(const ZorvatRuntimeUi* ui, ImVec4 colour, float width) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 end(at.x + width, at.y + ImGui::GetTextLineHeight());
+    ImGui::Dummy(ImVec2(width, end.y - at.y));
+    if (ui->status_ticks == 0 || !ui->status[0]) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, end.x, ui->status, nullptr,
+                              nullptr);
+    ImGui::PopStyleColor();
+}
+
 void draw_sections(Frame& f, bool two_panes) {
     ZorvatRuntimeUi* ui = f.ui;
     for (uint64_t s = 0; s < ui->section_count; ++s) {
@@ -419,9 +432,10 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
             const char* const hints[] = {select, back, "D-pad / Arrows  Navigate"};
             footer = runtime_ui_imgui_hint_lines(hints, 3, "    ", text_w);
         }
-        float footer_h = ImGui::CalcTextSize(footer.c_str(), nullptr, false, text_w).y;
-        if (ui->status_ticks > 0)
-            footer_h += ImGui::CalcTextSize(ui->status, nullptr, false, text_w).y + f.m.spacing;
+        // The status line has its place whether or not a status shows: were it to push the footer up while
+        // "Saved" shows, Resume would move away from a pointer aimed at it.
+        float footer_h = ImGui::CalcTextSize(footer.c_str(), nullptr, false, text_w).y + f.m.spacing +
+                         ImGui::GetTextLineHeight();
         footer_h = std::max(footer_h, f.touch ? resume_h : ImGui::GetFrameHeight());
         const float content_h = std::max(1.0f, ImGui::GetContentRegionAvail().y - f.m.padding - footer_h - 2);
 
@@ -468,8 +482,8 @@ void zorvat_runtime_ui_render_imgui(ZorvatRuntimeUi* ui) {
         ImGui::BeginGroup();
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + text_w);
         ImGui::TextDisabled("%s", footer.c_str());
-        if (ui->status_ticks > 0) ImGui::TextColored(theme.accent2, "%s", ui->status);
         ImGui::PopTextWrapPos();
+        draw_status_line(ui, theme.accent2, text_w);
         ImGui::EndGroup();
         ImGui::SameLine(ImGui::GetWindowWidth() - f.m.padding - resume_w);
         if (ImGui::Button("Resume", ImVec2(resume_w, resume_h))) zorvat_runtime_ui_close(ui);

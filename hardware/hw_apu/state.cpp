@@ -158,9 +158,9 @@ void apu_power_on() {
 const std::span<const StoredField> apu_fields = kFields;
 
 // The table's ranges, and the periods and the rate that only a table of the region's own can have.
-bool apu_state_check(const Apu& record) {
-    return stored_fields_hold(&record, kFields) && noise_period_exists(record.noise.period) &&
-           dmc_rate_exists(record.dmc_rate);
+bool apu_state_check(const Apu& record, char* error, size_t error_size) {
+    return stored_fields_check(&record, kFields, "apu", error, error_size) &&
+           noise_period_exists(record.noise.period) && dmc_rate_exists(record.dmc_rate);
 }
 
 void* apu_state_ptr(size_t* size) {

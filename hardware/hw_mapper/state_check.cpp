@@ -45,8 +45,9 @@ bool chr_slot_fits(const HwCart& record, unsigned slot) {
 
 } // namespace
 
-bool hw_cart_state_check(const HwCart& record) {
-    if (!same_geometry(record) || !stored_fields_hold(&record, hw_cart_fields)) return false;
+bool hw_cart_state_check(const HwCart& record, char* error, size_t error_size) {
+    if (!stored_fields_check(&record, hw_cart_fields, "hw_cart", error, error_size) || !same_geometry(record))
+        return false;
     for (unsigned slot = 0; slot < kSlotCount; ++slot) {
         if (!prg_slot_fits(record, record.prg_off[slot]) || !chr_slot_fits(record, slot)) return false;
     }

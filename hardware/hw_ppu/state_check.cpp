@@ -3,6 +3,7 @@
 // values of each field are given where its record's table lists it; what depends on the region is checked
 // here.
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "hardware/hw_ppu.h"
@@ -56,21 +57,26 @@ static_assert(stored_fields_cover(kFrameLineFields, sizeof(HwFrameLine)));
 const std::span<const StoredField> ppu_raster_fields = kRasterFields;
 const std::span<const StoredField> ppu_frame_line_fields = kFrameLineFields;
 
-bool ppu_state_check(const Ppu& record) {
-    return stored_fields_hold(&record, ppu_fields) && record.scanline <= pre_render_line();
+bool ppu_state_check(const Ppu& record, char* error, size_t error_size) {
+    return stored_fields_check(&record, ppu_fields, "ppu", error, error_size) &&
+           record.scanline <= pre_render_line();
 }
 
-bool ppu_frame_outputs_check(std::span<const uint8_t> index, std::span<const uint8_t> lines) {
+bool ppu_frame_outputs_check(std::span<const uint8_t> index, std::span<const uint8_t> lines, char* error,
+                             size_t error_size) {
     if (index.size() != sizeof hw_frame_index || lines.size() != sizeof hw_frame_lines) return false;
     for (size_t offset = 0; offset < index.size(); offset += sizeof(uint16_t)) {
         if (load_le<uint16_t>(&index[offset]) >= kColourIndexLimit) return false;
     }
     for (size_t offset = 0; offset < lines.size(); offset += sizeof(HwFrameLine)) {
-        if (!stored_fields_hold(&lines[offset], kFrameLineFields)) return false;
+        if (stored_fields_hold(&lines[offset], kFrameLineFields)) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "hw_frame_lines[%zu]", offset / sizeof(HwFrameLine));
+        return stored_fields_check(&lines[offset], kFrameLineFields, name, error, error_size);
     }
     return true;
 }
 
-bool ppu_raster_check(const HwPpuRaster& raster) {
-    return stored_fields_hold(&raster, kRasterFields);
+bool ppu_raster_check(const HwPpuRaster& raster, char* error, size_t error_size) {
+    return stored_fields_check(&raster, kRasterFields, "hw_ppu_raster", error, error_size);
 }

@@ -1,8 +1,13 @@
 // --save-state and --load-state of the built program: a run resumed from a state repeats, frame for frame,
 // the second half of the run that saved it.
+#include <cstddef>
 #include <filesystem>
 
+#include "hardware/hw_ppu.h"
+#include "state/cyc_state.h"
+#include "state/cyc_state_format.h"
 #include "tests/host/program_fixture.h"
+#include "util/byte_order.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +96,25 @@ TEST_F(StateFiles, MissingEmptyOrUnwritableFilesEndTheRun) {
     fs::create_directory(folder / "taken");
     expect_error("plain.nes --frames 2 --save-state 0:taken", "cannot write taken");
     EXPECT_TRUE(fs::is_empty(folder / "taken"));
+}
+
+// A state with a field outside its values is refused with a message that names the field, what it holds and
+// what it may hold, for a player's report to quote.
+TEST_F(StateFiles, AFieldOutsideItsValuesIsNamed) {
+    run_ok("plain.nes --frames 4 --save-state 2:s.cycstate");
+    test::Bytes state = test::read_bytes(folder / "s.cycstate");
+    // The sections follow the header: a tag, a length, the bytes.
+    bool changed = false;
+    for (size_t at = kStateHeaderSize; at + kSectionHeadSize <= state.size();
+         at += kSectionHeadSize + load_le<uint32_t>(&state[at + 4])) {
+        if (load_le<uint32_t>(&state[at]) != kTagPpu) continue;
+        store_le(&state.at(at + kSectionHeadSize + offsetof(Ppu, scanline)), uint16_t{400});
+        changed = true;
+    }
+    ASSERT_TRUE(changed);
+    test::write_bytes(folder / "bad.cycstate", state);
+    expect_error("plain.nes --frames 4 --load-state bad.cycstate",
+                 "--load-state bad.cycstate: save state field ppu.scanline holds 400, outside 0..311");
 }
 
 // A dump or a save at a frame before the one a state resumes at is refused before the first frame runs.

@@ -1,6 +1,6 @@
 // The loader against the tables of stored fields: on real saved states of the boards that have chips of their
-// own, every field whose values are narrower than its type is refused just outside them, and at their ends
-// loads and runs a frame.
+// own, every field whose values are narrower than its type is refused just outside them with a message that
+// names it, its value and its values, and at their ends loads and runs a frame.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -29,9 +29,10 @@ namespace {
 using test::Bytes;
 using test::StateBlock;
 
-// A record that a section holds, `count` times over.
+// A record that a section holds, `count` times over, and the name the loader's messages give it.
 struct SectionTable {
     uint32_t tag;
+    const char* record;
     std::span<const StoredField> fields;
     size_t record_size;
     size_t count = 1;
@@ -39,22 +40,23 @@ struct SectionTable {
 
 const std::vector<SectionTable>& section_tables() {
     static const std::vector<SectionTable> tables = {
-        {kTagCpu, kCpuFields, sizeof(Cpu6502)},
-        {kTagMachine, hw_machine_fields, sizeof(HwMachine)},
-        {kTagExtraTiming, hw_extra_timing_fields, sizeof(HwExtraTiming)},
-        {kTagRegion, hw_region_fields, sizeof(HwRegionTiming)},
-        {kTagZapper, hw_zapper_fields, sizeof(HwZapper)},
-        {kTagCart, hw_cart_fields, sizeof(HwCart)},
-        {kTagPpu, ppu_fields, sizeof(Ppu)},
-        {kTagPictureLines, ppu_frame_line_fields, sizeof(HwFrameLine), kScreenHeight},
-        {kTagRaster, ppu_raster_fields, sizeof(HwPpuRaster)},
-        {kTagApu, apu_fields, sizeof(Apu)},
-        {kTagSoundCore, opll_fields, sizeof(OPLL)},
+        {kTagCpu, "cpu", kCpuFields, sizeof(Cpu6502)},
+        {kTagMachine, "hw", hw_machine_fields, sizeof(HwMachine)},
+        {kTagExtraTiming, "hw_extra_timing", hw_extra_timing_fields, sizeof(HwExtraTiming)},
+        {kTagRegion, "hw_region_timing", hw_region_fields, sizeof(HwRegionTiming)},
+        {kTagZapper, "hw_zapper", hw_zapper_fields, sizeof(HwZapper)},
+        {kTagCart, "hw_cart", hw_cart_fields, sizeof(HwCart)},
+        {kTagPpu, "ppu", ppu_fields, sizeof(Ppu)},
+        {kTagPictureLines, "hw_frame_lines", ppu_frame_line_fields, sizeof(HwFrameLine), kScreenHeight},
+        {kTagRaster, "hw_ppu_raster", ppu_raster_fields, sizeof(HwPpuRaster)},
+        {kTagApu, "apu", apu_fields, sizeof(Apu)},
+        {kTagSoundCore, "opll", opll_fields, sizeof(OPLL)},
     };
     return tables;
 }
 
-// One element of a field whose values are narrower than its type, at its offset within the section.
+// One element of a field whose values are narrower than its type, at its offset within the section; its name
+// as the loader gives it, from the record down: an index follows a field of more than one element or part.
 struct Narrow {
     std::string name;
     uint32_t offset;
@@ -70,7 +72,9 @@ void find_narrow(std::span<const StoredField> fields, uint32_t base, const std::
         const std::string name = prefix + field.name;
         if (field.values == StoredValues::kParts) {
             for (uint32_t at = 0, index = 0; at < field.size; at += field.part_size, ++index)
-                find_narrow(field.parts, base + field.offset + at, name + "[" + std::to_string(index) + "].",
+                find_narrow(field.parts, base + field.offset + at,
+                            name + (field.size > field.part_size ? "[" + std::to_string(index) + "]" : "") +
+                                ".",
                             found);
             continue;
         }
@@ -86,9 +90,9 @@ void find_narrow(std::span<const StoredField> fields, uint32_t base, const std::
         // The first and the last element of an array.
         const std::set<uint32_t> elements = {0, field.size - field.width};
         for (const uint32_t element : elements)
-            found.push_back({name + (field.size > field.width ? "#" + std::to_string(element) : ""),
-                             base + field.offset + element, field.width, field.is_signed, low, high, type_min,
-                             type_max});
+            found.push_back(
+                {name + (field.size > field.width ? "[" + std::to_string(element / field.width) + "]" : ""),
+                 base + field.offset + element, field.width, field.is_signed, low, high, type_min, type_max});
     }
 }
 
@@ -96,7 +100,8 @@ std::vector<Narrow> narrow_fields(const SectionTable& table) {
     std::vector<Narrow> found;
     const std::set<size_t> records = {0, table.count - 1};
     for (const size_t record : records)
-        find_narrow(table.fields, uint32_t(record * table.record_size), "", found);
+        find_narrow(table.fields, uint32_t(record * table.record_size),
+                    table.record + (table.count > 1 ? "[" + std::to_string(record) + "]" : "") + ".", found);
     return found;
 }
 
@@ -200,11 +205,13 @@ TEST_P(FieldRanges, LoaderRefusesJustOutsideAndTakesTheEnds) {
             for (const int64_t value : outside) {
                 StateBlock changed = saved;
                 put(changed.section(table.tag).data, field, value);
-                EXPECT_NE(test::load_block(changed.join()), "") << "value " << value;
+                EXPECT_EQ(test::load_block(changed.join()),
+                          "save state field " + field.name + " holds " + std::to_string(value) +
+                              ", outside " + std::to_string(field.low) + ".." + std::to_string(field.high));
                 EXPECT_EQ(test::fingerprint(), before) << "value " << value;
             }
             const std::string base = field.name.substr(field.name.rfind('.') + 1);
-            const std::string bare = base.substr(0, base.find('#'));
+            const std::string bare = base.substr(0, base.find('['));
             for (const int64_t value : inside) {
                 StateBlock changed = saved;
                 Bytes& data = changed.section(table.tag).data;

@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "launcher/window/imgui_compat.h"
+#include "tests/support/text_layout.h"
 #include "tests/ui/overlay_fixture.h"
 
 namespace {
@@ -35,6 +37,26 @@ ImVec2 menu_window_size(ZorvatRuntimeUi* ui) {
     const ImVec2 size = window ? window->Size : ImVec2(0, 0);
     ImGui::EndFrame();
     return size;
+}
+
+// The rectangle of the text "Resume" in one frame, and whether the status line showed.
+struct Footer {
+    ImRect resume;
+    bool status_shown = false;
+};
+
+Footer drawn_footer(ZorvatRuntimeUi* ui) {
+    test::record_texts(true);
+    ImGui::NewFrame();
+    zorvat_runtime_ui_render_imgui(ui);
+    ImGui::EndFrame();
+    test::record_texts(false);
+    Footer footer;
+    for (const test::DrawnText& text : test::drawn_texts()) {
+        if (text.text == "Resume") footer.resume = text.rect;
+        footer.status_shown = footer.status_shown || text.text == ui->status;
+    }
+    return footer;
 }
 
 struct Imgui : testing::Test {
@@ -74,6 +96,37 @@ TEST_F(Imgui, WindowAndPanesFollowTheDisplay) {
     EXPECT_FLOAT_EQ(touch.width, 1280 - 2 * 20);
     EXPECT_TRUE(touch.two_panes);
     EXPECT_FLOAT_EQ(touch.section_pane, 280);
+}
+
+// "Saved" comes after a click on a row, while the pointer may be on its way to Resume: the footer does not
+// move under it, and a click where Resume was before the status came still resumes.
+TEST_F(Imgui, TheStatusLineLeavesResumeWhereItWas) {
+    ZorvatRuntimeUi* ui = cyc_ui_menu_create(&host.record);
+    for (const ImVec2 display : {ImVec2(1000, 760), ImVec2(600, 400), ImVec2(2560, 1440)}) {
+        SCOPED_TRACE(testing::Message() << display.x << " x " << display.y);
+        Context context(display.x, display.y);
+        zorvat_runtime_ui_open(ui);
+        zorvat_runtime_ui_set_status(ui, nullptr);
+        const Footer before = drawn_footer(ui);
+        ASSERT_GT(before.resume.GetArea(), 0) << "Resume drawn";
+        zorvat_runtime_ui_set_status(ui, "Saved");
+        ui->status_ticks = kZorvatRuntimeUiSavedTicks;
+        const Footer saved = drawn_footer(ui);
+        EXPECT_TRUE(saved.status_shown);
+        for (const auto& [now, then] : {std::pair(saved.resume.Min, before.resume.Min),
+                                        std::pair(saved.resume.Max, before.resume.Max)}) {
+            EXPECT_FLOAT_EQ(now.x, then.x);
+            EXPECT_FLOAT_EQ(now.y, then.y);
+        }
+
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = before.resume.GetCenter();
+        for (const bool down : {true, false}) {
+            io.MouseDown[0] = down;
+            EXPECT_TRUE(drawn_footer(ui).status_shown);
+        }
+        EXPECT_FALSE(zorvat_runtime_ui_is_open(ui)) << "the click resumed";
+    }
 }
 
 TEST_F(Imgui, SavedEndsAfterASecondAndAHalfAtAnyFrameRate) {

@@ -189,20 +189,17 @@ struct Spots {
     const char* resume_here;
 };
 constexpr Spots kSpots[] = {
-    {2, false, "418,406", "100,108", "412,237", "93,379", "255,379", "395,379", "112,348"},
-    {3, false, "674,652", "100,108", "668,216", "118,611", "316,611", "473,611", "118,609"},
-    {2, true, "1441,978", "473,318", "1431,323", "463,960", "661,960", "818,960", "462,918"},
+    {2, false, "418,384", "100,108", "412,237", "93,379", "255,379", "395,379", "112,348"},
+    {3, false, "674,637", "100,108", "668,216", "118,611", "316,611", "473,611", "118,609"},
+    {2, true, "1441,957", "473,318", "1431,323", "463,960", "661,960", "818,960", "462,918"},
 };
 
-// The settings of a run at these spots: in fullscreen the window scale is not offered, and the volume's "+"
-// has room above 50.
-void set_scale(const fs::path& config, const Spots& at) {
-    test::write_text(config, "[Display]\nWindowScale = " + std::to_string(at.scale) + "\nVSync = 0\n" +
-                                 (at.fullscreen ? "Fullscreen = 1\n[Audio]\nVolume = 50\n" : ""));
-}
-
 // A run at these spots: in fullscreen the window is shown, under a window manager that gives it the screen.
+// In fullscreen the window scale is not offered, and the volume's "+" has room above 50.
 test::ProcessResult OverlayWindow::at_spots(const Spots& at, const std::string& script) const {
+    test::write_text(folder / "bin/config.ini",
+                     "[Display]\nWindowScale = " + std::to_string(at.scale) + "\nVSync = 0\n" +
+                         (at.fullscreen ? "Fullscreen = 1\n[Audio]\nVolume = 50\n" : ""));
     if (!at.fullscreen) return window(script);
     const test::ProcessResult result =
         run_in("fullscreen", "lantern.nes --uncapped --exit-after 100000", script + ";shot:full.png;quit");
@@ -223,7 +220,6 @@ test::ProcessResult OverlayWindow::at_spots(const Spots& at, const std::string& 
 TEST_F(OverlayWindow, ClicksOnTheMenuDoWhatTheirKeysDo) {
     for (const Spots& at : kSpots) {
         SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
-        set_scale(folder / "bin/config.ini", at);
         const std::string resume = std::string("click:") + at.resume;
         const test::ProcessResult result = at_spots(
             at, "wait:30;tap:Escape;wait:3;" + resume + ";wait:5;tap:Escape;wait:3;click:" + at.section +
@@ -245,10 +241,38 @@ TEST_F(OverlayWindow, ClicksOnTheMenuDoWhatTheirKeysDo) {
     }
 }
 
+// One spot on Resume, clicked once with no status and once while the "Saved" of Graphics' first row (integer
+// scaling, which leaves the window's size) shows: both resume the game. The menu is open again at the end.
+TEST_F(OverlayWindow, ResumeStaysPutWhileSavedShows) {
+    for (const Spots& at : kSpots) {
+        SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
+        const std::string resume = std::string("click:") + at.resume;
+        const test::ProcessResult result = at_spots(
+            at, "wait:30;tap:Escape;wait:3;" + resume +
+                    ";wait:5;tap:Escape;wait:3;tap:Down;wait:2;tap:Return;wait:2;tap:Return;wait:2;" +
+                    resume + ";wait:5;tap:Escape;wait:3" + (at.fullscreen ? "" : ";quit"));
+        EXPECT_THAT(test::read_text(folder / "bin/config.ini"), HasSubstr("IntegerScale = 0"));
+        // The frames done at each command; two commands after a click the game has run on.
+        std::vector<std::pair<long, std::string>> passes;
+        const std::regex line("\\[cyc script\\] pass=\\d+ frames=(\\d+) (\\S+)\n");
+        for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), line);
+             it != std::sregex_iterator(); ++it)
+            passes.emplace_back(std::stol((*it)[1]), (*it)[2]);
+        int clicks = 0;
+        for (size_t pass = 0; pass + 2 < passes.size(); ++pass) {
+            if (passes[pass].second != resume) continue;
+            EXPECT_GT(passes[pass + 2].first, passes[pass].first)
+                << (clicks ? "with" : "without") << " the status\n"
+                << result.out;
+            ++clicks;
+        }
+        EXPECT_EQ(clicks, 2) << result.out;
+    }
+}
+
 TEST_F(OverlayWindow, ClicksOnTheStatePanelsDoWhatTheirKeysDo) {
     for (const Spots& at : kSpots) {
         SCOPED_TRACE(at.fullscreen ? "fullscreen" : "scale " + std::to_string(at.scale));
-        set_scale(folder / "bin/config.ini", at);
         const std::string script = std::string("wait:30;tap:F7;wait:3;click:") + at.save +
                                    ";wait:3;click:" + at.close + ";wait:3;tap:F7;wait:3;click:" + at.load +
                                    ";wait:200;tap:F8;wait:3;click:" + at.resume_here + ";wait:3" +
