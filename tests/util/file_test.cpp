@@ -21,10 +21,12 @@ TEST(File, ReadsAllUpToTheLimit) {
     EXPECT_EQ(file_read_all(folder / "file", contents.size()), contents);
     EXPECT_THAT(file_read_all("/proc/self/status"), testing::Optional(testing::Not(testing::IsEmpty())));
 
-    const std::pair<fs::path, int> failures[] = {{folder / "file", EFBIG},
-                                                 {"/dev/zero", ENODEV},
-                                                 {folder / "absent", ENOENT},
-                                                 {folder.path(), EISDIR}};
+    std::vector<std::pair<fs::path, int>> failures = {
+        {folder / "file", EFBIG}, {folder / "absent", ENOENT}, {folder.path(), EISDIR}};
+    if (test::device_nodes_allowed()) {
+        test::plant_device(folder / "zero", test::Device::kZero);
+        failures.emplace_back(folder / "zero", ENODEV);
+    }
     for (const auto& [path, expected] : failures) {
         const bool read = file_read_all(path, contents.size() - 1).has_value();
         const int reason = errno;
@@ -34,8 +36,11 @@ TEST(File, ReadsAllUpToTheLimit) {
 }
 
 TEST(File, ClosingAStreamReportsLostWrites) {
+    if (!test::device_nodes_allowed()) GTEST_SKIP() << "a full device needs root";
+    const test::TempDir folder;
+    test::plant_device(folder / "full", test::Device::kFull);
     for (const size_t size : {1, 1 << 20}) { // lost at the close, and long before it
-        FileHandle full = file_open_any_kind("/dev/full", "wb");
+        FileHandle full = file_open_any_kind(folder / "full", "wb");
         ASSERT_TRUE(full);
         std::fputs(std::string(size, 'x').c_str(), full.get());
         EXPECT_FALSE(file_close(std::move(full))) << size;
@@ -152,11 +157,16 @@ TEST(File, AnOpenedRegularFileBlocksAsUsual) {
 
 // The command line may name a pipe or a device, which reads and writes as it always did.
 TEST(File, TheAnyKindCallsTakePipesAndDevices) {
-    EXPECT_EQ(file_read_all_any_kind("/dev/zero", 10), std::nullopt);
+    if (!test::device_nodes_allowed()) GTEST_SKIP() << "devices need root";
+    const test::TempDir folder;
+    const fs::path zero = folder / "zero", null = folder / "null";
+    test::plant_device(zero, test::Device::kZero);
+    test::plant_device(null, test::Device::kNull);
+    EXPECT_EQ(file_read_all_any_kind(zero, 10), std::nullopt);
     EXPECT_EQ(errno, EFBIG);
-    EXPECT_THAT(file_read_all_any_kind("/dev/null"), testing::Optional(testing::IsEmpty()));
-    EXPECT_TRUE(file_write_whole_any_kind("/dev/null", test::bytes_of("x")));
-    EXPECT_TRUE(file_close(file_open_any_kind("/dev/null", "wb")));
+    EXPECT_THAT(file_read_all_any_kind(null), testing::Optional(testing::IsEmpty()));
+    EXPECT_TRUE(file_write_whole_any_kind(null, test::bytes_of("x")));
+    EXPECT_TRUE(file_close(file_open_any_kind(null, "wb")));
 }
 
 TEST(File, SaysWhyInWords) {
