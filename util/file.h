@@ -3,8 +3,8 @@
 //
 // What the program finds by itself (settings, saves, profiles, mods, anything in its folders) is read only
 // from a regular file and written only over a regular file or where nothing is: that is what the plain calls
-// here do, links followed. Anything else is refused at once, never waited on, and left as it was, with
-// errno saying what stands there:
+// here do, links followed. Anything else is refused at once, without its driver or its other end ever seeing
+// an open, and left as it was, with errno saying what stands there:
 //   EISDIR  a folder
 //   ESPIPE  a FIFO
 //   ENODEV  a character or block device

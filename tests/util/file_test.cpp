@@ -1,6 +1,8 @@
 // The file layer, where the tests of its users do not reach.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <functional>
 #include <tuple>
@@ -144,6 +146,63 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFile, testing::ValuesIn(test::kEveryPlant
                          [](const testing::TestParamInfo<test::Planted>& param) {
                              return test::test_name_of(param.param);
                          });
+
+// Opens of what the path names, links followed, counted by inotify, which reports no O_PATH descriptor.
+class OpenCount {
+public:
+    explicit OpenCount(const fs::path& path) : events_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(events_.get(), path.c_str(), IN_OPEN), 0) << path;
+    }
+
+    // Since the last call; opens of what a folder holds are not its own.
+    int taken() const {
+        int opens = 0;
+        alignas(inotify_event) char block[4096];
+        for (ssize_t count; (count = read(events_.get(), block, sizeof block)) > 0;) {
+            for (const char* next = block; next < block + count;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(next);
+                opens += (event->mask & IN_OPEN) && event->len == 0;
+                next += sizeof *event + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    const FileDescriptor events_;
+};
+
+// A device's driver may act on an open, and a FIFO's other end sees one: the plain calls learn the kind
+// first and open nothing that is not a regular file, even behind a link.
+TEST(File, ThePlainCallsOpenNothingButARegularFile) {
+    for (const test::Planted planted :
+         {test::Planted::kLinkToFifo, test::Planted::kLinkToDevice, test::Planted::kFifo,
+          test::Planted::kDevice, test::Planted::kFolder}) {
+        const bool device = planted == test::Planted::kLinkToDevice || planted == test::Planted::kDevice;
+        if (device && !test::device_nodes_allowed()) continue;
+        const test::TempDir folder;
+        const fs::path at = folder / "settings.ini";
+        test::plant(at, planted);
+        const OpenCount opens(at);
+        const FileDescriptor opened_folder(open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const std::pair<const char*, std::function<bool()>> calls[] = {
+            {"file_read_all", [&] { return file_read_all(at).has_value(); }},
+            {"file_open rb", [&] { return bool(file_open(at, "rb")); }},
+            {"file_open r+b", [&] { return bool(file_open(at, "r+b")); }},
+            {"file_open wb", [&] { return bool(file_open(at, "wb")); }},
+            {"file_open ab", [&] { return bool(file_open(at, "ab")); }},
+            {"file_write_whole", [&] { return file_write_whole(at, test::bytes_of("new")); }},
+            {"file_overwrite_in", [&] { return bool(file_overwrite_in(opened_folder, at.filename())); }},
+        };
+        for (const auto& [name, call] : calls) {
+            const test::ChildOutcome outcome = test::run_in_child(call, false);
+            EXPECT_TRUE(outcome.finished && !outcome.succeeded) << name_of(planted) << ", " << name;
+            EXPECT_EQ(opens.taken(), 0) << name_of(planted) << ", " << name;
+        }
+        const FileDescriptor seen(open(at.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        EXPECT_EQ(opens.taken(), 1) << name_of(planted) << ": the count sees an open";
+    }
+}
 
 TEST(File, AnOpenedRegularFileBlocksAsUsual) {
     const test::TempDir folder;
