@@ -330,6 +330,14 @@ const char* file_read_failure_reason(int error) {
     return error == ENOENT ? nullptr : file_failure_reason(error);
 }
 
+const char* file_folder_failure_reason(int error) {
+    switch (error) {
+    case ENOENT: return "its folder does not exist";
+    case ENOTDIR: return "its folder's name is taken by something other than a folder";
+    default: return file_failure_reason(error);
+    }
+}
+
 bool file_refused_kind(int error) {
     return error == EISDIR || error == ESPIPE || error == ENODEV || error == ENXIO;
 }

@@ -138,6 +138,10 @@ bool file_refused_kind(int error);
 const char* file_failure_reason(int error);
 // The same for a reader, which finds no fault in a file that is not there: null for ENOENT.
 const char* file_read_failure_reason(int error);
+// The same for a call that reaches the file through its folder, where the system's words for ENOENT and
+// ENOTDIR speak of a "directory": "its folder does not exist", "its folder's name is taken by something other
+// than a folder".
+const char* file_folder_failure_reason(int error);
 
 // Whether a file of this name could be created: its folder exists and may be written, and the name fits.
 bool file_can_create(const std::filesystem::path& path);

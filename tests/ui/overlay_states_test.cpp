@@ -198,6 +198,7 @@ struct PlantedSlot : States, testing::WithParamInterface<test::Planted> {
                 cyc_state_ui_open(0);
                 for (int i = 0; i < 3; ++i)
                     press(SDL_SCANCODE_UP);
+                errno = EAGAIN; // what the window's loop last left there
                 press(code);
                 std::fflush(stderr);
                 return cyc_state_ui_message() == expected;
@@ -226,6 +227,23 @@ TEST_P(PlantedSlot, SavingReplacesOnlyARegularFileOrNothing) {
         std::filesystem::create_directories(folder / "saves");
         std::filesystem::permissions(folder / "saves", std::filesystem::perms::all);
     }
+}
+
+// Where the slots' folder should be stands something else: the save says so, and leaves it.
+TEST_P(PlantedSlot, SavingWhereTheFolderIsNoFolderSaysWhy) {
+    std::filesystem::remove_all(folder / "saves");
+    test::plant(folder / "saves", GetParam());
+    const std::string before = test::describe(folder / "saves");
+    const bool a_folder = GetParam() == test::Planted::kFolder;
+    const test::ChildOutcome saved =
+        in_the_panel(SDL_SCANCODE_S, a_folder ? "State saved" : "Could not write this save slot");
+    EXPECT_TRUE(saved.finished) << "hung";
+    EXPECT_TRUE(saved.succeeded) << cyc_state_ui_message();
+    if (a_folder) return;
+    EXPECT_EQ(test::describe(folder / "saves"), before);
+    EXPECT_EQ(test::read_text(logs / "log"),
+              "[cyc states] Could not write " + slot +
+                  ": its folder's name is taken by something other than a folder\n");
 }
 
 TEST_P(PlantedSlot, OpeningAndLoadingNeitherWaitNorFail) {
