@@ -207,8 +207,10 @@ struct PlantedSlot : States, testing::WithParamInterface<test::Planted> {
     }
 };
 
-TEST_P(PlantedSlot, SavingReplacesOnlyARegularFileOrNothing) {
-    if (GetParam() == test::Planted::kUnreadable) GTEST_SKIP() << "a file that cannot be read is replaced";
+// Saving over the odd files that are not the player's slot.
+struct PlantedSlotSaved : PlantedSlot {};
+
+TEST_P(PlantedSlotSaved, SavingReplacesOnlyARegularFileOrNothing) {
     const bool writes = GetParam() == test::Planted::kDanglingLink; // the file it leads to is made
     for (const std::string& at : {slot, slot + ".thumb"}) {
         test::plant(at, GetParam());
@@ -279,10 +281,19 @@ TEST_P(PlantedSlot, OpeningAndLoadingNeitherWaitNorFail) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlot, testing::ValuesIn(test::kEveryPlanted),
-                         [](const testing::TestParamInfo<test::Planted>& param) {
-                             return test::test_name_of(param.param);
-                         });
+std::string kind_name(const testing::TestParamInfo<test::Planted>& param) {
+    return test::test_name_of(param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlot, testing::ValuesIn(test::kEveryPlanted), kind_name);
+
+// Every kind but a slot that cannot be read: that is a regular file, which a save replaces like any slot, by
+// a new file moved over its name, which only the folder's permissions govern.
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlotSaved,
+                         testing::Values(test::Planted::kLinkToFifo, test::Planted::kLinkToDevice,
+                                         test::Planted::kFifo, test::Planted::kDevice, test::Planted::kFolder,
+                                         test::Planted::kDanglingLink),
+                         kind_name);
 
 TEST_F(States, SlotGridMovesByItsColumnsAndStaysInside) {
     cyc_state_ui_open(0);
