@@ -6,9 +6,10 @@ path (/dev/zero, /etc/hostname, ...) or makes a link, a FIFO or a node at one, a
 writer fault that replaced what such a link leads to would replace the machine's own file, and CI runs as
 root; a test makes its own copy instead (tests/support/planted.h, `plant_device`).
 """
-import pathlib
 import re
 import sys
+
+import house_check
 
 SUFFIXES = {".cpp", ".h", ".py", ".sh", ".cmake"}
 
@@ -35,30 +36,20 @@ RULES = [
 
 
 def problems_in(text):
-    """(line, what, path) for every link, FIFO or node that a test's text makes at or to an absolute path."""
+    """(line, what) for every link, FIFO or node that a test's text makes at or to an absolute path."""
     for rule in RULES:
         for match in rule.finditer(text):
-            yield text.count("\n", 0, match.start()) + 1, match.group(1), match.group(2)
+            yield text.count("\n", 0, match.start()) + 1, f"{match.group(1)} with the system path {match.group(2)}"
 
 
 def problems(root):
-    for source in sorted((root / "tests").rglob("*")):
-        if not source.is_file() or (source.suffix not in SUFFIXES and source.name != "CMakeLists.txt"):
-            continue
-        text = source.read_text(encoding="utf-8", errors="replace")
-        for line, what, path in sorted(set(problems_in(text))):
-            yield f"{source.relative_to(root)}:{line}: {what} with the system path {path}"
+    def reads(source):
+        return source.suffix in SUFFIXES or source.name == "CMakeLists.txt"
+
+    return house_check.located(root, ["tests"], reads, problems_in)
 
 
-def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
-    found = list(problems(root))
-    for problem in found:
-        print(problem)
-    if found:
-        print("make the node in the test's own folder (tests/support/planted.h) and link to that")
-    return 1 if found else 0
-
+ADVICE = "make the node in the test's own folder (tests/support/planted.h) and link to that"
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(house_check.main(problems, ADVICE))
