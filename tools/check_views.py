@@ -4,9 +4,10 @@
 Usage: tools/check_views.py [ROOT]. Prints every place that uses a view number and exits 1 if there is one.
 The views are `LauncherView` and their rows `kLauncherViews` (launcher/model/launcher_view.h).
 """
-import pathlib
 import re
 import sys
+
+import house_check
 
 FOLDERS = ["launcher", "ui"]
 
@@ -41,22 +42,8 @@ def problems_in(text):
 
 
 def problems(root):
-    for folder in FOLDERS:
-        for source in sorted((root / folder).rglob("*")):
-            if source.suffix not in {".h", ".cpp"}:
-                continue
-            text = source.read_text(encoding="utf-8", errors="replace")
-            for line, why in sorted(set(problems_in(text))):
-                yield f"{source.relative_to(root)}:{line}: {why}"
-
-
-def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
-    found = list(problems(root))
-    for problem in found:
-        print(problem)
-    return 1 if found else 0
+    return house_check.located(root, FOLDERS, lambda source: source.suffix in {".h", ".cpp"}, problems_in)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(house_check.main(problems))

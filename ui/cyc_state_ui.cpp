@@ -90,7 +90,8 @@ void say(StatePanel& panel, const std::string& text) {
 
 // One line for the log with the file and the reason that errno gives; the panel has its own words.
 void say_why(const char* path, const char* doing) {
-    std::fprintf(stderr, "[cyc states] Could not %s %s: %s\n", doing, path, file_failure_reason(errno));
+    std::fprintf(stderr, "[cyc states] Could not %s %s: %s\n", doing, path,
+                 file_folder_failure_reason(errno));
 }
 
 void forget_texture(Thumb& thumb) {
@@ -156,11 +157,14 @@ bool take_state(StatePanel& panel, uint8_t** block, size_t* size, const char* fa
     return false;
 }
 
+// Leaves the reason in errno: ENOTDIR where a name on the way is taken by something other than a folder, if
+// only by a dangling link, which the library reports as EEXIST.
 bool make_folder_for(const char* path) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) return true;
     std::filesystem::create_directories(folder, error);
+    if (error) errno = error.value() == EEXIST ? ENOTDIR : error.value();
     return !error;
 }
 

@@ -38,33 +38,57 @@ std::nullopt_t too_large() {
     return std::nullopt;
 }
 
-// Opens `path` (beside `at`) only when it is a regular file. Opening never waits: O_NONBLOCK keeps a FIFO
-// from holding the open and O_NOCTTY keeps a terminal from becoming ours. The kind is taken from the
-// descriptor, so nothing can be swapped in between, and only then is the file emptied and made blocking.
-FileDescriptor open_regular_at(int at, const char* path, int flags, mode_t permissions) {
-    const bool empty_it = flags & O_TRUNC;
-    const int opening = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    FileDescriptor file(openat(at, path, opening, permissions));
-    if (!file) {
-        // A FIFO that nobody reads, a socket or a device without a driver refuses the open itself.
-        const int reason = errno;
-        struct stat status;
-        const int follow = flags & O_NOFOLLOW ? AT_SYMLINK_NOFOLLOW : 0;
-        const bool special = (reason == ENXIO || reason == ENODEV || reason == EAGAIN) &&
-                             fstatat(at, path, &status, follow) == 0 && file_kind_error(status.st_mode);
-        errno = special ? file_kind_error(status.st_mode) : reason;
-        return file;
-    }
+// Keeps `file` only when it is a regular file, and `expected` when that is given, then empties it if `flags`
+// ask it and makes it blocking.
+FileDescriptor keep_regular(FileDescriptor file, int flags, const struct stat* expected) {
     struct stat status;
-    if (fstat(file.get(), &status) != 0) return {};
+    if (!file || fstat(file.get(), &status) != 0) return {};
     if (const int kind = file_kind_error(status.st_mode)) {
         errno = kind;
         return {};
     }
-    if (empty_it && ftruncate(file.get(), 0) != 0) return {};
+    if (expected && (status.st_dev != expected->st_dev || status.st_ino != expected->st_ino)) {
+        errno = ESTALE; // another file took the name in between
+        return {};
+    }
+    if ((flags & O_TRUNC) && ftruncate(file.get(), 0) != 0) return {};
     const int status_flags = fcntl(file.get(), F_GETFL);
     if (status_flags < 0 || fcntl(file.get(), F_SETFL, status_flags & ~O_NONBLOCK) != 0) return {};
     return file;
+}
+
+// Creates `path` (beside `at`) where a moment ago there was nothing. O_EXCL refuses whatever was made there
+// in between. A dangling link, which O_EXCL refuses too, is followed as open(2) follows it, and what the
+// program finds where it leads is refused unless regular; O_NONBLOCK keeps a FIFO from holding that open.
+FileDescriptor create_regular_at(int at, const char* path, int flags, mode_t permissions) {
+    const int creating = (flags & ~O_TRUNC) | O_CREAT | O_NOCTTY | O_CLOEXEC;
+    FileDescriptor file(openat(at, path, creating | O_EXCL, permissions));
+    if (file || errno != EEXIST || (flags & O_EXCL)) return file;
+    return keep_regular(FileDescriptor(openat(at, path, creating | O_NONBLOCK, permissions)), flags, nullptr);
+}
+
+// Opens `path` (beside `at`) only when it is a regular file. The kind is learnt from an O_PATH descriptor,
+// which no driver sees and no FIFO waits on; only a regular file is then opened, through that descriptor, and
+// the inode of what opened must be the one whose kind was learnt. O_NOFOLLOW holds for the name itself: a
+// link there is refused with ELOOP.
+FileDescriptor open_regular_at(int at, const char* path, int flags, mode_t permissions) {
+    if ((flags & O_CREAT) && (flags & O_EXCL)) return create_regular_at(at, path, flags, permissions);
+    const FileDescriptor found(openat(at, path, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW)));
+    if (!found && errno == ENOENT && (flags & O_CREAT))
+        return create_regular_at(at, path, flags, permissions);
+    struct stat status;
+    if (!found || fstat(found.get(), &status) != 0) return {};
+    if (const int kind = S_ISLNK(status.st_mode) ? ELOOP : file_kind_error(status.st_mode)) {
+        errno = kind;
+        return {};
+    }
+    const int reopening = (flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW)) | O_NOCTTY | O_CLOEXEC;
+    const std::string descriptor_path = "/proc/self/fd/" + std::to_string(found.get());
+    FileDescriptor file(open(descriptor_path.c_str(), reopening));
+    // Without /proc the name is opened again; the inode check then refuses a file swapped in meanwhile.
+    if (!file && errno == ENOENT)
+        file = FileDescriptor(openat(at, path, reopening | O_NONBLOCK | (flags & O_NOFOLLOW)));
+    return keep_regular(std::move(file), flags, &status);
 }
 
 // The open(2) flags for an fopen mode; -1, with EINVAL, for one fopen would not take.
@@ -304,6 +328,14 @@ int file_kind_error(mode_t mode) {
 
 const char* file_read_failure_reason(int error) {
     return error == ENOENT ? nullptr : file_failure_reason(error);
+}
+
+const char* file_folder_failure_reason(int error) {
+    switch (error) {
+    case ENOENT: return "its folder does not exist";
+    case ENOTDIR: return "its folder's name is taken by something other than a folder";
+    default: return file_failure_reason(error);
+    }
 }
 
 bool file_refused_kind(int error) {

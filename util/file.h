@@ -3,8 +3,8 @@
 //
 // What the program finds by itself (settings, saves, profiles, mods, anything in its folders) is read only
 // from a regular file and written only over a regular file or where nothing is: that is what the plain calls
-// here do, links followed. Anything else is refused at once, never waited on, and left as it was, with
-// errno saying what stands there:
+// here do, links followed. Anything else is refused at once, without its driver or its other end ever seeing
+// an open, and left as it was, with errno saying what stands there:
 //   EISDIR  a folder
 //   ESPIPE  a FIFO
 //   ENODEV  a character or block device
@@ -138,6 +138,10 @@ bool file_refused_kind(int error);
 const char* file_failure_reason(int error);
 // The same for a reader, which finds no fault in a file that is not there: null for ENOENT.
 const char* file_read_failure_reason(int error);
+// The same for a call that reaches the file through its folder, where the system's words for ENOENT and
+// ENOTDIR speak of a "directory": "its folder does not exist", "its folder's name is taken by something other
+// than a folder".
+const char* file_folder_failure_reason(int error);
 
 // Whether a file of this name could be created: its folder exists and may be written, and the name fits.
 bool file_can_create(const std::filesystem::path& path);

@@ -14,6 +14,7 @@
 
 #include "tests/host/program_fixture.h"
 #include "tests/support/left_temporaries.h"
+#include "tests/support/planted.h"
 #include "tests/support/random_data.h"
 #include "tests/support/scoped.h"
 #include "util/byte_order.h"
@@ -99,6 +100,7 @@ struct Case {
     std::vector<std::string> made = {};  // files it must leave
     rlim_t file_limit = 0;               // bytes that any one file may grow to in the run; 0: no limit
     std::vector<std::string> links = {}; // names that must still be links afterwards
+    bool device = false;                 // plants a device node, which needs root
 };
 
 TEST_F(FileSafety, NoRunDestroysAFile) {
@@ -363,11 +365,18 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
          "--zapper-input pipe: not a regular file",
          {}},
         {"a state to load that is a link to a device",
-         [](const fs::path& at) { fs::create_symlink("/dev/zero", at / "zero.state"); },
+         [](const fs::path& at) {
+             test::plant_device(at / "zero", test::Device::kZero);
+             fs::create_symlink("zero", at / "zero.state");
+         },
          "game.nes --frames 1 --load-state zero.state",
          2,
          "--load-state zero.state: not a regular file",
-         {}},
+         {},
+         {},
+         0,
+         {},
+         true},
         {"a state at a frame below zero",
          [this](const fs::path& at) {
              run_ok("game.nes --frames 2 --save-state 1:s.state");
@@ -452,6 +461,7 @@ TEST_F(FileSafety, NoRunDestroysAFile) {
          {}},
     };
     for (const Case& row : cases) {
+        if (row.device && !test::device_nodes_allowed()) continue;
         SCOPED_TRACE(row.what);
         remove_made_files();
         if (row.prepare) row.prepare(folder.path());

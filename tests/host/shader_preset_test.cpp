@@ -14,6 +14,7 @@
 
 #include "host/window/cyc_shader.h"
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ TEST(ShaderPresets, NamesThatAreNotRegularFilesAreRefusedAtOnceWithTheirReason) 
     struct Case {
         const char* name;
         std::function<void()> plant;
-        std::string reason; // what the reason says after the preset's path
-        const char* file;   // the file the reason names
+        std::string reason;  // what the reason says after the preset's path
+        const char* file;    // the file the reason names
+        bool device = false; // plants a device node, which needs root
     } cases[] = {
         {"a FIFO source", [&] { fifo("p.glsl"); }, " is a FIFO, not a regular file", "p.glsl"},
         {"a FIFO preset", [&] { fifo("p.glslp"); }, " is a FIFO, not a regular file", "p.glslp"},
@@ -86,8 +88,12 @@ TEST(ShaderPresets, NamesThatAreNotRegularFilesAreRefusedAtOnceWithTheirReason) 
          " is a FIFO, not a regular file", "p.glsl"},
         {"a folder", [&] { fs::create_directory(folder / "p.glsl"); }, " is a folder, not a regular file",
          "p.glsl"},
-        {"a link to a device", [&] { fs::create_symlink("/dev/zero", folder / "p.glsl"); },
-         " is a device, not a regular file", "p.glsl"},
+        {"a link to a device",
+         [&] {
+             test::plant_device(folder / "zero", test::Device::kZero);
+             fs::create_symlink("zero", folder / "p.glsl");
+         },
+         " is a device, not a regular file", "p.glsl", true},
         {"a missing source", [] {}, ": " + std::string(std::strerror(ENOENT)), "p.glsl"},
         {"a preset whose shader0 is missing",
          [&] { test::write_text(folder / "p.glslp", "shaders = 1\nshader0 = gone.glsl\n"); },
@@ -95,6 +101,7 @@ TEST(ShaderPresets, NamesThatAreNotRegularFilesAreRefusedAtOnceWithTheirReason) 
         {"an empty source", [&] { test::write_text(folder / "p.glsl", ""); }, " is empty", "p.glsl"},
     };
     for (const Case& c : cases) {
+        if (c.device && !test::device_nodes_allowed()) continue;
         SCOPED_TRACE(c.name);
         for (const auto& entry : fs::directory_iterator(folder.path()))
             fs::remove_all(entry.path());

@@ -45,7 +45,10 @@ void make(const fs::path& at, Planted setup) {
     switch (setup) {
     case Planted::kNone: break;
     case Planted::kPipe: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
-    case Planted::kDeviceLink: fs::create_symlink("/dev/zero", at); break;
+    case Planted::kDeviceLink:
+        test::plant_device(at.string() + ".zero", test::Device::kZero);
+        fs::create_symlink(at.filename().string() + ".zero", at);
+        break;
     case Planted::kFolder: fs::create_directory(at); break;
     case Planted::kFile: test::write_text(at, "the user's own bytes\n"); break;
     case Planted::kDanglingLink: fs::create_symlink("nowhere", at); break;
@@ -53,8 +56,13 @@ void make(const fs::path& at, Planted setup) {
     }
 }
 
+// Whether this run can make it: a device node needs root.
+bool can_make(Planted setup) {
+    return setup != Planted::kDeviceLink || test::device_nodes_allowed();
+}
+
 const char* name_of(Planted setup) {
-    constexpr const char* kNames[] = {"nothing", "pipe",          "link to /dev/zero",   "folder",
+    constexpr const char* kNames[] = {"nothing", "pipe",          "link to a zero device", "folder",
                                       "file",    "dangling link", "link to another file"};
     return kNames[static_cast<int>(setup)];
 }
@@ -89,10 +97,11 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> seen;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const fs::file_status status = entry.symlink_status();
-        std::string what = fs::is_symlink(status)     ? "link to " + fs::read_symlink(entry.path()).string()
-                           : fs::is_fifo(status)      ? "pipe"
-                           : fs::is_directory(status) ? "folder"
-                                                      : "file " + test::read_text(entry.path());
+        std::string what = fs::is_symlink(status) ? "link to " + fs::read_symlink(entry.path()).string()
+                           : fs::is_fifo(status)  ? "pipe"
+                           : fs::is_character_file(status) ? "device"
+                           : fs::is_directory(status)      ? "folder"
+                                                           : "file " + test::read_text(entry.path());
         seen[entry.path().filename().string()] = what;
     }
     return seen;
@@ -108,6 +117,7 @@ void expect_within_time(const Outcome& done, const std::string& what) {
 TEST(SpecialFiles, EveryBindingStoreSkipsAFileThatIsNotRegularAndLeavesIt) {
     for (const char* id : {"nes", "psx", "snes", "n64", "genesis", "gb", "generic"}) {
         for (Planted setup : {Planted::kPipe, Planted::kDeviceLink, Planted::kFolder}) {
+            if (!can_make(setup)) continue;
             const std::string what = std::string(id) + " over a " + name_of(setup);
             const test::TempDir dir;
             const fs::path file = dir / "keybinds.ini";
@@ -171,6 +181,7 @@ TEST(SpecialFiles, EveryBindingStoreLeavesAFileThatCannotBeRead) {
 TEST(SpecialFiles, EveryOtherInputOfTheLauncherIsSkippedWhenNotRegular) {
     for (const char* kind : {"theme", "moderation", "flags", "emoji-font", "image"}) {
         for (Planted setup : {Planted::kPipe, Planted::kDeviceLink, Planted::kFolder}) {
+            if (!can_make(setup)) continue;
             const std::string what = std::string(kind) + " from a " + name_of(setup);
             const test::TempDir dir;
             const bool in_folder = !strcmp(kind, "moderation");
@@ -223,6 +234,7 @@ TEST(SpecialFiles, AProfileIsSavedWholeWhateverLiesAtItsTemporaryName) {
          "Alpha.ini as it is: not a regular file"},
     };
     for (const ProfileCase& c : cases) {
+        if (!can_make(c.setup)) continue;
         const test::TempDir dir;
         const fs::path profiles = dir / "profiles" / "nes";
         fs::create_directories(profiles);
@@ -333,6 +345,7 @@ TEST(SpecialFiles, ACardIsCreatedWholeOrNotAtAllAndARefusalIsShown) {
         {Planted::kNone, Disk::kKilledInWrite, nullptr},
     };
     for (const CardCase& c : cases) {
+        if (!can_make(c.setup)) continue;
         const std::string what =
             std::string(name_of(c.setup)) + (c.disk == Disk::kFull            ? " on a full disk"
                                              : c.disk == Disk::kKilledInWrite ? ", killed in the write"

@@ -124,7 +124,8 @@ TEST_F(Export, RefusesWhatAPeerMustNotReceive) {
     test::write_text(many("aux", 1) / "aux.txt", "device");
     EXPECT_EQ(error_of("aux", "1"), "error: unsafe path in package: aux.txt\n");
     const fs::path linked = many("linked", 1);
-    ASSERT_EQ(symlink("/etc/hostname", (linked / "secret").c_str()), 0);
+    test::write_text(folder / "secret", "not the package's\n");
+    fs::create_symlink(folder / "secret", linked / "secret");
     EXPECT_EQ(error_of("linked", "1"), "error: package holds a link: secret\n");
     many("full", 4096);
     many("over", 4097);

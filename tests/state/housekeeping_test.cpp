@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,10 @@ TEST(Housekeeping, ReadAndWriteThrowTheirFailures) {
     const test::TempDir folder;
     const test::Bytes bytes{1};
     EXPECT_THAT([&] { write(folder / "missing/file", bytes); }, Throws("diagnostics storage write failed"));
-    EXPECT_THAT([&] { write("/dev/full", bytes); }, Throws("diagnostics storage write failed"));
+    if (test::device_nodes_allowed()) {
+        test::plant_device(folder / "full", test::Device::kFull);
+        EXPECT_THAT([&] { write(folder / "full", bytes); }, Throws("diagnostics storage write failed"));
+    }
     EXPECT_THAT([&] { read(folder / "missing"); }, Throws("diagnostics report input unavailable"));
     EXPECT_THAT([&] { read(folder.path()); }, Throws("diagnostics report input unavailable"));
 }

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/state/writer_fixtures.h"
+#include "tests/support/planted.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"
 #include "util/text.h"
@@ -439,8 +440,9 @@ TEST_F(ReplayWriterTest, DelayVariablesHoldTheWorkerBack) {
 // --- Failures on the worker, and the end
 
 TEST_F(ReplayWriterTest, AFileFailureStopsTheWriterForGood) {
+    if (!test::device_nodes_allowed()) GTEST_SKIP() << "a full device needs root";
     const std::string nowhere = folder / "missing/file", full = folder / "full";
-    fs::create_symlink("/dev/full", full);
+    test::plant_device(full, test::Device::kFull);
     const Case cases[] = {
         {"open", [&] { return writer->begin(nowhere, "", {}, {}); }},
         {"copy to nowhere",
@@ -470,7 +472,8 @@ TEST_F(ReplayWriterTest, AFileFailureStopsTheWriterForGood) {
 }
 
 TEST_F(ReplayWriterTest, ShutdownReportsAFailureOfTheLastClose) {
-    fs::create_symlink("/dev/full", path + ".state");
+    if (!test::device_nodes_allowed()) GTEST_SKIP() << "a full device needs root";
+    test::plant_device(path + ".state", test::Device::kFull);
     start(Format::kState, "header\n");
     EXPECT_TRUE(writer->snapshot_raw("lost", 4));
     EXPECT_STREQ(writer->shutdown(), "replay file write failed");

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/test_data.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +24,9 @@ void must(bool done, const std::string& what) {
     if (!done) throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-void make_special(const fs::path& at, mode_t kind) {
-    const dev_t device = kind == S_IFCHR ? makedev(1, 3) : 0;
-    must(mknod(at.c_str(), kind | 0666, device) == 0, "mknod " + at.string());
+bool may_make_devices() {
+    const TempDir folder;
+    return mknod((folder / "node").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 }
 
 std::string describe_one(const fs::path& at, bool follow) {
@@ -72,15 +74,15 @@ void plant(const fs::path& at, Planted planted) {
     const fs::path beside = at.string() + ".planted";
     switch (planted) {
     case Planted::kLinkToFifo:
-        make_special(beside, S_IFIFO);
+        must(mkfifo(beside.c_str(), 0666) == 0, "mkfifo " + beside.string());
         fs::create_symlink(beside, at);
         break;
     case Planted::kLinkToDevice:
-        make_special(beside, S_IFCHR);
+        plant_device(beside, Device::kNull);
         fs::create_symlink(beside.filename(), at);
         break;
-    case Planted::kFifo: make_special(at, S_IFIFO); break;
-    case Planted::kDevice: make_special(at, S_IFCHR); break;
+    case Planted::kFifo: must(mkfifo(at.c_str(), 0666) == 0, "mkfifo " + at.string()); break;
+    case Planted::kDevice: plant_device(at, Device::kNull); break;
     case Planted::kFolder: fs::create_directory(at); break;
     case Planted::kDanglingLink: fs::create_symlink(beside.filename(), at); break;
     case Planted::kUnreadable:
@@ -88,6 +90,22 @@ void plant(const fs::path& at, Planted planted) {
         fs::permissions(at, fs::perms::none);
         break;
     }
+}
+
+void plant_device(const fs::path& at, Device device) {
+    constexpr unsigned kMinors[] = {3, 5, 7};
+    const dev_t number = makedev(1, kMinors[static_cast<int>(device)]);
+    must(mknod(at.c_str(), S_IFCHR | 0666, number) == 0, "mknod " + at.string());
+}
+
+bool device_nodes_allowed() {
+    static const bool allowed = [] {
+        if (may_make_devices()) return true;
+        if (running_in_ci()) throw std::runtime_error("device nodes cannot be made, which CI needs");
+        std::fprintf(stderr, "Device nodes cannot be made outside root: what needs one is left out.\n");
+        return false;
+    }();
+    return allowed;
 }
 
 std::string describe(const fs::path& at) {

@@ -23,10 +23,18 @@ std::string test_name_of(Planted planted);
 // The errno that a reader of a regular file gets there: ESPIPE, ENODEV, EISDIR, ENOENT or EACCES.
 int read_error_of(Planted planted);
 
-// Makes it at `at`. What a link leads to is made beside `at`, as "AT.planted"; the device is a character
-// device 1,3 (what /dev/null is), made in the test's own folder, so that a writer that replaced it would
-// replace only a copy. An unreadable file holds "kept" with no permissions at all.
+// Makes it at `at`. What a link leads to is made beside `at`, as "AT.planted"; the device is a null device.
+// An unreadable file holds "kept" with no permissions at all.
 void plant(const std::filesystem::path& at, Planted planted);
+
+// A test never makes a link, a FIFO or a device node at a system path, nor links to one: it makes its own
+// copy of the system's device in its own folder, so that a writer that replaced it would replace only a copy.
+enum class Device { kNull, kZero, kFull }; // 1,3  1,5  1,7: reads nothing, endless zeros; writes ENOSPC
+void plant_device(const std::filesystem::path& at, Device device);
+
+// Whether this run may make device nodes, which only root may. Outside root a test leaves out what needs one,
+// which the first call says on standard error; under CI=true, which runs as root, the call throws instead.
+bool device_nodes_allowed();
 
 // What stands at `at` and at what its link leads to: kinds, inodes and a regular file's bytes. Two equal
 // descriptions mean that nothing was replaced.

@@ -198,6 +198,7 @@ struct PlantedSlot : States, testing::WithParamInterface<test::Planted> {
                 cyc_state_ui_open(0);
                 for (int i = 0; i < 3; ++i)
                     press(SDL_SCANCODE_UP);
+                errno = EAGAIN; // what the window's loop last left there
                 press(code);
                 std::fflush(stderr);
                 return cyc_state_ui_message() == expected;
@@ -206,8 +207,10 @@ struct PlantedSlot : States, testing::WithParamInterface<test::Planted> {
     }
 };
 
-TEST_P(PlantedSlot, SavingReplacesOnlyARegularFileOrNothing) {
-    if (GetParam() == test::Planted::kUnreadable) GTEST_SKIP() << "a file that cannot be read is replaced";
+// Saving over the odd files that are not the player's slot.
+struct PlantedSlotSaved : PlantedSlot {};
+
+TEST_P(PlantedSlotSaved, SavingReplacesOnlyARegularFileOrNothing) {
     const bool writes = GetParam() == test::Planted::kDanglingLink; // the file it leads to is made
     for (const std::string& at : {slot, slot + ".thumb"}) {
         test::plant(at, GetParam());
@@ -226,6 +229,23 @@ TEST_P(PlantedSlot, SavingReplacesOnlyARegularFileOrNothing) {
         std::filesystem::create_directories(folder / "saves");
         std::filesystem::permissions(folder / "saves", std::filesystem::perms::all);
     }
+}
+
+// Where the slots' folder should be stands something else: the save says so, and leaves it.
+TEST_P(PlantedSlot, SavingWhereTheFolderIsNoFolderSaysWhy) {
+    std::filesystem::remove_all(folder / "saves");
+    test::plant(folder / "saves", GetParam());
+    const std::string before = test::describe(folder / "saves");
+    const bool a_folder = GetParam() == test::Planted::kFolder;
+    const test::ChildOutcome saved =
+        in_the_panel(SDL_SCANCODE_S, a_folder ? "State saved" : "Could not write this save slot");
+    EXPECT_TRUE(saved.finished) << "hung";
+    EXPECT_TRUE(saved.succeeded) << cyc_state_ui_message();
+    if (a_folder) return;
+    EXPECT_EQ(test::describe(folder / "saves"), before);
+    EXPECT_EQ(test::read_text(logs / "log"),
+              "[cyc states] Could not write " + slot +
+                  ": its folder's name is taken by something other than a folder\n");
 }
 
 TEST_P(PlantedSlot, OpeningAndLoadingNeitherWaitNorFail) {
@@ -261,10 +281,19 @@ TEST_P(PlantedSlot, OpeningAndLoadingNeitherWaitNorFail) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlot, testing::ValuesIn(test::kEveryPlanted),
-                         [](const testing::TestParamInfo<test::Planted>& param) {
-                             return test::test_name_of(param.param);
-                         });
+std::string kind_name(const testing::TestParamInfo<test::Planted>& param) {
+    return test::test_name_of(param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlot, testing::ValuesIn(test::kEveryPlanted), kind_name);
+
+// Every kind but a slot that cannot be read: that is a regular file, which a save replaces like any slot, by
+// a new file moved over its name, which only the folder's permissions govern.
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedSlotSaved,
+                         testing::Values(test::Planted::kLinkToFifo, test::Planted::kLinkToDevice,
+                                         test::Planted::kFifo, test::Planted::kDevice, test::Planted::kFolder,
+                                         test::Planted::kDanglingLink),
+                         kind_name);
 
 TEST_F(States, SlotGridMovesByItsColumnsAndStaysInside) {
     cyc_state_ui_open(0);

@@ -1,6 +1,8 @@
 // The file layer, where the tests of its users do not reach.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <functional>
 #include <tuple>
@@ -21,10 +23,12 @@ TEST(File, ReadsAllUpToTheLimit) {
     EXPECT_EQ(file_read_all(folder / "file", contents.size()), contents);
     EXPECT_THAT(file_read_all("/proc/self/status"), testing::Optional(testing::Not(testing::IsEmpty())));
 
-    const std::pair<fs::path, int> failures[] = {{folder / "file", EFBIG},
-                                                 {"/dev/zero", ENODEV},
-                                                 {folder / "absent", ENOENT},
-                                                 {folder.path(), EISDIR}};
+    std::vector<std::pair<fs::path, int>> failures = {
+        {folder / "file", EFBIG}, {folder / "absent", ENOENT}, {folder.path(), EISDIR}};
+    if (test::device_nodes_allowed()) {
+        test::plant_device(folder / "zero", test::Device::kZero);
+        failures.emplace_back(folder / "zero", ENODEV);
+    }
     for (const auto& [path, expected] : failures) {
         const bool read = file_read_all(path, contents.size() - 1).has_value();
         const int reason = errno;
@@ -34,8 +38,11 @@ TEST(File, ReadsAllUpToTheLimit) {
 }
 
 TEST(File, ClosingAStreamReportsLostWrites) {
+    if (!test::device_nodes_allowed()) GTEST_SKIP() << "a full device needs root";
+    const test::TempDir folder;
+    test::plant_device(folder / "full", test::Device::kFull);
     for (const size_t size : {1, 1 << 20}) { // lost at the close, and long before it
-        FileHandle full = file_open_any_kind("/dev/full", "wb");
+        FileHandle full = file_open_any_kind(folder / "full", "wb");
         ASSERT_TRUE(full);
         std::fputs(std::string(size, 'x').c_str(), full.get());
         EXPECT_FALSE(file_close(std::move(full))) << size;
@@ -140,6 +147,63 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedFile, testing::ValuesIn(test::kEveryPlant
                              return test::test_name_of(param.param);
                          });
 
+// Opens of what the path names, links followed, counted by inotify, which reports no O_PATH descriptor.
+class OpenCount {
+public:
+    explicit OpenCount(const fs::path& path) : events_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(events_.get(), path.c_str(), IN_OPEN), 0) << path;
+    }
+
+    // Since the last call; opens of what a folder holds are not its own.
+    int taken() const {
+        int opens = 0;
+        alignas(inotify_event) char block[4096];
+        for (ssize_t count; (count = read(events_.get(), block, sizeof block)) > 0;) {
+            for (const char* next = block; next < block + count;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(next);
+                opens += (event->mask & IN_OPEN) && event->len == 0;
+                next += sizeof *event + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    const FileDescriptor events_;
+};
+
+// A device's driver may act on an open, and a FIFO's other end sees one: the plain calls learn the kind
+// first and open nothing that is not a regular file, even behind a link.
+TEST(File, ThePlainCallsOpenNothingButARegularFile) {
+    for (const test::Planted planted :
+         {test::Planted::kLinkToFifo, test::Planted::kLinkToDevice, test::Planted::kFifo,
+          test::Planted::kDevice, test::Planted::kFolder}) {
+        const bool device = planted == test::Planted::kLinkToDevice || planted == test::Planted::kDevice;
+        if (device && !test::device_nodes_allowed()) continue;
+        const test::TempDir folder;
+        const fs::path at = folder / "settings.ini";
+        test::plant(at, planted);
+        const OpenCount opens(at);
+        const FileDescriptor opened_folder(open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const std::pair<const char*, std::function<bool()>> calls[] = {
+            {"file_read_all", [&] { return file_read_all(at).has_value(); }},
+            {"file_open rb", [&] { return bool(file_open(at, "rb")); }},
+            {"file_open r+b", [&] { return bool(file_open(at, "r+b")); }},
+            {"file_open wb", [&] { return bool(file_open(at, "wb")); }},
+            {"file_open ab", [&] { return bool(file_open(at, "ab")); }},
+            {"file_write_whole", [&] { return file_write_whole(at, test::bytes_of("new")); }},
+            {"file_overwrite_in", [&] { return bool(file_overwrite_in(opened_folder, at.filename())); }},
+        };
+        for (const auto& [name, call] : calls) {
+            const test::ChildOutcome outcome = test::run_in_child(call, false);
+            EXPECT_TRUE(outcome.finished && !outcome.succeeded) << name_of(planted) << ", " << name;
+            EXPECT_EQ(opens.taken(), 0) << name_of(planted) << ", " << name;
+        }
+        const FileDescriptor seen(open(at.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        EXPECT_EQ(opens.taken(), 1) << name_of(planted) << ": the count sees an open";
+    }
+}
+
 TEST(File, AnOpenedRegularFileBlocksAsUsual) {
     const test::TempDir folder;
     test::write_text(folder / "file", "old bytes");
@@ -152,11 +216,16 @@ TEST(File, AnOpenedRegularFileBlocksAsUsual) {
 
 // The command line may name a pipe or a device, which reads and writes as it always did.
 TEST(File, TheAnyKindCallsTakePipesAndDevices) {
-    EXPECT_EQ(file_read_all_any_kind("/dev/zero", 10), std::nullopt);
+    if (!test::device_nodes_allowed()) GTEST_SKIP() << "devices need root";
+    const test::TempDir folder;
+    const fs::path zero = folder / "zero", null = folder / "null";
+    test::plant_device(zero, test::Device::kZero);
+    test::plant_device(null, test::Device::kNull);
+    EXPECT_EQ(file_read_all_any_kind(zero, 10), std::nullopt);
     EXPECT_EQ(errno, EFBIG);
-    EXPECT_THAT(file_read_all_any_kind("/dev/null"), testing::Optional(testing::IsEmpty()));
-    EXPECT_TRUE(file_write_whole_any_kind("/dev/null", test::bytes_of("x")));
-    EXPECT_TRUE(file_close(file_open_any_kind("/dev/null", "wb")));
+    EXPECT_THAT(file_read_all_any_kind(null), testing::Optional(testing::IsEmpty()));
+    EXPECT_TRUE(file_write_whole_any_kind(null, test::bytes_of("x")));
+    EXPECT_TRUE(file_close(file_open_any_kind(null, "wb")));
 }
 
 TEST(File, SaysWhyInWords) {

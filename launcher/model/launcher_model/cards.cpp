@@ -78,12 +78,8 @@ void new_card_file(LauncherModel* m, int slot, const char* path) {
     errno = 0;
     if (zorvatui_memcard_format_file(path) != 0) {
         const int reason = errno ? errno : EIO;
-        // The folder is named by the path too, and the system's words for it say "directory".
-        const char* why = reason == ENOENT    ? "its folder does not exist"
-                          : reason == ENOTDIR ? "its folder's name is taken by something other than a folder"
-                                              : file_failure_reason(reason);
         snprintf(m->card_messages[slot], sizeof m->card_messages[slot],
-                 "The memory card could not be created: %s.", why);
+                 "The memory card could not be created: %s.", file_folder_failure_reason(reason));
         return;
     }
     set_card_file(m, slot, path);
