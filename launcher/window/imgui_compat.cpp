@@ -486,8 +486,14 @@ void imgui_compat_nav_end_frame() {
     if (!context) return;
     ImGuiContext& g = *context;
     g_shown_nav_id = g.NavIdIsAlive && !g.NavDisableHighlight ? g.NavId : 0;
-    if (!imgui_compat_key_pressed(ImGuiKey_Escape, false) || g.OpenPopupStack.Size > 0 || g.ActiveId != 0)
-        return;
+    if (imgui_compat_key_pressed(ImGuiKey_Escape, false) && g.OpenPopupStack.Size == 0 && g.ActiveId == 0)
+        imgui_compat_nav_let_go();
+}
+
+void imgui_compat_nav_let_go() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context) return;
+    ImGuiContext& g = *context;
     // A window that gets the focus again would give its last item the cursor back.
     for (ImGuiWindow* window = g.NavWindow; window; window = window->ParentWindow)
         window->NavLastIds[0] = 0;

@@ -133,6 +133,9 @@ bool imgui_compat_focus_is_free();
 // imgui_compat_nav_end_frame once the frame's windows are drawn, before ImGui::Render.
 void imgui_compat_nav_new_frame();
 void imgui_compat_nav_end_frame();
+// Takes the navigation cursor off, as Escape does: for an Escape that something else took (a binding
+// capture it ended).
+void imgui_compat_nav_let_go();
 
 namespace ImGuiCompat {
 // A negative fraction draws the endless bar, moving with ImGui's time.
