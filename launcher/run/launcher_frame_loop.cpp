@@ -377,6 +377,7 @@ struct Loop {
         if (platform->window_scale != 1 && platform->logical_width > 0 && platform->logical_height > 0)
             apply_logical_display(platform);
         ImGui::NewFrame();
+        imgui_compat_nav_new_frame();
         if (keep_nav_cursor) imgui_compat_keep_nav_cursor_visible();
         if (s_host_frame && !job_active(jobs.save_import))
             s_host_frame(s_host_frame_context, model, platform, 2);
@@ -393,6 +394,7 @@ struct Loop {
         // vanished) would take every key and click until Escape.
         mod_binding_capture_end_frame(&model->mods_page.binding_capture, keyboard_focus);
         if (!any_job()) card_manager_ui::manager(model).draw(model);
+        imgui_compat_nav_end_frame();
         ImGui::Render();
         // Mod preparation and a waiting launch commit.
         launcher_jobs_auto_prepare(&jobs, model, platform);

@@ -263,9 +263,16 @@ void skip_dialog(LauncherModel* m) {
     ImGui::TextUnformatted(
         T("The launcher will no longer appear - the game boots straight in. Run with \"--launcher\" "
           "to bring it back."));
-    if (ImGui::Button(T("Cancel"), ImVec2(120, 0))) launcher_model_skip_cancel(m);
+    // Escape cancels, as it cancels the mod change, and closes the dialog in this frame: the checkbox that
+    // asks is one of the home page's keyboard stops, and Escape then Return plays there.
+    const bool cancel =
+        ImGui::Button(T("Cancel"), ImVec2(120, 0)) || imgui_compat_key_pressed(ImGuiKey_Escape, false);
     ImGui::SameLine();
     if (ImGui::Button(T("Skip on Boot"), ImVec2(140, 0))) launcher_model_skip_confirm(m);
+    if (cancel) {
+        launcher_model_skip_cancel(m);
+        ImGui::CloseCurrentPopup();
+    }
     ImGui::EndPopup();
 }
 

@@ -233,6 +233,7 @@ bool ImGuiCompat::BeginChild(const char* id, ImVec2 size, ImGuiChildFlags child_
             size.y = 1; // nothing measured yet: the next frame has the height
         window_flags |= ImGuiWindowFlags_NoScrollbar;
     }
+    window_flags |= ImGuiWindowFlags_NavFlattened;
     bool open = ImGui::BeginChild(id, size, (child_flags & ImGuiChildFlags_Borders) != 0, window_flags);
     open_children().push_back(key);
     return open;
@@ -390,6 +391,117 @@ void imgui_compat_focus_last_item() {
 bool imgui_compat_focus_is_free() {
     const ImGuiContext* g = ImGui::GetCurrentContext();
     return !g || g->NavId == 0 || !g->NavIdIsAlive || g->NavDisableHighlight;
+}
+
+namespace {
+
+// A move this file asked for, seen again on the next frame: a stop on a disabled control is passed over in
+// the same direction, and an arrow's stop on a text field does not start typing.
+struct ReadingMove {
+    int direction = 0; // -1 back, +1 forward, 0 none under way
+    bool tab = false;
+    int passed = 0; // disabled controls passed over since the key
+};
+ReadingMove g_reading_move;
+ImGuiID g_shown_nav_id = 0; // the item the last frame drew with the cursor shown, 0 for none
+
+constexpr int kMostPassed = 256;
+
+// 1.86's tabbing request with the flag its SetKeyboardFocusHere uses, which stops on every item rather than
+// on text fields alone. Forward it counts to the item after the current one, or from the first when its
+// direction is 0, and takes the first as the way round; back it keeps the last item before the current
+// one, or the last of all.
+void submit_reading_move(ImGuiContext& g, int direction, bool from_control) {
+    g.NavInitRequest = g.NavInitRequestFromMove = false; // 1.86 asks for one when a move starts from nothing
+    g.NavInitResultId = 0;
+    ImGui::NavMoveRequestSubmit(ImGuiDir_None, direction < 0 ? ImGuiDir_Up : ImGuiDir_Down,
+                                ImGuiNavMoveFlags_Tabbing | ImGuiNavMoveFlags_FocusApi,
+                                ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
+    g.NavTabbingDir = direction > 0 && !from_control ? 0 : direction;
+    g.NavTabbingCounter = 0;
+    g.NavTabbingResultFirst.Clear();
+}
+
+// The direction of the move 1.86 made of this frame's keys or pad buttons, with `tab` set for Tab; 0 for
+// none, for one inside a popup, and for one that is not from control to control (Page Up and Down, Home and
+// End, a move a menu forwarded).
+int reading_direction(const ImGuiContext& g, bool* tab) {
+    *tab = false;
+    if (!g.NavMoveSubmitted || !g.NavWindow || g.OpenPopupStack.Size > 0) return 0;
+    const ImGuiNavMoveFlags flags = g.NavMoveFlags;
+    if (flags & ImGuiNavMoveFlags_Tabbing) {
+        *tab = true;
+        return g.IO.KeyShift ? -1 : 1;
+    }
+    if (flags & (ImGuiNavMoveFlags_Forwarded | ImGuiNavMoveFlags_ScrollToEdgeY |
+                 ImGuiNavMoveFlags_AlsoScoreVisibleSet | ImGuiNavMoveFlags_FocusApi))
+        return 0;
+    switch (g.NavMoveDir) {
+    case ImGuiDir_Left:
+    case ImGuiDir_Up: return -1;
+    case ImGuiDir_Right:
+    case ImGuiDir_Down: return 1;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void imgui_compat_nav_new_frame() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context) return;
+    ImGuiContext& g = *context;
+    ReadingMove& move = g_reading_move;
+    // This frame's NewFrame put the cursor where the last move asked.
+    const bool arrived = move.direction != 0 && g.NavJustMovedToId != 0 && g.NavJustMovedToId == g.NavId;
+    // 1.86 has a text field or slider that tabbing reaches take typed input from this frame on; an arrow
+    // only lands on it, with the cursor shown.
+    if (arrived && !move.tab && g.NavActivateInputId == g.NavId) {
+        g.NavActivateInputId = 0;
+        g.NavActivateFlags = ImGuiActivateFlags_None;
+        g.NavDisableHighlight = false;
+        g.NavDisableMouseHover = true;
+    }
+    bool tab = false;
+    if (const int direction = reading_direction(g, &tab)) {
+        // A key while disabled controls are still being passed over counts from the one reached so far.
+        const bool from_control = g.NavId != 0 && (g.NavId == g_shown_nav_id || move.direction != 0);
+        move = ReadingMove{direction, tab, 0};
+        submit_reading_move(g, direction, from_control);
+        return;
+    }
+    // The item as the move found it, with its flags.
+    const ImGuiNavItemData& landed = g.NavMoveResultLocal;
+    if (arrived && landed.ID == g.NavId &&
+        (landed.InFlags & (ImGuiItemFlags_Disabled | ImGuiItemFlags_NoNav)) && ++move.passed < kMostPassed) {
+        g.NavDisableHighlight = true; // no ring on the control passed over
+        submit_reading_move(g, move.direction, true);
+        return;
+    }
+    move = ReadingMove{};
+}
+
+void imgui_compat_nav_end_frame() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context) return;
+    ImGuiContext& g = *context;
+    g_shown_nav_id = g.NavIdIsAlive && !g.NavDisableHighlight ? g.NavId : 0;
+    if (imgui_compat_key_pressed(ImGuiKey_Escape, false) && g.OpenPopupStack.Size == 0 && g.ActiveId == 0)
+        imgui_compat_nav_let_go();
+}
+
+void imgui_compat_nav_let_go() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context) return;
+    ImGuiContext& g = *context;
+    // A window that gets the focus again would give its last item the cursor back.
+    for (ImGuiWindow* window = g.NavWindow; window; window = window->ParentWindow)
+        window->NavLastIds[0] = 0;
+    g.NavId = g.NavFocusScopeId = 0;
+    g.NavIdIsAlive = false;
+    g.NavDisableHighlight = true;
+    g_shown_nav_id = 0;
+    g_reading_move = ReadingMove{};
 }
 
 // A quarter of the bar sweeps across in one second and comes back from the left.

@@ -66,7 +66,9 @@ enum ImGuiChildFlagsCompat_ : int {
 
 namespace ImGuiCompat {
 // 1.9x's four-argument form. An auto-height child takes the content height its id had on the previous
-// frame (nothing is known on the first), plus its padding.
+// frame (nothing is known on the first), plus its padding. The child is flat for navigation: its controls
+// are stops of its parent's, and the child itself is none (1.86 would otherwise make it a stop that Return
+// enters and Escape leaves only to the child again).
 bool BeginChild(const char* id, ImVec2 size = ImVec2(0, 0), ImGuiChildFlags child_flags = 0,
                 ImGuiWindowFlags window_flags = 0);
 void EndChild();
@@ -119,6 +121,21 @@ void imgui_compat_focus_last_item();
 // Whether no item holds the keyboard focus: there is no focused item, or the one that had it has not been
 // drawn so far in this frame (it went away). Items drawn later in the frame are not known yet.
 bool imgui_compat_focus_is_free();
+
+// While no popup is open, the navigation cursor goes from control to control in the order they are drawn,
+// which on a page is its reading order: Down, Right and Tab (and a pad's down and right) to the next one, Up,
+// Left and Shift+Tab to the one before, round at either end; with no control shown under the cursor, forward
+// starts at the first and back at the last. Child windows are never stops (ImGuiCompat::BeginChild makes them
+// flat for navigation), and a disabled control is passed over, a frame each. Tab into a text field or slider
+// starts typing there, as 1.86's own tabbing does; an arrow only lands on it. Inside a popup the moves stay
+// 1.86's own. Escape, once no popup is left open and no item is active, takes the cursor off, so that
+// nothing holds the keyboard. Call imgui_compat_nav_new_frame right after ImGui::NewFrame and
+// imgui_compat_nav_end_frame once the frame's windows are drawn, before ImGui::Render.
+void imgui_compat_nav_new_frame();
+void imgui_compat_nav_end_frame();
+// Takes the navigation cursor off, as Escape does: for an Escape that something else took (a binding
+// capture it ended).
+void imgui_compat_nav_let_go();
 
 namespace ImGuiCompat {
 // A negative fraction draws the endless bar, moving with ImGui's time.

@@ -65,6 +65,22 @@ struct HomeWindow : testing::Test {
         return path;
     }
 
+    // A run of Lantern on `image` with the lines `extra` in its port, whose steps press each of `keys` and
+    // then look at what holds the navigation cursor ("ui: nav ..."), then run `then`.
+    test::ProcessResult press(const std::vector<std::string>& keys, const std::string& then,
+                              const std::string& image = "good.nes", const std::string& extra = "") {
+        test::PortProbe p;
+        p.port = "system = nes\ntitle = Lantern\nexpected_crc32 = " + expected_crc +
+                 "\nrom_cache_name = " + (dir / "rom.cfg").string() + "\n" + extra;
+        p.width = 1280, p.height = 720;
+        p.args = {"--image", (dir / image).string()};
+        p.steps = "wait:3;";
+        for (const std::string& key : keys)
+            p.steps += "key:" + key + ";nav;";
+        p.steps += then;
+        return test::run_port_probe(dir.path(), p);
+    }
+
     test::ProcessResult run(int width, const std::string& image, const std::string& box_art,
                             const std::string& script, bool clipboard = false) {
         test::PortProbe p;
@@ -171,6 +187,122 @@ TEST_F(HomeWindow, ReturnInATextFieldDoesNotStartTheGame) {
     p.steps = "wait:3;key:Escape;key:Return;wait:10";
     r = test::run_port_probe(dir.path(), p);
     EXPECT_NE(r.out.find("\nout=" + image + "\n"), std::string::npos) << r.out;
+}
+
+// The last "ui: nav ..." line of a run: what held the navigation cursor then.
+std::string last_nav(const std::string& out) {
+    const size_t at = out.rfind("\nui: nav ");
+    return at == std::string::npos ? "" : out.substr(at + 9, out.find('\n', at + 1) - at - 9);
+}
+
+// A run whose steps ended in Escape, a look at the cursor and Return: every step found what it looked for,
+// the cursor was never on a window, Escape took it off, and Return started the game on `image`.
+void expect_escape_let_go_and_return_played(const test::ProcessResult& r, const std::string& image) {
+    EXPECT_EQ(r.out.find(" missing\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" elsewhere: "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ui: nav container"), std::string::npos) << r.out;
+    EXPECT_EQ(last_nav(r.out), "none") << r.out;
+    // The launch ends the window while the steps still wait for frames.
+    EXPECT_NE(r.out.find("\nout=" + image + "\n"), std::string::npos) << r.out;
+}
+
+// The keys move the cursor between controls, never onto a panel or the page's body (1.86 made those stops
+// that Return entered and Escape did not leave), and Escape then Return starts the game after any of them,
+// also from the controller page that Configure opens, a controller list left open, and the question that the
+// skip switch asks.
+TEST_F(HomeWindow, NoKeyLeavesTheCursorOnAPanelAndEscapeThenReturnPlays) {
+    REQUIRE_DISPLAY();
+    const struct {
+        const char* name;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"Up", {"Up"}},
+        {"Down", {"Down"}},
+        {"Left, Right, Right", {"Left", "Right", "Right"}},
+        {"Tab", {"Tab"}},
+        {"Shift+Tab", {"Left Shift+Tab"}},
+        {"Tab x8, round the page", std::vector<std::string>(8, "Tab")},
+        {"Up, Return, Down: where the body was, then the question", {"Up", "Return", "Down"}},
+        {"Up, Up, Return: Configure's page", {"Up", "Up", "Return", "Down", "Down"}},
+        {"Up x3, Return, Down: in the controller list", {"Up", "Up", "Up", "Return", "Down"}},
+        {"Escape, Down, Up", {"Escape", "Down", "Up"}},
+    };
+    const std::string image = (dir / "good.nes").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_escape_let_go_and_return_played(press(c.keys, "key:Escape;nav;key:Return;wait:10"), image);
+    }
+}
+
+// From Play the arrows reach each control of the page in reading order and come round, as Tab and Shift+Tab
+// and a pad's D-pad do, whose A presses the control; a refused image's Play is passed over.
+TEST_F(HomeWindow, ArrowsFromPlayReachEveryControlInReadingOrder) {
+    REQUIRE_DISPLAY();
+    const std::vector<std::string> order = {
+        "Settings", "Mods", "Browse For ROM", "None", "Configure", "Skip launcher on boot", "PLAY"};
+    std::string steps = "wait:3;nav:PLAY;";
+    for (size_t i = order.size(); i-- > 0;) // Up from Play: the one before it, round to Play
+        steps += "key:Up;nav:" + order[(i + order.size() - 1) % order.size()] + ";";
+    for (const std::string& control : order)
+        steps += "key:Down;nav:" + control + ";";
+    steps += "key:Tab;nav:Settings;key:Left Shift+Tab;nav:PLAY;key:Left Shift+Tab;nav:Skip launcher on boot";
+    const std::string port = "mod_provider = fake port\nplayers = 1\n";
+    test::ProcessResult r = press({}, steps, "good.nes", port);
+    EXPECT_EQ(r.out.find("elsewhere"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ui: nav:Skip launcher on boot ok\nresult="), std::string::npos) << r.out;
+
+    r = press(
+        {},
+        "key:Up;nav:Skip launcher on boot;key:Down;nav:Settings;key:Left Shift+Tab;nav:Skip launcher on boot",
+        "wrong.nes", port);
+    EXPECT_EQ(r.out.find("elsewhere"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ui: nav:Skip launcher on boot ok\nresult="), std::string::npos) << r.out;
+
+    const std::string pad =
+        "pad:dpup;nav:Skip launcher on boot;pad:dpleft;nav:Configure;pad:dpdown;nav:Skip "
+        "launcher on boot;pad:dpright;nav:PLAY;pad:dpdown;nav:Settings;pad:dpup;nav:PLAY;pad:a;"
+        "wait:10";
+    r = press({}, pad, "good.nes", port);
+    EXPECT_EQ(r.out.find("elsewhere"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" missing\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nout=" + (dir / "good.nes").string() + "\n"), std::string::npos) << r.out;
+}
+
+// On the Settings page (Down and Return from Play open it) and the controller page (Configure), Return
+// presses the control under the cursor, and Escape then takes the cursor off, so that Return plays: after a
+// volume step, a binding capture Escape ended, and a list Escape closed. An arrow lands on a slider without
+// making it a text field.
+TEST_F(HomeWindow, OnTheSettingsAndControllerPagesReturnPressesAControlAndEscapeLetsGo) {
+    REQUIRE_DISPLAY();
+    const std::vector<std::string> settings = {"Down", "Return"}, controllers = {"Up", "Up", "Return"};
+    std::vector<std::string> to_plus(6, "Down");
+    to_plus.push_back("Return");
+    const struct {
+        const char* name;
+        const std::vector<std::string>& page;
+        std::vector<std::string> keys;
+        const char* then; // steps after the keys
+    } cases[] = {
+        {"Settings: volume +", settings, to_plus, "expect:5%"},
+        {"Settings: back round to +", settings, {"Up", "Up", "Return"}, "expect:5%"},
+        {"Settings: Window scale's list", settings, {"Down", "Down", "Return", "Down"}, "expect:2x"},
+        {"Controllers: the deadzone slider, a binding",
+         controllers,
+         {"Down", "Down", "Down"},
+         "nav:0%;key:Down;key:Return;expect:Listening"},
+        {"Controllers: the input source's list",
+         controllers,
+         {"Down", "Down", "Return", "Down"},
+         "expect:Keyboard"},
+    };
+    const std::string image = (dir / "good.nes").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> keys = c.page;
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        expect_escape_let_go_and_return_played(
+            press(keys, std::string(c.then) + ";key:Escape;nav;key:Return;wait:10"), image);
+    }
 }
 
 // A disabled Play wears no focus ring: at the first start (no image) and for an image the port refuses. An

@@ -214,18 +214,21 @@ void UiHarness::press(float x, float y, bool down, int button) {
     push(button_event(window_, x, y, button, down));
 }
 
-void UiHarness::key(SDL_Scancode scancode) {
+void UiHarness::key(SDL_Scancode scancode, SDL_Scancode held) {
     batches_.emplace_back();
-    SDL_Event e{};
-    e.key.windowID = SDL_GetWindowID(window_);
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    push(e);
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    push(e);
+    auto event = [&](SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.key.windowID = SDL_GetWindowID(window_);
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        push(e);
+    };
+    if (held != SDL_SCANCODE_UNKNOWN) event(held, true);
+    event(scancode, true);
+    event(scancode, false);
+    if (held != SDL_SCANCODE_UNKNOWN) event(held, false);
 }
 
 void UiHarness::text(const char* utf8) {

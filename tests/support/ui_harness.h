@@ -76,7 +76,8 @@ public:
     void click(float x, float y, int button = 1);
     // The button's press (down) or release alone, after a move there: a drag is a press, moves, a release.
     void press(float x, float y, bool down, int button = 1);
-    void key(SDL_Scancode scancode);
+    // A key's press and release, with `held` (a modifier such as Left Shift) down around them.
+    void key(SDL_Scancode scancode, SDL_Scancode held = SDL_SCANCODE_UNKNOWN);
     void text(const char* utf8);
     void wheel(float dy);
 

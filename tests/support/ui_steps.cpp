@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/text_layout.h"
+#include "tests/support/virtual_pad.h"
 
 namespace test {
 
@@ -30,6 +31,55 @@ ImVec2 centre(const UiItem& item) {
     return ImVec2((item.rect.Min.x + item.rect.Max.x) / 2, (item.rect.Min.y + item.rect.Max.y) / 2);
 }
 
+// The virtual pad of the pad steps, attached at the first; null when SDL has none to give.
+SDL_Joystick* step_pad() {
+    static SDL_Joystick* pad = nullptr;
+    if (!pad && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        const int index = attach_virtual_pad();
+        if (index >= 0) pad = SDL_JoystickOpen(index);
+    }
+    return pad;
+}
+
+// "Left Shift+Tab": the held key and the pressed one; a name that is a key itself ("Keypad +") is that key.
+bool key_of(const std::string& name, SDL_Scancode* key, SDL_Scancode* held) {
+    *held = SDL_SCANCODE_UNKNOWN;
+    *key = SDL_GetScancodeFromName(name.c_str());
+    const size_t plus = name.find('+');
+    if (*key == SDL_SCANCODE_UNKNOWN && plus != std::string::npos) {
+        *held = SDL_GetScancodeFromName(name.substr(0, plus).c_str());
+        *key = SDL_GetScancodeFromName(name.substr(plus + 1).c_str());
+        if (*held == SDL_SCANCODE_UNKNOWN) *key = SDL_SCANCODE_UNKNOWN;
+    }
+    return *key != SDL_SCANCODE_UNKNOWN;
+}
+
+// What holds the navigation cursor after one more frame: "none", "container WINDOW" (a child window or a
+// window itself), or "item" and the texts drawn on it ("item \"Configure\""), with " hidden" while the cursor
+// is not shown.
+std::string nav_holder(UiHarness& ui, const std::function<void()>& draw) {
+    record_texts(true);
+    ui.frames(1, draw);
+    record_texts(false);
+    const ImGuiContext& g = *GImGui;
+    if (!g.NavId) return "none";
+    for (const ImGuiWindow* w : g.Windows)
+        if (w->WasActive && (w->ID == g.NavId || w->ChildId == g.NavId))
+            return std::string("container ") + w->Name;
+    std::string label;
+    if (g.NavIdIsAlive && g.NavWindow) {
+        // 1.86 keeps the item's rectangle relative to where its window's content starts.
+        const ImGuiWindow& w = *g.NavWindow;
+        const ImRect& at = w.NavRectRel[0];
+        const ImVec2 o = w.DC.CursorStartPos;
+        const ImRect item(at.Min.x + o.x, at.Min.y + o.y, at.Max.x + o.x, at.Max.y + o.y);
+        for (const DrawnText& t : drawn_texts())
+            if (t.root == w.RootWindow && item.Contains(t.rect.GetCenter()))
+                label += (label.empty() ? "" : " ") + t.text;
+    }
+    return "item \"" + label + "\"" + (g.NavIdIsAlive && !g.NavDisableHighlight ? "" : " hidden");
+}
+
 } // namespace
 
 bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<void()>& draw) {
@@ -46,11 +96,28 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
         } else if (verb == "expect") {
             ok = ui.texts().find(arg) != std::string::npos;
         } else if (verb == "key") {
-            const SDL_Scancode code = SDL_GetScancodeFromName(arg.c_str());
-            ok = code != SDL_SCANCODE_UNKNOWN;
+            SDL_Scancode code, held;
+            ok = key_of(arg, &code, &held);
             if (ok) {
-                ui.key(code);
+                ui.key(code, held);
                 ui.frames(3, draw);
+            }
+        } else if (verb == "pad") {
+            const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(arg.c_str());
+            SDL_Joystick* pad = button == SDL_CONTROLLER_BUTTON_INVALID ? nullptr : step_pad();
+            ok = pad != nullptr;
+            if (ok) {
+                SDL_JoystickSetVirtualButton(pad, button, SDL_PRESSED);
+                ui.frames(3, draw);
+                SDL_JoystickSetVirtualButton(pad, button, SDL_RELEASED);
+                ui.frames(3, draw);
+            }
+        } else if (verb == "nav") {
+            shown = nav_holder(ui, draw);
+            ok = shown.rfind("container", 0) != 0;
+            if (!arg.empty()) {
+                ok = shown == "item \"" + arg + "\"";
+                shown = ok ? "ok" : "elsewhere: " + shown;
             }
         } else if (verb == "dump") {
             FILE* file = fopen(arg.c_str(), "wb");

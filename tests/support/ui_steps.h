@@ -1,14 +1,15 @@
 // Scripted steps over a UiHarness, for probes that show a page and drive it from the command line. Steps are
 // separated by ";":
-//   click:ITEM   type:ITEM=TEXT (replaces the field's text)   key:NAME (an SDL key name, "Return")
+//   click:ITEM   type:ITEM=TEXT (replaces the field's text)   key:NAME (an SDL key name, "Return"; "Left
+//   Shift+Tab" holds the first key around the second)
+//   pad:BUTTON (an SDL game controller button name, "dpdown", "a": pressed for three frames on a virtual pad
+//   attached at the first pad step, then released for three)
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
 //   dump:FILE (the last frame's texts in draw order, UiHarness::dump)
 //   window:NAME (the rectangle of the last child window drawn of that name)
-//   scroll:NAME=N (the wheel turned N notches down over the child window whose own name begins NAME_; shows
-//   "SCROLL of MAX")
-//   layout[:FILE] (one frame's texts: "faults" after a "ui: layout fault: " line for each text over another
-//   or across its box, tests/support/text_layout.h; with FILE, "X0 Y0 X1 Y1 TEXT" for each text written
-//   there)
+//   nav[:TEXT] (after one more frame, what holds the navigation cursor: "none", "container WINDOW" (a
+//   failure), or "item" and the texts drawn on it, quoted, "hidden" added when the cursor is not shown; with
+//   TEXT "ok" when the item's texts are TEXT and the cursor is shown, else "elsewhere: " and the holder)
 // ITEM is an ID path ("Window/child/Label", see UiHarness::id_of) or "@" and a label, looked for in every
 // window drawn; rect: also takes a window's name. Each step prints one "ui: " line: "ok", "missing" or the
 // item's rectangle.

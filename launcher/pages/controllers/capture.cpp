@@ -79,6 +79,7 @@ void store_key(LauncherModel* m, int32_t code) {
 bool key_down(LauncherModel* m, const SDL_KeyboardEvent& k) {
     if (k.keysym.sym == SDLK_ESCAPE) {
         cancel_all(m);
+        imgui_compat_nav_let_go(); // as Escape anywhere: Return then plays
         return true;
     }
     const bool clear = k.keysym.sym == SDLK_BACKSPACE && !k.repeat;
