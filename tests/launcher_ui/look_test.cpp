@@ -25,7 +25,6 @@
 #include "tests/support/process.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_harness.h"
-#include "util/crc32.h"
 
 namespace {
 
@@ -261,27 +260,12 @@ TEST(LauncherStyle, TheThemeLiesOverTheDarkPreset) {
 
 // --- Files
 
-// A PNG of 33 bytes whose header claims the size: a decoder that believed it would take 4 bytes a pixel.
-void write_png_header(const std::filesystem::path& path, uint32_t width, uint32_t height) {
-    uint8_t bytes[33] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    for (int i = 0; i < 4; ++i) {
-        bytes[16 + i] = uint8_t(width >> (24 - 8 * i));
-        bytes[20 + i] = uint8_t(height >> (24 - 8 * i));
-    }
-    bytes[24] = 8; // depth
-    bytes[25] = 6; // RGBA
-    const uint32_t crc = crc32_compute(bytes + 12, 17);
-    for (int i = 0; i < 4; ++i)
-        bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
-    test::write_bytes(path, bytes);
-}
-
 // The flag sheet and the window icon are decoded as every other launcher picture is: a header larger than
 // 4096 x 4096 is refused before the decoder sees it, with one line that names the file.
 TEST(Pictures, EveryDecodeRefusesAHeaderBeyond4096Squared) {
     test::TempDir folder;
     const std::string huge = (folder / "huge.png").string(), fine = (folder / "fine.png").string();
-    write_png_header(huge, 13000, 13000);
+    test::write_png_header_only(huge, 13000, 13000);
     const std::vector<uint8_t> white(26 * 26 * 4, 255);
     ASSERT_NE(stbi_write_png(fine.c_str(), 26, 26, 4, white.data(), 26 * 4), 0);
     const struct {
