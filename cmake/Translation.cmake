@@ -3,7 +3,8 @@
 # Makes the OBJECT library TARGET: a coverage run of the image on build/neszorvat-interp writes a miss log,
 # the translator turns it into game_cyc_b00.cpp .. game_cyc_b07.cpp and game_cyc_tables.cpp in
 # ${CMAKE_CURRENT_BINARY_DIR}/TARGET, and those are compiled. Link TARGET into one executable to give it
-# that translation.
+# that translation. The tables also say where the image lies from the folder the programs are built in, so
+# that the program finds its own cartridge there.
 function(neszorvat_translation target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "IMAGE;IMAGE_TARGET;NAME" "ARGS")
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${target})
@@ -12,6 +13,8 @@ function(neszorvat_translation target)
         list(APPEND generated ${out}/game_cyc_b${bank}.cpp)
     endforeach()
     list(APPEND generated ${out}/game_cyc_tables.cpp)
+    get_filename_component(image ${arg_IMAGE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+    file(RELATIVE_PATH image_from_programs ${PROJECT_BINARY_DIR} ${image})
     set(name_option)
     if(arg_NAME)
         set(name_option --name ${arg_NAME})
@@ -24,7 +27,7 @@ function(neszorvat_translation target)
         COMMAND $<TARGET_FILE:neszorvat-interp> ${arg_IMAGE} --headless ${arg_ARGS} --miss-log ${out}/coverage.log
                 > ${out}/coverage.out
         COMMAND $<TARGET_FILE:translator> --image ${arg_IMAGE} --miss-log ${out}/coverage.log --out ${out}
-                ${name_option}
+                ${name_option} --image-from-program ${image_from_programs}
         DEPENDS ${arg_IMAGE} ${arg_IMAGE_TARGET} neszorvat-interp translator
         COMMENT "Translating ${arg_IMAGE}"
         VERBATIM)

@@ -19,6 +19,9 @@ extern const uint8_t cyc_native_console; // 0: a cartridge
 extern const uint32_t cyc_native_fds_bios_crc32;
 // The image to run when none is named; null for a cartridge game.
 extern const char* const cyc_native_fds_image_path;
+// Where the build keeps the image that was translated, as a path from the folder it puts the program in;
+// null when it did not say.
+extern const char* const cyc_native_image_file;
 
 // A subroutine entry that plug-ins may take over ("game.toml", [[mod_function_hook]]). Several sites may
 // share an address; they are visited in table order.

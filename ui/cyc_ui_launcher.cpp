@@ -176,9 +176,8 @@ void describe_game(LauncherBridge& bridge, const char* settings_path, uint8_t di
     bridge.gi.vsync_offered = 1;
     bridge.gi.bindings_in_settings = 1;
     bridge.gi.shader_offered = cyc_shader_available();
-    // "rom.cfg" in the settings file's folder, or in the working folder.
-    cyc_settings_beside(settings_path && *settings_path ? settings_path : "config.ini", "rom.cfg",
-                        bridge.rom_cache, sizeof bridge.rom_cache);
+    // This build's own file of the remembered image, beside the settings file.
+    cyc_ui_remembered_rom_path(settings_path, bridge.rom_cache, sizeof bridge.rom_cache);
     bridge.gi.rom_cfg_path = bridge.rom_cache;
     // The image the translation was made from, by its digest after the header; an interpreter build takes
     // any image and names none.

@@ -87,5 +87,15 @@ const CycUiHost* cyc_ui_host();
 
 // --- cyc_ui/remembered_rom.cpp ---
 
-// The first line of "rom.cfg" beside the settings file; true when it is not empty.
+// The file beside the settings file in which the launcher remembers the image last played: "rom.cfg" for a
+// build that plays only its own cartridge, "rom-interp.cfg" for one that runs any image, so that neither
+// opens on an image the other chose.
+const char* cyc_ui_remembered_rom_name();
+// That file beside the settings file (in the working folder when the path has no folder); false when the
+// path does not fit.
+bool cyc_ui_remembered_rom_path(const char* settings_path, char* path, size_t size);
+// The image to open on when none is named: the first line of this build's file, true when it is not empty.
+// A build that runs any image takes the first line of "rom.cfg" where its own file has none. One that plays
+// only its own cartridge passes over an image whose contents are not that cartridge's, and then takes the
+// cartridge where the build left it beside the program.
 bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity);

@@ -1,7 +1,6 @@
 // Country flags from the sheet "assets/img/flags.png": 26 x 26 cells, the row by the region code's first
 // letter, the column by its second. An empty (fully transparent) cell has no flag.
-#include "launcher/services/launcher_ini.h"
-#include <stb_image.h>
+#include "launcher/services/launcher_picture_file.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -32,15 +31,14 @@ const uint8_t* cell_pixel(int row, int column, int x, int y) {
 
 int zorvat_emoji_flags_load(const char* path) {
     if (!path) return 0;
-    int width, height, channels;
-    const FileHandle sheet = launcher_input_open(path, "[Emoji]");
-    uint8_t* pixels = sheet ? stbi_load_from_file(sheet.get(), &width, &height, &channels, 4) : nullptr;
+    int width, height;
+    uint8_t* pixels = launcher_picture_decode(path, "[Emoji]", 0, &width, &height);
     if (!pixels) return 0;
     if (width < 26 || height < 26 || width % 26 || height % 26) {
-        stbi_image_free(pixels);
+        launcher_picture_free(pixels);
         return 0;
     }
-    stbi_image_free(g_sheet);
+    launcher_picture_free(g_sheet);
     g_sheet = pixels;
     g_sheet_w = width;
     g_cell_w = width / 26;

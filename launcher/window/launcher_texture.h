@@ -1,6 +1,7 @@
-// Pictures as OpenGL textures for ImGui: a header probe and size limits before any decode, an optional
-// colour key, and the fixed set of launcher pictures that the frame loop loads at its start and frees at its
-// end. Every GL call needs the launcher's context current.
+// Pictures as OpenGL textures for ImGui: decoded through launcher_picture_decode (the header probe and the
+// size limit before any decode) and no larger than the GL's largest texture, with an optional colour key;
+// and the fixed set of launcher pictures that the frame loop loads at its start and frees at its end. Every
+// GL call needs the launcher's context current.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,6 @@ struct LauncherTexture {
 };
 static_assert(sizeof(LauncherTexture) == 12);
 
-inline constexpr int64_t kLauncherTextureMaxPixels = 16777216; // 4096 x 4096
-
 LauncherTexture launcher_texture_load(LauncherTexture* out, const char* path);
 // Pixels within `tolerance` of the top-left colour on every channel become transparent; below 0 counts as 0.
 LauncherTexture launcher_texture_load_colorkey(LauncherTexture* out, const char* path, int tolerance);
@@ -21,7 +20,7 @@ LauncherTexture launcher_texture_from_rgba(LauncherTexture* out, const unsigned 
                                            int height);
 void launcher_texture_free(LauncherTexture* texture);
 
-// 8-bit RGBA, rows from the top; free with launcher_image_free.
+// 8-bit RGBA, rows from the top, through launcher_picture_decode; free with launcher_image_free.
 unsigned char* launcher_image_load_rgba(const char* path, int* width, int* height);
 void launcher_image_free(unsigned char* pixels);
 

@@ -13,6 +13,7 @@ NO_TRANSLATION extern const char* const cyc_native_image_sha256 = nullptr;
 NO_TRANSLATION extern const uint8_t cyc_native_console = 0;
 NO_TRANSLATION extern const uint32_t cyc_native_fds_bios_crc32 = 0;
 NO_TRANSLATION extern const char* const cyc_native_fds_image_path = nullptr;
+NO_TRANSLATION extern const char* const cyc_native_image_file = nullptr;
 NO_TRANSLATION extern const uint32_t cyc_native_hook_site_count = 0;
 NO_TRANSLATION extern const CycHookSite* const cyc_native_hook_sites = nullptr;
 NO_TRANSLATION extern const uint32_t cyc_native_ram_view_count = 0;

@@ -42,7 +42,12 @@ protected:
     virtual const char* program_name() const { return "neszorvat"; }
 
     test::ProcessResult run(const std::string& arguments, std::vector<std::string> environment = {}) const {
-        std::vector<std::string> command = {program.string()};
+        return run_program(program, arguments, std::move(environment));
+    }
+
+    test::ProcessResult run_program(const fs::path& which, const std::string& arguments,
+                                    std::vector<std::string> environment) const {
+        std::vector<std::string> command = {which.string()};
         std::istringstream words(arguments);
         for (std::string word; words >> word;)
             command.push_back(word);
@@ -448,6 +453,73 @@ TEST_F(WindowLauncher, PlayLeavesItForTheGameAndRemembersTheImage) {
     // The image verified against the build's digest, so its absolute path is remembered, line end LF.
     EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"),
               (fs::canonical(folder.path()) / "lantern.nes").string() + "\n");
+}
+
+// Both programs in one folder: each opens on the image it played last, and Return plays it.
+TEST_F(WindowLauncher, EachProgramOpensOnTheImageItPlayedLast) {
+    if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build takes any image";
+    const fs::path interp = folder / "bin/neszorvat-interp";
+    fs::copy_file(test::build_path("neszorvat-interp"), interp);
+    fs::copy_file(test::program_path("lantern"), folder / "lantern.nes");
+    fs::copy_file(test::program_path("battery_counter"), folder / "battery_counter.nes");
+    const fs::path here = fs::canonical(folder.path());
+    // Whether the run played, and the replay archives it left (named after the game).
+    const auto played = [&](const fs::path& which, const std::string& image) {
+        const test::ProcessResult result =
+            run_program(which, image + " --exit-after 60 --hidden",
+                        {"NESZORVAT_NO_LAUNCHER", "LNG_SCRIPT=wait:3;key:Return;wait:30"});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        std::string archives;
+        for (const auto& entry : fs::directory_iterator(logs.path())) {
+            if (entry.path().extension() == ".zip") archives += entry.path().filename().string() + " ";
+            fs::remove(entry.path());
+        }
+        return (result.out.find(" frames=60 ") != std::string::npos ? "played " : "not played ") + archives;
+    };
+
+    EXPECT_THAT(played(program, "lantern.nes"), testing::StartsWith("played "));
+    EXPECT_THAT(played(interp, "battery_counter.nes"), HasSubstr("played battery-counter-"));
+    EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"), (here / "lantern.nes").string() + "\n");
+    EXPECT_EQ(test::read_text(folder / "bin/rom-interp.cfg"), (here / "battery_counter.nes").string() + "\n");
+
+    // No image named: this build plays nothing but its cartridge, the other the image it played last.
+    EXPECT_THAT(played(program, ""), testing::StartsWith("played "));
+    EXPECT_THAT(played(interp, ""), HasSubstr("played battery-counter-"));
+    EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"), (here / "lantern.nes").string() + "\n");
+}
+
+// A "rom.cfg" that a run of neszorvat-interp left before it kept a file of its own names an image this build
+// refuses: the launcher opens as if nothing were remembered, or on the build's own cartridge beside the
+// program, which Return plays; without the launcher the run plays that cartridge or asks for an image.
+TEST_F(WindowLauncher, ARememberedImageThisBuildRefusesIsPassedOver) {
+    if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build takes any image";
+    fs::copy_file(test::program_path("battery_counter"), folder / "battery_counter.nes");
+    const std::string stale = (fs::canonical(folder.path()) / "battery_counter.nes").string() + "\n";
+    const auto shown = [&](const char* shot) {
+        const test::ProcessResult result = launch("--hidden", std::string("wait:5;shot:") + shot + ";quit");
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        return test::read_png(folder / shot).pixels;
+    };
+    const std::vector<uint32_t> nothing = shown("nothing.png");
+    test::write_text(folder / "bin/rom.cfg", stale);
+    EXPECT_TRUE(shown("stale.png") == nothing) << "the launcher shows the refused image";
+    EXPECT_FALSE(launch("battery_counter.nes --hidden", "wait:5;shot:refused.png;quit").exit_code);
+    EXPECT_FALSE(test::read_png(folder / "refused.png").pixels == nothing); // the pictures tell them apart
+
+    const test::ProcessResult asked = launch("--exit-after 60 --hidden", "", {"NESZORVAT_NO_LAUNCHER=1"});
+    EXPECT_EQ(asked.exit_code, 2);
+    EXPECT_THAT(asked.err, HasSubstr("usage:"));
+    EXPECT_THAT(asked.err, Not(HasSubstr("plays only its own cartridge")));
+
+    fs::create_directory(folder / "bin/programs");
+    fs::copy_file(test::program_path("lantern"), folder / "bin/programs/lantern.nes");
+    for (const char* skip : {"NESZORVAT_NO_LAUNCHER", "NESZORVAT_NO_LAUNCHER=1"}) {
+        test::write_text(folder / "bin/rom.cfg", stale);
+        const test::ProcessResult played =
+            launch("--exit-after 60 --hidden", "wait:3;key:Return;wait:30", {skip});
+        EXPECT_EQ(played.exit_code, 0) << skip << "\n" << played.err;
+        EXPECT_THAT(played.out, HasSubstr(" frames=60 ")) << skip;
+    }
 }
 
 TEST_F(WindowLauncher, AnotherImageIsRefusedAtPlayAndNotRemembered) {

@@ -12,7 +12,9 @@
 #include "launcher/pages/launcher_pages.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped.h"
 #include "tests/support/test_data.h"
+#include "util/crc32.h"
 
 namespace {
 
@@ -573,6 +575,42 @@ TEST(LauncherModelLaunch, RomCfgRemembersAReadableImage) {
     launcher_model_set_rom(unverified.get(), image.c_str());
     launcher_model_commit(unverified.get(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(sidecar));
+}
+
+// Another program sharing the sidecar may have remembered an image this game refuses: that one is passed
+// over for the next sidecar, as if it named nothing.
+TEST(LauncherModelLaunch, ARememberedImageTheGameRefusesIsNoChoice) {
+    test::TempDir folder;
+    test::ScopedWorkingFolder in(folder.path()); // where "rom.cfg" is looked for after the game's own
+    const std::string header("NES\x1a\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+    test::write_text(folder / "ours.nes", header + "the game's own bytes");
+    test::write_text(folder / "other.nes", header + "another game");
+    const std::string ours = (folder / "ours.nes").string(), other = (folder / "other.nes").string();
+    const std::string sidecar = (folder / "chosen.cfg").string();
+    struct Case {
+        std::string chosen, shared; // the lines of the game's sidecar and of "rom.cfg"; empty: no file
+        bool fingerprint;
+        std::string opened;
+    };
+    const Case cases[] = {
+        {other, "", true, ""},       {other, ours, true, ours},
+        {ours, other, true, ours},   {(folder / "gone.nes").string(), ours, true, ours},
+        {other, ours, false, other},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [path, line] :
+             {std::pair{sidecar, c.chosen}, std::pair{std::string("rom.cfg"), c.shared}}) {
+            std::filesystem::remove(path);
+            if (!line.empty()) test::write_text(path, line + "\n");
+        }
+        ZorvatLauncherCGameInfo game = nes_game();
+        game.rom_cfg_path = sidecar.c_str();
+        game.crc32_given = c.fingerprint;
+        game.expected_crc32 = crc32_compute("the game's own bytes", 20);
+        Model model(&game);
+        EXPECT_EQ(model->rom_path, c.opened) << c.chosen << " then " << c.shared;
+        EXPECT_EQ(model->rom_selected != 0, !c.opened.empty()) << c.chosen << " then " << c.shared;
+    }
 }
 
 } // namespace

@@ -2,16 +2,21 @@
 // offscreen frames.
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/services/launcher_boot.h"
+#include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/window/launcher_backdrop.h"
 #include "launcher/window/launcher_platform.h"
+#include "launcher/window/launcher_texture.h"
 #include "launcher/window/launcher_theme.h"
 #include "launcher/window/launcher_ui_scale.h"
 #include "launcher/window/launcher_widgets.h"
@@ -254,6 +259,41 @@ TEST(LauncherStyle, TheThemeLiesOverTheDarkPreset) {
 }
 
 // --- Files
+
+// The flag sheet and the window icon are decoded as every other launcher picture is: a header larger than
+// 4096 x 4096 is refused before the decoder sees it, with one line that names the file.
+TEST(Pictures, EveryDecodeRefusesAHeaderBeyond4096Squared) {
+    test::TempDir folder;
+    const std::string huge = (folder / "huge.png").string(), fine = (folder / "fine.png").string();
+    test::write_png_header_only(huge, 13000, 13000);
+    const std::vector<uint8_t> white(26 * 26 * 4, 255);
+    ASSERT_NE(stbi_write_png(fine.c_str(), 26, 26, 4, white.data(), 26 * 4), 0);
+    const struct {
+        const char* what;
+        std::function<bool(const char*)> decodes;
+    } cases[] = {
+        {"flag sheet", [](const char* path) { return zorvat_emoji_flags_load(path) == 1; }},
+        {"window icon",
+         [](const char* path) {
+             int width = 0, height = 0;
+             unsigned char* pixels = launcher_image_load_rgba(path, &width, &height);
+             launcher_image_free(pixels);
+             return pixels != nullptr && width == 26 && height == 26;
+         }},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = launcher_image_decode_count();
+        bool decoded = true;
+        const test::Captured refused = test::captured([&] { decoded = c.decodes(huge.c_str()); });
+        EXPECT_FALSE(decoded) << c.what;
+        EXPECT_EQ(refused.err, "[launcher] Could not use " + huge +
+                                   ": it is 13000 x 13000 pixels, more than 4096 x 4096\n")
+            << c.what;
+        EXPECT_EQ(launcher_image_decode_count(), before) << c.what;
+        EXPECT_TRUE(c.decodes(fine.c_str())) << c.what;
+        EXPECT_EQ(launcher_image_decode_count(), before + 1) << c.what;
+    }
+}
 
 TEST(Asset, PathsFindTheAssetsFolder) {
     test::TempDir folder;

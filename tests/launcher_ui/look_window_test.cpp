@@ -261,20 +261,6 @@ TEST(LookWindow, TheGlobalPointerArrivesInLogicalUnits) {
 
 // --- Textures
 
-void write_png_header_only(const std::filesystem::path& path, uint32_t width, uint32_t height) {
-    uint8_t bytes[33] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    for (int i = 0; i < 4; ++i) {
-        bytes[16 + i] = uint8_t(width >> (24 - 8 * i));
-        bytes[20 + i] = uint8_t(height >> (24 - 8 * i));
-    }
-    bytes[24] = 8; // depth
-    bytes[25] = 6; // RGBA
-    uLong crc = crc32(0, bytes + 12, 17);
-    for (int i = 0; i < 4; ++i)
-        bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
-    test::write_bytes(path, bytes);
-}
-
 // An uncompressed TGA stored from the top row; `pixels` are RGB or RGBA.
 void write_tga(const std::filesystem::path& path, int width, int height, int depth,
                const std::vector<uint8_t>& pixels) {
@@ -320,7 +306,7 @@ TEST_F(Textures, TheSizeLimitComesBeforeAnyDecode) {
         std::vector<uint8_t> packed(compressBound(uLong(rows.size())));
         uLongf packed_size = uLongf(packed.size());
         ASSERT_EQ(compress2(packed.data(), &packed_size, rows.data(), uLong(rows.size()), 1), Z_OK);
-        write_png_header_only(path("head.png"), 4096, 4096);
+        test::write_png_header_only(path("head.png"), 4096, 4096);
         std::vector<uint8_t> file = test::read_bytes(path("head.png"));
         auto chunk = [&](const char* type, const uint8_t* data, size_t size) {
             for (int i = 0; i < 4; ++i)
@@ -336,8 +322,8 @@ TEST_F(Textures, TheSizeLimitComesBeforeAnyDecode) {
         chunk("IEND", nullptr, 0);
         test::write_bytes(path("big.png"), file);
     }
-    write_png_header_only(path("wide.png"), 4097, 4096);
-    write_png_header_only(path("strip.png"), 2, 10000000);
+    test::write_png_header_only(path("wide.png"), 4097, 4096);
+    test::write_png_header_only(path("strip.png"), 2, 10000000);
     test::write_text(path("text.png"), "not a picture at all");
 
     LauncherTexture texture{};

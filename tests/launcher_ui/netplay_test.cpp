@@ -3,6 +3,9 @@
 // offscreen over real ImGui frames.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,10 +24,12 @@
 #include "launcher/window/launcher_theme.h"
 #include "tests/launcher_ui/netplay_model.h"
 #include "tests/support/files.h"
+#include "tests/support/planted.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped.h"
 #include "tests/support/ui_fakes.h"
 #include "tests/support/ui_harness.h"
+#include "util/file.h"
 
 namespace {
 
@@ -825,6 +830,45 @@ TEST_F(NetplayModel, TheFileSkipsEmptyValuesCutsCarriageReturnsAndLaterLinesWin)
     ASSERT_TRUE(np_load_network_settings(model.get(), path.c_str()));
     EXPECT_STREQ(model->lobby.host_port, "111111111111111"); // 15 characters of the 16-byte field
     EXPECT_FALSE(np_load_network_settings(model.get(), (folder / "none").string().c_str()));
+}
+
+// Something other than a file at its name is not waited on: the read answers at once, with a line that says
+// what stands there, and the model keeps what it held. Each read runs in a child that may not hang the test.
+TEST_F(NetplayModel, TheFileIsReadOnlyWhenItIsARegularFileAndARefusalSaysWhy) {
+    test::TempDir folder;
+    const struct {
+        test::Planted kind;
+        std::string why;
+    } cases[] = {
+        {test::Planted::kFifo, "is a FIFO, not a regular file"},
+        {test::Planted::kLinkToFifo, "is a FIFO, not a regular file"},
+        {test::Planted::kDevice, "is a device, not a regular file"},
+        {test::Planted::kFolder, "is a folder, not a regular file"},
+        {test::Planted::kUnreadable, std::strerror(EACCES)},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path here = folder / test::test_name_of(c.kind);
+        std::filesystem::create_directories(here);
+        // "nobody" must reach the folder for the unreadable file to be refused for its own sake.
+        for (const std::filesystem::path& open : {folder.path(), here})
+            std::filesystem::permissions(open, std::filesystem::perms::all);
+        const std::string at = (here / "network settings").string(), log = (here / "log").string();
+        test::plant(at, c.kind);
+        snprintf(model->lobby.lobby_url, sizeof model->lobby.lobby_url, "kept.example");
+        const test::ChildOutcome read = test::run_in_child(
+            [&] {
+                const FileDescriptor err(open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+                dup2(err.get(), STDERR_FILENO);
+                const bool loaded = np_load_network_settings(model.get(), at.c_str());
+                std::fflush(stderr);
+                return !loaded && strcmp(model->lobby.lobby_url, "kept.example") == 0;
+            },
+            c.kind == test::Planted::kUnreadable);
+        EXPECT_TRUE(read.finished) << test::name_of(c.kind) << ": the read hung";
+        EXPECT_TRUE(read.succeeded) << test::name_of(c.kind);
+        EXPECT_EQ(test::read_text(log), "[launcher] Could not read " + at + ": " + c.why + "\n")
+            << test::name_of(c.kind);
+    }
 }
 
 TEST_F(NetplayModel, TheFileIsWrittenWholeInItsOrderAndAFailureSaysSo) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "util/crc32.h"
+
 namespace fs = std::filesystem;
 
 namespace test {
@@ -39,6 +41,20 @@ std::string read_text(const fs::path& path) {
 
 Bytes read_bytes(const fs::path& path) {
     return bytes_of(read_text(path));
+}
+
+void write_png_header_only(const fs::path& path, uint32_t width, uint32_t height) {
+    uint8_t bytes[33] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = uint8_t(width >> (24 - 8 * i));
+        bytes[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    bytes[24] = 8; // depth
+    bytes[25] = 6; // RGBA
+    const uint32_t crc = crc32_compute(bytes + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    write_bytes(path, bytes);
 }
 
 void write_text(const fs::path& path, std::string_view text) {

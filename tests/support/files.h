@@ -37,6 +37,9 @@ Bytes read_bytes(const std::filesystem::path& path);
 std::string read_text(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 void write_text(const std::filesystem::path& path, std::string_view text);
+// A PNG of 33 bytes, its signature and an IHDR chunk that claims the size with 8-bit RGBA, and no pixels: a
+// decoder that believed the header would take 4 bytes a pixel.
+void write_png_header_only(const std::filesystem::path& path, uint32_t width, uint32_t height);
 
 // Everything below `folder` by relative path: files with their contents, and folders as "NAME/" with none.
 std::map<std::string, std::string> read_tree(const std::filesystem::path& folder);

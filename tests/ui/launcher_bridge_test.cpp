@@ -127,7 +127,8 @@ TEST_F(LauncherBridge, HandsOverTheSettingsAndDescribesTheGame) {
     EXPECT_STREQ(gi.system_id, "nes");
     EXPECT_STREQ(gi.media_noun, "ROM");
     EXPECT_STREQ(gi.config_path, "games/config.ini");
-    EXPECT_STREQ(gi.rom_cfg_path, "games/rom.cfg");
+    // A build without a translation remembers its image in a file of its own beside the settings.
+    EXPECT_STREQ(gi.rom_cfg_path, "games/rom-interp.cfg");
     EXPECT_EQ(gi.players, 1);
     EXPECT_EQ(gi.integer_scale_offered, 1);
     EXPECT_EQ(gi.sharp_fractional_offered, 1);
@@ -282,9 +283,9 @@ TEST_F(LauncherBridge, WithoutAnImageItOpensWithNoneChosen) {
     EXPECT_EQ(seen.content, "");
     EXPECT_EQ(seen.title, "NES - Launcher");
     EXPECT_EQ(image, nullptr);
-    // A settings file without a folder keeps "rom.cfg" in the working folder.
+    // A settings file without a folder keeps the remembered image in the working folder.
     cyc_ui_launcher(&settings, "config.ini", nullptr, &image, 0, nullptr, nullptr);
-    EXPECT_STREQ(seen.game.rom_cfg_path, "rom.cfg");
+    EXPECT_STREQ(seen.game.rom_cfg_path, "rom-interp.cfg");
 }
 
 } // namespace
@@ -313,30 +314,39 @@ TEST_F(LauncherBridge, TheImageDigestIsHandedOverOnlyWhenAllItsDigitsAreHex) {
     g_digest[0] = 0;
 }
 
-TEST(CachedRom, TheFirstLineOfRomCfgBesideTheSettings) {
+// This test program carries no translation, so it runs any image: it remembers its own in "rom-interp.cfg"
+// and takes the one "rom.cfg" beside it names where its own file names none.
+TEST(CachedRom, TheFirstLineOfItsOwnFileElseOfRomCfgBesideTheSettings) {
     const test::TempDir dir;
     const std::string config = (dir / "config.ini").string();
     struct Case {
         const char* what;
-        std::string file; // "-": none
+        std::string own, shared; // "rom-interp.cfg" and "rom.cfg"; "-": none
         size_t capacity;
         bool found;
         std::string line;
     };
     const Case cases[] = {
-        {"crlf", "games/moss.nes\r\nother.nes\n", 64, true, "games/moss.nes"},
-        {"last line without an end", "moss.nes", 64, true, "moss.nes"},
-        {"empty first line", "\nmoss.nes\n", 64, false, ""},
-        {"no file", "-", 64, false, ""},
-        {"too long", std::string(70, 'a') + "\n", 64, false, ""},
-        {"too long, last line", std::string(70, 'a'), 64, false, ""},
-        {"exactly fits", std::string(63, 'a') + "\n", 64, true, std::string(63, 'a')},
-        {"exactly fits at the end", std::string(63, 'a'), 64, true, std::string(63, 'a')},
-        {"buffer of one", "moss.nes\n", 1, false, ""},
+        {"crlf", "-", "games/moss.nes\r\nother.nes\n", 64, true, "games/moss.nes"},
+        {"last line without an end", "-", "moss.nes", 64, true, "moss.nes"},
+        {"empty first line", "-", "\nmoss.nes\n", 64, false, ""},
+        {"no file", "-", "-", 64, false, ""},
+        {"too long", "-", std::string(70, 'a') + "\n", 64, false, ""},
+        {"too long, last line", "-", std::string(70, 'a'), 64, false, ""},
+        {"exactly fits", "-", std::string(63, 'a') + "\n", 64, true, std::string(63, 'a')},
+        {"exactly fits at the end", "-", std::string(63, 'a'), 64, true, std::string(63, 'a')},
+        {"buffer of one", "-", "moss.nes\n", 1, false, ""},
+        {"its own file first", "mine.nes\r\n", "theirs.nes\n", 64, true, "mine.nes"},
+        {"its own file alone", "mine.nes", "-", 64, true, "mine.nes"},
+        {"its own file names none", "\n", "theirs.nes\n", 64, true, "theirs.nes"},
+        {"its own line too long", std::string(70, 'a'), "theirs.nes\n", 64, true, "theirs.nes"},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(dir / "rom.cfg");
-        if (c.file != "-") test::write_text(dir / "rom.cfg", c.file);
+        for (const auto& [name, text] :
+             {std::pair{"rom-interp.cfg", c.own}, std::pair{"rom.cfg", c.shared}}) {
+            std::filesystem::remove(dir / name);
+            if (text != "-") test::write_text(dir / name, text);
+        }
         char buffer[80];
         std::memset(buffer, 'x', sizeof buffer);
         EXPECT_EQ(cyc_ui_cached_rom(config.c_str(), buffer, c.capacity), c.found) << c.what;

@@ -567,15 +567,24 @@ std::string bank_file(const Program& program, const std::vector<View>& views, ui
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            out += text_format("\\%03o", static_cast<unsigned char>(c));
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
     return out + "\"";
 }
 
+// What the tables say of the image besides its code: its title, and where the build keeps it.
+struct ImageNames {
+    std::string display_name;
+    std::string from_program; // a path from the program's folder; empty when the build did not say
+};
+
 std::string tables_file(const Program& program, const std::vector<View>& views,
-                        const std::set<uint32_t>& starts, const std::string& display_name,
-                        const char* source) {
+                        const std::set<uint32_t>& starts, const ImageNames& names, const char* source) {
     std::string text = header(source);
     text += "#include \"native/game_cyc.h\"\n\n";
     for (const View& view : views) {
@@ -638,7 +647,9 @@ std::string tables_file(const Program& program, const std::vector<View>& views,
     text += "};\n\n";
 
     text += "extern const char* const cyc_native_program_name = \"game\";\n";
-    text += "extern const char* const cyc_native_display_name = " + quoted(display_name) + ";\n";
+    text += "extern const char* const cyc_native_display_name = " + quoted(names.display_name) + ";\n";
+    text += "extern const char* const cyc_native_image_file = " +
+            (names.from_program.empty() ? std::string("nullptr") : quoted(names.from_program)) + ";\n";
     text += text_format("extern const uint32_t cyc_native_prg_hash = 0x%08X;\n", fnv1a32(program.prg));
     text += text_format("extern const uint32_t cyc_native_cart_hash = 0x%08X;\n",
                         cyc_cart_description_hash(program.header));
@@ -689,7 +700,7 @@ int main(int argc, char** argv) {
     const char* image_path = nullptr;
     const char* miss_log = nullptr;
     const char* out_dir = nullptr;
-    std::string display_name;
+    ImageNames names;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--image")
@@ -699,13 +710,17 @@ int main(int argc, char** argv) {
         else if (option == "--out")
             out_dir = argv[i + 1];
         else if (option == "--name")
-            display_name = argv[i + 1];
+            names.display_name = argv[i + 1];
+        else if (option == "--image-from-program")
+            names.from_program = argv[i + 1];
         else
             return refuse("unknown option " + option);
     }
     if (!image_path || !miss_log || !out_dir)
-        return refuse("usage: translator --image GAME.nes --miss-log LOG --out DIR [--name TITLE]");
-    if (display_name.empty()) display_name = std::filesystem::path(image_path).filename().string();
+        return refuse("usage: translator --image GAME.nes --miss-log LOG --out DIR [--name TITLE] "
+                      "[--image-from-program PATH]");
+    if (names.display_name.empty())
+        names.display_name = std::filesystem::path(image_path).filename().string();
 
     Program program;
     std::optional<std::vector<uint8_t>> file = file_read_all_any_kind(image_path, kMaxImageSize);
@@ -745,8 +760,7 @@ int main(int argc, char** argv) {
         if (!write_file(out / text_format("game_cyc_b%02u.cpp", bank),
                         bank_file(program, views, bank, starts, source.c_str())))
             return refuse("cannot write the output");
-    if (!write_file(out / "game_cyc_tables.cpp",
-                    tables_file(program, views, starts, display_name, source.c_str())))
+    if (!write_file(out / "game_cyc_tables.cpp", tables_file(program, views, starts, names, source.c_str())))
         return refuse("cannot write the output");
     std::printf("translator: %zu instruction starts from %zu executed\n", starts.size(), executed->size());
     return 0;

@@ -267,11 +267,16 @@ void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char
     }
     char cached[1024] = "";
     const char* name = lm_empty(m->rom_cfg_name) ? "rom.cfg" : m->rom_cfg_name;
-    bool found =
-        lm_try_cached_rom_name(name, cached, sizeof cached) ||
-        (!lm_same_cache_name(name, "rom.cfg") && lm_try_cached_rom_name("rom.cfg", cached, sizeof cached)) ||
-        (!lm_same_cache_name(name, "disc.cfg") && lm_try_cached_rom_name("disc.cfg", cached, sizeof cached));
-    launcher_model_set_rom(m, found ? cached : "");
+    const char* const sidecars[] = {name, "rom.cfg", "disc.cfg"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (i > 0 && lm_same_cache_name(name, sidecars[i])) continue;
+        if (!lm_try_cached_rom_name(sidecars[i], cached, sizeof cached)) continue;
+        launcher_model_set_rom(m, cached);
+        // A cartridge that this game would not have remembered was chosen by another program that shares
+        // the file: it is no choice of the player's here.
+        if (lm_disc_system(m) || lm_cart_rom_rememberable(m)) return;
+    }
+    launcher_model_set_rom(m, "");
 }
 
 void enter_online(LauncherModel* m) {

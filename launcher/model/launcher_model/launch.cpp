@@ -368,13 +368,17 @@ bool lm_try_cached_rom_name(const char* sidecar_name, char* path, size_t capacit
            read_first_line(candidate, path, capacity);
 }
 
+bool lm_cart_rom_rememberable(const LauncherModel* m) {
+    return !launcher_model_rom_has_fingerprint(m) || launcher_model_rom_verified(m);
+}
+
 // The cartridge is remembered by its absolute path, made lexically: a link in the path stays a link, as
 // the player chose it.
 void lm_persist_cart_rom(LauncherModel* m) {
     if (!m || m->host_owns_setup_files || m->setup_wizard_enabled || m->disc_count >= 2 ||
         lm_disc_system(m) || !opens(m->rom_path))
         return;
-    if (launcher_model_rom_has_fingerprint(m) && !launcher_model_rom_verified(m)) return;
+    if (!lm_cart_rom_rememberable(m)) return;
     std::error_code error;
     std::string full = std::filesystem::absolute(m->rom_path, error).lexically_normal().string();
     if (error || full.empty() || full.size() > 1023) return;

@@ -83,6 +83,9 @@ void lm_write_sidecar_in_dir(const char* folder, const char* name, const char* l
 bool lm_cache_candidate_path(const char* folder, const char* name, char* buffer, size_t size);
 void lm_persist_setup_sidecars(LauncherModel* model);
 void lm_persist_cart_rom(LauncherModel* model);
+// Whether the cartridge sidecar may name the chosen image: a game with a fingerprint remembers only a
+// verified one.
+bool lm_cart_rom_rememberable(const LauncherModel* model);
 // `path` receives up to 1,024 bytes.
 bool lm_try_cached_rom_name(const char* sidecar_name, char* path, size_t capacity);
 bool lm_same_cache_name(const char* a, const char* b);

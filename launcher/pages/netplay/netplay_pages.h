@@ -45,7 +45,8 @@ void panel_identity_draw(LauncherModel* model, const LauncherTheme* theme);
 // --- Network settings, listing and joining
 
 inline constexpr const char* kNpNetworkSettingsPath = "saves/netplay/network settings";
-// Reads the file into the model; false when it cannot be read.
+// Reads the file into the model; false when it cannot be read, with a line on standard error that says why
+// when it is there (a FIFO, a device, a folder, no permission).
 bool np_load_network_settings(LauncherModel* model, const char* path = kNpNetworkSettingsPath);
 // 1 written, 0 not.
 int np_save_network_settings(LauncherModel* model, const char* path = kNpNetworkSettingsPath);

@@ -10,6 +10,7 @@
 #include "launcher/model/launcher_seats.h"
 #include "launcher/pages/netplay/netplay_pages.h"
 #include "launcher/services/launcher_i18n.h"
+#include "launcher/services/launcher_ini.h"
 #include "launcher/services/launcher_udp_port.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
@@ -26,8 +27,10 @@ void set_status(LauncherModel* m, const char* text) {
 
 bool np_load_network_settings(LauncherModel* m, const char* path) {
     if (!m || !path) return false;
-    FILE* file = fopen(path, "rb");
-    if (!file) return false;
+    // A pipe, a device or a folder at its name is left with a line that says why, not waited on.
+    const FileHandle opened = launcher_input_open(path, "[launcher]");
+    if (!opened) return false;
+    FILE* file = opened.get();
     LauncherLobbyState& lobby = m->lobby;
     char line[320]; // lines of at most 319 characters; a longer one goes on as the next line
     while (fgets(line, sizeof line, file)) {
@@ -48,7 +51,6 @@ bool np_load_network_settings(LauncherModel* m, const char* path) {
             np_copy(lobby.host_port, value);
         }
     }
-    fclose(file);
     return true;
 }
 
