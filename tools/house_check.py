@@ -29,3 +29,24 @@ def main(problems, advice=None):
     if found and advice:
         print(advice)
     return 1 if found else 0
+
+
+def misjudged(problems_in, flagged, passed):
+    """What `problems_in` gets wrong: each line of `flagged` that it does not report, and each line of
+    `passed` that it does."""
+    for line in flagged:
+        if not list(problems_in(line)):
+            yield f"not reported: {line!r}"
+    for line in passed:
+        found = list(problems_in(line))
+        if found:
+            yield f"reported: {line!r}: {found}"
+
+
+def verdict(failures, summary=None):
+    """Prints a checker test's failures and then `summary`; the exit code is 1 when there were any."""
+    for failure in failures:
+        print(failure)
+    if summary:
+        print(summary)
+    return 1 if failures else 0

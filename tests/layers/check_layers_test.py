@@ -16,6 +16,7 @@ ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__)
 CHECKER = ROOT / "tools" / "check_layers.py"
 sys.path.insert(0, str(CHECKER.parent))
 import check_layers  # noqa: E402
+import house_check  # noqa: E402
 
 
 def run(root):
@@ -69,10 +70,8 @@ def main():
             shutil.rmtree(stray.parent)
             if code != 1 or lines != [f"{layer}/unplaced_folder/stray.h: {layer}/unplaced_folder/ has no place in the folder order of {layer}/"]:
                 failures.append(f"a folder outside the order of {layer}/ gave {code}: {lines}")
-    for failure in failures:
-        print(failure)
-    print(f"{len(failures)} failures over the folder orders of {', '.join(check_layers.FOLDERS)}")
-    return 1 if failures else 0
+    orders = ", ".join(check_layers.FOLDERS)
+    return house_check.verdict(failures, f"{len(failures)} failures over the folder orders of {orders}")
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@ ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__)
 CHECKER = ROOT / "tools" / "check_test_nodes.py"
 sys.path.insert(0, str(ROOT / "tools"))
 import check_test_nodes  # noqa: E402
+import house_check  # noqa: E402
 
 FLAGGED = [
     'fs::create_symlink("@dev/zero", at);',
@@ -63,13 +64,7 @@ def main():
     code, out = run_checker(ROOT)
     if code != 0:
         failures.append(f"the tree fails:\n{out}")
-    for line in FLAGGED:
-        if not list(check_test_nodes.problems_in(planted(line))):
-            failures.append(f"not reported: {planted(line)!r}")
-    for line in PASSED:
-        found = list(check_test_nodes.problems_in(planted(line)))
-        if found:
-            failures.append(f"reported: {planted(line)!r}: {found}")
+    failures += house_check.misjudged(check_test_nodes.problems_in, map(planted, FLAGGED), map(planted, PASSED))
 
     with tempfile.TemporaryDirectory() as scratch:
         copy = pathlib.Path(scratch) / "tree"
@@ -82,10 +77,8 @@ def main():
         if code != 1 or f"tests/util/file_test.cpp:{line}: create_symlink with the system path /dev/zero" not in out:
             failures.append(f"a planted link in a copy of tests/ was not refused at line {line}:\n{out}")
 
-    for failure in failures:
-        print(failure)
-    print(f"{len(failures)} failures over {len(FLAGGED) + len(PASSED)} lines, the tree and a planted copy")
-    return 1 if failures else 0
+    lines = len(FLAGGED) + len(PASSED)
+    return house_check.verdict(failures, f"{len(failures)} failures over {lines} lines, the tree and a planted copy")
 
 
 if __name__ == "__main__":

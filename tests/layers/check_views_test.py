@@ -9,6 +9,7 @@ import sys
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent.parent).resolve()
 sys.path.insert(0, str(ROOT / "tools"))
 import check_views  # noqa: E402
+import house_check  # noqa: E402
 
 # Lines that use a view number, and lines that name views or only look like it.
 FLAGGED = [
@@ -38,17 +39,9 @@ PASSED = [
 
 def main():
     failures = [f"the tree: {problem}" for problem in check_views.problems(ROOT)]
-    for line in FLAGGED:
-        if not list(check_views.problems_in(line)):
-            failures.append(f"not reported: {line!r}")
-    for line in PASSED:
-        found = list(check_views.problems_in(line))
-        if found:
-            failures.append(f"reported: {line!r}: {found}")
-    for failure in failures:
-        print(failure)
-    print(f"{len(failures)} failures over {len(FLAGGED) + len(PASSED)} lines and the tree")
-    return 1 if failures else 0
+    failures += house_check.misjudged(check_views.problems_in, FLAGGED, PASSED)
+    lines = len(FLAGGED) + len(PASSED)
+    return house_check.verdict(failures, f"{len(failures)} failures over {lines} lines and the tree")
 
 
 if __name__ == "__main__":
