@@ -136,9 +136,8 @@ bool stored_fields_hold(const void* record, std::span<const StoredField> fields)
 
 bool stored_fields_check(const void* record, std::span<const StoredField> fields, const char* record_name,
                          char* error, size_t error_size) {
-    if (stored_fields_hold(record, fields)) return true;
     Outside outside;
-    fields_hold(static_cast<const uint8_t*>(record), fields, &outside);
+    if (fields_hold(static_cast<const uint8_t*>(record), fields, &outside)) return true;
     if (error && error_size) describe(outside, record_name, error, error_size);
     return false;
 }

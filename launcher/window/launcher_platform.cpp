@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "launcher/services/launcher_boot.h"
+#include "launcher/services/launcher_picture_file.h"
 #include "launcher/window/launcher_texture.h"
 
 // Set by the host through the C API (zorvat_launcher_set_*), which has no context, before a window opens.
@@ -248,7 +249,7 @@ void launcher_platform_present(LauncherPlatform* p) {
 void launcher_platform_set_icon(LauncherPlatform* p, const char* path) {
     if (!p || !p->window || !path || !*path) return;
     int w = 0, h = 0;
-    unsigned char* pixels = launcher_image_load_rgba(path, &w, &h);
+    unsigned char* pixels = launcher_picture_decode(path, nullptr, 0, &w, &h);
     if (!pixels) return;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
@@ -256,7 +257,7 @@ void launcher_platform_set_icon(LauncherPlatform* p, const char* path) {
         SDL_SetWindowIcon(p->window, surface);
         SDL_FreeSurface(surface);
     }
-    launcher_image_free(pixels);
+    launcher_picture_free(pixels);
 }
 
 void launcher_platform_refresh_metrics(LauncherPlatform* p) {

@@ -90,18 +90,6 @@ void launcher_texture_free(LauncherTexture* texture) {
     texture->name = 0;
 }
 
-unsigned char* launcher_image_load_rgba(const char* path, int* width, int* height) {
-    int w = 0, h = 0;
-    unsigned char* pixels = launcher_picture_decode(path, nullptr, 0, &w, &h);
-    if (width) *width = w;
-    if (height) *height = h;
-    return pixels;
-}
-
-void launcher_image_free(unsigned char* pixels) {
-    launcher_picture_free(pixels);
-}
-
 bool launcher_image_probe(const char* path, int* width, int* height) {
     const FileHandle file = open_picture(path);
     if (!file) return false;
@@ -110,10 +98,6 @@ bool launcher_image_probe(const char* path, int* width, int* height) {
     if (ok && width) *width = w;
     if (ok && height) *height = h;
     return ok;
-}
-
-uint64_t launcher_image_decode_count() {
-    return launcher_picture_decode_count();
 }
 
 // --- The launcher's pictures

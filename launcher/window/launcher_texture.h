@@ -20,14 +20,8 @@ LauncherTexture launcher_texture_from_rgba(LauncherTexture* out, const unsigned 
                                            int height);
 void launcher_texture_free(LauncherTexture* texture);
 
-// 8-bit RGBA, rows from the top, through launcher_picture_decode; free with launcher_image_free.
-unsigned char* launcher_image_load_rgba(const char* path, int* width, int* height);
-void launcher_image_free(unsigned char* pixels);
-
 // Width and height from the file's JPEG, PNG or TGA header, without decoding. False for anything else.
 bool launcher_image_probe(const char* path, int* width, int* height);
-// How many pictures were decoded so far, so tests can see that a refused one never was.
-uint64_t launcher_image_decode_count();
 
 // --- The launcher's pictures (paths through `asset`)
 

@@ -12,6 +12,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/services/launcher_boot.h"
+#include "launcher/services/launcher_picture_file.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
 #include "launcher/window/launcher_backdrop.h"
@@ -276,22 +277,22 @@ TEST(Pictures, EveryDecodeRefusesAHeaderBeyond4096Squared) {
         {"window icon",
          [](const char* path) {
              int width = 0, height = 0;
-             unsigned char* pixels = launcher_image_load_rgba(path, &width, &height);
-             launcher_image_free(pixels);
+             unsigned char* pixels = launcher_picture_decode(path, nullptr, 0, &width, &height);
+             launcher_picture_free(pixels);
              return pixels != nullptr && width == 26 && height == 26;
          }},
     };
     for (const auto& c : cases) {
-        const uint64_t before = launcher_image_decode_count();
+        const uint64_t before = launcher_picture_decode_count();
         bool decoded = true;
         const test::Captured refused = test::captured([&] { decoded = c.decodes(huge.c_str()); });
         EXPECT_FALSE(decoded) << c.what;
         EXPECT_EQ(refused.err, "[launcher] Could not use " + huge +
                                    ": it is 13000 x 13000 pixels, more than 4096 x 4096\n")
             << c.what;
-        EXPECT_EQ(launcher_image_decode_count(), before) << c.what;
+        EXPECT_EQ(launcher_picture_decode_count(), before) << c.what;
         EXPECT_TRUE(c.decodes(fine.c_str())) << c.what;
-        EXPECT_EQ(launcher_image_decode_count(), before + 1) << c.what;
+        EXPECT_EQ(launcher_picture_decode_count(), before + 1) << c.what;
     }
 }
 

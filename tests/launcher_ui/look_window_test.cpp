@@ -15,6 +15,7 @@
 
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/launcher_pages.h"
+#include "launcher/services/launcher_picture_file.h"
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_platform.h"
@@ -333,14 +334,14 @@ TEST_F(Textures, TheSizeLimitComesBeforeAnyDecode) {
     launcher_texture_free(&texture);
     EXPECT_EQ(texture.name, 0u);
 
-    uint64_t decodes = launcher_image_decode_count();
+    uint64_t decodes = launcher_picture_decode_count();
     for (const char* name : {"wide.png", "strip.png", "text.png", "missing.png"}) {
         LauncherTexture refused = {7, 7, 7};
         EXPECT_EQ(launcher_texture_load(&refused, path(name).c_str()).name, 0u) << name;
         EXPECT_EQ(refused.width, 0) << name;
         EXPECT_EQ(refused.height, 0) << name;
     }
-    EXPECT_EQ(launcher_image_decode_count(), decodes);
+    EXPECT_EQ(launcher_picture_decode_count(), decodes);
     LauncherTexture empty{};
     launcher_texture_free(&empty);
     launcher_texture_free(nullptr);
@@ -406,15 +407,15 @@ TEST_F(Textures, APadPictureKeepsItsAlphaOnlyWhenItHasOne) {
     EXPECT_EQ(launcher_texture_load_pad(nullptr, path("short.tga").c_str()).name, 0u);
 
     int w = 0, h = 0;
-    unsigned char* icon = launcher_image_load_rgba(path("pad24.tga").c_str(), &w, &h);
+    unsigned char* icon = launcher_picture_decode(path("pad24.tga").c_str(), nullptr, 0, &w, &h);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(w, 2);
     EXPECT_EQ(h, 1);
     EXPECT_EQ(icon[4], 10);
-    launcher_image_free(icon);
+    launcher_picture_free(icon);
     launcher_platform_set_icon(&platform, path("pad24.tga").c_str());
     launcher_platform_set_icon(&platform, path("missing.tga").c_str());
-    EXPECT_EQ(launcher_image_load_rgba("", &w, &h), nullptr);
+    EXPECT_EQ(launcher_picture_decode("", nullptr, 0, &w, &h), nullptr);
     EXPECT_EQ(w, 0);
 }
 

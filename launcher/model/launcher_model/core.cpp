@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 #include "launcher/model/launcher_cards.h"
@@ -268,7 +269,7 @@ void choose_image(LauncherModel* m, const ZorvatLauncherCGameInfo* g, const char
     char cached[1024] = "";
     const char* name = lm_empty(m->rom_cfg_name) ? "rom.cfg" : m->rom_cfg_name;
     const char* const sidecars[] = {name, "rom.cfg", "disc.cfg"};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < std::size(sidecars); ++i) {
         if (i > 0 && lm_same_cache_name(name, sidecars[i])) continue;
         if (!lm_try_cached_rom_name(sidecars[i], cached, sizeof cached)) continue;
         launcher_model_set_rom(m, cached);
