@@ -92,7 +92,7 @@ TEST_F(StateFiles, MissingEmptyOrUnwritableFilesEndTheRun) {
     expect_error("plain.nes --load-state none.cycstate", "--load-state none.cycstate: no save state there");
     test::write_bytes(folder / "empty.cycstate", {});
     expect_error("plain.nes --load-state empty.cycstate",
-                 "--load-state empty.cycstate: cannot read the save state file");
+                 "--load-state empty.cycstate: cannot read the save state file: it is empty");
     fs::create_directory(folder / "taken");
     expect_error("plain.nes --frames 2 --save-state 0:taken", "cannot write taken");
     EXPECT_TRUE(fs::is_empty(folder / "taken"));
@@ -115,6 +115,25 @@ TEST_F(StateFiles, AFieldOutsideItsValuesIsNamed) {
     test::write_bytes(folder / "bad.cycstate", state);
     expect_error("plain.nes --frames 4 --load-state bad.cycstate",
                  "--load-state bad.cycstate: save state field ppu.scanline holds 400, outside 0..311");
+}
+
+// A damaged tag of the sound chip's section is no state of an older build, which would go on with the chip
+// of the machine that runs now: the state is refused with the tag.
+TEST_F(StateFiles, ASectionWithADamagedTagIsNamed) {
+    const std::string image = test::program_path("tones_vrc7").string();
+    run_ok(image + " --frames 11 --save-state 10:s.cycstate");
+    test::Bytes state = test::read_bytes(folder / "s.cycstate");
+    bool changed = false;
+    for (size_t at = kStateHeaderSize; at + kSectionHeadSize <= state.size();
+         at += kSectionHeadSize + load_le<uint32_t>(&state[at + 4])) {
+        if (load_le<uint32_t>(&state[at]) != kTagSoundCore) continue;
+        state[at + 3] = 'D';
+        changed = true;
+    }
+    ASSERT_TRUE(changed);
+    test::write_bytes(folder / "bad.cycstate", state);
+    expect_error(image + " --frames 11 --load-state bad.cycstate",
+                 "--load-state bad.cycstate: save state holds a section unknown to this build: 'SNDD'");
 }
 
 // A dump or a save at a frame before the one a state resumes at is refused before the first frame runs.
