@@ -659,6 +659,12 @@ bool read_exactly(int descriptor, uint8_t* bytes, size_t size) {
     return true;
 }
 
+// Why a state file could not be read or written, after the message that names it.
+std::string file_reason(int error) {
+    const char* reason = file_folder_failure_reason(error);
+    return file_refused_kind(error) ? std::string("it ") + reason : reason;
+}
+
 // Regular files only, told by their kind before anything opens them: a FIFO or a device could block the
 // emulation thread or never end, and a device's driver would see an open. Read whole, and no larger than a
 // signed 32-bit length. A failure says why.
@@ -670,11 +676,7 @@ bool read_state_file(const char* path, MallocPtr<uint8_t>* bytes, size_t* size, 
     const FileDescriptor file = file_open_regular_descriptor(path, O_RDONLY);
     if (!file && errno == ENOENT) return fail(error, error_size, "no save state there");
     struct stat status {};
-    if (!file || fstat(file.get(), &status) != 0) {
-        const int reason = errno;
-        return unreadable(file_refused_kind(reason) ? std::string("it ") + file_failure_reason(reason)
-                                                    : file_failure_reason(reason));
-    }
+    if (!file || fstat(file.get(), &status) != 0) return unreadable(file_reason(errno));
     if (status.st_size <= 0) return unreadable("it is empty");
     if (status.st_size > INT32_MAX) return unreadable(text_format("it is larger than %d bytes", INT32_MAX));
     *size = size_t(status.st_size);
@@ -682,7 +684,7 @@ bool read_state_file(const char* path, MallocPtr<uint8_t>* bytes, size_t* size, 
     if (!*bytes) return unreadable(kOutOfMemory);
     errno = 0;
     if (!read_exactly(file.get(), bytes->get(), *size))
-        return unreadable(errno ? file_failure_reason(errno) : "it is shorter than it was");
+        return unreadable(errno ? file_reason(errno) : "it is shorter than it was");
     return true;
 }
 
@@ -743,8 +745,10 @@ bool cyc_state_load(const uint8_t* data, size_t length, char* error, size_t erro
 
 bool cyc_state_store_file(const char* path, const uint8_t* block, size_t length, char* error,
                           size_t error_size) {
-    if (!zorvat_atomic_file_store(path, block, length))
-        return fail(error, error_size, "cannot write the save state file");
+    if (!zorvat_atomic_file_store(path, block, length)) {
+        const std::string message = "cannot write the save state file: " + file_reason(errno);
+        return fail(error, error_size, message.c_str());
+    }
     return true;
 }
 

@@ -635,7 +635,12 @@ TEST_F(SaveState, FilesAreReadWholeAndReplacedWhole) {
     EXPECT_EQ(test::read_bytes(saved), previous);
     test::fake_mod_hooks.clear();
     EXPECT_FALSE(cyc_state_save_file((folder / "empty" / "s").c_str(), error, sizeof error));
-    EXPECT_STREQ(error, "cannot write the save state file");
+    EXPECT_STREQ(
+        error,
+        "cannot write the save state file: its folder's name is taken by something other than a folder");
+    fs::create_directory(folder / "taken");
+    EXPECT_FALSE(cyc_state_save_file((folder / "taken").c_str(), error, sizeof error));
+    EXPECT_STREQ(error, "cannot write the save state file: it is a folder, not a regular file");
 }
 
 // The same blocks of other boards and set-ups: what each must hold and that it continues exactly.
