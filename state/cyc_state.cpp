@@ -745,8 +745,10 @@ bool cyc_state_load(const uint8_t* data, size_t length, char* error, size_t erro
 
 bool cyc_state_store_file(const char* path, const uint8_t* block, size_t length, char* error,
                           size_t error_size) {
+    constexpr const char* kCannotWrite = "cannot write the save state file";
+    errno = 0;
     if (!zorvat_atomic_file_store(path, block, length)) {
-        const std::string message = "cannot write the save state file: " + file_reason(errno);
+        const std::string message = errno ? kCannotWrite + (": " + file_reason(errno)) : kCannotWrite;
         return fail(error, error_size, message.c_str());
     }
     return true;

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <regex>
 #include <thread>
 
 #include "tests/support/random_data.h"
@@ -171,8 +170,11 @@ TEST_F(AtomicFile, WritesWithoutProc) {
 
         ZorvatAtomicFile* file = zorvat_atomic_file_begin(target.c_str(), 3);
         const std::vector<std::string> names = test::file_names(folder.path());
-        const std::regex temporary("save\\.tmp-[0-9a-f]{8}");
-        if (names.size() != 2 || names[0] != "save" || !std::regex_match(names[1], temporary))
+        const auto temporary = [](const std::string& name) {
+            return name.size() == 17 && name.starts_with("save.tmp-") &&
+                   name.find_first_not_of("0123456789abcdef", 9) == std::string::npos;
+        };
+        if (names.size() != 2 || names[0] != "save" || !temporary(names[1]))
             fault("a write in progress beside the target is not its temporary: " + names.back());
         if (!zorvat_atomic_file_write(file, "abc", 3) || !zorvat_atomic_file_commit(file))
             fault(std::string("a write in steps failed: ") + std::strerror(errno));
@@ -196,8 +198,7 @@ TEST_F(AtomicFile, WritesWithoutProc) {
             if (!store("last")) fault(std::string("a store failed: ") + std::strerror(errno));
         }
         const std::vector<std::string> after = test::file_names(folder.path());
-        if (after.size() != 2 || !std::regex_match(after[1], temporary) ||
-            !test::read_text(folder / after[1]).empty())
+        if (after.size() != 2 || !temporary(after[1]) || !test::read_text(folder / after[1]).empty())
             fault("a temporary whose lock another writer held was used");
         if (test::read_text(target) != "last") fault("the target does not hold the last bytes");
         if (after.size() == 2) fs::remove(folder / after[1]);
