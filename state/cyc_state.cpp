@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 
 #include "hardware/cpu6502.h"
 #include "hardware/cyc_cartridge.h"
@@ -40,6 +41,7 @@
 #include "util/file.h"
 #include "util/fnv1a.h"
 #include "util/malloc_ptr.h"
+#include "util/text.h"
 
 static_assert(std::endian::native == std::endian::little, "the records are stored as the machine holds them");
 
@@ -227,6 +229,13 @@ public:
     // The first with the tag, or null.
     const Section* find(uint32_t tag) const {
         const auto found = std::ranges::find(list_, tag, &Section::tag);
+        return found == list_.end() ? nullptr : &*found;
+    }
+
+    // The first whose tag `wanted` takes, or null.
+    template <class Wanted>
+    const Section* find_if(Wanted wanted) const {
+        const auto found = std::ranges::find_if(list_, wanted, &Section::tag);
         return found == list_.end() ? nullptr : &*found;
     }
 
@@ -438,6 +447,30 @@ bool walk_sections(std::span<const uint8_t> block, Section* table, size_t* count
     return offset == block.size() || fail(error, error_size, kTrailing);
 }
 
+// The tag's four characters as they stand, any that is not printable as \xNN.
+std::string tag_text(uint32_t tag) {
+    std::string text;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto character = uint8_t(tag >> shift);
+        if (character >= 0x20 && character < 0x7F && character != '\\' && character != '\'')
+            text += char(character);
+        else
+            text += text_format("\\x%02X", unsigned(character));
+    }
+    return text;
+}
+
+// A section this build does not know cannot be put back, so the machine would go on without it: a damaged
+// tag would leave a part of it as it is now, from another machine. Such a block is refused whole.
+bool check_tags(const Sections& sections, char* error, size_t error_size) {
+    const Section* unknown = sections.find_if(
+        [](uint32_t tag) { return std::ranges::find(kStateTags, tag) == std::end(kStateTags); });
+    if (!unknown) return true;
+    const std::string message =
+        "save state holds a section unknown to this build: '" + tag_text(unknown->tag) + "'";
+    return fail(error, error_size, message.c_str());
+}
+
 // A block from before the core was saved has none: the core is then made again from the registers. The one
 // core there is, the FM synthesizer's, lists its fields (sound_core_holds).
 bool sound_core_fits(const Sections& sections) {
@@ -616,8 +649,6 @@ void apply_block(const Sections& sections) {
 
 // --- Files ---
 
-enum class StateFileRead { kRead, kMissing, kUnreadable };
-
 bool read_exactly(int descriptor, uint8_t* bytes, size_t size) {
     while (size) {
         const ssize_t count = TEMP_FAILURE_RETRY(read(descriptor, bytes, size));
@@ -628,19 +659,33 @@ bool read_exactly(int descriptor, uint8_t* bytes, size_t size) {
     return true;
 }
 
-// Regular files only: a FIFO or a device could block the emulation thread or never end. Read whole, and no
-// larger than a signed 32-bit length.
-StateFileRead read_state_file(const char* path, MallocPtr<uint8_t>* bytes, size_t* size) {
-    const FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!file) return StateFileRead::kMissing;
+// Why a state file could not be read or written, after the message that names it.
+std::string file_reason(int error) {
+    const char* reason = file_folder_failure_reason(error);
+    return file_refused_kind(error) ? std::string("it ") + reason : reason;
+}
+
+// Regular files only, told by their kind before anything opens them: a FIFO or a device could block the
+// emulation thread or never end, and a device's driver would see an open. Read whole, and no larger than a
+// signed 32-bit length. A failure says why.
+bool read_state_file(const char* path, MallocPtr<uint8_t>* bytes, size_t* size, char* error,
+                     size_t error_size) {
+    const auto unreadable = [&](const std::string& why) {
+        return fail(error, error_size, ("cannot read the save state file: " + why).c_str());
+    };
+    const FileDescriptor file = file_open_regular_descriptor(path, O_RDONLY);
+    if (!file && errno == ENOENT) return fail(error, error_size, "no save state there");
     struct stat status {};
-    if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
-        status.st_size > INT32_MAX)
-        return StateFileRead::kUnreadable;
+    if (!file || fstat(file.get(), &status) != 0) return unreadable(file_reason(errno));
+    if (status.st_size <= 0) return unreadable("it is empty");
+    if (status.st_size > INT32_MAX) return unreadable(text_format("it is larger than %d bytes", INT32_MAX));
     *size = size_t(status.st_size);
     bytes->reset(static_cast<uint8_t*>(std::malloc(*size)));
-    if (!*bytes || !read_exactly(file.get(), bytes->get(), *size)) return StateFileRead::kUnreadable;
-    return StateFileRead::kRead;
+    if (!*bytes) return unreadable(kOutOfMemory);
+    errno = 0;
+    if (!read_exactly(file.get(), bytes->get(), *size))
+        return unreadable(errno ? file_reason(errno) : "it is shorter than it was");
+    return true;
 }
 
 } // namespace
@@ -692,15 +737,20 @@ bool cyc_state_load(const uint8_t* data, size_t length, char* error, size_t erro
         !walk_sections(block, table.get(), &count, error, error_size))
         return false;
     const Sections sections({table.get(), count - 1});
-    if (!check_block(sections, version, error, error_size)) return false;
+    if (!check_tags(sections, error, error_size) || !check_block(sections, version, error, error_size))
+        return false;
     apply_block(sections);
     return true;
 }
 
 bool cyc_state_store_file(const char* path, const uint8_t* block, size_t length, char* error,
                           size_t error_size) {
-    if (!zorvat_atomic_file_store(path, block, length))
-        return fail(error, error_size, "cannot write the save state file");
+    constexpr const char* kCannotWrite = "cannot write the save state file";
+    errno = 0;
+    if (!zorvat_atomic_file_store(path, block, length)) {
+        const std::string message = errno ? kCannotWrite + (": " + file_reason(errno)) : kCannotWrite;
+        return fail(error, error_size, message.c_str());
+    }
     return true;
 }
 
@@ -715,10 +765,6 @@ bool cyc_state_save_file(const char* path, char* error, size_t error_size) {
 bool cyc_state_load_file(const char* path, char* error, size_t error_size) {
     MallocPtr<uint8_t> bytes;
     size_t size = 0;
-    switch (read_state_file(path, &bytes, &size)) {
-    case StateFileRead::kMissing: return fail(error, error_size, "no save state there");
-    case StateFileRead::kUnreadable: return fail(error, error_size, "cannot read the save state file");
-    case StateFileRead::kRead: break;
-    }
-    return cyc_state_load(bytes.get(), size, error, error_size);
+    return read_state_file(path, &bytes, &size, error, error_size) &&
+           cyc_state_load(bytes.get(), size, error, error_size);
 }

@@ -35,6 +35,31 @@ constexpr uint32_t kTagMod = state_tag("MOD ");
 constexpr uint32_t kTagModPresentation = state_tag("MOUT");
 constexpr uint32_t kTagEnd = state_tag("END ");
 
+// Every tag that a block of this build may hold. A tag outside it is a damaged one, or a part of the machine
+// that this build would not put back: a block that holds one is refused.
+constexpr uint32_t kStateTags[] = {kTagCpu,
+                                   kTagMachine,
+                                   kTagExtraTiming,
+                                   kTagRegion,
+                                   kTagZapper,
+                                   kTagCart,
+                                   kTagChrRam,
+                                   kTagPpu,
+                                   kTagPicture,
+                                   kTagPictureLines,
+                                   kTagPictureBackground,
+                                   kTagRaster,
+                                   kTagApu,
+                                   kTagAudioOutput,
+                                   kTagTrace,
+                                   kTagSoundCore,
+                                   kTagDiskMedia,
+                                   kTagDiskLoader,
+                                   kTagHost,
+                                   kTagMod,
+                                   kTagModPresentation,
+                                   kTagEnd};
+
 constexpr char kStateMagic[] = "CYCSTATE";
 constexpr size_t kStateMagicSize = sizeof kStateMagic - 1;
 

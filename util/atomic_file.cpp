@@ -119,18 +119,35 @@ std::string temporary_digits(const ZorvatAtomicFile& file, unsigned attempt) {
     return text_format("%08x", unsigned(mix >> 32));
 }
 
-// A temporary file is made without a name, locked, and only then named, so that no writer that cleans up
-// finds it unlocked. File systems without unnamed files get the name first and the lock at once after.
+// Names the file with its lock held at once after. A writer that cleans up and came in that moment found the
+// file unlocked and took it for a killed writer's: it holds the lock or has removed the name, and the next
+// name is tried (errno EEXIST).
+FileDescriptor create_named(const fs::path& path, FileDescriptor& lock) {
+    FileDescriptor created = file_create_new(path);
+    if (!created) return created;
+    lock = FileDescriptor(fcntl(created.get(), F_DUPFD_CLOEXEC, 0));
+    const bool taken = lock && flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat status;
+    if (taken || (fstat(created.get(), &status) == 0 && status.st_nlink == 0)) {
+        lock = {};
+        errno = EEXIST;
+        return {};
+    }
+    return created;
+}
+
+// A temporary file is made without a name, locked, and only then named, so that no writer that cleans up can
+// find it unlocked, and a writer killed before the name leaves nothing. Naming it takes /proc, which a chroot
+// or a small container may lack; there, and on file systems without unnamed files, the name comes first.
 FileDescriptor create_locked(const fs::path& path, FileDescriptor& lock) {
+    if (access("/proc/self/fd", X_OK) != 0) return create_named(path, lock);
     FileDescriptor created(
         open(path.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileDefaultPermissions));
-    const bool unnamed = bool(created);
-    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return created;
-    if (!unnamed) created = file_create_new(path);
+    if (!created && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        return create_named(path, lock);
     if (!created) return created;
     lock = FileDescriptor(fcntl(created.get(), F_DUPFD_CLOEXEC, 0));
     if (lock) flock(lock.get(), LOCK_EX | LOCK_NB);
-    if (!unnamed) return created;
     const std::string self = text_format("/proc/self/fd/%d", created.get());
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return created;
     lock = {};

@@ -6,8 +6,9 @@
 // to fit the folder's name limit and ends in a digest of the whole name, so that it stays the target's own.
 // Before it writes a target, the store removes the temporary files of that same target which a killed run
 // left beside it: regular files of its user that are older than this process and that no live writer holds
-// locked. It removes no other file, whatever its name looks like. A target that is a link is replaced
-// through it, so the link stays; a link to a file not there yet makes that file.
+// locked. It removes no other file, whatever its name looks like. It needs no /proc: without one (a chroot,
+// a small container) the temporary file is created under its name at once. A target that is a link is
+// replaced through it, so the link stays; a link to a file not there yet makes that file.
 //
 // Only a regular file is ever replaced: a target that is, after its links, a folder, a FIFO, a device or a
 // socket is refused and left as it is, with errno as util/file.h gives for such a kind (EISDIR, ESPIPE,

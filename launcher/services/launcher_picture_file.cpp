@@ -2,9 +2,12 @@
 
 #include <stb_image.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "launcher/services/launcher_ini.h"
+#include "util/file.h"
+#include "util/text.h"
 
 namespace {
 
@@ -54,17 +57,33 @@ bool launcher_picture_probe(FILE* file, int* width, int* height) {
 }
 
 unsigned char* launcher_picture_decode(const char* path, const char* tag, int max_side, int* width,
-                                       int* height) {
+                                       int* height, std::string* why) {
     *width = *height = 0;
-    const FileHandle file = launcher_input_open(path, tag);
-    int w = 0, h = 0;
-    if (!file || !launcher_picture_probe(file.get(), &w, &h) || w < 1 || h < 1) return nullptr;
-    if (int64_t(w) * int64_t(h) > kLauncherPictureMaxPixels) {
-        fprintf(stderr, "[launcher] Could not use %s: it is %d x %d pixels, more than 4096 x 4096\n", path, w,
-                h);
+    if (why) why->clear();
+    // A caller that takes the reason words the line itself; the others get the line for a picture too large.
+    const auto refuse = [&](const std::string& reason, bool told) -> unsigned char* {
+        if (why)
+            *why = reason;
+        else if (told)
+            fprintf(stderr, "[launcher] Could not use %s: %s\n", path, reason.c_str());
         return nullptr;
+    };
+    const FileHandle file = launcher_input_open(path, why ? nullptr : tag);
+    if (!file) {
+        const int error = errno;
+        const char* reason = file_read_failure_reason(error);
+        if (!reason) return nullptr; // nothing there
+        return refuse(file_refused_kind(error) ? std::string("it ") + reason : reason, false);
     }
-    if (max_side > 0 && (w > max_side || h > max_side)) return nullptr;
+    int w = 0, h = 0;
+    if (!launcher_picture_probe(file.get(), &w, &h))
+        return refuse("it is no JPEG, PNG or TGA picture", false);
+    const std::string size = text_format("it is %d x %d pixels", w, h);
+    if (w < 1 || h < 1) return refuse(size, false);
+    if (int64_t(w) * int64_t(h) > kLauncherPictureMaxPixels)
+        return refuse(size + ", more than 4096 x 4096", true);
+    if (max_side > 0 && (w > max_side || h > max_side))
+        return refuse(size + text_format(", more than the %d a texture may have on a side", max_side), true);
     int decoded_w = 0, decoded_h = 0, components = 0;
     ++s_decodes;
     unsigned char* pixels = stbi_load_from_file(file.get(), &decoded_w, &decoded_h, &components, 4);
@@ -72,7 +91,7 @@ unsigned char* launcher_picture_decode(const char* path, const char* tag, int ma
         stbi_image_free(pixels);
         pixels = nullptr;
     }
-    if (!pixels) return nullptr;
+    if (!pixels) return refuse(size + " by its header, and its pixels do not decode to that", false);
     *width = w;
     *height = h;
     return pixels;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct ZorvatEmojiBitmap {
     int32_t width;
@@ -47,8 +48,9 @@ void zorvat_emoji_freetype_use_font(const char* path);
 // --- The flag sheet (zorvat_emoji_flags.cpp): a 26 x 26 grid, rows by the first letter, columns by the
 // second
 
-// 1 when the image is a sheet whose sides are multiples of 26; otherwise the earlier sheet stays.
-int zorvat_emoji_flags_load(const char* path);
+// 1 when the image is a sheet whose sides are multiples of 26; otherwise the earlier sheet stays, and `why`
+// (when given) says why the file was refused, in words after its name: empty when there is no file.
+int zorvat_emoji_flags_load(const char* path, std::string* why = nullptr);
 int zorvat_emoji_flags_available();
 // 1 when the sequence is exactly two regional indicators; their letters "A".."Z".
 int zorvat_emoji_flags_code(const char* sequence, size_t length, char* first, char* second);

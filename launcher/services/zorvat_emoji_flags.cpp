@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "launcher/services/zorvat_emoji.h"
+#include "util/text.h"
 
 namespace {
 
@@ -29,13 +30,21 @@ const uint8_t* cell_pixel(int row, int column, int x, int y) {
 
 } // namespace
 
-int zorvat_emoji_flags_load(const char* path) {
+int zorvat_emoji_flags_load(const char* path, std::string* why) {
+    if (why) why->clear();
     if (!path) return 0;
     int width, height;
-    uint8_t* pixels = launcher_picture_decode(path, "[Emoji]", 0, &width, &height);
-    if (!pixels) return 0;
+    std::string refused;
+    uint8_t* pixels = launcher_picture_decode(path, "[Emoji]", 0, &width, &height, why ? &refused : nullptr);
+    if (!pixels) {
+        if (why) *why = refused;
+        return 0;
+    }
     if (width < 26 || height < 26 || width % 26 || height % 26) {
         launcher_picture_free(pixels);
+        if (why)
+            *why = text_format("it is %d x %d pixels, which make no grid of 26 x 26 cells of whole pixels",
+                               width, height);
         return 0;
     }
     launcher_picture_free(g_sheet);

@@ -115,8 +115,16 @@ LauncherTexture launcher_texture_load_pad(LauncherTexture* out, const char* path
 }
 
 int launcher_flag_sheet_load() {
-    if (zorvat_emoji_flags_load(asset("assets/img/flags.png").c_str())) return 1;
-    fprintf(stderr, "[zui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+    std::string why;
+    if (zorvat_emoji_flags_load(asset("assets/img/flags.png").c_str(), &why)) return 1;
+    if (why.empty())
+        fprintf(stderr,
+                "[zui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+    else
+        fprintf(stderr,
+                "[zui] the flag sheet assets/img/flags.png cannot be used: %s; flags fall back to the emoji "
+                "provider\n",
+                why.c_str());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the second half of the run that saved it.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 
 #include "hardware/hw_ppu.h"
 #include "state/cyc_state.h"
@@ -86,13 +87,30 @@ INSTANTIATE_TEST_SUITE_P(Images, ResumedRun, testing::ValuesIn(images()),
                              return name + "_" + std::to_string(param.index);
                          });
 
-using StateFiles = ProgramTest;
+class StateFiles : public ProgramTest {
+protected:
+    // Writes the state file `from` to `to` with `change` made to the first section with the tag, which
+    // it is given by the offset of its head; false when there is none. The sections follow the header: a tag,
+    // a length, the bytes.
+    bool change_section(const char* from, uint32_t tag, const char* to,
+                        const std::function<void(test::Bytes&, size_t)>& change) const {
+        test::Bytes state = test::read_bytes(folder / from);
+        for (size_t at = kStateHeaderSize; at + kSectionHeadSize <= state.size();
+             at += kSectionHeadSize + load_le<uint32_t>(&state[at + 4])) {
+            if (load_le<uint32_t>(&state[at]) != tag) continue;
+            change(state, at);
+            test::write_bytes(folder / to, state);
+            return true;
+        }
+        return false;
+    }
+};
 
 TEST_F(StateFiles, MissingEmptyOrUnwritableFilesEndTheRun) {
     expect_error("plain.nes --load-state none.cycstate", "--load-state none.cycstate: no save state there");
     test::write_bytes(folder / "empty.cycstate", {});
     expect_error("plain.nes --load-state empty.cycstate",
-                 "--load-state empty.cycstate: cannot read the save state file");
+                 "--load-state empty.cycstate: cannot read the save state file: it is empty");
     fs::create_directory(folder / "taken");
     expect_error("plain.nes --frames 2 --save-state 0:taken", "cannot write taken");
     EXPECT_TRUE(fs::is_empty(folder / "taken"));
@@ -102,19 +120,22 @@ TEST_F(StateFiles, MissingEmptyOrUnwritableFilesEndTheRun) {
 // what it may hold, for a player's report to quote.
 TEST_F(StateFiles, AFieldOutsideItsValuesIsNamed) {
     run_ok("plain.nes --frames 4 --save-state 2:s.cycstate");
-    test::Bytes state = test::read_bytes(folder / "s.cycstate");
-    // The sections follow the header: a tag, a length, the bytes.
-    bool changed = false;
-    for (size_t at = kStateHeaderSize; at + kSectionHeadSize <= state.size();
-         at += kSectionHeadSize + load_le<uint32_t>(&state[at + 4])) {
-        if (load_le<uint32_t>(&state[at]) != kTagPpu) continue;
+    ASSERT_TRUE(change_section("s.cycstate", kTagPpu, "bad.cycstate", [](test::Bytes& state, size_t at) {
         store_le(&state.at(at + kSectionHeadSize + offsetof(Ppu, scanline)), uint16_t{400});
-        changed = true;
-    }
-    ASSERT_TRUE(changed);
-    test::write_bytes(folder / "bad.cycstate", state);
+    }));
     expect_error("plain.nes --frames 4 --load-state bad.cycstate",
                  "--load-state bad.cycstate: save state field ppu.scanline holds 400, outside 0..311");
+}
+
+// A damaged tag of the sound chip's section is no state of an older build, which would go on with the chip
+// of the machine that runs now: the state is refused with the tag.
+TEST_F(StateFiles, ASectionWithADamagedTagIsNamed) {
+    const std::string image = test::program_path("tones_vrc7").string();
+    run_ok(image + " --frames 11 --save-state 10:s.cycstate");
+    ASSERT_TRUE(change_section("s.cycstate", kTagSoundCore, "bad.cycstate",
+                               [](test::Bytes& state, size_t at) { state[at + 3] = 'D'; }));
+    expect_error(image + " --frames 11 --load-state bad.cycstate",
+                 "--load-state bad.cycstate: save state holds a section unknown to this build: 'SNDD'");
 }
 
 // A dump or a save at a frame before the one a state resumes at is refused before the first frame runs.

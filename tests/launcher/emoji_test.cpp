@@ -15,6 +15,7 @@
 
 #include "launcher/services/zorvat_emoji.h"
 #include "launcher/services/zorvat_emoji_text.h"
+#include "tests/support/captured.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/random_data.h"
@@ -238,6 +239,41 @@ TEST(EmojiFlags, SheetLoadsScalesAndKeepsTheEarlierOneOnARefusal) {
 
 // The system's colour-emoji font through FreeType: one code point in colour at the asked height, "none"
 // without the font.
+
+// A sheet that is there but refused says why, in words after its name, and prints nothing itself; a missing
+// one leaves the reason empty.
+TEST(EmojiFlags, ARefusedSheetSaysWhy) {
+    test::TempDir folder;
+    Sheet(500, 390).save(folder, "odd.png");
+    Sheet(520, 390).save(folder, "cut.png");
+    test::Bytes cut = test::read_bytes(folder / "cut.png");
+    cut.resize(cut.size() / 2);
+    test::write_bytes(folder / "cut.png", cut);
+    test::write_png_header_only(folder / "huge.png", 5200, 5200);
+    test::write_text(folder / "text.png", "not a picture at all");
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.png");
+    const struct {
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {"odd.png", "it is 500 x 390 pixels, which make no grid of 26 x 26 cells of whole pixels"},
+        {"cut.png", "it is 520 x 390 pixels by its header, and its pixels do not decode to that"},
+        {"huge.png", "it is 5200 x 5200 pixels, more than 4096 x 4096"},
+        {"text.png", "it is no JPEG, PNG or TGA picture"},
+        {"fifo.png", "it is a FIFO, not a regular file"},
+        {"folder.png", "it is a folder, not a regular file"},
+        {"missing.png", ""},
+    };
+    for (const auto& sheet : refused) {
+        std::string why = "left over";
+        const test::Captured said = test::captured([&] {
+            EXPECT_EQ(zorvat_emoji_flags_load((folder / sheet.name).string().c_str(), &why), 0) << sheet.name;
+        });
+        EXPECT_EQ(why, sheet.why) << sheet.name;
+        EXPECT_EQ(said.err, "") << sheet.name;
+    }
+}
 TEST(EmojiFreeType, DrawsOneCodePointInColourAndSaysNoneWithoutTheFont) {
     const char* font = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
     if (!std::filesystem::exists(font)) {

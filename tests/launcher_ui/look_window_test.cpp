@@ -334,12 +334,35 @@ TEST_F(Textures, TheSizeLimitComesBeforeAnyDecode) {
     launcher_texture_free(&texture);
     EXPECT_EQ(texture.name, 0u);
 
+    // Wider than a texture may be, on this GL, though few pixels.
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    ASSERT_GT(side, 0);
+    test::write_png_header_only(path("line.png"), uint32_t(side) + 1, 1);
+
     uint64_t decodes = launcher_picture_decode_count();
-    for (const char* name : {"wide.png", "strip.png", "text.png", "missing.png"}) {
+    const struct {
+        const char* name;
+        std::string line;
+    } refusals[] = {
+        {"wide.png", "[launcher] Could not use " + path("wide.png") +
+                         ": it is 4097 x 4096 pixels, more than 4096 x 4096\n"},
+        {"strip.png", "[launcher] Could not use " + path("strip.png") +
+                          ": it is 2 x 10000000 pixels, more than 4096 x 4096\n"},
+        {"line.png", "[launcher] Could not use " + path("line.png") + ": it is " + std::to_string(side + 1) +
+                         " x 1 pixels, more than the " + std::to_string(side) +
+                         " a texture may have on a side\n"},
+        {"text.png", ""},
+        {"missing.png", ""},
+    };
+    for (const auto& refusal : refusals) {
         LauncherTexture refused = {7, 7, 7};
-        EXPECT_EQ(launcher_texture_load(&refused, path(name).c_str()).name, 0u) << name;
-        EXPECT_EQ(refused.width, 0) << name;
-        EXPECT_EQ(refused.height, 0) << name;
+        const test::Captured said = test::captured([&] {
+            EXPECT_EQ(launcher_texture_load(&refused, path(refusal.name).c_str()).name, 0u) << refusal.name;
+        });
+        EXPECT_EQ(said.err, refusal.line) << refusal.name;
+        EXPECT_EQ(refused.width, 0) << refusal.name;
+        EXPECT_EQ(refused.height, 0) << refusal.name;
     }
     EXPECT_EQ(launcher_picture_decode_count(), decodes);
     LauncherTexture empty{};
@@ -472,8 +495,8 @@ TEST_F(Textures, ThePictureSetComesFromTheAssetsFolder) {
     s_assets_directory.clear();
 }
 
-// The flag sheet beside the pictures: without one the launcher says so once and flags stay text; a sheet
-// that is there is taken quietly.
+// The flag sheet beside the pictures: without one the launcher says so once and flags stay text, as they do
+// with one it refuses, which it names with the reason; a sheet that is there is taken quietly.
 TEST_F(Textures, AMissingFlagSheetIsReportedAndAPresentOneIsTaken) {
     REQUIRE_DISPLAY();
     std::filesystem::create_directories(folder / "assets" / "img");
@@ -481,6 +504,17 @@ TEST_F(Textures, AMissingFlagSheetIsReportedAndAPresentOneIsTaken) {
     test::Captured missing = test::captured([] { EXPECT_EQ(launcher_flag_sheet_load(), 0); });
     EXPECT_EQ(missing.err,
               "[zui] no flag sheet at assets/img/flags.png; flags fall back to the emoji provider\n");
+    EXPECT_EQ(zorvat_emoji_flags_available(), 0);
+
+    const std::vector<uint8_t> odd(100 * 52 * 4, 255);
+    ASSERT_NE(
+        stbi_write_png((folder / "assets" / "img" / "flags.png").c_str(), 100, 52, 4, odd.data(), 100 * 4),
+        0);
+    test::Captured refused = test::captured([] { EXPECT_EQ(launcher_flag_sheet_load(), 0); });
+    EXPECT_EQ(refused.err,
+              "[zui] the flag sheet assets/img/flags.png cannot be used: it is 100 x 52 pixels, "
+              "which make no grid of 26 x 26 cells of whole pixels; flags fall back to the emoji "
+              "provider\n");
     EXPECT_EQ(zorvat_emoji_flags_available(), 0);
 
     std::vector<uint8_t> sheet(52 * 26 * 4, 0);

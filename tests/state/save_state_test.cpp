@@ -1,7 +1,10 @@
 // Save states on the real console: what a block holds, and every way in which a block is refused with the
 // machine left exactly as it was.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
@@ -20,6 +23,7 @@
 #include "state/cyc_state_format.h"
 #include "tests/state/machine_state.h"
 #include "tests/support/captured.h"
+#include "tests/support/planted.h"
 #include "tests/support/test_data.h"
 #include "util/byte_order.h"
 
@@ -27,6 +31,7 @@ using testing::HasSubstr;
 
 namespace {
 
+namespace fs = std::filesystem;
 using test::Bytes;
 using test::StateBlock;
 
@@ -132,11 +137,10 @@ TEST_F(SaveState, IndependentReaderAcceptsTheBlock) {
               "PICB:61440 PICR:344 APU:132 AOUT:67728 TRAC:12 HOST:40 END:0 signature ok\n");
 }
 
-// Sections may come in any order, unknown ones are skipped and the first of two machine sections counts.
+// Sections may come in any order and the first of two machine sections counts.
 TEST_F(SaveState, ReaderTakesTheFirstOfEachSectionInAnyOrder) {
     StateBlock block = StateBlock::parse(block_);
     std::reverse(block.sections.begin(), block.sections.end() - 1);
-    block.add(state_tag("ZZZZ"), Bytes(5, 0xAA));
     Bytes other_cpu = block.section(kTagCpu).data;
     other_cpu[offsetof(Cpu6502, a)] ^= 0xFF;
     block.add(kTagCpu, other_cpu);
@@ -195,6 +199,19 @@ TEST_P(MutatedState, IsRefusedWithItsMessage) {
         {.name = "no END",
          .change = [](StateBlock& block) { block.sections.pop_back(); },
          .message = "truncated save state"},
+        // A section this build does not know is refused and named, printable or not, wherever it stands.
+        {.name = "unknown section",
+         .change = [](StateBlock& block) { block.add(state_tag("ZZZZ"), Bytes(5, 0xAA)); },
+         .message = "save state holds a section unknown to this build: 'ZZZZ'"},
+        {.name = "damaged CPU tag",
+         .change = [](StateBlock& block) { block.section(kTagCpu).tag = state_tag("CPU\x01"); },
+         .message = "save state holds a section unknown to this build: 'CPU\\x01'"},
+        {.name = "unknown section first",
+         .change =
+             [](StateBlock& block) {
+                 block.sections.insert(block.sections.begin(), {state_tag("\\'\xFFq"), {}});
+             },
+         .message = "save state holds a section unknown to this build: '\\x5C\\x27\\xFFq'"},
 
         {.name = "no CPU", .change = remove(kTagCpu), .message = kSectionsDiffer},
         {.name = "short HW", .change = resize(kTagMachine, 2071), .message = kSectionsDiffer},
@@ -561,20 +578,55 @@ TEST_F(SaveState, FilesAreReadWholeAndReplacedWhole) {
 
     test::write_bytes(folder / "empty", {});
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(folder / "fifo", folder / "link to fifo");
+    fs::create_symlink(folder.path(), folder / "link to folder");
+    const bool devices = test::device_nodes_allowed();
+    if (devices) test::plant_device(folder / "zero", test::Device::kZero);
     const struct {
         const char* name;
         const char* message;
     } unreadable[] = {
         {.name = "missing", .message = "no save state there"},
-        {.name = "empty", .message = "cannot read the save state file"},
-        {.name = "fifo", .message = "cannot read the save state file"},
-        {.name = "", .message = "cannot read the save state file"}, // the folder itself
+        {.name = "empty", .message = "cannot read the save state file: it is empty"},
+        {.name = "fifo", .message = "cannot read the save state file: it is a FIFO, not a regular file"},
+        {.name = "link to fifo",
+         .message = "cannot read the save state file: it is a FIFO, not a regular file"},
+        {.name = "", .message = "cannot read the save state file: it is a folder, not a regular file"},
+        {.name = "link to folder",
+         .message = "cannot read the save state file: it is a folder, not a regular file"},
+        {.name = "zero", .message = "cannot read the save state file: it is a device, not a regular file"},
     };
     for (const auto& file : unreadable) {
+        if (!devices && file.name == std::string_view("zero")) continue;
         EXPECT_FALSE(cyc_state_load_file((folder / file.name).c_str(), error, sizeof error)) << file.name;
         EXPECT_STREQ(error, file.message) << file.name;
     }
     EXPECT_EQ(test::fingerprint(), before_);
+
+    // The loader learns the kind without opening the file: a writer waiting at the FIFO's other end for a
+    // reader goes on waiting.
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) _exit(open((folder / "fifo").c_str(), O_WRONLY) >= 0 ? 0 : 1);
+    // Asleep is in its open: it does nothing else.
+    const auto asleep = [&] {
+        const std::string status = test::read_text("/proc/" + std::to_string(writer) + "/stat");
+        const size_t name_end = status.rfind(')');
+        return name_end != std::string::npos && status.compare(name_end, 3, ") S") == 0;
+    };
+    for (int wait = 0; wait < 1000 && !asleep(); ++wait)
+        usleep(10'000);
+    EXPECT_TRUE(asleep()) << "the writer never waited";
+    EXPECT_FALSE(cyc_state_load_file((folder / "fifo").c_str(), error, sizeof error));
+    int status = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 50 && ended == 0; ++wait) {
+        ended = waitpid(writer, &status, WNOHANG);
+        if (ended == 0) usleep(10'000);
+    }
+    EXPECT_EQ(ended, 0) << "the FIFO was opened";
+    kill(writer, SIGKILL);
+    waitpid(writer, &status, 0);
 
     test::fake_mod_hooks = {{.id = "big", .save = [](uint8_t*, uint32_t capacity) { return capacity + 1; }}};
     const Bytes previous = test::read_bytes(saved);
@@ -583,7 +635,12 @@ TEST_F(SaveState, FilesAreReadWholeAndReplacedWhole) {
     EXPECT_EQ(test::read_bytes(saved), previous);
     test::fake_mod_hooks.clear();
     EXPECT_FALSE(cyc_state_save_file((folder / "empty" / "s").c_str(), error, sizeof error));
-    EXPECT_STREQ(error, "cannot write the save state file");
+    EXPECT_STREQ(
+        error,
+        "cannot write the save state file: its folder's name is taken by something other than a folder");
+    fs::create_directory(folder / "taken");
+    EXPECT_FALSE(cyc_state_save_file((folder / "taken").c_str(), error, sizeof error));
+    EXPECT_STREQ(error, "cannot write the save state file: it is a folder, not a regular file");
 }
 
 // The same blocks of other boards and set-ups: what each must hold and that it continues exactly.
@@ -727,6 +784,11 @@ TEST(SaveStateSound, ExpansionChipsContinueExactly) {
         StateBlock short_core = parsed;
         short_core.section(kTagSoundCore).data.pop_back();
         EXPECT_EQ(test::load_block(short_core.join()), kSectionsDiffer);
+        // A damaged tag is no older block: the core would stay that of the machine running now.
+        StateBlock damaged_tag = parsed;
+        damaged_tag.section(kTagSoundCore).tag = state_tag("SNDD");
+        EXPECT_EQ(test::load_block(damaged_tag.join()),
+                  "save state holds a section unknown to this build: 'SNDD'");
         parsed.remove(kTagSoundCore);
         ASSERT_EQ(test::load_block(parsed.join()), "");
         test::run_frames(kFramesRun);

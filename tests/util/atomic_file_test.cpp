@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "tests/support/random_data.h"
 #include "tests/support/scoped.h"
 #include "tests/util/system_faults.h"
+#include "tests/util/without_proc.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 #include "util/text.h"
@@ -155,6 +157,56 @@ TEST_F(AtomicFile, ACutNameKeepsItsTemporariesItsOwn) {
     EXPECT_TRUE(zorvat_atomic_file_store(second.c_str(), "new", 3));
     EXPECT_THAT(test::file_names(folder.path()),
                 ElementsAre(first.filename().string(), second.filename().string(), "save"));
+}
+
+// Without /proc, as in a chroot or a small container, a write still replaces its target through a temporary
+// named as any other, and what a killed one left goes with the next write.
+TEST_F(AtomicFile, WritesWithoutProc) {
+    const test::WithoutProc run = test::run_without_proc([&] {
+        std::string faults;
+        const auto fault = [&](const std::string& what) { faults += what + "\n"; };
+        if (!store("new")) fault(std::string("a store failed: ") + std::strerror(errno));
+        if (test::read_text(target) != "new") fault("the target does not hold the new bytes");
+
+        ZorvatAtomicFile* file = zorvat_atomic_file_begin(target.c_str(), 3);
+        const std::vector<std::string> names = test::file_names(folder.path());
+        const auto temporary = [](const std::string& name) {
+            return name.size() == 17 && name.starts_with("save.tmp-") &&
+                   name.find_first_not_of("0123456789abcdef", 9) == std::string::npos;
+        };
+        if (names.size() != 2 || names[0] != "save" || !temporary(names[1]))
+            fault("a write in progress beside the target is not its temporary: " + names.back());
+        if (!zorvat_atomic_file_write(file, "abc", 3) || !zorvat_atomic_file_commit(file))
+            fault(std::string("a write in steps failed: ") + std::strerror(errno));
+
+        const pid_t killed = fork();
+        if (killed == 0) _exit(zorvat_atomic_file_begin(target.c_str(), 3) ? 0 : 1); // never committed
+        int status = 1;
+        waitpid(killed, &status, 0);
+        const std::vector<std::string> left = test::file_names(folder.path());
+        if (status != 0 || left.size() != 2) fault("the killed write left no temporary");
+        for (const std::string& name : left)
+            fs::last_write_time(folder / name, fs::last_write_time(folder / name) - std::chrono::hours(1));
+        if (!store("after")) fault(std::string("the store after it failed: ") + std::strerror(errno));
+        if (test::file_names(folder.path()) != std::vector<std::string>{"save"})
+            fault("the killed write's temporary stayed");
+
+        // A writer that cleans up took the new name for a killed write's in the moment before its lock: it is
+        // left to that writer, and the write goes on under another name.
+        {
+            const test::FailingCall cleaner_first("flock", EWOULDBLOCK, 0, 1);
+            if (!store("last")) fault(std::string("a store failed: ") + std::strerror(errno));
+        }
+        const std::vector<std::string> after = test::file_names(folder.path());
+        if (after.size() != 2 || !temporary(after[1]) || !test::read_text(folder / after[1]).empty())
+            fault("a temporary whose lock another writer held was used");
+        if (test::read_text(target) != "last") fault("the target does not hold the last bytes");
+        if (after.size() == 2) fs::remove(folder / after[1]);
+        return faults;
+    });
+    if (!run.allowed) GTEST_SKIP() << "no /proc can be hidden from a child here: " << run.answer;
+    EXPECT_EQ(run.answer, "");
+    expect_only_the_target_holding("last");
 }
 
 TEST_F(AtomicFile, WritesThroughALink) {

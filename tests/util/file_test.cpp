@@ -4,11 +4,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <tuple>
 
 #include "tests/support/planted.h"
 #include "tests/support/random_data.h"
+#include "tests/util/without_proc.h"
 #include "util/atomic_file.h"
 #include "util/file.h"
 
@@ -35,6 +37,28 @@ TEST(File, ReadsAllUpToTheLimit) {
         EXPECT_FALSE(read) << path;
         EXPECT_EQ(reason, expected) << path;
     }
+}
+
+// Without /proc a regular file is opened again by its name, and what is no regular file is still refused
+// without an open.
+TEST(File, ReadsAndRefusesWithoutProc) {
+    const test::TempDir folder;
+    test::write_text(folder / "file", "kept");
+    test::plant(folder / "fifo", test::Planted::kFifo);
+    test::plant(folder / "link to fifo", test::Planted::kLinkToFifo);
+    const test::WithoutProc run = test::run_without_proc([&] {
+        std::string faults;
+        const std::optional<std::vector<uint8_t>> read = file_read_all(folder / "file");
+        if (!read || std::string(read->begin(), read->end()) != "kept")
+            faults += std::string("a regular file was not read: ") + std::strerror(errno) + "\n";
+        for (const char* name : {"fifo", "link to fifo"}) {
+            if (file_read_all(folder / name) || errno != ESPIPE)
+                faults += std::string(name) + " was not refused as a FIFO\n";
+        }
+        return faults;
+    });
+    if (!run.allowed) GTEST_SKIP() << "no /proc can be hidden from a child here: " << run.answer;
+    EXPECT_EQ(run.answer, "");
 }
 
 TEST(File, ClosingAStreamReportsLostWrites) {

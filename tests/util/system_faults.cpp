@@ -29,6 +29,7 @@ extern "C" {
 int __real_close(int descriptor);
 int __real_fsync(int descriptor);
 int __real_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags);
+int __real_flock(int descriptor, int operation);
 
 int __wrap_close(int descriptor) {
     const int result = __real_close(descriptor); // a close that fails still gives the descriptor up
@@ -41,6 +42,10 @@ int __wrap_fsync(int descriptor) {
 
 int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
     return fails("renameat2") ? -1 : __real_renameat2(from_folder, from, to_folder, to, flags);
+}
+
+int __wrap_flock(int descriptor, int operation) {
+    return fails("flock") ? -1 : __real_flock(descriptor, operation);
 }
 
 } // extern "C"

@@ -5,8 +5,8 @@
 
 namespace test {
 
-// Calls of "close", "fsync" or "renameat2" fail with `error`: after the first `passes` of them, and only
-// `failures` times unless that is negative.
+// Calls of "close", "fsync", "renameat2" or "flock" fail with `error`: after the first `passes` of them, and
+// only `failures` times unless that is negative.
 class FailingCall {
 public:
     FailingCall(std::string_view function, int error, int passes = 0, int failures = -1);
