@@ -42,7 +42,6 @@ void end_with_parent() {
 // that SDL's child (its X11 box forks one) is neither told of them by the run's handler nor left behind.
 [[noreturn]] void show_box_here(pid_t run, const char* title, const char* text) {
     setpgid(0, 0);
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
     end_with_parent();
     if (getppid() != run) _exit(1); // the run ended before the box began
     sigset_t stops;
