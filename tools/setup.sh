@@ -9,6 +9,7 @@ packages=(
     zlib1g-dev libstb-dev zip unzip # independent references for the tests
     libsdl2-dev xvfb xauth libx11-dev # the window's devices, and a display (with a fullscreen stand-in) for its tests
     libimgui-dev libgl-dev libgl1-mesa-dri x11-utils # the launcher's interface, drawn in software for its tests
+    xfonts-base # the X fonts of SDL's message box, which the error-box tests show
     fonts-dejavu-core # DejaVu Sans, which the build copies to assets/fonts/LatoLatin-Regular.ttf as the UI font
     fonts-noto-color-emoji libfreetype-dev # the launcher's colour emoji, drawn from the font's bitmaps
     curl openssl # the cover download, and the certificate of its loopback test

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/base/cyc_stop_signals.h"
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/game/cyc_fds.h"
 #include "host/game/cyc_host_extras.h"
@@ -153,6 +154,11 @@ int32_t list_shortcuts(LauncherBridge& bridge, uint8_t disk_system, const CycSet
         ++count;
     }
     return count;
+}
+
+// A stop signal ends the launcher, its dialogs and its loading window as closing them would.
+int stop_requested() {
+    return cyc_host_stop_signal() != 0;
 }
 
 // The launcher's BIOS check takes no user pointer, so it reaches the one bridge.
@@ -351,6 +357,7 @@ int cyc_ui_launcher(CycSettings* settings, const char* settings_path, const CycH
     cyc_ui_launcher_describe(settings, settings_path, extras, *image_path, disk_system, disk, mods);
     std::snprintf(bridge.window_title, sizeof bridge.window_title, "%.255s - Launcher", bridge.name);
     zorvat_launcher_set_preserve_sdl(1);
+    zorvat_launcher_set_stop_query(stop_requested);
     std::snprintf(bridge.in_rom, sizeof bridge.in_rom, "%s", *image_path ? *image_path : "");
     bridge.out_rom[0] = '\0';
     cyc_diagnostics_note("entering launcher");

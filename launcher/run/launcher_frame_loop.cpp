@@ -177,6 +177,16 @@ struct Loop {
 
     bool any_job() const { return job_active(jobs.save_import) || job_active(jobs.launch_commit); }
 
+    // A quit, or the port's stop: a running job ends the launcher when it finishes.
+    void request_close() {
+        if (job_active(jobs.launch_commit))
+            jobs.launch_commit_end_after = 1;
+        else if (job_active(jobs.save_import))
+            jobs.save_import_end_after = 1;
+        else
+            platform->close_requested = 1;
+    }
+
     void handle_event(SDL_Event& e) {
         const float scale = platform->window_scale;
         if (scale != 1 && scale > 0) {
@@ -199,14 +209,7 @@ struct Loop {
             SDL_free(e.drop.file);
             e.drop.file = nullptr;
         }
-        if (e.type == SDL_QUIT || e.type == kPortCloseEvent) {
-            if (job_active(jobs.launch_commit))
-                jobs.launch_commit_end_after = 1;
-            else if (job_active(jobs.save_import))
-                jobs.save_import_end_after = 1;
-            else
-                platform->close_requested = 1;
-        }
+        if (e.type == SDL_QUIT || e.type == kPortCloseEvent) request_close();
         if (any_job()) {
             imgui_compat_process_event(&e);
             return;
@@ -276,6 +279,7 @@ struct Loop {
     // True when the run ends before this pass: a decision or a close once no job keeps it open, a job that
     // ended it, or the smoke limit of LNG_SMOKE_FRAMES.
     bool ends() {
+        if (launcher_platform_stop_requested()) request_close();
         if (model->exit_request || platform->close_requested) {
             if (!job_active(jobs.launch_commit) && !job_active(jobs.save_import) && !model->prep_running)
                 return true;
@@ -332,8 +336,9 @@ struct Loop {
     void hold_close() {
         if (platform->close_requested) launcher_model_cancel_prepare(model);
         card_manager_ui::Manager& cards = card_manager_ui::manager(model);
+        // The port's stop ends the launcher without asking.
         if (!any_job() && !model->prep_running && platform->close_requested &&
-            (cards.cards[0].dirty || cards.cards[1].dirty)) {
+            !launcher_platform_stop_requested() && (cards.cards[0].dirty || cards.cards[1].dirty)) {
             platform->close_requested = 0;
             cards.start_guard(card_manager_ui::kGuardQuit, 0, {}, nullptr);
         }

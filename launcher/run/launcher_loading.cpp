@@ -101,7 +101,7 @@ int zorvat_launcher_run_loading(const char* title, const ZorvatLauncherCGameInfo
             imgui_compat_process_event(&e);
             if (e.type == SDL_QUIT || e.type == kPortCloseEvent) cancel = true;
         }
-        if (platform.close_requested) cancel = true;
+        if (platform.close_requested || launcher_platform_stop_requested()) cancel = true;
         memset(status, 0, sizeof status);
         if ((result = poll(user, cancel ? 1 : 0, status, sizeof status)) != 0) break;
         status[sizeof status - 1] = 0;

@@ -197,6 +197,10 @@ void zorvat_launcher_set_window_hidden(int hidden) {
     launcher_platform_set_hidden_window(hidden);
 }
 
+void zorvat_launcher_set_stop_query(int (*query)()) {
+    launcher_platform_set_stop_query(query);
+}
+
 int zorvat_launcher_relaunch_exe(char* out, size_t size) {
     if (!out || !size || !g_last_relaunch_exe[0]) return 0;
     copy_out(out, size, g_last_relaunch_exe);

@@ -23,6 +23,9 @@ int zorvat_launcher_run_on_window(SDL_Window* window, const char* title, ZorvatL
                                   const char* content_path, char* out, size_t out_size);
 void zorvat_launcher_set_preserve_sdl(int preserve);
 void zorvat_launcher_set_window_hidden(int hidden);
+// The port's query of a request to end the process (a stop signal, say), asked once a pass by every launcher
+// window: a non-zero answer ends the launcher, its dialogs and its loading window as closing them would.
+void zorvat_launcher_set_stop_query(int (*query)());
 int zorvat_launcher_relaunch_exe(char* out, size_t size);
 // The settings the last run of the window started from, once it had put them in its ranges (null before a
 // run made its model): what a port compares the returned settings with to tell the player's changes.

@@ -13,6 +13,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include "launcher/window/launcher_platform.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,6 +95,8 @@ public:
                     event.window.windowID == SDL_GetWindowID(window_))
                     cancel = true;
             }
+            // The port's stop answers as a cancel; the launcher then ends too.
+            if (launcher_platform_stop_requested()) cancel = true;
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
@@ -292,6 +296,7 @@ std::vector<std::string> launcher_dialog_entries(const std::string& folder,
 
 int launcher_dialog_window(const LauncherDialogRequest& request, std::string* answer) {
     answer->clear();
+    if (launcher_platform_stop_requested()) return 1; // a cancel: the launcher is ending
     DialogWindow window(request);
     if (!window.open()) return 0;
     return window.run(answer);

@@ -18,6 +18,8 @@ namespace {
 // SDL's DPI query, a plain function pointer that tests replace; the placement the last window took.
 LauncherDpiQuery s_dpi_query = SDL_GetDisplayDPI;
 LauncherPlacement s_placement;
+// Set by the port through zorvat_launcher_set_stop_query (C API, no context).
+LauncherStopQuery s_stop_query = nullptr;
 
 // "WxH" with both sides above 0.
 bool forced_usable_bounds(int* width, int* height) {
@@ -118,6 +120,14 @@ void place_window(LauncherPlatform* p, int want_w, int want_h) {
 
 LauncherPlacement launcher_platform_last_placement() {
     return s_placement;
+}
+
+void launcher_platform_set_stop_query(LauncherStopQuery query) {
+    s_stop_query = query;
+}
+
+bool launcher_platform_stop_requested() {
+    return s_stop_query && s_stop_query() != 0;
 }
 
 LauncherDpiQuery launcher_platform_set_dpi_query(LauncherDpiQuery query) {

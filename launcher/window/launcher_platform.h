@@ -49,3 +49,10 @@ LauncherPlacement launcher_platform_last_placement();
 // it fail; tests put a known DPI in its place. Returns the previous query.
 using LauncherDpiQuery = int (*)(int display, float* ddpi, float* hdpi, float* vdpi);
 LauncherDpiQuery launcher_platform_set_dpi_query(LauncherDpiQuery query);
+
+// The port's answer to "has this process been asked to end?" (a stop signal, say); null: never. Every loop of
+// the launcher's windows (the frame loop, the dialog window, the loading window) asks it once a pass and
+// ends as a closed window would.
+using LauncherStopQuery = int (*)();
+void launcher_platform_set_stop_query(LauncherStopQuery query);
+bool launcher_platform_stop_requested();

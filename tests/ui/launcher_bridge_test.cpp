@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/base/cyc_stop_signals.h"
 #include "host/settings/cyc_settings.h"
 #include "launcher/run/launcher_run.h"
 #include "tests/support/files.h"
@@ -32,6 +34,7 @@ struct Seen {
     ZorvatLauncherCSettings settings;
     ZorvatLauncherCGameInfo game;
     std::vector<std::string> shortcut_labels;
+    int (*stop_query)() = nullptr;
 } seen;
 
 // What the stand-in launcher does before it returns.
@@ -47,6 +50,10 @@ const ZorvatLauncherCSettings* zorvat_launcher_start_settings() {
 
 void zorvat_launcher_set_preserve_sdl(int preserve) {
     seen.preserve = preserve;
+}
+
+void zorvat_launcher_set_stop_query(int (*query)()) {
+    seen.stop_query = query;
 }
 
 int zorvat_launcher_run_window(const char* title, ZorvatLauncherCSettings* settings,
@@ -274,6 +281,16 @@ TEST_F(LauncherBridge, ItsResultAndImageBecomeTheHosts) {
         EXPECT_EQ(launch(), c.expected) << c.launcher;
         EXPECT_STREQ(image, c.image) << c.launcher;
     }
+}
+
+// The launcher asks the host whether a stop signal came, so that SIGINT, SIGTERM and SIGHUP end it too.
+TEST_F(LauncherBridge, TellsTheLauncherOfAStopSignal) {
+    launch();
+    ASSERT_NE(seen.stop_query, nullptr);
+    EXPECT_EQ(seen.stop_query(), 0);
+    cyc_host_catch_stop_signals();
+    ASSERT_EQ(raise(SIGHUP), 0);
+    EXPECT_EQ(seen.stop_query(), 1);
 }
 
 TEST_F(LauncherBridge, WithoutAnImageItOpensWithNoneChosen) {

@@ -83,7 +83,8 @@ int run_in_window(const RunOptions& run, const BatterySaves& saves) {
     if (run.input_script && !cyc_sdl_input_script(run.input_script)) return kExitError;
     cyc_sdl_present_out(run.outputs.presented.path, run.outputs.presented.every);
     cyc_sdl_image_path(run.image_path);
-    cyc_host_catch_stop_signals();
+    // A signal during the start-up ends the run before its window opens; no frame ran to be saved.
+    if (cyc_host_stop_signal() != 0) return kExitSignalled + cyc_host_stop_signal();
     const int code = cyc_sdl_main(window_title(run.image_path), run.scale);
     const bool saved = write_battery_saves(saves);
     if (cyc_host_stop_signal() != 0) return kExitSignalled + cyc_host_stop_signal();
@@ -100,6 +101,25 @@ int play(const RunOptions& run) {
     cyc_sdl_image_crc(image->content_crc());
     if (!saves || !check_run_files(run, *saves) || !start_game(run)) return kExitError;
     return run.headless ? run_headless(run, image->prg(), *saves) : run_in_window(run, *saves);
+}
+
+int play_image(const RunOptions& run, const char* program) {
+    if (!run.image_path) {
+        print_usage(stderr, program);
+        return kExitError;
+    }
+    return play(run);
+}
+
+int start_window_run(RunOptions& run, const char* program) {
+    if (!check_settings_file(run)) return kExitError;
+    if (const CycPrelaunchResult result = prepare_window(run); result != kPrelaunchPlay) {
+        if (result == kPrelaunchNoDisplay) return kExitFailed;
+        return result == kPrelaunchClosed ? kExitOk : kExitError;
+    }
+    // A launcher that a signal ended starts no game.
+    if (cyc_host_stop_signal() != 0) return kExitOk;
+    return play_image(run, program);
 }
 
 } // namespace
@@ -122,18 +142,14 @@ int host_main(int argc, const char* const* argv) {
         return kExitOk;
     }
 
+    const char* program = argc > 0 ? argv[0] : "neszorvat";
     if (run->headless) {
         if (!open_headless_mod_catalog(run->mods_root)) return kExitError;
-    } else if (!check_settings_file(*run)) {
-        return kExitError;
-    } else if (const CycPrelaunchResult result = prepare_window(*run); result != kPrelaunchPlay) {
-        if (result == kPrelaunchNoDisplay) return kExitFailed;
-        return result == kPrelaunchClosed ? kExitOk : kExitError;
+        return play_image(*run, program);
     }
-
-    if (!run->image_path) {
-        print_usage(stderr, argc > 0 ? argv[0] : "neszorvat");
-        return kExitError;
-    }
-    return play(*run);
+    // A window run ends on SIGINT, SIGTERM and SIGHUP in every state, the launcher, its dialogs and the
+    // error boxes included, with the signal's code, also after a failure whose box the signal took away.
+    cyc_host_catch_stop_signals();
+    const int code = start_window_run(*run, program);
+    return cyc_host_stop_signal() != 0 ? kExitSignalled + cyc_host_stop_signal() : code;
 }

@@ -64,13 +64,14 @@ int window_failure(CycWindow* w, const char* what) {
     char text[kWindowErrorSize];
     std::snprintf(text, sizeof text, "%s: %s", what, SDL_GetError());
     cyc_diagnostics_error("%s\n", text);
-    cyc_sdl_error_box("Cannot start game", text);
     if (w->present.texture) zp_sdl2_destroy(w->present.texture);
     w->present.texture = nullptr;
     if (w->present.renderer) SDL_DestroyRenderer(w->present.renderer);
     w->present.renderer = nullptr;
     if (w->present.window) SDL_DestroyWindow(w->present.window);
     w->present.window = nullptr;
+    // The box's process shares this one's display connection: no window of ours is left for it to touch.
+    cyc_sdl_error_box("Cannot start game", text);
     SDL_Quit();
     return kExitFailed;
 }

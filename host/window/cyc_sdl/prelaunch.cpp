@@ -60,8 +60,7 @@ bool open_mods(CycWindow* w) {
     char error[kModsErrorSize] = "";
     if (cyc_session_mods_init(w->mods_root_path, error, sizeof error)) return true;
     std::fprintf(stderr, "%s\n", error);
-    cyc_diagnostics_note("error title=%s text=%s", "Mods", error);
-    if (cyc_sdl_boxes_allowed()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Mods", error, nullptr);
+    cyc_sdl_error_box("Mods", error);
     return false;
 }
 

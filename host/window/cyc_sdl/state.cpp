@@ -1,10 +1,20 @@
 // The window front end's state, its options, the message line and the settings file.
 #include "host/window/cyc_sdl/state.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
+#include "host/base/cyc_stop_signals.h"
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/game/cyc_session.h"
 #include "host/picture/cyc_render.h"
@@ -17,8 +27,72 @@ namespace {
 
 constexpr uint64_t kNoteMilliseconds = 2500;
 
+constexpr long kBoxPollNanoseconds = 20'000'000; // how soon a stop signal takes the box away
+
 void copy_text(char* to, size_t size, const char* from) {
     std::snprintf(to, size, "%s", from ? from : "");
+}
+
+// In the box's processes, SDL's own child included: each ends with the process that started it.
+void end_with_parent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+// The box's process: a group of its own, which the run ends as one, and the stop signals' default effect, so
+// that SDL's child (its X11 box forks one) is neither told of them by the run's handler nor left behind.
+[[noreturn]] void show_box_here(pid_t run, const char* title, const char* text) {
+    setpgid(0, 0);
+    end_with_parent();
+    if (getppid() != run) _exit(1); // the run ended before the box began
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        signal(number, SIG_DFL);
+        sigaddset(&stops, number);
+    }
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+    pthread_atfork(nullptr, nullptr, end_with_parent);
+    _exit(SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) == 0 ? 0 : 1);
+}
+
+// Waits for the box's answer, or ends its processes when a stop signal comes. Whether a box was shown.
+bool wait_for_box(pid_t box) {
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(box, &status, WNOHANG);
+        if (ended == box) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR) return false;
+        if (cyc_host_stop_signal() != 0) break;
+        const timespec pause = {0, kBoxPollNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
+    kill(-box, SIGKILL);
+    // Every process of the group is this one's to reap: SDL's child became ours when its parent ended.
+    for (;;) {
+        int status = 0;
+        if (waitpid(-box, &status, 0) < 0 && errno != EINTR) return true;
+    }
+}
+
+// Shows the box from a child and waits for the player's answer; a stop signal ends the box's processes and
+// the wait. Whether a box was shown.
+bool show_box_apart(const char* title, const char* text) {
+    int reaper = 0;
+    prctl(PR_GET_CHILD_SUBREAPER, &reaper);
+    prctl(PR_SET_CHILD_SUBREAPER, 1); // SDL's child, should it outlive ours, is left to this process
+    const pid_t run = getpid();
+    const pid_t box = fork();
+    if (box == 0) show_box_here(run, title, text);
+    bool shown;
+    if (box < 0) {
+        cyc_diagnostics_note("error box in the run's own process: %s", std::strerror(errno));
+        shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) == 0;
+    } else {
+        setpgid(box, box); // here too, so that the group exists before it is ended
+        shown = wait_for_box(box);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, reaper);
+    return shown;
 }
 
 } // namespace
@@ -74,8 +148,9 @@ bool cyc_sdl_boxes_allowed() {
 
 bool cyc_sdl_error_box(const char* title, const char* text) {
     cyc_diagnostics_note("error title=%s text=%s", title, text);
-    if (!cyc_sdl_boxes_allowed()) return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) == 0;
+    // A run that a signal ends shows nothing more.
+    if (!cyc_sdl_boxes_allowed() || cyc_host_stop_signal() != 0) return false;
+    return show_box_apart(title, text);
 }
 
 void note(CycWindow* w, const char* title, const char* body) {
