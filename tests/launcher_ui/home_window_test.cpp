@@ -319,10 +319,16 @@ TEST_F(HomeWindow, AKeyThatPicksFromAListOrClosesItDoesNothingElse) {
         const char* name;
         const std::vector<std::string>& to_list; // from Play to the list's control
         std::vector<std::string> keys;
-        const char* kept; // a line of the probe's report
+        std::string kept; // a line of the probe's report
+        int source = 1;   // player 1's controller at the start: 0 none, 1 the keyboard
     } cases[] = {
         {"home: Return opens, Return keeps Keyboard", home, {"Return", "Return"}, "Source[0]=1"},
         {"home: Return opens, Down, Return picks None", home, {"Return", "Down", "Return"}, "Source[0]=0"},
+        {"home: None, Return opens, Down, Return picks Keyboard",
+         home,
+         {"Return", "Down", "Return"},
+         "Source[0]=1",
+         0},
         {"home: Space opens, Space keeps Keyboard", home, {"Space", "Space"}, "Source[0]=1"},
         {"home: Space opens, Down, Space picks None", home, {"Space", "Down", "Space"}, "Source[0]=0"},
         {"home: Return opens, Escape closes", home, {"Return", "Escape"}, "Source[0]=1"},
@@ -344,18 +350,19 @@ TEST_F(HomeWindow, AKeyThatPicksFromAListOrClosesItDoesNothingElse) {
          {"Return", "Down", "Return"},
          "Source[0]=0"},
     };
-    const std::string port =
-        "mod_provider = fake port\nplayers = 1\nsettings.input_source[0] = 1\nsettings.window_scale = 2\n";
     const std::string image = (dir / "good.nes").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> keys = c.to_list;
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        const std::string port = "mod_provider = fake port\nplayers = 1\nsettings.window_scale = 2\n"
+                                 "settings.input_source[0] = " +
+                                 std::to_string(c.source) + "\n";
         const test::ProcessResult r =
             press(keys, "wait:3;key:Escape;nav;key:Return;wait:10", "good.nes", port);
         // The launcher was still open after the keys: the steps went on to Escape, which let go.
         expect_escape_let_go_and_return_played(r, image);
-        EXPECT_NE(r.out.find(std::string("\n") + c.kept + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n" + c.kept + "\n"), std::string::npos) << r.out;
     }
 }
 
