@@ -309,7 +309,8 @@ TEST_F(HomeWindow, OnTheSettingsAndControllerPagesReturnPressesAControlAndEscape
 // Return or Space there keeps it, Down and Return or Space picks the next one, Escape closes it, and the
 // launcher is still open with the value chosen; then Escape and Return start the game with it. On the home
 // page's controller list (Tab x4 from Play), the Settings page's Window scale list and the controller page's
-// Input source. Each row is the keys from Play and the probe line the run ends with.
+// Input source. Each row is the keys from Play and a line of the run's output (the probe's report, or
+// what held the cursor after a key).
 TEST_F(HomeWindow, AKeyThatPicksFromAListOrClosesItDoesNothingElse) {
     REQUIRE_DISPLAY();
     const std::vector<std::string> home = {"Tab", "Tab", "Tab", "Tab"};
@@ -329,6 +330,10 @@ TEST_F(HomeWindow, AKeyThatPicksFromAListOrClosesItDoesNothingElse) {
          {"Return", "Down", "Return"},
          "Source[0]=1",
          0},
+        {"home: Return opens, Return keeps Keyboard, Tab goes on to Configure",
+         home,
+         {"Return", "Return", "Tab"},
+         "ui: nav item \"Configure\""},
         {"home: Space opens, Space keeps Keyboard", home, {"Space", "Space"}, "Source[0]=1"},
         {"home: Space opens, Down, Space picks None", home, {"Space", "Down", "Space"}, "Source[0]=0"},
         {"home: Return opens, Escape closes", home, {"Return", "Escape"}, "Source[0]=1"},
