@@ -31,6 +31,8 @@ struct InputState {
     ImVec2 mouse{-FLT_MAX, -FLT_MAX};
     bool buttons[5] = {};
     float scale_x = 1, scale_y = 1;
+    float frame_time = 0;              // a fixed frame length, 0 for the back end's measure
+    ImVector<ImGuiID> popups_at_start; // the popups open when the frame began
 };
 
 InputState& input() {
@@ -142,6 +144,10 @@ void imgui_compat_set_mouse_scale(float x, float y) {
     input().scale_y = y > 0 ? y : 1;
 }
 
+void imgui_compat_set_frame_time(float seconds) {
+    input().frame_time = seconds > 0 ? seconds : 0;
+}
+
 void imgui_compat_reset_input() {
     InputState& s = input();
     s.queue.clear();
@@ -184,6 +190,11 @@ void imgui_compat_new_frame() {
         }
         s.queue.pop_front();
     }
+    if (s.frame_time > 0) io.DeltaTime = s.frame_time;
+    // The popups as this frame finds them, before NewFrame's navigation closes one on Escape.
+    s.popups_at_start.clear();
+    for (const ImGuiPopupData& popup : GImGui->OpenPopupStack)
+        s.popups_at_start.push_back(popup.PopupId);
     // What the back end polled from the system is replaced by what the events said.
     io.MousePos = s.mouse;
     for (int i = 0; i < 5; ++i)
@@ -208,12 +219,58 @@ bool imgui_compat_key_down(ImGuiKey key) {
     return ImGui::IsKeyDown(ImGui::GetKeyIndex(key));
 }
 
+namespace {
+
+// Whether this frame's key press has done something already: navigation pressed an item, or the open
+// popups are no longer those the frame began with.
+bool key_press_used() {
+    const ImGuiContext& g = *GImGui;
+    if (g.NavActivateId != 0) return true;
+    const ImVector<ImGuiID>& before = input().popups_at_start;
+    if (before.Size != g.OpenPopupStack.Size) return true;
+    for (int i = 0; i < before.Size; ++i)
+        if (before[i] != g.OpenPopupStack[i].PopupId) return true;
+    return false;
+}
+
+} // namespace
+
 bool imgui_compat_key_pressed(ImGuiKey key, bool repeat) {
-    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat);
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat) && !key_press_used();
 }
 
 bool imgui_compat_key_released(ImGuiKey key) {
     return ImGui::IsKeyReleased(ImGui::GetKeyIndex(key));
+}
+
+// --- Lists
+
+namespace {
+
+// The entry just drawn, when it is the chosen one of a popup's list and can take the cursor, is where the
+// cursor starts: 1.86 only asks while the list is opening, and it scrolls the entry into view.
+void start_on_chosen(bool selected) {
+    const ImGuiContext& g = *GImGui;
+    if (selected && g.CurrentWindow && (g.CurrentWindow->Flags & ImGuiWindowFlags_Popup) &&
+        !(g.LastItemData.InFlags & (ImGuiItemFlags_Disabled | ImGuiItemFlags_NoNav)))
+        ImGui::SetItemDefaultFocus();
+}
+
+} // namespace
+
+bool ImGuiCompat::Selectable(const char* label, bool selected, ImGuiSelectableFlags flags,
+                             const ImVec2& size) {
+    const bool pressed = ImGui::Selectable(label, selected, flags, size);
+    start_on_chosen(selected);
+    return pressed;
+}
+
+bool ImGuiCompat::Selectable(const char* label, bool* selected, ImGuiSelectableFlags flags,
+                             const ImVec2& size) {
+    const bool chosen = selected && *selected;
+    const bool pressed = ImGui::Selectable(label, selected, flags, size);
+    start_on_chosen(chosen);
+    return pressed;
 }
 
 // --- Child windows
@@ -486,7 +543,10 @@ void imgui_compat_nav_end_frame() {
     if (!context) return;
     ImGuiContext& g = *context;
     g_shown_nav_id = g.NavIdIsAlive && !g.NavDisableHighlight ? g.NavId : 0;
-    if (imgui_compat_key_pressed(ImGuiKey_Escape, false) && g.OpenPopupStack.Size == 0 && g.ActiveId == 0)
+    // An Escape that closed the last popup takes the cursor off as well, so that Escape then Return plays
+    // whatever was open.
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && g.OpenPopupStack.Size == 0 &&
+        g.ActiveId == 0)
         imgui_compat_nav_let_go();
 }
 

@@ -38,6 +38,11 @@ void imgui_compat_new_frame();
 void imgui_compat_set_mouse_scale(float x, float y);
 // Forgets the queue and every held key and button.
 void imgui_compat_reset_input();
+// With a positive `seconds`, every frame lasts that long on ImGui's clock, whatever the wall clock says: a
+// key or pad button held for N frames is held for N times that, so 1.86's key repeat neither fires nor
+// stays away because a loaded machine drew the frames slowly. For tests that drive the launcher's own
+// loop; 0, the default, keeps the back end's measured time.
+void imgui_compat_set_frame_time(float seconds);
 
 // The 1.87 calls, over the queue. Buttons are ImGui's 0..4 (left, right, middle, X1, X2); keys are SDL
 // scancodes.
@@ -49,10 +54,25 @@ void AddKeyEvent(int scancode, bool down);
 void AddInputCharactersUTF8(const char* text);
 } // namespace ImGuiCompat
 
-// Named keys, through the back end's key map.
+// Named keys, through the back end's key map. A press that has already done something in this frame is
+// used up, and imgui_compat_key_pressed answers false for it: navigation pressed an item with it (Return
+// picked a list entry, opened a list or pressed a button), or a popup opened or closed since the frame
+// began (the press that closed a list). So the Return that picks a controller does not also start the game.
 bool imgui_compat_key_down(ImGuiKey key);
 bool imgui_compat_key_pressed(ImGuiKey key, bool repeat = true);
 bool imgui_compat_key_released(ImGuiKey key);
+
+// --- Lists
+
+namespace ImGuiCompat {
+// ImGui::Selectable, and an entry that is `selected` inside a popup (a combo's list) is where the navigation
+// cursor starts when the list opens: 1.86 starts on the first entry unless told. Lists use these instead of
+// ImGui's own.
+bool Selectable(const char* label, bool selected = false, ImGuiSelectableFlags flags = 0,
+                const ImVec2& size = ImVec2(0, 0));
+bool Selectable(const char* label, bool* selected, ImGuiSelectableFlags flags = 0,
+                const ImVec2& size = ImVec2(0, 0));
+} // namespace ImGuiCompat
 
 // --- Child windows
 

@@ -191,6 +191,65 @@ TEST_F(Offscreen, KeyPressedAndReleasedInOneBatchIsSeen) {
     EXPECT_TRUE(imgui_compat_check_version());
 }
 
+// A list opens with the cursor on its chosen entry, and the Return that opens it, picks from it or (as
+// Escape) closes it is used up, as is one that presses a button: the page's own Return, asked after them,
+// sees none of these. Once the cursor is off, Return reaches the page.
+TEST_F(Offscreen, AListOpensOnItsChoiceAndTheKeyThatPicksIsUsedUp) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    int chosen = 1, page_returns = 0, go = 0;
+    bool focus = true, focus_go = false;
+    ImGuiID entry[3] = {};
+    auto draw = [&] {
+        place("Lists");
+        const char* names[] = {"A", "B", "C"};
+        if (ImGui::BeginCombo("##list", names[chosen])) {
+            for (int i = 0; i < 3; ++i) {
+                if (ImGuiCompat::Selectable(names[i], i == chosen)) chosen = i;
+                entry[i] = ImGui::GetItemID();
+            }
+            ImGui::EndCombo();
+        }
+        if (focus) imgui_compat_focus_last_item();
+        focus = false;
+        if (ImGui::Button("Go")) ++go;
+        if (focus_go) imgui_compat_focus_last_item();
+        focus_go = false;
+        if (imgui_compat_key_pressed(ImGuiKey_Enter, false)) ++page_returns;
+        ImGui::End();
+    };
+    auto tap = [&](SDL_Scancode key) {
+        ui.key(key);
+        ui.frames(3, draw);
+    };
+    ui.frames(2, draw);
+    tap(SDL_SCANCODE_RETURN); // opens, on B
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_EQ(GImGui->NavId, entry[1]);
+    tap(SDL_SCANCODE_RETURN); // keeps B and closes
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_EQ(chosen, 1);
+    tap(SDL_SCANCODE_SPACE); // opens again, on B
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(GImGui->NavId, entry[2]);
+    tap(SDL_SCANCODE_RETURN); // picks C
+    EXPECT_EQ(chosen, 2);
+    tap(SDL_SCANCODE_RETURN); // opens, on C
+    EXPECT_EQ(GImGui->NavId, entry[2]);
+    tap(SDL_SCANCODE_ESCAPE); // closes, C kept
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(page_returns, 0);
+    focus_go = true; // a button that Return presses
+    ui.frame(draw);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(go, 1);
+    EXPECT_EQ(page_returns, 0);
+    imgui_compat_nav_let_go();
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(page_returns, 1);
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+}
+
 TEST(UiFakes, ModProviderLogsTheCallingThread) {
     test::FakeModProvider fake;
     ZorvatLauncherCModProvider& p = fake.table;

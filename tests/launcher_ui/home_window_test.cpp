@@ -305,6 +305,87 @@ TEST_F(HomeWindow, OnTheSettingsAndControllerPagesReturnPressesAControlAndEscape
     }
 }
 
+// A key that opens a list, picks from it or closes it does only that: the list opens on its current entry,
+// Return or Space there keeps it, Down and Return or Space picks the next one, Escape closes it, and the
+// launcher is still open with the value chosen; then Escape and Return start the game with it. On the home
+// page's controller list (Tab x4 from Play), the Settings page's Window scale list and the controller page's
+// Input source. Each row is the keys from Play and a line of the run's output (the probe's report, or
+// what held the cursor after a key).
+TEST_F(HomeWindow, AKeyThatPicksFromAListOrClosesItDoesNothingElse) {
+    REQUIRE_DISPLAY();
+    const std::vector<std::string> home = {"Tab", "Tab", "Tab", "Tab"};
+    const std::vector<std::string> settings = {"Down", "Return", "Down", "Down"};
+    const std::vector<std::string> controllers = {"Up", "Up", "Return", "Down", "Down"};
+    const struct {
+        const char* name;
+        const std::vector<std::string>& to_list; // from Play to the list's control
+        std::vector<std::string> keys;
+        std::string kept; // a line of the probe's report
+        int source = 1;   // player 1's controller at the start: 0 none, 1 the keyboard
+    } cases[] = {
+        {"home: Return opens, Return keeps Keyboard", home, {"Return", "Return"}, "Source[0]=1"},
+        {"home: Return opens, Down, Return picks None", home, {"Return", "Down", "Return"}, "Source[0]=0"},
+        {"home: None, Return opens, Down, Return picks Keyboard",
+         home,
+         {"Return", "Down", "Return"},
+         "Source[0]=1",
+         0},
+        {"home: Return opens, Return keeps Keyboard, Tab goes on to Configure",
+         home,
+         {"Return", "Return", "Tab"},
+         "ui: nav item \"Configure\""},
+        {"home: Space opens, Space keeps Keyboard", home, {"Space", "Space"}, "Source[0]=1"},
+        {"home: Space opens, Down, Space picks None", home, {"Space", "Down", "Space"}, "Source[0]=0"},
+        {"home: Return opens, Escape closes", home, {"Return", "Escape"}, "Source[0]=1"},
+        {"Settings: Return opens, Return keeps 2x", settings, {"Return", "Return"}, "WindowScale=2"},
+        {"Settings: Return opens, Down, Return picks 3x",
+         settings,
+         {"Return", "Down", "Return"},
+         "WindowScale=3"},
+        {"Settings: Space opens, Down, Space picks 3x",
+         settings,
+         {"Space", "Down", "Space"},
+         "WindowScale=3"},
+        {"Controllers: Return opens, Return keeps Keyboard",
+         controllers,
+         {"Return", "Return"},
+         "Source[0]=1"},
+        {"Controllers: Return opens, Down, Return picks None",
+         controllers,
+         {"Return", "Down", "Return"},
+         "Source[0]=0"},
+    };
+    const std::string image = (dir / "good.nes").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> keys = c.to_list;
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        const std::string port = "mod_provider = fake port\nplayers = 1\nsettings.window_scale = 2\n"
+                                 "settings.input_source[0] = " +
+                                 std::to_string(c.source) + "\n";
+        const test::ProcessResult r =
+            press(keys, "wait:3;key:Escape;nav;key:Return;wait:10", "good.nes", port);
+        // The launcher was still open after the keys: the steps went on to Escape, which let go.
+        expect_escape_let_go_and_return_played(r, image);
+        EXPECT_NE(r.out.find("\n" + c.kept + "\n"), std::string::npos) << r.out;
+    }
+}
+
+// On a machine too loaded to keep up, a key and a pad button still move the cursor one step: the frames
+// of the launcher's loop, which here take 150 ms of wall time each, last 1/60 s on ImGui's clock, so a pad
+// button held for three of them is not repeated, and no tap is lost.
+TEST_F(HomeWindow, ASlowMachineNeitherRepeatsNorLosesAKeyOrAPadPress) {
+    REQUIRE_DISPLAY();
+    const std::string steps =
+        "slow:150;pad:dpup;nav:Skip launcher on boot;pad:dpup;nav:Configure;key:Down;nav:Skip launcher on "
+        "boot;key:Tab;nav:PLAY;slow:0;key:Escape;key:Return;wait:10";
+    test::ProcessResult r = press({}, steps, "good.nes", "mod_provider = fake port\nplayers = 1\n");
+    EXPECT_EQ(r.out.find("elsewhere"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" missing\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ui: nav:PLAY ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nout=" + (dir / "good.nes").string() + "\n"), std::string::npos) << r.out;
+}
+
 // A disabled Play wears no focus ring: at the first start (no image) and for an image the port refuses. An
 // enabled one, which has the focus from the start, does.
 TEST_F(HomeWindow, OnlyAnEnabledPlayWearsTheFocusRing) {

@@ -910,6 +910,7 @@ const std::map<std::string, Setter>& keys() {
         SETTING(audio_rate),
         SETTING(player_count),
         SETTING(image_patch_enabled),
+        SETTING(input_source[0]),
     };
     return table;
 }

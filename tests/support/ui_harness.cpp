@@ -171,6 +171,9 @@ void UiHarness::attach(SDL_Window* window, float event_scale, std::function<void
     window_ = window;
     event_scale_ = event_scale > 0 ? event_scale : 1;
     run_outer_ = std::move(run_outer);
+    // The loop's frames last 1/60 s on ImGui's clock however long a loaded machine takes to draw them, so
+    // a key or pad button held for a few frames is neither repeated nor passed over.
+    imgui_compat_set_frame_time(kFrame);
 }
 
 // --- Input
@@ -382,6 +385,7 @@ void UiHarness::render(UiCapture* capture) {
 }
 
 void UiHarness::run_frame(const std::function<void()>& draw, UiCapture* capture) {
+    if (frame_delay_ms_ > 0) SDL_Delay(Uint32(frame_delay_ms_));
     if (mode_ == UiMode::Attached) {
         deliver();
         pending_capture_ = capture;

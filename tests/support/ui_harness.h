@@ -70,6 +70,8 @@ public:
     UiCapture frame_and_capture(const std::function<void()>& draw);
     // Sets ImGui's clock so that the next frame runs at `seconds`.
     void set_time(double seconds);
+    // Waits `milliseconds` of wall time before each frame from now on, as a loaded machine would take.
+    void set_frame_delay(int milliseconds) { frame_delay_ms_ = milliseconds; }
 
     // Input, each call one batch of SDL events delivered before the next frame (and trickled from there).
     void move(float x, float y);
@@ -102,8 +104,8 @@ public:
     // For a frame loop that someone else runs (UiMode::Attached): `frame` calls `run_outer`, which lets the
     // loop draw one frame; the loop calls `begin_texts` after its new frame and `end_frame` after it
     // rendered (texts and a capture asked for), both from its own thread. Scripted input goes to SDL's queue
-    // for the loop's own event path, coordinates times `event_scale` (its window's scale). The loop keeps
-    // its own clock.
+    // for the loop's own event path, coordinates times `event_scale` (its window's scale). The loop's
+    // frames then last 1/60 s on ImGui's clock (imgui_compat_set_frame_time), as the harness's own do.
     void attach(SDL_Window* window, float event_scale, std::function<void()> run_outer);
     void begin_texts();
     void end_frame();
@@ -132,6 +134,7 @@ private:
     std::string texts_;
     std::vector<std::pair<size_t, std::string>> looked_up_; // the log's length at each look-up, the text
     double next_time_ = -1;
+    int frame_delay_ms_ = 0;
     float event_scale_ = 1;
     std::function<void()> run_outer_;
     UiCapture* pending_capture_ = nullptr;

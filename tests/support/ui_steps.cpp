@@ -93,6 +93,8 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
         std::string shown = "ok";
         if (verb == "wait") {
             ui.frames(atoi(arg.c_str()), draw);
+        } else if (verb == "slow") {
+            ui.set_frame_delay(atoi(arg.c_str()));
         } else if (verb == "expect") {
             ok = ui.texts().find(arg) != std::string::npos;
         } else if (verb == "key") {

@@ -1,10 +1,12 @@
 // Scripted steps over a UiHarness, for probes that show a page and drive it from the command line. Steps are
 // separated by ";":
 //   click:ITEM   type:ITEM=TEXT (replaces the field's text)   key:NAME (an SDL key name, "Return"; "Left
-//   Shift+Tab" holds the first key around the second)
+//   Shift+Tab" holds the first key around the second: down for one frame, up on the next, three frames in
+//   all, each 1/60 s on ImGui's clock however long it took)
 //   pad:BUTTON (an SDL game controller button name, "dpdown", "a": pressed for three frames on a virtual pad
 //   attached at the first pad step, then released for three)
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
+//   slow:MS (from here on every frame waits MS milliseconds of wall time first, as on a loaded machine)
 //   dump:FILE (the last frame's texts in draw order, UiHarness::dump)
 //   window:NAME (the rectangle of the last child window drawn of that name)
 //   nav[:TEXT] (after one more frame, what holds the navigation cursor: "none", "container WINDOW" (a

@@ -51,7 +51,7 @@ void choice_row(LauncherModel* m, const ZorvatLauncherCCustomContentDetail& d,
     if (ImGui::BeginCombo(id, current)) {
         for (size_t i = 0; i < options.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(shown(options[i]), !strcmp(options[i].value, a.value)))
+            if (ImGuiCompat::Selectable(shown(options[i]), !strcmp(options[i].value, a.value)))
                 lm_copy(a.value, options[i].value);
             ImGui::PopID();
         }

@@ -352,10 +352,10 @@ void mouse_box(LauncherModel* m, const LauncherTheme* th) {
         if (ImGui::BeginCombo("##mbtn", bound < 0 || bound >= rows
                                             ? tr("None")
                                             : tr(launcher_model_button_label(m, bound)))) {
-            if (ImGui::Selectable(tr("None"), bound < 0)) launcher_model_set_mouse_bind(m, i, -1);
+            if (ImGuiCompat::Selectable(tr("None"), bound < 0)) launcher_model_set_mouse_bind(m, i, -1);
             for (int row = 0; row < rows; ++row) {
                 ImGui::PushID(row);
-                if (ImGui::Selectable(tr(launcher_model_button_label(m, row)), bound == row))
+                if (ImGuiCompat::Selectable(tr(launcher_model_button_label(m, row)), bound == row))
                     launcher_model_set_mouse_bind(m, i, row);
                 ImGui::PopID();
             }

@@ -190,8 +190,7 @@ void device_choice(const ZorvatLauncherCFixedController* c, const LauncherTheme*
     if (ImGui::BeginCombo("##fixed_device_choice", shown)) {
         for (int i = 0; i < c->choice_count; ++i) {
             ImGui::PushID(i);
-            if (ImGui::Selectable(c->choices[i] ? c->choices[i] : "", i == chosen)) *c->choice = i;
-            if (i == chosen) ImGui::SetItemDefaultFocus();
+            if (ImGuiCompat::Selectable(c->choices[i] ? c->choices[i] : "", i == chosen)) *c->choice = i;
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -294,7 +293,7 @@ void draw_peripheral_slot(LauncherModel* m, const LauncherTheme* th, int row) {
     if (ImGui::BeginCombo("##kind", preview)) {
         for (int k = 0; k < slot->device_count; ++k) {
             ImGui::PushID(k);
-            if (ImGui::Selectable(slot->devices[k].label ? tr(slot->devices[k].label) : "", k == e))
+            if (ImGuiCompat::Selectable(slot->devices[k].label ? tr(slot->devices[k].label) : "", k == e))
                 chosen = k;
             ImGui::PopID();
         }

@@ -268,8 +268,7 @@ void draw_kb_profile_row(LauncherModel* m, const LauncherTheme* th, int p) {
         }
         for (int i = 0; i < s.name_count; ++i) {
             const bool chosen = strcmp(s.names[i], s.selected) == 0;
-            if (ImGui::Selectable(s.names[i], chosen)) copy(s.selected, sizeof s.selected, s.names[i]);
-            if (chosen) ImGui::SetItemDefaultFocus();
+            if (ImGuiCompat::Selectable(s.names[i], chosen)) copy(s.selected, sizeof s.selected, s.names[i]);
         }
         ImGui::EndCombo();
     }

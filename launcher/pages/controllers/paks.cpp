@@ -159,12 +159,12 @@ bool catalog_cartridge(LauncherModel* m, const LauncherTheme* th, int port, floa
     const char* shown = matched ? matched : tr("No Cartridge");
     ImGui::SetNextItemWidth(w);
     if (ImGui::BeginCombo("##cartridge", shown)) {
-        if (ImGui::Selectable(tr("No Cartridge"), !matched)) clear_to_transfer_pak(m, port);
+        if (ImGuiCompat::Selectable(tr("No Cartridge"), !matched)) clear_to_transfer_pak(m, port);
         for (int i = 0; i < count; ++i) {
             CatalogEntry entry;
             if (!catalog_entry(catalog, i, &entry)) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(entry.name, matched && starts_with(entry.name, matched)))
+            if (ImGuiCompat::Selectable(entry.name, matched && starts_with(entry.name, matched)))
                 choose_catalog_entry(m, port, i, entry);
             ImGui::PopID();
         }
@@ -265,7 +265,7 @@ void pak_kind_picker(LauncherModel* m, int port, float width) {
     if (ImGui::BeginCombo("##pakkind", tr(kind_label(current)))) {
         for (const LauncherPakKind& row : kPakKinds) {
             if (!kind_offered(row.kind)) continue;
-            if (ImGui::Selectable(tr(row.label), row.kind == current))
+            if (ImGuiCompat::Selectable(tr(row.label), row.kind == current))
                 launcher_model_set_n64_pak_kind(m, port, row.kind);
         }
         ImGui::EndCombo();

@@ -379,15 +379,14 @@ void pad_mode_combo(LauncherModel* m, int player, float width) {
                 ImGui::PushID(i);
                 const char* reason = launcher_model_port_type_unavailable(m, p, i);
                 if (reason) {
-                    ImGui::Selectable(tr(items[i].label), i == c, ImGuiSelectableFlags_Disabled);
+                    ImGuiCompat::Selectable(tr(items[i].label), i == c, ImGuiSelectableFlags_Disabled);
                     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
                         ImGui::SetTooltip("%s", tr(reason));
                 } else {
-                    if (ImGui::Selectable(tr(items[i].label), i == c)) choose_port_type(m, p, i);
+                    if (ImGuiCompat::Selectable(tr(items[i].label), i == c)) choose_port_type(m, p, i);
                     if (ImGui::IsItemHovered() && items[i].description && items[i].description[0])
                         ImGui::SetTooltip("%s", tr(items[i].description));
                 }
-                if (i == c) ImGui::SetItemDefaultFocus();
                 ImGui::PopID();
             }
             ImGui::EndCombo();
@@ -406,7 +405,7 @@ void pad_mode_combo(LauncherModel* m, int player, float width) {
     ImGui::SetNextItemWidth(width);
     ImGui::BeginDisabled();
     if (ImGui::BeginCombo("##padtype", preview)) {
-        if (n == 1) ImGui::Selectable(tr(items[0].label), true);
+        if (n == 1) ImGuiCompat::Selectable(tr(items[0].label), true);
         ImGui::EndCombo();
     }
     ImGui::EndDisabled();
@@ -474,50 +473,50 @@ void draw_source_selectables(LauncherModel* m, int player) {
     if (p == 0 && host_controls_present()) return draw_host_sources(m);
     const ZorvatLauncherCSettings& s = m->settings;
     if (const int k = launcher_model_port_type_pointer(m, p)) {
-        if (ImGui::Selectable(tr("None"), s.input_source[p] == 0)) {
+        if (ImGuiCompat::Selectable(tr("None"), s.input_source[p] == 0)) {
             launcher_model_choose_source(m, p, 0, -1, nullptr, nullptr);
             launcher_binds_refresh(m);
         }
         const bool free = launcher_model_pointer_free_for(m, p);
-        if (ImGui::Selectable(tr("Mouse"), s.input_source[p] == k,
-                              free ? 0 : ImGuiSelectableFlags_Disabled)) {
+        if (ImGuiCompat::Selectable(tr("Mouse"), s.input_source[p] == k,
+                                    free ? 0 : ImGuiSelectableFlags_Disabled)) {
             launcher_model_choose_source(m, p, k, -1, nullptr, nullptr);
             launcher_binds_refresh(m);
         }
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", tr(free ? "Your mouse drives this device."
                                             : "Another player's device already uses the mouse."));
-        ImGui::Selectable(tr(k == 4 ? "A GunCon is aimed with the mouse only."
-                                    : "A PS1 Mouse is driven by the mouse only."),
-                          false, ImGuiSelectableFlags_Disabled);
+        ImGuiCompat::Selectable(tr(k == 4 ? "A GunCon is aimed with the mouse only."
+                                          : "A PS1 Mouse is driven by the mouse only."),
+                                false, ImGuiSelectableFlags_Disabled);
         return;
     }
-    if (ImGui::Selectable(tr("None"), s.input_source[p] == 0)) {
+    if (ImGuiCompat::Selectable(tr("None"), s.input_source[p] == 0)) {
         launcher_model_choose_source(m, p, 0, -1, nullptr, nullptr);
         psx_refresh(m);
     }
     if (!m->mouse_input_offered || p != 0) {
-        if (ImGui::Selectable(tr("Keyboard"), s.input_source[p] == 1)) {
+        if (ImGuiCompat::Selectable(tr("Keyboard"), s.input_source[p] == 1)) {
             launcher_model_choose_source(m, p, 1, -1, nullptr, nullptr);
             psx_refresh(m);
         }
     } else {
-        if (ImGui::Selectable(tr("Keyboard + Mouse"), s.input_source[0] == 1 && s.mouse_mode))
+        if (ImGuiCompat::Selectable(tr("Keyboard + Mouse"), s.input_source[0] == 1 && s.mouse_mode))
             launcher_model_set_mouse_source(m, 1);
-        if (ImGui::Selectable(tr("Keyboard"), s.input_source[0] == 1 && !s.mouse_mode))
+        if (ImGuiCompat::Selectable(tr("Keyboard"), s.input_source[0] == 1 && !s.mouse_mode))
             launcher_model_set_mouse_source(m, 0);
     }
     SourceItem items[kSourceItemsMax];
     const int n = player_source_items(m, p, items);
     for (int i = 0; i < n; ++i) {
         ImGui::PushID(i);
-        if (ImGui::Selectable(items[i].label, items[i].selected,
-                              items[i].disabled ? ImGuiSelectableFlags_Disabled : 0))
+        if (ImGuiCompat::Selectable(items[i].label, items[i].selected,
+                                    items[i].disabled ? ImGuiSelectableFlags_Disabled : 0))
             choose_item(m, p, items[i]);
         if (items[i].tooltip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr(items[i].tooltip));
         ImGui::PopID();
     }
-    if (!n) ImGui::Selectable(tr("(no gamepad connected)"), false, ImGuiSelectableFlags_Disabled);
+    if (!n) ImGuiCompat::Selectable(tr("(no gamepad connected)"), false, ImGuiSelectableFlags_Disabled);
 }
 
 // --- Host controls
@@ -543,7 +542,7 @@ HostInputChoice host_input() {
 void draw_host_sources(LauncherModel* m) {
     const HostInputChoice c = host_input();
     auto offer = [&](const char* label, int kind, int source) {
-        if (!ImGui::Selectable(tr(label), c.kind == kind)) return;
+        if (!ImGuiCompat::Selectable(tr(label), c.kind == kind)) return;
         HostInputChoice fresh = host_input();
         fresh.kind = kind;
         if (host_controls_present() && s_host_controls->input_source_set(s_host_controls->user, &fresh))
@@ -558,7 +557,7 @@ void draw_host_sources(LauncherModel* m) {
         ++listed;
         ImGui::PushID(path);
         const bool selected = c.kind == 4 && !strcmp(c.path, path) && !strcmp(c.guid, g_pads[i].guid);
-        if (ImGui::Selectable(g_pads[i].name, selected)) {
+        if (ImGuiCompat::Selectable(g_pads[i].name, selected)) {
             HostInputChoice chosen = c;
             chosen.kind = 4;
             snprintf(chosen.guid, sizeof chosen.guid, "%s", g_pads[i].guid);
@@ -569,7 +568,7 @@ void draw_host_sources(LauncherModel* m) {
         }
         ImGui::PopID();
     }
-    if (!listed) ImGui::Selectable(tr("(no gamepad connected)"), false, ImGuiSelectableFlags_Disabled);
+    if (!listed) ImGuiCompat::Selectable(tr("(no gamepad connected)"), false, ImGuiSelectableFlags_Disabled);
 }
 
 const char* host_source_label(LauncherModel* m) {
@@ -650,8 +649,10 @@ void draw_player_panel(LauncherModel* m, const LauncherTheme* th, int player, fl
         const int port = launcher_model_mouse_pair_port(m);
         ImGui::SetNextItemWidth(h);
         if (ImGui::BeginCombo("##mouse_port", tr(port == 1 ? "Mouse in port 1" : "Mouse in port 2"))) {
-            if (ImGui::Selectable(tr("Mouse in port 1"), port == 1)) launcher_model_set_mouse_pair_port(m, 1);
-            if (ImGui::Selectable(tr("Mouse in port 2"), port == 2)) launcher_model_set_mouse_pair_port(m, 2);
+            if (ImGuiCompat::Selectable(tr("Mouse in port 1"), port == 1))
+                launcher_model_set_mouse_pair_port(m, 1);
+            if (ImGuiCompat::Selectable(tr("Mouse in port 2"), port == 2))
+                launcher_model_set_mouse_pair_port(m, 2);
             ImGui::EndCombo();
         }
     }

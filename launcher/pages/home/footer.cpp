@@ -95,7 +95,7 @@ void draw_lobby_footer(LauncherModel* m, const LauncherTheme* th, float right) {
 void browser_actions(LauncherModel* m, bool in_popup) {
     const ZorvatLauncherCNetplayCallbacks* np = m->netplay;
     auto action = [&](const char* label, float width) {
-        return in_popup ? ImGui::Selectable(launcher_i18n_text(label))
+        return in_popup ? ImGuiCompat::Selectable(launcher_i18n_text(label))
                         : ImGui::Button(launcher_i18n_text(label), ImVec2(width, kPlayHeight));
     };
     if (action("Host Lobby", 190)) footer_host_action(m);

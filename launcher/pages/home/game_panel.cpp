@@ -679,9 +679,8 @@ void draw_disc_selector(LauncherModel* m, const LauncherTheme* th, float w, bool
         if (ImGui::BeginCombo("##disc_selection", preview)) {
             for (int i = 0; i < launcher_model_disc_count(m); ++i) {
                 ImGui::PushID(i);
-                if (ImGui::Selectable(launcher_model_disc_label(m, i), i == selected))
+                if (ImGuiCompat::Selectable(launcher_model_disc_label(m, i), i == selected))
                     launcher_model_select_disc(m, i);
-                if (i == selected) ImGui::SetItemDefaultFocus();
                 ImGui::PopID();
             }
             ImGui::EndCombo();

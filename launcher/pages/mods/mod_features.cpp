@@ -164,8 +164,8 @@ void draw_list(LauncherModel* m, const LauncherTheme* th, const FeatureList& lis
             std::string label = f.feature_name;
             if (f.package_name[0] && strcmp(f.package_name, f.feature_name) != 0)
                 label.append("\n").append(f.package_name);
-            if (ImGui::Selectable((label + "###row").c_str(), list.items[at].index == page.selected_feature,
-                                  0, ImVec2(0, 44)))
+            if (ImGuiCompat::Selectable((label + "###row").c_str(),
+                                        list.items[at].index == page.selected_feature, 0, ImVec2(0, 44)))
                 page.selected_feature = list.items[at].index;
             ImGui::PopID();
             ImGui::PopID();
@@ -278,8 +278,8 @@ void draw_details(LauncherModel* m, const LauncherTheme* th, const ZorvatLaunche
         ImGui::TextUnformatted(T("Input Display"));
         ImGui::SetNextItemWidth(220);
         if (ImGui::BeginCombo("##input_display", T(osd.enabled ? "On" : "Off"))) {
-            if (ImGui::Selectable(T("Off"), !osd.enabled)) mod_request_feature_change(m, osd, false);
-            if (ImGui::Selectable(T("On"), osd.enabled != 0)) mod_request_feature_change(m, osd, true);
+            if (ImGuiCompat::Selectable(T("Off"), !osd.enabled)) mod_request_feature_change(m, osd, false);
+            if (ImGuiCompat::Selectable(T("On"), osd.enabled != 0)) mod_request_feature_change(m, osd, true);
             ImGui::EndCombo();
         }
         if (ImGui::IsItemHovered() && osd.description[0]) ImGui::SetTooltip("%s", osd.description);

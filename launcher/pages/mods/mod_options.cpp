@@ -61,11 +61,10 @@ bool draw_choice(const ZorvatLauncherCModProvider* p, const ZorvatLauncherCModFe
             if (!choice_get(p, f, o, i, &choice)) continue;
             const bool selected = strcmp(choice.value, o->value) == 0;
             ImGui::PushID(i);
-            if (ImGui::Selectable(choice.label, selected)) {
+            if (ImGuiCompat::Selectable(choice.label, selected)) {
                 snprintf(value, 128, "%s", choice.value);
                 changed = true;
             }
-            if (selected) ImGui::SetItemDefaultFocus();
             ImGui::PopID();
         }
         ImGui::EndCombo();

@@ -57,7 +57,7 @@ void manage_modal(LauncherModel* m, const LauncherTheme* th) {
             if (!p->preset_get || !p->preset_get(p->user, i, &preset) || !preset.user_preset) continue;
             preset.preset_id[sizeof preset.preset_id - 1] = preset.name[sizeof preset.name - 1] = 0;
             ImGui::PushID(preset.preset_id);
-            if (ImGui::Selectable(preset.name, strcmp(preset.preset_id, d.editing_id) == 0)) {
+            if (ImGuiCompat::Selectable(preset.name, strcmp(preset.preset_id, d.editing_id) == 0)) {
                 snprintf(d.editing_id, sizeof d.editing_id, "%s", preset.preset_id);
                 snprintf(d.name, sizeof d.name, "%s", preset.name);
                 m->mod_status[0] = 0;
@@ -119,7 +119,7 @@ void draw_mod_presets(LauncherModel* m, const LauncherTheme* th) {
                 if (!launcher_model_preset_get(m, i, &preset)) continue;
                 ImGui::PushID(preset.preset_id);
                 const std::string id = preset.preset_id;
-                if (ImGui::Selectable(preset.name, current && current_id == id))
+                if (ImGuiCompat::Selectable(preset.name, current && current_id == id))
                     launcher_model_apply_preset(m, id.c_str());
                 if (ImGui::IsItemHovered() && preset.description[0])
                     ImGui::SetTooltip("%s", preset.description);

@@ -58,7 +58,8 @@ void draw_package_list(LauncherModel* m, const LauncherTheme* th) {
         std::string label = std::string(package.name) + "\n" + package.version;
         if (!features) label.append("  ").append(T(package.enabled ? "[enabled]" : "[disabled]"));
         ImGui::PushID(i);
-        if (ImGui::Selectable((label + "###package").c_str(), i == page.selected_package, 0, ImVec2(0, 52)))
+        if (ImGuiCompat::Selectable((label + "###package").c_str(), i == page.selected_package, 0,
+                                    ImVec2(0, 52)))
             page.selected_package = i;
         if (package.needs_attention) ImGui::TextColored(th->warn, "%s", package.status);
         ImGui::PopID();
@@ -82,10 +83,9 @@ bool draw_versions(LauncherModel* m, const ZorvatLauncherCModPackage& package, b
             if (!p->version_get(p->user, package.package_id, i, &version)) continue;
             version.version[sizeof version.version - 1] = 0;
             ImGui::PushID(i);
-            if (ImGui::Selectable(version.version, version.selected != 0) &&
+            if (ImGuiCompat::Selectable(version.version, version.selected != 0) &&
                 !p->select(p->user, package.package_id, version.version))
                 mod_note_error(m);
-            if (version.selected) ImGui::SetItemDefaultFocus();
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -168,7 +168,7 @@ void draw_package_options(LauncherModel* m, const LauncherTheme* th,
                 for (int k = 0; k < o.choice_count; ++k) {
                     if (!choice(k)) continue;
                     ImGui::PushID(k);
-                    if (ImGui::Selectable(c.label, strcmp(c.value, o.value) == 0)) {
+                    if (ImGuiCompat::Selectable(c.label, strcmp(c.value, o.value) == 0)) {
                         snprintf(value, sizeof value, "%s", c.value);
                         changed = true;
                     }

@@ -116,7 +116,7 @@ void np_display_size_combo(LauncherModel* m) {
     ImGui::SetNextItemWidth(200);
     if (ImGui::BeginCombo(T("Your display##netplay_view"), names[chosen] ? names[chosen] : "")) {
         for (int i = 0; i < m->netplay_list_count; ++i)
-            if (ImGui::Selectable(names[i] ? names[i] : "", i == chosen)) chosen = i;
+            if (ImGuiCompat::Selectable(names[i] ? names[i] : "", i == chosen)) chosen = i;
         ImGui::EndCombo();
     }
     if (ImGui::IsItemHovered())

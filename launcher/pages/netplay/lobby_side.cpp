@@ -110,12 +110,12 @@ void my_game(LauncherModel* m, const ZorvatLauncherCRoomCartridges* c) {
     char preview[96] = "";
     if (selected <= 0 || !name_of(selected - 1, preview)) np_copy(preview, T("No cartridge"));
     if (ImGui::BeginCombo(T("My game"), preview)) {
-        if (ImGui::Selectable(T("No cartridge"), selected == 0)) c->cart_select(c->user, 0);
+        if (ImGuiCompat::Selectable(T("No cartridge"), selected == 0)) c->cart_select(c->user, 0);
         for (int i = 0; i < c->cart_count; ++i) {
             char name[96];
             if (!name_of(i, name)) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(name, selected == i + 1)) c->cart_select(c->user, i + 1);
+            if (ImGuiCompat::Selectable(name, selected == i + 1)) c->cart_select(c->user, i + 1);
             ImGui::PopID();
         }
         ImGui::EndCombo();

@@ -97,7 +97,7 @@ void draw_lobby_match_settings(LauncherModel* m, const LauncherTheme* th,
                     np_copy(name, t->connection_type_get(ud, i, &id));
                     if (!name[0]) continue;
                     ImGui::PushID(i);
-                    if (ImGui::Selectable(name, id == current) && t->set_connection_type)
+                    if (ImGuiCompat::Selectable(name, id == current) && t->set_connection_type)
                         t->set_connection_type(ud, id);
                     ImGui::PopID();
                 }

@@ -78,7 +78,7 @@ void host_kind_and_players(LauncherModel* m, const LauncherTheme* th,
         ImGui::SetNextItemWidth(220);
         if (ImGui::BeginCombo("##host_lobby_kind", T(names[link ? 1 : 0]))) {
             for (int kind = 0; kind < 2; ++kind)
-                if (ImGui::Selectable(T(names[kind]), (kind == 1) == link) && t->set_lobby_kind)
+                if (ImGuiCompat::Selectable(T(names[kind]), (kind == 1) == link) && t->set_lobby_kind)
                     t->set_lobby_kind(ud, kind);
             ImGui::EndCombo();
         }
@@ -101,7 +101,7 @@ void host_kind_and_players(LauncherModel* m, const LauncherTheme* th,
         for (int n = 2; n <= (most < 8 ? most : 8); ++n) {
             char label[16];
             snprintf(label, sizeof label, "%d", n);
-            if (!ImGui::Selectable(label, n == l.host_players)) continue;
+            if (!ImGuiCompat::Selectable(label, n == l.host_players)) continue;
             l.host_players = n;
             if (t->set_room_players) {
                 const int answer = t->set_room_players(ud, n);
@@ -154,7 +154,7 @@ void host_address_row(LauncherModel* m, const LauncherTheme* th) {
         if (ImGui::BeginCombo("##host_ip", label_of(l.host_addresses[current]).c_str())) {
             for (int i = 0; i < l.host_address_count; ++i) {
                 ImGui::PushID(i);
-                if (ImGui::Selectable(label_of(l.host_addresses[i]).c_str(), i == current)) {
+                if (ImGuiCompat::Selectable(label_of(l.host_addresses[i]).c_str(), i == current)) {
                     np_copy(l.host_address, l.host_addresses[i].address);
                     np_copy(l.preferred_address, l.host_addresses[i].address);
                     np_save_network_settings(m);
@@ -448,7 +448,7 @@ void draw_netplay_report_modal(LauncherModel* m, const LauncherTheme* th) {
     ImGui::SetNextItemWidth(260);
     if (ImGui::BeginCombo("##report_reason", T(kReasons[l.report_reason].label))) {
         for (int i = 0; i < 7; ++i)
-            if (ImGui::Selectable(T(kReasons[i].label), i == l.report_reason)) l.report_reason = i;
+            if (ImGuiCompat::Selectable(T(kReasons[i].label), i == l.report_reason)) l.report_reason = i;
         ImGui::EndCombo();
     }
     ImGui::TextColored(th->text_muted, "%s", T("Anything to add (optional)"));

@@ -66,13 +66,14 @@ void device_row(LauncherModel* m, const LauncherTheme* th) {
     ImGui::SetNextItemWidth(-FLT_MIN);
     const char* stored = m->settings.audio_device;
     if (ImGui::BeginCombo("##audiodev", launcher_model_audio_device_label(m))) {
-        if (ImGui::Selectable(tr("(system default)"), !stored[0]))
+        if (ImGuiCompat::Selectable(tr("(system default)"), !stored[0]))
             launcher_model_set_audio_device(m, nullptr);
         for (int i = 0; i < m->game->audio_list_count; ++i) {
             const char* name = m->game->audio_list ? m->game->audio_list[i] : nullptr;
             if (!name || !name[0]) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(name, strcmp(name, stored) == 0)) launcher_model_set_audio_device(m, name);
+            if (ImGuiCompat::Selectable(name, strcmp(name, stored) == 0))
+                launcher_model_set_audio_device(m, name);
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -139,13 +140,13 @@ void soundtrack_rows(LauncherModel* m, const LauncherTheme* th) {
     ImGui::BeginDisabled(launcher_model_custom_content_busy(m));
     ImGui::SetNextItemWidth(-FLT_MIN);
     if (ImGui::BeginCombo("##managed_soundtrack", preview.c_str())) {
-        if (ImGui::Selectable(tr("Installed pack music"), current.empty()))
+        if (ImGuiCompat::Selectable(tr("Installed pack music"), current.empty()))
             music->select(music->user_data, "");
         for (int i = 0; i < count; ++i) {
             ZorvatLauncherCMusicChoice choice{};
             if (!launcher_model_music_choice_get(m, i, &choice)) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(choice.label, current == choice.id))
+            if (ImGuiCompat::Selectable(choice.label, current == choice.id))
                 music->select(music->user_data, choice.id);
             ImGui::PopID();
         }
@@ -209,12 +210,12 @@ void msu1_rows(LauncherModel* m, const LauncherTheme* th) {
             ImGui::PushID(i);
             ImGui::BeginDisabled(!usable);
             const char* label = pack.label ? pack.label : usable ? pack.id : "";
-            if (ImGui::Selectable(label, usable && !strcmp(pack.id, stored)))
+            if (ImGuiCompat::Selectable(label, usable && !strcmp(pack.id, stored)))
                 launcher_model_set_msu1_pack(m, pack.id);
             ImGui::EndDisabled();
             ImGui::PopID();
         }
-        if (ImGui::Selectable(tr("Custom..."), !stored[0])) {
+        if (ImGuiCompat::Selectable(tr("Custom..."), !stored[0])) {
             launcher_model_set_msu1_pack(m, "");
             pick_msu_file(m);
         }

@@ -154,18 +154,19 @@ void draw_shader_row(LauncherModel* m, const LauncherTheme* th) {
                                                     kFolderWidth - kClearWidth - gaps));
     if (ImGui::BeginCombo("##shader_preset", preview.c_str())) {
         refresh_shader_presets();
-        if (ImGui::Selectable(launcher_i18n_text("None"), !has_stored)) launcher_model_clear_shader_path(m);
+        if (ImGuiCompat::Selectable(launcher_i18n_text("None"), !has_stored))
+            launcher_model_clear_shader_path(m);
         for (size_t i = 0; i < g_shader_presets.size(); ++i) {
             const ShaderPresetEntry& preset = g_shader_presets[i];
             ImGui::PushID(int(i));
-            if (ImGui::Selectable(preset.label.c_str(), shader_path_matches(preset.path, stored)))
+            if (ImGuiCompat::Selectable(preset.label.c_str(), shader_path_matches(preset.path, stored)))
                 launcher_model_set_shader_path(m, shader_stored_path(m, preset.path).c_str());
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", preset.path.c_str());
             ImGui::PopID();
         }
         if (has_stored && !matched) {
             ImGui::BeginDisabled();
-            ImGui::Selectable(custom, true);
+            ImGuiCompat::Selectable(custom, true);
             ImGui::EndDisabled();
         }
         ImGui::EndCombo();

@@ -80,7 +80,7 @@ int choice_combo(const LauncherTheme* th, const char* label, const char* id, con
     ImGui::PopStyleVar();
     if (open) {
         for (int i = 0; i < count; ++i)
-            if (ImGui::Selectable(tr(choices[i].label), choices[i].value == current))
+            if (ImGuiCompat::Selectable(tr(choices[i].label), choices[i].value == current))
                 chosen = choices[i].value;
         ImGui::EndCombo();
     }
@@ -167,7 +167,8 @@ void renderer_row(LauncherModel* m, const LauncherTheme* th) {
             const char* item = launcher_model_renderer_label_at(m, i);
             if (!item || !item[0]) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(item, i == m->settings.renderer_index)) launcher_model_set_renderer(m, i);
+            if (ImGuiCompat::Selectable(item, i == m->settings.renderer_index))
+                launcher_model_set_renderer(m, i);
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -192,7 +193,7 @@ void internal_resolution_row(LauncherModel* m, const LauncherTheme* th) {
             const char* item = launcher_model_internal_resolution_label_at(m, i);
             if (!item || !item[0]) continue;
             ImGui::PushID(i);
-            if (ImGui::Selectable(item, i == current)) launcher_model_set_internal_resolution(m, i);
+            if (ImGuiCompat::Selectable(item, i == current)) launcher_model_set_internal_resolution(m, i);
             ImGui::PopID();
         }
         ImGui::EndCombo();
