@@ -38,6 +38,9 @@ void imgui_compat_new_frame();
 void imgui_compat_set_mouse_scale(float x, float y);
 // Forgets the queue and every held key and button.
 void imgui_compat_reset_input();
+// The same for a press that something outside ImGui's frames used up (a window of its own opened or closed
+// on it): the keys still held stay silent, repeats included, until they are released.
+void imgui_compat_spend_held_keys();
 
 // The 1.87 calls, over the queue. Buttons are ImGui's 0..4 (left, right, middle, X1, X2); keys are SDL
 // scancodes.
