@@ -150,6 +150,7 @@ void hook(LauncherDialogView& view) {
 // closed rather than left waiting.
 void hook_or_cancel(LauncherDialogView& view) {
     Script& s = *g_script;
+    if (view.frame == 0) s.wait = 0; // what a key step left to wait belonged to the dialog it closed
     const bool finished = s.next >= s.steps.size() && s.wait == 0;
     if (finished && view.frame == 0) {
         note(std::string("unasked, cancelled: ") + kind_name(view.request->kind) + " " + view.request->title);

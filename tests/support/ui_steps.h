@@ -1,7 +1,7 @@
 // Scripted steps over a UiHarness, for probes that show a page and drive it from the command line. Steps are
 // separated by ";":
 //   click:ITEM   type:ITEM=TEXT (replaces the field's text)   key:NAME (an SDL key name, "Return"; "Left
-//   Shift+Tab" holds the first key around the second)
+//   Shift+Tab" holds the first key around the second)   down:NAME, up:NAME (the press or the release alone)
 //   pad:BUTTON (an SDL game controller button name, "dpdown", "a": pressed for three frames on a virtual pad
 //   attached at the first pad step, then released for three)
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
