@@ -33,7 +33,10 @@ struct InputState {
     float scale_x = 1, scale_y = 1;
     float frame_time = 0;              // a fixed frame length, 0 for the back end's measure
     ImVector<ImGuiID> popups_at_start; // the popups open when the frame began
+    bool pressed[512] = {}; // by scancode: the last event taken in was a press
+    bool spent[512] = {};   // by scancode: held when its press was used up; its events wait for the release
 };
+static_assert(sizeof InputState::pressed == sizeof ImGuiIO::KeysDown, "one entry per key of ImGui's");
 
 InputState& input() {
     static InputState state;
@@ -131,8 +134,14 @@ void ImGuiCompat::AddMouseWheelEvent(float x, float y) {
 }
 
 void ImGuiCompat::AddKeyEvent(int scancode, bool down) {
-    if (scancode > 0 && scancode < IM_ARRAYSIZE(ImGuiIO::KeysDown))
-        input().queue.push_back({QueuedInput::Key, 0, 0, scancode, down});
+    if (scancode <= 0 || scancode >= IM_ARRAYSIZE(ImGuiIO::KeysDown)) return;
+    InputState& s = input();
+    s.pressed[scancode] = down;
+    if (s.spent[scancode]) {
+        if (!down) s.spent[scancode] = false;
+        return; // the system's repeats and the release of a press that something else used up
+    }
+    s.queue.push_back({QueuedInput::Key, 0, 0, scancode, down});
 }
 
 void ImGuiCompat::AddInputCharactersUTF8(const char* text) {
@@ -159,6 +168,13 @@ void imgui_compat_reset_input() {
         for (bool& down : io.KeysDown)
             down = false;
     }
+}
+
+void imgui_compat_spend_held_keys() {
+    imgui_compat_reset_input();
+    InputState& s = input();
+    for (size_t i = 0; i < sizeof s.pressed; ++i)
+        s.spent[i] = s.spent[i] || s.pressed[i];
 }
 
 // Takes events from the front of the queue until one would change a key or button a second time, or move

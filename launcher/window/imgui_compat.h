@@ -43,6 +43,9 @@ void imgui_compat_reset_input();
 // stays away because a loaded machine drew the frames slowly. For tests that drive the launcher's own
 // loop; 0, the default, keeps the back end's measured time.
 void imgui_compat_set_frame_time(float seconds);
+// The same for a press that something outside ImGui's frames used up (a window of its own opened or closed
+// on it): the keys still held stay silent, repeats included, until they are released.
+void imgui_compat_spend_held_keys();
 
 // The 1.87 calls, over the queue. Buttons are ImGui's 0..4 (left, right, middle, X1, X2); keys are SDL
 // scancodes.

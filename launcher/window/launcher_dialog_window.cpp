@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include "launcher/window/imgui_compat.h"
 #include "launcher/window/launcher_platform.h"
 
 namespace {
@@ -49,6 +50,9 @@ public:
     ~DialogWindow() { close(); }
 
     bool open() {
+        // The press that opened the dialog is used up: the caller's frames see it released, and its release
+        // (and the system's repeats while it is held) reach neither window.
+        imgui_compat_spend_held_keys();
         previous_imgui_ = ImGui::GetCurrentContext();
         previous_window_ = SDL_GL_GetCurrentWindow();
         previous_gl_ = SDL_GL_GetCurrentContext();
@@ -83,22 +87,29 @@ public:
         folder_ = request_.start.empty() || !fs::is_directory(request_.start, code)
                       ? fs::current_path().string()
                       : request_.start;
-        refresh();
         name_ = request_.name;
+        if (request_.kind == LauncherDialogKind::Message)
+            ring_at_ = 0; // on OK
+        else
+            refresh();
         for (int frame = 0;; ++frame) {
             bool ok = false, cancel = false;
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
-                ImGui_ImplSDL2_ProcessEvent(&event);
                 if (event.type == SDL_QUIT) cancel = true;
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                     event.window.windowID == SDL_GetWindowID(window_))
                     cancel = true;
+                // Keys and text through the launcher's queue, which lets every press and release be seen by
+                // one frame: 1.86's back end sets a key as its event comes, so a key pressed and released
+                // between two frames would be lost. The pointer counts over this window only.
+                if (!pointer_elsewhere(event)) imgui_compat_process_event(&event);
             }
             // The port's stop answers as a cancel; the launcher then ends too.
             if (launcher_platform_stop_requested()) cancel = true;
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
+            imgui_compat_new_frame();
             ImGui::NewFrame();
             draw(ok, cancel);
             ImGui::Render();
@@ -109,7 +120,8 @@ public:
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             if (g_frame_hook) {
-                LauncherDialogView view{&request_, folder_, entries_, name_, frame, false, false, window_};
+                LauncherDialogView view{&request_, folder_, entries_, name_, frame,
+                                        false,     false,   window_,  ring_};
                 g_frame_hook(view);
                 if (view.folder != folder_) {
                     folder_ = view.folder;
@@ -129,10 +141,44 @@ public:
     }
 
 private:
+    // A listing opens with the ring on the proposed file when it is there, else on the first entry, else on
+    // the name field, so that the keys act at once.
     void refresh() {
         entries_ =
             launcher_dialog_entries(folder_, request_.patterns, request_.kind == LauncherDialogKind::Folder);
         selected_ = -1;
+        ring_at_ = entries_.empty() ? kRingOnName : 0;
+        for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+            if (!name_.empty() && entries_[static_cast<size_t>(i)] == name_) ring_at_ = i;
+    }
+
+    bool pointer_elsewhere(const SDL_Event& event) const {
+        const Uint32 here = SDL_GetWindowID(window_);
+        switch (event.type) {
+        case SDL_MOUSEMOTION: return event.motion.windowID != here;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event.button.windowID != here;
+        case SDL_MOUSEWHEEL: return event.wheel.windowID != here;
+        default: return false;
+        }
+    }
+
+    // Gives the ring to the item just drawn when it is the one asked for.
+    void ring_here(int at) {
+        if (ring_at_ != at) return;
+        imgui_compat_focus_last_item();
+        // ImGui's own first choice for a window that just appeared (its first item, "Up") would take the
+        // ring on the next frame.
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        g.NavInitRequest = false;
+        g.NavInitResultId = 0;
+        ring_at_ = kRingNone;
+    }
+
+    // What holds the ring once the frame is drawn, for the frame hook.
+    void note_ring(ImGuiID id, const std::string& what) {
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (id && g.NavId == id && !g.NavDisableHighlight) ring_ = what;
     }
 
     // Enters a folder the name names; otherwise answers with the path the request asks for.
@@ -161,18 +207,22 @@ private:
     }
 
     void draw(bool& ok, bool& cancel) {
+        ring_.clear();
         const ImGuiViewport* viewport = ImGui::GetMainViewport();
         ImGui::SetNextWindowPos(viewport->Pos);
         ImGui::SetNextWindowSize(viewport->Size);
         ImGui::Begin("##dialog", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                          ImGuiWindowFlags_NoSavedSettings);
+        // One Escape closes the dialog, whatever holds the ring or the keyboard.
+        cancel |= ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
         if (request_.kind == LauncherDialogKind::Message) {
             ImGui::TextWrapped("%s", request_.message.c_str());
             ImGui::Spacing();
             ok |=
                 ImGui::Button("OK", ImVec2(96, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
-            cancel |= ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+            ring_here(0);
+            note_ring(ImGui::GetItemID(), "OK");
             ImGui::End();
             return;
         }
@@ -180,24 +230,34 @@ private:
             folder_ = parent_of(folder_);
             refresh();
         }
+        note_ring(ImGui::GetItemID(), "Up");
         ImGui::SameLine();
         ImGui::TextUnformatted(folder_.c_str());
         const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetTextLineHeightWithSpacing();
-        ImGui::BeginChild("##entries", ImVec2(0, -footer), true);
+        // Flat for the keys: the arrows go from entry to entry and out to the controls around the list,
+        // instead of stopping on the list as a whole.
+        ImGui::BeginChild("##entries", ImVec2(0, -footer), true, ImGuiWindowFlags_NavFlattened);
+        note_ring(ImGui::GetCurrentWindow()->ChildId, "list");
         std::string enter;
         for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
             const std::string& entry = entries_[static_cast<size_t>(i)];
-            if (ImGui::Selectable(entry.c_str(), selected_ == i, ImGuiSelectableFlags_AllowDoubleClick)) {
-                selected_ = i;
-                const bool folder = entry.back() == '/';
-                if (!folder || request_.kind == LauncherDialogKind::Folder)
-                    name_ = folder ? entry.substr(0, entry.size() - 1) : entry;
-                if (ImGui::IsMouseDoubleClicked(0)) {
-                    if (folder)
-                        enter = entry.substr(0, entry.size() - 1);
-                    else
-                        ok = true;
-                }
+            const bool pressed =
+                ImGui::Selectable(entry.c_str(), selected_ == i, ImGuiSelectableFlags_AllowDoubleClick);
+            const ImGuiID id = ImGui::GetItemID();
+            ring_here(i);
+            note_ring(id, entry);
+            if (!pressed) continue;
+            selected_ = i;
+            const bool folder = entry.back() == '/';
+            if (!folder || request_.kind == LauncherDialogKind::Folder)
+                name_ = folder ? entry.substr(0, entry.size() - 1) : entry;
+            // Return or Space on an entry does what a double click does.
+            const bool by_key = ImGui::GetCurrentContext()->NavActivateId == id;
+            if (by_key || ImGui::IsMouseDoubleClicked(0)) {
+                if (folder)
+                    enter = entry.substr(0, entry.size() - 1);
+                else
+                    ok = true;
             }
         }
         ImGui::EndChild();
@@ -211,12 +271,16 @@ private:
         snprintf(name, sizeof name, "%s", name_.c_str());
         ImGui::SetNextItemWidth(-210);
         if (ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue)) ok = true;
+        ring_here(kRingOnName);
+        note_ring(ImGui::GetItemID(), "name");
         name_ = name;
         ImGui::SameLine();
-        ok |= ImGui::Button(request_.kind == LauncherDialogKind::Save ? "Save" : "OK", ImVec2(96, 0));
+        const char* main = request_.kind == LauncherDialogKind::Save ? "Save" : "OK";
+        ok |= ImGui::Button(main, ImVec2(96, 0));
+        note_ring(ImGui::GetItemID(), main);
         ImGui::SameLine();
-        cancel |= ImGui::Button("Cancel", ImVec2(96, 0)) ||
-                  ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+        cancel |= ImGui::Button("Cancel", ImVec2(96, 0));
+        note_ring(ImGui::GetItemID(), "Cancel");
         ImGui::End();
     }
 
@@ -231,6 +295,8 @@ private:
             imgui_ = nullptr;
         }
         ImGui::SetCurrentContext(previous_imgui_);
+        // The same for the press that closed it: the caller's frames go on with no key held.
+        imgui_compat_spend_held_keys();
         if (gl_) {
             SDL_GL_DeleteContext(gl_);
             gl_ = nullptr;
@@ -258,6 +324,9 @@ private:
     std::string folder_, name_;
     std::vector<std::string> entries_;
     int selected_ = -1;
+    static constexpr int kRingNone = -2, kRingOnName = -1;
+    int ring_at_ = kRingNone; // the entry (or the name field) the ring goes to when next drawn
+    std::string ring_;        // what held the ring in the last frame drawn
 };
 
 } // namespace

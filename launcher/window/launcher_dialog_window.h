@@ -39,6 +39,9 @@ struct LauncherDialogView {
     int frame;
     bool ok, cancel;
     SDL_Window* window;
+    // What held the keyboard's ring in the frame: an entry as listed, "name" (the name field), "OK", "Save",
+    // "Cancel", "Up", "list" (the list as a whole) or "" (nothing shown).
+    std::string ring;
 };
 using LauncherDialogFrameHook = void (*)(LauncherDialogView& view);
 void launcher_dialog_set_frame_hook(LauncherDialogFrameHook hook);

@@ -48,9 +48,51 @@ std::string launcher_pattern_list(const char* const* patterns, int count) {
     return list;
 }
 
+namespace {
+
+// Whether the label ends in a bracketed list that names every pattern the list shows, as the consoles'
+// "NES ROM (.nes)" and "BIOS image (.bin .rom)" do.
+bool names_its_patterns(const std::string& label, const char* const* patterns, int count) {
+    const size_t open = label.rfind('(');
+    if (open == std::string::npos || label.back() != ')') return false;
+    std::vector<std::string> named;
+    std::string word;
+    for (char c : label.substr(open + 1)) {
+        if (c == ' ' || c == ',' || c == ')') {
+            if (!word.empty()) named.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    bool any_shown = false;
+    for (int i = 0; patterns && i < count; ++i) {
+        const char* p = patterns[i] ? patterns[i] : "";
+        if (!p[0] || any_pattern(p)) continue;
+        any_shown = true;
+        bool found = false;
+        for (const std::string& n : named)
+            found = found || !strcasecmp(n.c_str(), shown(p));
+        if (!found) return false;
+    }
+    return any_shown;
+}
+
+} // namespace
+
 std::string launcher_pattern_description(const char* const* patterns, int count, const char* label) {
     std::string list = launcher_pattern_list(patterns, count);
-    std::string text = label && label[0] ? std::string(label) + " (" + list + ")" : list;
+    std::string text;
+    if (!label || !label[0]) {
+        text = list;
+    } else if (names_its_patterns(label, patterns, count)) {
+        // Said once: the label already lists them. Only "any other file" is left to add.
+        const std::string any = " (other filenames also shown)";
+        text = label;
+        if (list.size() > any.size() && !list.compare(list.size() - any.size(), any.size(), any)) text += any;
+    } else {
+        text = std::string(label) + " (" + list + ")";
+    }
     if (text.size() > 767) text.resize(767);
     return text;
 }

@@ -2,7 +2,7 @@
 //     identifies FILE as the launcher does; ROW is "label | sha256 | sha1 | crc32 | accepted | note". Prints
 //     verdict=, headline=, sha256=, sha1=, crc32= and then the report.
 // launcher_probe port DESC [--config FILE] [--image PATH] [--save-file SOURCE:PATH] [--clipboard]
-//                          [--prepare PATH] [--ui STEPS]
+//                          [--prepare PATH] [--ui STEPS] [--dialog-keys STEPS]
 //     one launcher run in a window (driven by LNG_SCRIPT) for the port that DESC describes (a FakePort
 //     text file); prints result= and, after the commit, the model's and the settings' fields as key=value
 //     lines under the names the launcher's documents give them (Keys[0][5] is settings.key_bindings[0][5]),
@@ -11,7 +11,8 @@
 //     prints the home page's art as the last frame had it; --clipboard compares the clipboard with the
 //     report. --prepare starts the background preparation of PATH on the first frame. With a fake mod
 //     provider it prints the slots it was called on ("provider: a b c"); with a fake card service, the
-//     requests it was asked ("card: op|slot|...").
+//     requests it was asked ("card: op|slot|..."). --dialog-keys drives every dialog window the run opens
+//     (tests/support/dialog_keys.h), printing its "dialog: " lines and at the end dialog_keys=ok|failed.
 // launcher_probe save-import SRC TARGET [SIZE]
 //     imports the battery save SRC over the native save TARGET of SIZE bytes (0 or none: any size) and
 //     prints save_import_status=TEXT last.
@@ -31,6 +32,7 @@
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/run/launcher_run.h"
 #include "launcher/window/launcher_platform.h"
+#include "tests/support/dialog_keys.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/ui_steps.h"
 #include "util/file.h"
@@ -130,6 +132,7 @@ void print_list(const char* name, const int32_t (&list)[N]) {
 int port(int argc, char** argv) {
     std::string description_file = argv[2], config, image, browse;
     std::unique_ptr<test::UiLoopSteps> steps;
+    std::unique_ptr<test::DialogKeys> dialog_keys;
     for (int i = 3; i < argc; ++i) {
         if (!strcmp(argv[i], "--config") && i + 1 < argc)
             config = argv[++i];
@@ -143,6 +146,8 @@ int port(int argc, char** argv) {
             g_prepare_path = argv[++i];
         else if (!strcmp(argv[i], "--ui") && i + 1 < argc)
             steps = std::make_unique<test::UiLoopSteps>(argv[++i]);
+        else if (!strcmp(argv[i], "--dialog-keys") && i + 1 < argc)
+            dialog_keys = std::make_unique<test::DialogKeys>(argv[++i], true);
         else if (!strcmp(argv[i], "--save-file") && i + 1 < argc && strchr(argv[i + 1], ':')) {
             g_save_source = atoi(argv[++i]);
             g_save_file = strchr(argv[i], ':') + 1;
@@ -212,6 +217,7 @@ int port(int argc, char** argv) {
     print_list("HostShortcutPads", s.shortcut_pads);
     printf("WindowScale=%d\nAudioFreq=%d\nSkipLauncher=%d\nZapperMouse=%d\nZapperCrosshair=%d\n",
            s.window_scale, s.audio_rate, s.skip_launcher, s.zapper_mouse, s.zapper_crosshair);
+    if (dialog_keys) printf("dialog_keys=%s\n", dialog_keys->ok() ? "ok" : "failed");
     return steps && !steps->ok() ? 1 : 0;
 }
 

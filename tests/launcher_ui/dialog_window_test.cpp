@@ -14,6 +14,7 @@
 #include "launcher/pages/cards/card_picker.h"
 #include "launcher/window/launcher_dialog_window.h"
 #include "launcher/window/launcher_file_dialog.h"
+#include "tests/support/dialog_keys.h"
 #include "tests/support/files.h"
 #include "tests/support/test_data.h"
 #include "tests/support/ui_harness.h"
@@ -161,6 +162,97 @@ TEST(DialogWindow, CardImportOpensInTheCardsFolderAndExportProposesTheSavesName)
     launcher_dialog_set_frame_hook(nullptr);
     g_shot.clear();
     ImGui::DestroyContext(mine);
+}
+
+// The chooser by keys alone, over "games/", "a.nes" and "b.nes" (and "c.txt", which the filter hides): each
+// case's keys go through SDL's queue as quick taps, and the dialog answers what they chose, or nothing.
+TEST(DialogKeys, ArrowsReachEachEntryReturnActsAsADoubleClickAndOneEscapeCancels) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "games");
+    for (const char* name : {"a.nes", "b.nes", "c.txt", "games/d.nes"})
+        std::ofstream(dir / name) << "x";
+    const std::string top = dir.path().string(), games = (dir / "games").string();
+    const struct {
+        const char* name;
+        const char* proposed; // the name field's text when the dialog opens
+        std::string keys;
+        std::string answer; // empty: cancelled
+    } cases[] = {
+        {"the ring opens on the first entry; the arrows go one by one", "",
+         "filter:NES ROM (.nes);ring:games/;key:Down;ring:a.nes;key:Down;ring:b.nes;key:Up;ring:a.nes;key:Up;"
+         "ring:games/;key:Down;key:Down;key:Return",
+         top + "/b.nes"},
+        {"Return on a folder opens it with the ring on its first entry", "",
+         "key:Return;folder:" + games + ";ring:d.nes;key:Return", games + "/d.nes"},
+        {"Space does what Return does", "", "key:Down;key:Space", top + "/a.nes"},
+        {"the ring opens on the proposed file", "b.nes", "ring:b.nes;key:Return", top + "/b.nes"},
+        {"Tab reaches the name field, Up from there the last entry", "",
+         "key:Tab;ring:name;key:Up;ring:b.nes;key:Up;ring:a.nes;key:Return", top + "/a.nes"},
+        {"past the last entry the name field, then OK", "b.nes",
+         "key:Down;ring:name;key:Right;ring:OK;key:Return", top + "/b.nes"},
+        {"one Escape after an arrow", "", "key:Down;ring:a.nes;key:Escape", ""},
+        {"one Escape while typing", "", "key:Tab;type:zz;key:Escape", ""},
+        {"one Escape on the name field", "", "key:Tab;key:Up;key:Down;ring:name;key:Escape", ""},
+        {"Cancel by keys", "b.nes", "key:Down;key:Right;key:Right;ring:Cancel;key:Return", ""},
+    };
+    const char* patterns[] = {"*.nes"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::DialogKeys keys(c.keys);
+        char out[1024] = "unchanged";
+        const int result = launcher_try_pick_file_in("Select ROM", top.c_str(), c.proposed, patterns, 1,
+                                                     "NES ROM (.nes)", out, sizeof out);
+        EXPECT_TRUE(keys.ok()) << keys.log();
+        EXPECT_EQ(result, c.answer.empty() ? 0 : 1) << keys.log();
+        EXPECT_EQ(std::string(out), c.answer) << keys.log();
+    }
+}
+
+// A name typed in the name field and Return choose that file every time, whatever frame the keys fall in
+// and whatever the field held.
+TEST(DialogKeys, ATypedNameAndReturnAlwaysChooseThatFile) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "games");
+    for (const char* name : {"a.nes", "b.nes", "games/d.nes"})
+        std::ofstream(dir / name) << "x";
+    const std::string top = dir.path().string();
+    const char* names[] = {"a.nes", "b.nes", "games/d.nes"};
+    const char* patterns[] = {"*.nes"};
+    for (int round = 0; round < 24; ++round) {
+        const char* name = names[round % 3];
+        SCOPED_TRACE(std::to_string(round) + " " + name);
+        std::string script = "wait:" + std::to_string(round % 4) + ";key:Tab;ring:name;type:" + name + ";";
+        if (round % 2) script += "name:" + std::string(name) + ";"; // a look lets a frame pass, or none
+        script += "key:Return";
+        test::DialogKeys keys(script);
+        char out[1024] = "";
+        const int result = launcher_try_pick_file_in("Select ROM", top.c_str(), round % 3 ? "b.nes" : "",
+                                                     patterns, 1, "NES ROM", out, sizeof out);
+        EXPECT_TRUE(keys.ok()) << keys.log();
+        EXPECT_EQ(result, 1) << keys.log();
+        EXPECT_EQ(std::string(out), top + "/" + name) << keys.log();
+    }
+}
+
+// Pictures of the ring on a file and on the name field (kept in DIALOG_SHOTS when it names a folder).
+TEST(DialogKeys, TheRingIsDrawnOnAFileAndOnTheNameField) {
+    REQUIRE_DISPLAY();
+    test::TempDir dir;
+    for (const char* name : {"a.nes", "b.nes"})
+        std::ofstream(dir / name) << "x";
+    const char* keep = std::getenv("DIALOG_SHOTS");
+    const std::filesystem::path shots = keep && std::filesystem::is_directory(keep) ? keep : dir.path();
+    test::DialogKeys keys("key:Down;ring:b.nes;shot:" + (shots / "ring_on_file.png").string() +
+                          ";key:Tab;ring:name;shot:" + (shots / "ring_on_name.png").string() + ";key:Escape");
+    const char* patterns[] = {"*.nes"};
+    char out[1024];
+    EXPECT_EQ(launcher_try_pick_file_in("Select ROM", dir.path().c_str(), "", patterns, 1, "NES ROM (.nes)",
+                                        out, sizeof out),
+              0);
+    EXPECT_TRUE(keys.ok()) << keys.log();
+    EXPECT_GT(std::filesystem::file_size(shots / "ring_on_file.png"), 0u);
 }
 
 } // namespace

@@ -234,6 +234,17 @@ void UiHarness::key(SDL_Scancode scancode, SDL_Scancode held) {
     if (held != SDL_SCANCODE_UNKNOWN) event(held, false);
 }
 
+void UiHarness::key_event(SDL_Scancode scancode, bool down) {
+    batches_.emplace_back();
+    SDL_Event e{};
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    push(e);
+}
+
 void UiHarness::text(const char* utf8) {
     batches_.emplace_back();
     SDL_Event e{};

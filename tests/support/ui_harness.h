@@ -80,6 +80,8 @@ public:
     void press(float x, float y, bool down, int button = 1);
     // A key's press and release, with `held` (a modifier such as Left Shift) down around them.
     void key(SDL_Scancode scancode, SDL_Scancode held = SDL_SCANCODE_UNKNOWN);
+    // The key's press or release alone: a key held while something else takes the keyboard.
+    void key_event(SDL_Scancode scancode, bool down);
     void text(const char* utf8);
     void wheel(float dy);
 

@@ -104,6 +104,13 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
                 ui.key(code, held);
                 ui.frames(3, draw);
             }
+        } else if (verb == "down" || verb == "up") {
+            const SDL_Scancode code = SDL_GetScancodeFromName(arg.c_str());
+            ok = code != SDL_SCANCODE_UNKNOWN;
+            if (ok) {
+                ui.key_event(code, verb == "down");
+                ui.frames(3, draw);
+            }
         } else if (verb == "pad") {
             const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(arg.c_str());
             SDL_Joystick* pad = button == SDL_CONTROLLER_BUTTON_INVALID ? nullptr : step_pad();

@@ -2,7 +2,8 @@
 // separated by ";":
 //   click:ITEM   type:ITEM=TEXT (replaces the field's text)   key:NAME (an SDL key name, "Return"; "Left
 //   Shift+Tab" holds the first key around the second: down for one frame, up on the next, three frames in
-//   all, each 1/60 s on ImGui's clock however long it took)
+//   all, each 1/60 s on ImGui's clock however long it took)   down:NAME, up:NAME (the press or the release
+//   alone)
 //   pad:BUTTON (an SDL game controller button name, "dpdown", "a": pressed for three frames on a virtual pad
 //   attached at the first pad step, then released for three)
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
