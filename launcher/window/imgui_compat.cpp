@@ -33,8 +33,8 @@ struct InputState {
     float scale_x = 1, scale_y = 1;
     float frame_time = 0;              // a fixed frame length, 0 for the back end's measure
     ImVector<ImGuiID> popups_at_start; // the popups open when the frame began
-    bool pressed[512] = {}; // by scancode: the last event taken in was a press
-    bool spent[512] = {};   // by scancode: held when its press was used up; its events wait for the release
+    bool pressed[512] = {};            // by scancode: the last event taken in was a press
+    bool spent[512] = {}; // by scancode: held when its press was used up; its events wait for the release
 };
 static_assert(sizeof InputState::pressed == sizeof ImGuiIO::KeysDown, "one entry per key of ImGui's");
 
