@@ -479,7 +479,8 @@ TEST_F(ReplayRun, DamagedArchivesAndCheckpointsAreRefused) {
     };
     const Case cases[] = {
         {.at = 36, .message = "--load-state bad.state: truncated save state\n"},
-        {.at = 32, .message = "--load-state bad.state: save state sections do not match this machine\n"},
+        {.at = 32,
+         .message = "--load-state bad.state: save state holds a section unknown to this build: 'cPU '\n"},
     };
     for (const Case& test_case : cases) {
         test::Bytes bad(state.begin(), state.end());
