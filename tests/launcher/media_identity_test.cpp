@@ -173,6 +173,35 @@ TEST(MediaIdentity, VerdictsAgainstOneExpectedDigest) {
     EXPECT_STREQ(model->rom_file_name, "(none)");
 }
 
+// The port is asked about an image that verified; a refusal with a reason makes it the wrong image, with
+// that reason on the page, and one without a reason an image that could not be read again.
+TEST(MediaIdentity, APortThatRefusesAVerifiedImageSaysWhy) {
+    test::TempDir dir;
+    const fs::path good = dir / "good.nes";
+    test::write_bytes(good, ines(40960, 9));
+    const std::string sha = digests_of(good).sha256;
+    const struct {
+        const char* port;
+        int verdict;
+        const char* headline;
+        const char* report;
+    } cases[] = {
+        {"image_accepted = 1", 1, "ROM verified", ""},
+        {"image_accepted = 0\nimage_refusal = Its header describes another cartridge.", 3, "Wrong ROM",
+         "Its header describes another cartridge."},
+        {"image_accepted = 0", 6, "ROM unreadable", "The selected file could not be read again."},
+    };
+    for (const auto& c : cases) {
+        test::FakePort port("system = nes\nexpected_sha256 = " + sha + "\n" + c.port);
+        Model model(port);
+        launcher_model_set_rom(model.get(), good.c_str());
+        EXPECT_EQ(model->rom_verdict, c.verdict) << c.port;
+        EXPECT_EQ(headline(model.get()), c.headline) << c.port;
+        EXPECT_STREQ(model->rom_report, c.report) << c.port;
+        EXPECT_EQ(launcher_model_can_launch(model.get()), c.verdict == 1) << c.port;
+    }
+}
+
 TEST(MediaIdentity, KnownDumpsAndTheirEdges) {
     test::TempDir dir;
     const fs::path image = dir / "image.nes";
