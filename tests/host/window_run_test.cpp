@@ -624,6 +624,29 @@ TEST_F(WindowLauncher, TheLaunchersVerdictOnAHeaderIsTheRuns) {
     }
 }
 
+// A launcher opened and closed with no choice leaves "rom.cfg" byte for byte, as it leaves "config.ini",
+// even where it names an image that this build passes over (left by neszorvat-interp before it kept a file
+// of its own, which it still reads until then); Play, or a choice, writes it.
+TEST_F(WindowLauncher, ALookAtTheLauncherLeavesTheRememberedImageAsItIs) {
+    if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build takes any image";
+    fs::create_directory(folder / "bin/programs");
+    fs::copy_file(test::program_path("lantern"), folder / "bin/programs/lantern.nes");
+    fs::copy_file(test::program_path("lantern"), folder / "lantern.nes");
+    fs::copy_file(test::program_path("battery_counter"), folder / "battery_counter.nes");
+    const fs::path here = fs::canonical(folder.path());
+    const std::string stale = (here / "battery_counter.nes").string() + "\r\n# left by neszorvat-interp\n";
+    test::write_text(folder / "bin/rom.cfg", stale);
+    for (const char* arguments : {"--hidden", "lantern.nes --hidden"})
+        for (const char* script : {"wait:5;quit", "wait:3;key:Tab;key:Escape;wait:3;quit"}) {
+            const test::ProcessResult shown = launch(arguments, script);
+            EXPECT_EQ(shown.exit_code, 0) << arguments << " " << script << "\n" << shown.err;
+            EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"), stale) << arguments << " " << script;
+        }
+    const test::ProcessResult played = launch("--exit-after 60 --hidden", "wait:3;key:Return;wait:30");
+    EXPECT_THAT(played.out, HasSubstr(" frames=60 "));
+    EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"), (here / "bin/programs/lantern.nes").string() + "\n");
+}
+
 TEST_F(WindowLauncher, AnotherImageIsRefusedAtPlayAndNotRemembered) {
     if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build takes any image";
     test::Bytes image = test::read_bytes(test::program_path("lantern"));

@@ -292,6 +292,7 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
         lm_copy(m->media_notice, kTooLong);
         return;
     }
+    m->rom_chosen = 1;
     if (!m->host_prepares_image) {
         m->rom_pending = 0;
         lm_adopt_rom(m, path);
