@@ -379,7 +379,8 @@ void lm_persist_cart_rom(LauncherModel* m) {
     if (!m || m->host_owns_setup_files || m->setup_wizard_enabled || m->disc_count >= 2 ||
         lm_disc_system(m) || !opens(m->rom_path))
         return;
-    if (!m->rom_chosen && m->launch_state != 3) return;
+    const bool played = m->launch_state == 3 || m->exit_request == 1; // Play, a match or a resume
+    if (!m->rom_chosen && !played) return;
     if (!lm_cart_rom_rememberable(m)) return;
     std::error_code error;
     std::string full = std::filesystem::absolute(m->rom_path, error).lexically_normal().string();
