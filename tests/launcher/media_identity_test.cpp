@@ -55,6 +55,18 @@ Digests digests_of(const fs::path& file) {
     return d;
 }
 
+// An iNES image written into a folder, and the digest that a game expects of it.
+struct WrittenImage {
+    fs::path path;
+    std::string sha256;
+};
+
+WrittenImage write_image(const test::TempDir& dir, const char* name, size_t body, uint8_t seed) {
+    const fs::path path = dir / name;
+    test::write_bytes(path, ines(body, seed));
+    return {path, digests_of(path).sha256};
+}
+
 std::string headline(const LauncherModel* m) {
     char text[256];
     launcher_model_rom_headline(m, text, sizeof text);
@@ -177,9 +189,7 @@ TEST(MediaIdentity, VerdictsAgainstOneExpectedDigest) {
 // that reason on the page, and one without a reason an image that could not be read again.
 TEST(MediaIdentity, APortThatRefusesAVerifiedImageSaysWhy) {
     test::TempDir dir;
-    const fs::path good = dir / "good.nes";
-    test::write_bytes(good, ines(40960, 9));
-    const std::string sha = digests_of(good).sha256;
+    const auto [good, sha] = write_image(dir, "good.nes", 40960, 9);
     const struct {
         const char* port;
         int verdict;
@@ -493,9 +503,7 @@ TEST(MediaSidecars, TheFirstLineIsReadWithoutItsLineEnd) {
 
 TEST(MediaGate, EachRuleRefusesOnce) {
     test::TempDir dir;
-    const fs::path image = dir / "game.nes";
-    test::write_bytes(image, ines(2048, 7));
-    const std::string sha = digests_of(image).sha256;
+    const auto [image, sha] = write_image(dir, "game.nes", 2048, 7);
     struct Case {
         const char* rule;
         std::string description;
