@@ -7,20 +7,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/base/cyc_stop_signals.h"
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/game/cyc_fds.h"
+#include "host/game/cyc_game_image.h"
 #include "host/game/cyc_host_extras.h"
 #include "host/input/cyc_input.h"
 #include "host/settings/cyc_settings.h"
+#include "host/window/cyc_sdl.h"
 #include "host/window/cyc_shader.h"
 #include "host/window/cyc_ui.h"
 #include "launcher/run/launcher_run.h"
 #include "native/game_cyc.h"
 #include "ui/cyc_ui_slots.h"
 #include "util/file.h"
+#include "util/ips_patch.h"
 #include "util/text.h"
 
 namespace {
@@ -161,6 +166,19 @@ int stop_requested() {
     return cyc_host_stop_signal() != 0;
 }
 
+// The run's own check of an image that the launcher found verified by its digest: the same contents under
+// another header pass that digest and would be refused only once Play had started the run.
+int check_verified_image(const char* path, char* reason, int capacity) {
+    if (!path) return 1;
+    const std::optional<std::vector<uint8_t>> bytes = file_read_all(path, kPatchedImageLimit);
+    if (!bytes) return 0;
+    const char* advice =
+        cyc_image_fit_advice(cyc_image_file_fit(*bytes, cyc_sdl_region(), cyc_compiled_image()));
+    if (!advice) return 1;
+    if (reason && capacity > 0) std::snprintf(reason, static_cast<size_t>(capacity), "%s", advice);
+    return 0;
+}
+
 // The launcher's BIOS check takes no user pointer, so it reaches the one bridge.
 int verify_with_lookup(const char* bios_path, ZorvatLauncherCBiosStatus* status) {
     return cyc_ui_bios_verify(&s_bridge.bios_lookup, bios_path, nullptr, status);
@@ -190,6 +208,7 @@ void describe_game(LauncherBridge& bridge, const char* settings_path, uint8_t di
     if (cyc_native_image_sha256 && text_parse_hex(cyc_native_image_sha256, sizeof bridge.sha, bridge.sha)) {
         bridge.gi.sha256_digests = &bridge.sha;
         bridge.gi.sha256_count = 1;
+        bridge.gi.image_adopt_callback = check_verified_image;
     }
     bridge.gi.mod_provider = cyc_diagnostics_provider(mods);
     bridge.gi.defaults = &bridge.defaults;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hardware/cyc_machine.h"
+
 // A window option of the command line; `value` is empty for one that takes none.
 void cyc_sdl_option(const char* option, const char* value);
 
@@ -33,6 +35,10 @@ bool cyc_sdl_error_box(const char* title, const char* text);
 bool cyc_sdl_boxes_allowed();
 
 void cyc_sdl_image_path(const char* path);
+// The region the console will be powered on in (--region). The remembered image and the launcher check an
+// image for it before the run reads one, so that they offer only an image that the run then plays.
+void cyc_sdl_set_region(CycRegion region);
+CycRegion cyc_sdl_region();
 // The image's content CRC, which names its quick slot beside the image's name.
 void cyc_sdl_image_crc(uint32_t crc);
 void cyc_sdl_present_out(const char* path, int32_t every);

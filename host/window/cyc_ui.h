@@ -96,6 +96,7 @@ const char* cyc_ui_remembered_rom_name();
 bool cyc_ui_remembered_rom_path(const char* settings_path, char* path, size_t size);
 // The image to open on when none is named: the first line of this build's file, true when it is not empty.
 // A build that runs any image takes the first line of "rom.cfg" where its own file has none. One that plays
-// only its own cartridge passes over an image whose contents are not that cartridge's, and then takes the
-// cartridge where the build left it beside the program.
+// only its own cartridge passes over an image that the run would refuse (other contents, or the same under
+// another header), and then takes the cartridge where the build left it beside the program, or where the
+// install put it in an installed copy's data folder.
 bool cyc_ui_cached_rom(const char* settings_path, char* buffer, size_t capacity);

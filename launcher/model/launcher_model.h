@@ -664,6 +664,9 @@ struct LauncherModel {
     char rom_dump_label[128];
     char rom_report[1024];
     char media_notice[640]; // the one line about the media that several pages show
+    // An image was chosen after the one the launcher opened on: the cartridge sidecar is written only for a
+    // choice or a launch, so that a look at the launcher leaves it as another program may have left it.
+    uint8_t rom_chosen;
     // An image the host prepares first waits here (the preparation job).
     uint8_t rom_pending; // when `host_prepares_image`
     char rom_pending_path[1024];

@@ -620,8 +620,9 @@ struct ZorvatLauncherCFixedController {
     X(const void*, cover_buttons) \
     X(int32_t, shortcut_keys_fixed) \
     X(int32_t, screenshot_hotkey_offered) \
-    /* Told a verified image when it is chosen (answering 0 when it cannot read it again), else null. */ \
-    X(int (*)(const char* path), image_adopt_callback) \
+    /* Told a verified image when it is chosen, else null (with no reason buffer). Answers 0 to refuse it, */ \
+    /* with why in `reason` (capacity bytes), or nothing there when it could not read the image again. */ \
+    X(int (*)(const char* path, char* reason, int capacity), image_adopt_callback) \
     X(int32_t, capture_switch) \
     X(int32_t, display_refresh_rate) /* in Hz */ \
     X(int32_t, tpak_offered) \

@@ -85,10 +85,50 @@ TEST_F(ImageCheck, HeaderMayDifferOnlyInKindAndInAFittingTiming) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(check(row.image.bytes(), {"game", build.prg_hash, row.compiled}, row.region),
-                  row.accepted ? "" : kMetadataError);
+        const CompiledImage compiled = {"game", build.prg_hash, row.compiled};
+        EXPECT_EQ(check(row.image.bytes(), compiled, row.region), row.accepted ? "" : kMetadataError);
         EXPECT_EQ(accepted, row.accepted);
+        // What the launcher asks of the file before it calls it verified, with nothing loaded.
+        EXPECT_EQ(cyc_image_file_fit(row.image.bytes(), row.region, compiled),
+                  row.accepted ? ImageFit::kPlays : ImageFit::kOtherCartridge);
     }
+}
+
+// The launcher's question has the run's answers, each with the words of the run's message box.
+TEST_F(ImageCheck, TheFileAsTheLauncherAsksAboutIt) {
+    test::Bytes changed = original;
+    changed[test::kInesHeaderSize + 32767] ^= 1;
+    const test::Bytes other = InesImage{.mapper = 3}.with_code({0xEA});
+    s_alternate_prg_hash = prg_hash(other);
+    const struct {
+        const char* what;
+        test::Bytes bytes;
+        CompiledImage compiled;
+        ImageFit fit;
+        const char* advice;
+    } cases[] = {
+        {"the very image", original, build, ImageFit::kPlays, nullptr},
+        {"nothing translated", changed, {nullptr, 0, 0}, ImageFit::kPlays, nullptr},
+        {"another program", changed, build, ImageFit::kOtherProgram,
+         "This build plays only its own cartridge."},
+        {"one the game accepts", other, build, ImageFit::kInterpreted, nullptr},
+        {"another header", InesImage{}.bytes(), build, ImageFit::kOtherCartridge,
+         "The ROM cartridge metadata differs from this build."},
+        {"not an image", test::Bytes(original.begin(), original.begin() + 15), build, ImageFit::kUnreadable,
+         "Cannot read the selected ROM"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const ImageFit fit = cyc_image_file_fit(row.bytes, kRegionNtsc, row.compiled);
+        EXPECT_EQ(fit, row.fit);
+        if (row.advice) {
+            ASSERT_NE(cyc_image_fit_advice(fit), nullptr);
+            EXPECT_THAT(cyc_image_fit_advice(fit), StartsWith(row.advice));
+        } else {
+            EXPECT_EQ(cyc_image_fit_advice(fit), nullptr);
+        }
+    }
+    EXPECT_TRUE(cyc_run_native) << "asking changes nothing of the run";
 }
 
 TEST_F(ImageCheck, ChangedProgramByteIsRefusedUnlessNothingWasTranslated) {

@@ -339,6 +339,44 @@ TEST_F(WindowRun, AnInstalledCopyWritesOnlyIntoTheUsersFolders) {
     EXPECT_EQ(listing(prefix), before);
 }
 
+// An installed copy carries its own cartridge in its data folder: with no image named and none remembered,
+// the launcher opens on it, verified, and Return plays it; the user's folders remember it, and nothing under
+// the prefix changes.
+TEST_F(WindowRun, AnInstalledCopyPlaysItsOwnCartridge) {
+    if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build carries no cartridge";
+    const fs::path prefix = folder / "prefix", home = folder / "home";
+    const test::ProcessResult install = test::run_process(
+        {CMAKE_FOR_TESTS, "--install", test::build_path("").string(), "--prefix", prefix.string()});
+    ASSERT_EQ(install.exit_code, 0) << install.err;
+    const fs::path cartridge = prefix / "share/neszorvat/programs/lantern.nes";
+    ASSERT_EQ(test::read_bytes(cartridge), test::read_bytes(test::program_path("lantern")));
+    const std::vector<std::string> before = listing(prefix);
+    const std::vector<std::string> environment = {
+        "HOME=" + home.string(), "XDG_CONFIG_HOME",           "XDG_DATA_HOME",
+        "XDG_STATE_HOME",        "NESZORVAT_DIAGNOSTICS_DIR", "NESZORVAT_REPLAY_DIR",
+        "NESZORVAT_NO_LAUNCHER", "SDL_AUDIODRIVER=dummy"};
+    const auto launcher = [&](const std::vector<std::string>& arguments, const std::string& script) {
+        std::vector<std::string> command = {(prefix / "bin/neszorvat").string(), "--hidden"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> with_script = environment;
+        with_script.push_back("LNG_SCRIPT=" + script);
+        return test::run_process(command, {folder.path(), with_script});
+    };
+
+    // What the launcher shows when it is handed the cartridge, and when it finds it itself.
+    const test::ProcessResult named = launcher({cartridge.string()}, "wait:5;shot:named.png;quit");
+    EXPECT_EQ(named.exit_code, 0) << named.err;
+    fs::remove_all(home);
+    const test::ProcessResult played =
+        launcher({"--exit-after", "60"}, "wait:5;shot:found.png;key:Return;wait:30");
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_THAT(played.out, HasSubstr(" frames=60 "));
+    EXPECT_TRUE(test::read_png(folder / "found.png").pixels == test::read_png(folder / "named.png").pixels)
+        << "the launcher did not open on the installed cartridge";
+    EXPECT_EQ(test::read_text(home / ".config/NESZorvat/rom.cfg"), fs::canonical(cartridge).string() + "\n");
+    EXPECT_EQ(listing(prefix), before);
+}
+
 // The window_game probe works the quick slot and the window through the record the menus keep.
 class WindowGame : public WindowRun {
 protected:
@@ -520,6 +558,93 @@ TEST_F(WindowLauncher, ARememberedImageThisBuildRefusesIsPassedOver) {
         EXPECT_EQ(played.exit_code, 0) << skip << "\n" << played.err;
         EXPECT_THAT(played.out, HasSubstr(" frames=60 ")) << skip;
     }
+}
+
+// The launcher makes the run's own check of the header before it calls an image verified. The forms of the
+// cartridge that the run plays are verified, Play plays them and they are remembered; the same contents
+// under a header that the run refuses are refused on the page (Play does nothing) and passed over when
+// remembered, for the build's own cartridge beside the program, which Return then plays.
+TEST_F(WindowLauncher, TheLaunchersVerdictOnAHeaderIsTheRuns) {
+    if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build takes any image";
+    fs::create_directory(folder / "bin/programs");
+    fs::copy_file(test::program_path("lantern"), folder / "bin/programs/lantern.nes");
+    const fs::path here = fs::canonical(folder.path());
+    const std::string own = (here / "bin/programs/lantern.nes").string() + "\n";
+    const test::Bytes built = test::read_bytes(test::program_path("lantern"));
+    ASSERT_EQ(built.at(7) & 0x0C, 0) << "the cartridge is built with an iNES header";
+    constexpr uint8_t kNes2 = 0x08;
+    const struct {
+        const char* what;
+        std::function<void(test::Bytes&)> change; // of the header
+        const char* region;
+        bool plays;
+    } cases[] = {
+        {"iNES, as built", [](test::Bytes&) {}, "ntsc", true},
+        {"iNES, run as PAL", [](test::Bytes&) {}, "pal", true},
+        {"NES 2.0, NTSC", [](test::Bytes& b) { b[7] |= kNes2; }, "ntsc", true},
+        {"NES 2.0, multi-region", [](test::Bytes& b) { b[7] |= kNes2, b[12] = 2; }, "ntsc", true},
+        {"other mirroring", [](test::Bytes& b) { b[6] ^= 0x01; }, "ntsc", false},
+        {"a battery", [](test::Bytes& b) { b[6] |= 0x02; }, "ntsc", false},
+        {"four screens", [](test::Bytes& b) { b[6] |= 0x08; }, "ntsc", false},
+        {"another board", [](test::Bytes& b) { b[6] |= 0x10; }, "ntsc", false},
+        {"NES 2.0, PAL", [](test::Bytes& b) { b[7] |= kNes2, b[12] = 1; }, "ntsc", false},
+        {"NES 2.0, NTSC, run as PAL", [](test::Bytes& b) { b[7] |= kNes2; }, "pal", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Bytes image = built;
+        c.change(image);
+        test::write_bytes(folder / "variant.nes", image);
+        const std::string region = std::string(" --region ") + c.region;
+        fs::remove(folder / "bin/rom.cfg");
+
+        // Named on the command line, Play plays it or the page has refused it.
+        const test::ProcessResult named =
+            launch("variant.nes --exit-after 60 --hidden" + region, "wait:3;play");
+        EXPECT_EQ(named.exit_code, 0) << named.err;
+        EXPECT_EQ(named.out.find(" frames=60 ") != std::string::npos, c.plays) << named.err;
+        EXPECT_EQ(named.err.find("[dbg] Play refused by the normal launch gate\n") != std::string::npos,
+                  !c.plays)
+            << named.err;
+        EXPECT_EQ(fs::exists(folder / "bin/rom.cfg"), c.plays);
+
+        // Without the launcher the run agrees.
+        const test::ProcessResult alone =
+            launch("variant.nes --exit-after 60 --hidden" + region, "", {"NESZORVAT_NO_LAUNCHER=1"});
+        EXPECT_EQ(alone.exit_code, c.plays ? 0 : 2) << alone.err;
+
+        // Remembered, it is opened on and played, or passed over for the cartridge beside the program.
+        const std::string remembered = (here / "variant.nes").string() + "\n";
+        test::write_text(folder / "bin/rom.cfg", remembered);
+        const test::ProcessResult again =
+            launch("--exit-after 60 --hidden" + region, "wait:3;key:Return;wait:30");
+        EXPECT_EQ(again.exit_code, 0) << again.err;
+        EXPECT_THAT(again.out, HasSubstr(" frames=60 "));
+        EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"), c.plays ? remembered : own);
+    }
+}
+
+// A launcher opened and closed with no choice leaves "rom.cfg" byte for byte, as it leaves "config.ini",
+// even where it names an image that this build passes over (left by neszorvat-interp before it kept a file
+// of its own, which it still reads until then); Play, or a choice, writes it.
+TEST_F(WindowLauncher, ALookAtTheLauncherLeavesTheRememberedImageAsItIs) {
+    if (!NESZORVAT_TRANSLATES_LANTERN) GTEST_SKIP() << "an interpreter build takes any image";
+    fs::create_directory(folder / "bin/programs");
+    fs::copy_file(test::program_path("lantern"), folder / "bin/programs/lantern.nes");
+    fs::copy_file(test::program_path("lantern"), folder / "lantern.nes");
+    fs::copy_file(test::program_path("battery_counter"), folder / "battery_counter.nes");
+    const fs::path here = fs::canonical(folder.path());
+    const std::string stale = (here / "battery_counter.nes").string() + "\r\n# left by neszorvat-interp\n";
+    test::write_text(folder / "bin/rom.cfg", stale);
+    for (const char* arguments : {"--hidden", "lantern.nes --hidden"})
+        for (const char* script : {"wait:5;quit", "wait:3;key:Tab;key:Escape;wait:3;quit"}) {
+            const test::ProcessResult shown = launch(arguments, script);
+            EXPECT_EQ(shown.exit_code, 0) << arguments << " " << script << "\n" << shown.err;
+            EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"), stale) << arguments << " " << script;
+        }
+    const test::ProcessResult played = launch("--exit-after 60 --hidden", "wait:3;key:Return;wait:30");
+    EXPECT_THAT(played.out, HasSubstr(" frames=60 "));
+    EXPECT_EQ(test::read_text(folder / "bin/rom.cfg"), (here / "bin/programs/lantern.nes").string() + "\n");
 }
 
 TEST_F(WindowLauncher, AnotherImageIsRefusedAtPlayAndNotRemembered) {

@@ -55,6 +55,18 @@ Digests digests_of(const fs::path& file) {
     return d;
 }
 
+// An iNES image written into a folder, and the digest that a game expects of it.
+struct WrittenImage {
+    fs::path path;
+    std::string sha256;
+};
+
+WrittenImage write_image(const test::TempDir& dir, const char* name, size_t body, uint8_t seed) {
+    const fs::path path = dir / name;
+    test::write_bytes(path, ines(body, seed));
+    return {path, digests_of(path).sha256};
+}
+
 std::string headline(const LauncherModel* m) {
     char text[256];
     launcher_model_rom_headline(m, text, sizeof text);
@@ -171,6 +183,33 @@ TEST(MediaIdentity, VerdictsAgainstOneExpectedDigest) {
     launcher_model_set_rom(model.get(), nullptr);
     EXPECT_EQ(headline(model.get()), "No ROM loaded");
     EXPECT_STREQ(model->rom_file_name, "(none)");
+}
+
+// The port is asked about an image that verified; a refusal with a reason makes it the wrong image, with
+// that reason on the page, and one without a reason an image that could not be read again.
+TEST(MediaIdentity, APortThatRefusesAVerifiedImageSaysWhy) {
+    test::TempDir dir;
+    const auto [good, sha] = write_image(dir, "good.nes", 40960, 9);
+    const struct {
+        const char* port;
+        int verdict;
+        const char* headline;
+        const char* report;
+    } cases[] = {
+        {"image_accepted = 1", 1, "ROM verified", ""},
+        {"image_accepted = 0\nimage_refusal = Its header describes another cartridge.", 3, "Wrong ROM",
+         "Its header describes another cartridge."},
+        {"image_accepted = 0", 6, "ROM unreadable", "The selected file could not be read again."},
+    };
+    for (const auto& c : cases) {
+        test::FakePort port("system = nes\nexpected_sha256 = " + sha + "\n" + c.port);
+        Model model(port);
+        launcher_model_set_rom(model.get(), good.c_str());
+        EXPECT_EQ(model->rom_verdict, c.verdict) << c.port;
+        EXPECT_EQ(headline(model.get()), c.headline) << c.port;
+        EXPECT_STREQ(model->rom_report, c.report) << c.port;
+        EXPECT_EQ(launcher_model_can_launch(model.get()), c.verdict == 1) << c.port;
+    }
 }
 
 TEST(MediaIdentity, KnownDumpsAndTheirEdges) {
@@ -464,9 +503,7 @@ TEST(MediaSidecars, TheFirstLineIsReadWithoutItsLineEnd) {
 
 TEST(MediaGate, EachRuleRefusesOnce) {
     test::TempDir dir;
-    const fs::path image = dir / "game.nes";
-    test::write_bytes(image, ines(2048, 7));
-    const std::string sha = digests_of(image).sha256;
+    const auto [image, sha] = write_image(dir, "game.nes", 2048, 7);
     struct Case {
         const char* rule;
         std::string description;

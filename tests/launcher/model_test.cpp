@@ -556,13 +556,22 @@ TEST(LauncherModelLaunch, RomCfgRemembersAReadableImage) {
     ZorvatLauncherCGameInfo game = nes_game();
     game.rom_cfg_path = sidecar.c_str();
     std::string image = (folder / "game.nes").string();
-    {
+    // Opened on the image and closed, the launcher chose nothing and leaves the sidecar alone; played, it
+    // remembers the image.
+    for (const bool played : {false, true}) {
         LauncherModel* m = new LauncherModel;
         launcher_model_init(m, nullptr, &game, image.c_str());
+        if (played) {
+            launcher_model_launch_request(m);
+            launcher_model_launch_due(m);
+            ASSERT_TRUE(launcher_model_launch_due(m));
+            launcher_model_launch_finish(m, true);
+        }
         auto settings = std::make_unique<ZorvatLauncherCSettings>();
         launcher_model_commit(m, settings.get());
         launcher_model_release(m);
         delete m;
+        EXPECT_EQ(std::filesystem::exists(sidecar), played);
     }
     EXPECT_EQ(test::read_text(sidecar), image + "\n");
     Model next(&game); // no content path: the sidecar names the image

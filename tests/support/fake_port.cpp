@@ -64,9 +64,11 @@ int identify_unknown(void* user, const uint8_t*, size_t size, char* name, int ca
     return !port.unknown_name.empty();
 }
 
-int image_accepted(const char* path) {
+int image_accepted(const char* path, char* reason, int capacity) {
     if (!g_port) return 0;
     g_port->log.add("image_accepted", text_or_null(path));
+    if (path && !g_port->accept_answer && reason && capacity > 0)
+        snprintf(reason, static_cast<size_t>(capacity), "%s", g_port->refusal_reason.c_str());
     return path ? g_port->accept_answer : 0;
 }
 
@@ -598,6 +600,7 @@ const std::map<std::string, Setter>& keys() {
              p.accept_answer = number(v);
              p.game.image_adopt_callback = image_accepted;
          }},
+        {"image_refusal", [](FakePort& p, const std::string& v) { p.refusal_reason = v; }},
         {"load_image",
          [](FakePort& p, const std::string& v) {
              p.load_error = v.rfind("fail:", 0) == 0 ? v.substr(5) : "";

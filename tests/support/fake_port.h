@@ -9,7 +9,8 @@
 //   known_dump = label | sha256 | sha1 | crc32 | accepted | note   (empty columns: not given)
 //   identity_note = TEXT, identify_unknown = TEXT (the fake names every unknown image so)
 //   box_art = PATH (the game's box-art picture)
-//   image_accepted = 0|1 (the fake's answer), load_image = 1 | fail:TEXT, store_setup = 1
+//   image_accepted = 0|1 (the fake's answer), image_refusal = TEXT (the reason it gives with 0)
+//   load_image = 1 | fail:TEXT, store_setup = 1
 //   rom_patch_offered = 1, rom_patch_cache_dir = DIR, rom_patch_expected_sha1 = HEX, rom_patch_note = TEXT
 //   quick_mods_offered = 1 (the Quick Mods card and "Show in Quick Mods")
 //   msu1_available = 1, msu1_patch_path = FILE
@@ -127,7 +128,8 @@ public:
     // What the switched-on fakes answer.
     std::string unknown_name;
     int accept_answer = 1;
-    std::string load_error; // empty: the fake loader reads the file
+    std::string refusal_reason; // empty: it could not read the image again
+    std::string load_error;     // empty: the fake loader reads the file
     int loads_outstanding = 0;
     std::string prepare_output = "same";
     std::vector<float> prepare_steps = {0.25f, 0.5f, 1.0f};

@@ -6,15 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "hardware/hw_mapper/mapper_numbers.h"
 #include "host/diagnostics/cyc_diagnostics.h"
 #include "host/diagnostics/cyc_path_report.h"
-#include "host/game/cyc_host_extras.h"
 #include "host/window/cyc_sdl.h"
 #include "native/cyc_run.h"
 #include "util/crc32.h"
 #include "util/file.h"
-#include "util/fnv1a.h"
 #include "util/ips_patch.h"
 #include "util/text.h"
 
@@ -31,14 +28,12 @@ struct Refusal {
 Refusal image_error(const char* path, const char* reason) {
     return {
         text_format("cannot load selected ROM (invalid or unsupported cartridge)\n  %s: %s\n", path, reason),
-        "Cannot read the selected ROM, or its cartridge format is unsupported. "
-        "Select the original ROM again in the launcher."};
+        cyc_image_fit_advice(ImageFit::kUnreadable)};
 }
 
 Refusal metadata_error() {
     return {"Cartridge metadata differs from the compiled program; regenerate native code\n",
-            "The ROM cartridge metadata differs from this build. "
-            "Select the matching original ROM in the launcher."};
+            cyc_image_fit_advice(ImageFit::kOtherCartridge)};
 }
 
 // Nothing the player selects makes this build run another game, so the message says what does.
@@ -46,38 +41,7 @@ Refusal prg_error(uint32_t prg_hash, const CompiledImage& compiled) {
     return {text_format("this build plays only its own cartridge (program %08X, this image %08X); "
                         "neszorvat-interp runs other images\n",
                         compiled.prg_hash, prg_hash),
-            "This build plays only its own cartridge. neszorvat-interp runs other images."};
-}
-
-// The same cartridge circulates under several headers, which differ only in these two.
-struct HeaderVariant {
-    uint8_t nes2;
-    HwCartTiming timing;
-};
-
-uint32_t description_hash(const HwCartHeader& header, HeaderVariant variant) {
-    const uint32_t fields[] = {
-        header.prg_rom_size, header.chr_rom_size,   header.prg_ram_size, header.prg_nvram_size,
-        header.chr_ram_size, header.chr_nvram_size, header.mapper,       header.submapper,
-        variant.nes2,        header.four_screen,    header.vertical,     header.battery,
-        header.trainer,      variant.timing,        header.console_type,
-    };
-    uint32_t hash = kFnv1a32Basis;
-    for (const uint32_t field : fields)
-        hash = fnv1a32_word(field, hash);
-    return hash;
-}
-
-bool description_matches(const HwCartHeader& header, CycRegion region, uint32_t expected_hash) {
-    const HwCartTiming timing = region == kRegionPal ? kTimingPal : kTimingNtsc;
-    if (header.nes2 && header.timing != timing && header.timing != kTimingMultiRegion) return false;
-
-    const HeaderVariant variants[] = {{0, kTimingNtsc}, {1, timing}, {1, kTimingMultiRegion}};
-    return std::ranges::any_of(variants, [&](HeaderVariant variant) {
-        // On this board the kind of header decides how the mirroring is wired.
-        if (header.mapper == kMapperCamerica && variant.nes2 != header.nes2) return false;
-        return description_hash(header, variant) == expected_hash;
-    });
+            cyc_image_fit_advice(ImageFit::kOtherProgram)};
 }
 
 void fall_back_to_interpreter(uint32_t prg_hash, const CompiledImage& compiled) {
@@ -95,16 +59,15 @@ void fall_back_to_interpreter(uint32_t prg_hash, const CompiledImage& compiled) 
 
 std::optional<Refusal> check_against_build(const HwCartHeader& header, CycRegion region,
                                            const CompiledImage& compiled) {
-    if (!compiled.program_name) return std::nullopt;
-
     const uint32_t prg_hash = cyc_prg_hash();
-    if (prg_hash != compiled.prg_hash && cyc_game_image_accepted(prg_hash)) {
-        fall_back_to_interpreter(prg_hash, compiled);
-        return std::nullopt;
+    switch (cyc_image_fit(header, prg_hash, region, compiled)) {
+    case ImageFit::kPlays: return std::nullopt;
+    case ImageFit::kInterpreted: fall_back_to_interpreter(prg_hash, compiled); return std::nullopt;
+    case ImageFit::kOtherProgram: return prg_error(prg_hash, compiled);
+    case ImageFit::kUnreadable:
+    case ImageFit::kOtherCartridge: break;
     }
-    if (prg_hash != compiled.prg_hash) return prg_error(prg_hash, compiled);
-    if (!description_matches(header, region, compiled.cart_hash)) return metadata_error();
-    return std::nullopt;
+    return metadata_error();
 }
 
 std::optional<Refusal> load_image(const char* path, CartridgeImage& image) {
@@ -129,10 +92,6 @@ uint32_t CartridgeImage::content_crc() const {
         bytes.size() >= kHeaderSize && std::equal(bytes.begin(), bytes.begin() + 4, "NES\x1A");
     const size_t skip = headed ? kHeaderSize : 0;
     return crc32_compute(bytes.data() + skip, bytes.size() - skip);
-}
-
-uint32_t cyc_cart_description_hash(const HwCartHeader& header) {
-    return description_hash(header, {0, kTimingNtsc});
 }
 
 std::optional<CartridgeImage> load_checked_image(const RunOptions& run, const CompiledImage& compiled) {

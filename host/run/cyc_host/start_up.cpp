@@ -34,6 +34,7 @@ bool open_headless_mod_catalog(const char* root) {
 CycPrelaunchResult prepare_window(RunOptions& run) {
     for (const WindowOption& option : run.window_options)
         cyc_sdl_option(option.name, option.value);
+    cyc_sdl_set_region(run.machine.region);
     int16_t disk_setting;
     const char* bios_path;
     return cyc_sdl_prelaunch(&run.image_path, run.disk_bios, &disk_setting, &bios_path);

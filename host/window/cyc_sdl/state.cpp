@@ -133,6 +133,14 @@ void cyc_sdl_image_path(const char* path) {
     copy_text(w->image, sizeof w->image, path);
 }
 
+void cyc_sdl_set_region(CycRegion region) {
+    s_window.region = region;
+}
+
+CycRegion cyc_sdl_region() {
+    return s_window.region;
+}
+
 void cyc_sdl_present_out(const char* path, int32_t every) {
     CycWindow* const w = &s_window;
     w->present_out = path;

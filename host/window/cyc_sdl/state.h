@@ -72,9 +72,10 @@ struct CycWindow {
 
     int32_t vpad_index = -1; // of the attached virtual joystick
 
-    // What start-up found: the image's CRC-32, which names the quick slot, the image the launcher
-    // remembers, and the mods folder.
+    // What start-up found: the image's CRC-32, which names the quick slot, the region it powers the
+    // console on in, the image the launcher remembers, and the mods folder.
     uint32_t image_crc;
+    CycRegion region;
     char remembered_image[kCycRememberedImageSize];
     char mods_root_path[kCycModsRootSize];
 

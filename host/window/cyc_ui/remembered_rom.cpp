@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/game/cyc_game_image.h"
 #include "host/settings/cyc_settings.h"
+#include "host/window/cyc_sdl.h"
 #include "host/window/cyc_ui.h"
 #include "native/game_cyc.h"
 #include "util/file.h"
@@ -60,9 +62,10 @@ bool line_of(const char* settings_path, const char* name, char* buffer, size_t c
     return first_line(path, buffer, capacity);
 }
 
-// Whether the file is an image that this build refuses, by the digest the launcher verifies it with: that
-// of what follows the iNES header. A file that cannot be read is left to the run, which says why; a build
-// that names no digest refuses nothing here.
+// Whether the file is an image that this build refuses: by the digest the launcher verifies it with, that
+// of what follows the iNES header, and then by the run's own check of the header, which another header on
+// the same contents fails. A file that cannot be read is left to the run, which says why; a build that
+// names no digest refuses nothing here.
 bool refused_image(const char* path) {
     uint8_t expected[kSha256Size];
     if (!cyc_native_image_sha256 || !text_parse_hex(cyc_native_image_sha256, sizeof expected, expected))
@@ -72,13 +75,15 @@ bool refused_image(const char* path) {
     if (bytes->size() <= kInesHeaderSize || std::memcmp(bytes->data(), "NES\x1A", 4) != 0) return true;
     uint8_t digest[kSha256Size];
     zmod_sha256_compute(bytes->data() + kInesHeaderSize, bytes->size() - kInesHeaderSize, digest);
-    return std::memcmp(digest, expected, sizeof digest) != 0;
+    if (std::memcmp(digest, expected, sizeof digest) != 0) return true;
+    return cyc_image_file_fit(*bytes, cyc_sdl_region(), cyc_compiled_image()) != ImageFit::kPlays;
 }
 
-// The cartridge where the build left it beside the program, when it is there and is the one translated.
+// The cartridge where the build left it beside the program, or where the install put it in the data folder,
+// when it is there and is the one translated.
 bool own_cartridge(char* buffer, size_t capacity) {
     if (!cyc_native_image_file || !*cyc_native_image_file) return false;
-    const std::string path = (executable_folder() / cyc_native_image_file).lexically_normal().string();
+    const std::string path = (program_data_folder() / cyc_native_image_file).lexically_normal().string();
     if (path.size() >= capacity || file_kind(path) != FileKind::kRegular || refused_image(path.c_str()))
         return false;
     std::snprintf(buffer, capacity, "%s", path.c_str());

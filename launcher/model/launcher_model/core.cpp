@@ -352,6 +352,7 @@ void launcher_model_init(LauncherModel* m, const ZorvatLauncherCSettings* settin
     choose_players(m, g);
     clamp_choices(m);
     choose_image(m, g, content_path);
+    m->rom_chosen = 0; // what it opens on is no choice of the player's
 
     launcher_model_password_reload(m);
     lm_init_memcards(m);

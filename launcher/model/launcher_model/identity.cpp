@@ -292,6 +292,7 @@ void launcher_model_set_rom(LauncherModel* m, const char* path) {
         lm_copy(m->media_notice, kTooLong);
         return;
     }
+    m->rom_chosen = 1;
     if (!m->host_prepares_image) {
         m->rom_pending = 0;
         lm_adopt_rom(m, path);
@@ -337,13 +338,17 @@ void lm_adopt_rom(LauncherModel* m, const char* path) {
 
     if (m->image_accepted_cb) {
         if (m->rom_selected && m->rom_verdict == kRomVerified) {
-            if (!m->image_accepted_cb(m->rom_path)) {
-                m->rom_verdict = kRomUnreadable;
-                lm_copy(m->rom_report, "The selected file could not be read again.");
-                m->image_accepted_cb(nullptr);
+            char reason[sizeof m->rom_report] = "";
+            if (!m->image_accepted_cb(m->rom_path, reason, sizeof reason)) {
+                reason[sizeof reason - 1] = 0;
+                // A reason means the port read the image and will not start it: the right contents in a
+                // file that is otherwise wrong for it (another header, say), so the page says why.
+                m->rom_verdict = reason[0] ? kRomWrong : kRomUnreadable;
+                lm_copy(m->rom_report, reason[0] ? reason : "The selected file could not be read again.");
+                m->image_accepted_cb(nullptr, nullptr, 0);
             }
         } else {
-            m->image_accepted_cb(nullptr);
+            m->image_accepted_cb(nullptr, nullptr, 0);
         }
     }
     m->msu1_offered = m->msu1_available && !lm_empty(m->msu1_patch_path) && m->rom_selected &&

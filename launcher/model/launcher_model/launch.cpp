@@ -373,11 +373,14 @@ bool lm_cart_rom_rememberable(const LauncherModel* m) {
 }
 
 // The cartridge is remembered by its absolute path, made lexically: a link in the path stays a link, as
-// the player chose it.
+// the player chose it. A run that launched nothing and chose nothing leaves the file alone: what the
+// launcher opened on came from it, or from the port, and another program may share it.
 void lm_persist_cart_rom(LauncherModel* m) {
     if (!m || m->host_owns_setup_files || m->setup_wizard_enabled || m->disc_count >= 2 ||
         lm_disc_system(m) || !opens(m->rom_path))
         return;
+    const bool played = m->launch_state == 3 || m->exit_request == 1; // Play, a match or a resume
+    if (!m->rom_chosen && !played) return;
     if (!lm_cart_rom_rememberable(m)) return;
     std::error_code error;
     std::string full = std::filesystem::absolute(m->rom_path, error).lexically_normal().string();
