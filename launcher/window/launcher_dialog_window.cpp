@@ -306,6 +306,9 @@ private:
             window_ = nullptr;
         }
         if (previous_window_ && previous_gl_) SDL_GL_MakeCurrent(previous_window_, previous_gl_);
+        // The keyboard goes back to the window the dialog was opened over: without a window manager to hand
+        // it on, the focus of a destroyed window goes nowhere and the next keys would be lost.
+        if (previous_window_) SDL_SetWindowInputFocus(previous_window_);
         if (started_video_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             started_video_ = false;

@@ -65,13 +65,15 @@ TEST(ChooserWindow, TheKeyThatOpensOrClosesTheChooserIsUsedUpAndEscapeThenReturn
         p.width = 1280, p.height = 720;
         p.args = {"--image", good, "--dialog-keys", "filter:NES ROM (.nes);" + c.dialog};
         p.steps = "wait:3;key:Up;key:Up;key:Up;key:Up;nav:Browse For ROM;" + c.open + ";" + c.after +
-                  "wait:3;nav:Browse For ROM;expect:ROM verified;key:Escape;nav;key:Return;wait:10";
+                  "wait:3;focus;nav:Browse For ROM;expect:ROM verified;key:Escape;nav;key:Return;wait:10";
         test::ProcessResult r = test::run_port_probe(dir.path(), p);
         EXPECT_NE(r.out.find("dialog: open open "), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("dialog: open open ", r.out.find("dialog: open open ") + 1), std::string::npos)
             << r.out; // opened once
         EXPECT_NE(r.out.find("\ndialog_keys=ok\n"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("ui: nav:Browse For ROM ok\nui: expect:ROM verified ok"), std::string::npos)
+        // The keyboard is the launcher's again: the system's keys, not only those the test queues, reach it.
+        EXPECT_NE(r.out.find("ui: focus ok\nui: nav:Browse For ROM ok\nui: expect:ROM verified ok"),
+                  std::string::npos)
             << r.out;
         EXPECT_EQ(last_nav(r.out), "none") << r.out;
         // The launch ends the window while the steps still wait for frames.

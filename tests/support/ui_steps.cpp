@@ -128,6 +128,11 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
                 ok = shown == "item \"" + arg + "\"";
                 shown = ok ? "ok" : "elsewhere: " + shown;
             }
+        } else if (verb == "focus") {
+            // Whether the keyboard reaches the harness's window, after a frame has taken the system's events.
+            ui.frames(1, draw);
+            ok = ui.window() && SDL_GetKeyboardFocus() == ui.window();
+            shown = ok ? "ok" : SDL_GetKeyboardFocus() ? "elsewhere" : "nowhere";
         } else if (verb == "dump") {
             FILE* file = fopen(arg.c_str(), "wb");
             const std::string dumped = ui.dump();

@@ -7,6 +7,8 @@
 //   pad:BUTTON (an SDL game controller button name, "dpdown", "a": pressed for three frames on a virtual pad
 //   attached at the first pad step, then released for three)
 //   hover:ITEM   wait:N (frames)   expect:TEXT (drawn in the last frame)   rect:ITEM   shot:FILE (PNG)
+//   focus (after one more frame, whether the keyboard reaches the harness's window: "ok", "elsewhere" or
+//   "nowhere")
 //   slow:MS (from here on every frame waits MS milliseconds of wall time first, as on a loaded machine)
 //   dump:FILE (the last frame's texts in draw order, UiHarness::dump)
 //   window:NAME (the rectangle of the last child window drawn of that name)
