@@ -14,6 +14,7 @@
 #include "launcher/pages/launcher_pick.h"
 #include "launcher/window/launcher_dialog_window.h"
 #include "launcher/window/launcher_theme.h"
+#include "tests/support/dialog_keys.h"
 #include "tests/support/fake_file_dialogs.h"
 #include "tests/support/ui_harness.h"
 #include "tests/support/ui_steps.h"
@@ -23,19 +24,9 @@ namespace {
 std::string s_dialog_answer;
 bool s_dialog_cancel = false;
 
-const char* kind_name(LauncherDialogKind kind) {
-    switch (kind) {
-    case LauncherDialogKind::Open: return "open";
-    case LauncherDialogKind::Save: return "save";
-    case LauncherDialogKind::Folder: return "folder";
-    case LauncherDialogKind::Message: return "message";
-    }
-    return "?";
-}
-
 void answer_dialog(LauncherDialogView& view) {
     if (view.frame == 0) {
-        printf("dialog: kind=%s title=%s filter=%s\n", kind_name(view.request->kind),
+        printf("dialog: kind=%s title=%s filter=%s\n", test::dialog_kind_name(view.request->kind),
                view.request->title.c_str(),
                view.request->kind == LauncherDialogKind::Message ? view.request->message.c_str()
                                                                  : view.request->filter.c_str());

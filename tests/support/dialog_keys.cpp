@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launcher/window/launcher_dialog_window.h"
+#include "tests/support/ui_harness.h"
 
 namespace test {
 
@@ -33,23 +34,8 @@ void note(const std::string& line) {
     }
 }
 
-const char* kind_name(LauncherDialogKind kind) {
-    switch (kind) {
-    case LauncherDialogKind::Open: return "open";
-    case LauncherDialogKind::Save: return "save";
-    case LauncherDialogKind::Folder: return "folder";
-    case LauncherDialogKind::Message: return "message";
-    }
-    return "?";
-}
-
 void push_key(SDL_Window* window, SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(window);
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_Event e = key_event_for(window, code, down);
     SDL_PushEvent(&e);
 }
 
@@ -88,7 +74,7 @@ std::string judged(const std::string& seen, const std::string& wanted, bool* ok)
 void hook(LauncherDialogView& view) {
     Script& s = *g_script;
     if (view.frame == 0) {
-        note(std::string("open ") + kind_name(view.request->kind) + " " + view.request->title + " | " +
+        note(std::string("open ") + dialog_kind_name(view.request->kind) + " " + view.request->title + " | " +
              (view.request->kind == LauncherDialogKind::Message ? view.request->message
                                                                 : view.request->filter));
         s.wait = 1; // the ring the window placed is drawn from the next frame on
@@ -153,7 +139,8 @@ void hook_or_cancel(LauncherDialogView& view) {
     if (view.frame == 0) s.wait = 0; // what a key step left to wait belonged to the dialog it closed
     const bool finished = s.next >= s.steps.size() && s.wait == 0;
     if (finished && view.frame == 0) {
-        note(std::string("unasked, cancelled: ") + kind_name(view.request->kind) + " " + view.request->title);
+        note(std::string("unasked, cancelled: ") + dialog_kind_name(view.request->kind) + " " +
+             view.request->title);
         s.ok = false;
         view.cancel = true;
         return;
@@ -181,6 +168,16 @@ std::vector<std::string> split(const std::string& script) {
 }
 
 } // namespace
+
+const char* dialog_kind_name(LauncherDialogKind kind) {
+    switch (kind) {
+    case LauncherDialogKind::Open: return "open";
+    case LauncherDialogKind::Save: return "save";
+    case LauncherDialogKind::Folder: return "folder";
+    case LauncherDialogKind::Message: return "message";
+    }
+    return "?";
+}
 
 DialogKeys::DialogKeys(std::string script, bool echo) {
     g_script = new Script;

@@ -14,7 +14,12 @@
 
 #include <string>
 
+#include "launcher/window/launcher_dialog_window.h"
+
 namespace test {
+
+// "open", "save", "folder" or "message", as the "dialog: " lines name a dialog's kind.
+const char* dialog_kind_name(LauncherDialogKind kind);
 
 class DialogKeys {
 public:

@@ -217,32 +217,27 @@ void UiHarness::press(float x, float y, bool down, int button) {
     push(button_event(window_, x, y, button, down));
 }
 
+SDL_Event key_event_for(SDL_Window* window, SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    return e;
+}
+
 void UiHarness::key(SDL_Scancode scancode, SDL_Scancode held) {
     batches_.emplace_back();
-    auto event = [&](SDL_Scancode code, bool down) {
-        SDL_Event e{};
-        e.key.windowID = SDL_GetWindowID(window_);
-        e.key.keysym.scancode = code;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        push(e);
-    };
-    if (held != SDL_SCANCODE_UNKNOWN) event(held, true);
-    event(scancode, true);
-    event(scancode, false);
-    if (held != SDL_SCANCODE_UNKNOWN) event(held, false);
+    if (held != SDL_SCANCODE_UNKNOWN) push(key_event_for(window_, held, true));
+    push(key_event_for(window_, scancode, true));
+    push(key_event_for(window_, scancode, false));
+    if (held != SDL_SCANCODE_UNKNOWN) push(key_event_for(window_, held, false));
 }
 
 void UiHarness::key_event(SDL_Scancode scancode, bool down) {
     batches_.emplace_back();
-    SDL_Event e{};
-    e.key.windowID = SDL_GetWindowID(window_);
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    push(e);
+    push(key_event_for(window_, scancode, down));
 }
 
 void UiHarness::text(const char* utf8) {

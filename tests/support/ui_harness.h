@@ -43,6 +43,9 @@ struct UiCapture {
     bool operator==(const UiCapture& other) const = default;
 };
 
+// A key's press or release as the system would queue it for `window`.
+SDL_Event key_event_for(SDL_Window* window, SDL_Scancode code, bool down);
+
 // The window drawn in the last frame whose name holds `part` (a child: "/dash_l_" in "Main/dash_l_1A2B3C4D"),
 // the first of ImGui's list (a parent before its children) when several do, or with `last` the last one (the
 // newest of windows of one name under different parents); null when none does.
