@@ -2,6 +2,7 @@
 #include "util/file.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,7 +248,16 @@ FileDescriptor file_overwrite_in(const FileDescriptor& folder, const fs::path& n
 fs::path executable_folder() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return error ? "." : executable.parent_path();
+    if (!error) return executable.parent_path();
+    // Without /proc (a chroot, a small container) the kernel still hands the program the path it was started
+    // by, relative to the folder it was started in; the working folder would put an installed copy's files
+    // wherever its user stands.
+    const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (started && *started) {
+        const fs::path found = fs::weakly_canonical(fs::absolute(started, error), error);
+        if (!error) return found.parent_path();
+    }
+    return ".";
 }
 
 fs::path user_folder(UserFolder kind) {

@@ -61,6 +61,21 @@ TEST(File, ReadsAndRefusesWithoutProc) {
     EXPECT_EQ(run.answer, "");
 }
 
+// The program's folder is found without /proc too, where the settings and saves of a copy that is not
+// installed belong, and never taken for the working folder.
+TEST(File, TheProgramsFolderIsFoundWithoutProc) {
+    const fs::path with_proc = executable_folder();
+    ASSERT_TRUE(with_proc.is_absolute()) << with_proc;
+    const test::TempDir elsewhere;
+    const test::WithoutProc run = test::run_without_proc([&] {
+        std::error_code ignored;
+        fs::current_path(elsewhere.path(), ignored);
+        return executable_folder().string();
+    });
+    if (!run.allowed) GTEST_SKIP() << "no /proc can be hidden from a child here: " << run.answer;
+    EXPECT_EQ(run.answer, with_proc.string());
+}
+
 TEST(File, ClosingAStreamReportsLostWrites) {
     if (!test::device_nodes_allowed()) GTEST_SKIP() << "a full device needs root";
     const test::TempDir folder;
