@@ -119,14 +119,20 @@ std::string temporary_digits(const ZorvatAtomicFile& file, unsigned attempt) {
     return text_format("%08x", unsigned(mix >> 32));
 }
 
+// Locks the file through a descriptor of its own, which the writer keeps as long as it writes. False when
+// another holds the lock already.
+bool take_lock(const FileDescriptor& file, FileDescriptor& lock) {
+    lock = FileDescriptor(fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
+    return !lock || flock(lock.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
 // Names the file with its lock held at once after. A writer that cleans up and came in that moment found the
 // file unlocked and took it for a killed writer's: it holds the lock or has removed the name, and the next
 // name is tried (errno EEXIST).
 FileDescriptor create_named(const fs::path& path, FileDescriptor& lock) {
     FileDescriptor created = file_create_new(path);
     if (!created) return created;
-    lock = FileDescriptor(fcntl(created.get(), F_DUPFD_CLOEXEC, 0));
-    const bool taken = lock && flock(lock.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool taken = !take_lock(created, lock);
     struct stat status;
     if (taken || (fstat(created.get(), &status) == 0 && status.st_nlink == 0)) {
         lock = {};
@@ -146,8 +152,7 @@ FileDescriptor create_locked(const fs::path& path, FileDescriptor& lock) {
     if (!created && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
         return create_named(path, lock);
     if (!created) return created;
-    lock = FileDescriptor(fcntl(created.get(), F_DUPFD_CLOEXEC, 0));
-    if (lock) flock(lock.get(), LOCK_EX | LOCK_NB);
+    take_lock(created, lock); // nobody else can reach a file without a name
     const std::string self = text_format("/proc/self/fd/%d", created.get());
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return created;
     lock = {};

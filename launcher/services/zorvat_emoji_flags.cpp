@@ -34,12 +34,8 @@ int zorvat_emoji_flags_load(const char* path, std::string* why) {
     if (why) why->clear();
     if (!path) return 0;
     int width, height;
-    std::string refused;
-    uint8_t* pixels = launcher_picture_decode(path, "[Emoji]", 0, &width, &height, why ? &refused : nullptr);
-    if (!pixels) {
-        if (why) *why = refused;
-        return 0;
-    }
+    uint8_t* pixels = launcher_picture_decode(path, "[Emoji]", 0, &width, &height, why);
+    if (!pixels) return 0;
     if (width < 26 || height < 26 || width % 26 || height % 26) {
         launcher_picture_free(pixels);
         if (why)

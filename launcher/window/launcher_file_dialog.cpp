@@ -2,6 +2,7 @@
 // the chosen file's extension.
 #include "launcher/window/launcher_file_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "launcher/window/launcher_dialog_window.h"
 
 namespace {
+
+constexpr const char* kOtherFilesShown = " (other filenames also shown)";
 
 bool any_pattern(const char* p) {
     return !strcmp(p, "*") || !strcmp(p, "*.*");
@@ -44,7 +47,7 @@ std::string launcher_pattern_list(const char* const* patterns, int count) {
     }
     if (list.size() > 511) list.resize(511);
     if (list.empty()) return "Any file";
-    if (any) list += " (other filenames also shown)";
+    if (any) list += kOtherFilesShown;
     return list;
 }
 
@@ -87,9 +90,9 @@ std::string launcher_pattern_description(const char* const* patterns, int count,
         text = list;
     } else if (names_its_patterns(label, patterns, count)) {
         // Said once: the label already lists them. Only "any other file" is left to add.
-        const std::string any = " (other filenames also shown)";
         text = label;
-        if (list.size() > any.size() && !list.compare(list.size() - any.size(), any.size(), any)) text += any;
+        if (std::any_of(patterns, patterns + count, [](const char* p) { return p && any_pattern(p); }))
+            text += kOtherFilesShown;
     } else {
         text = std::string(label) + " (" + list + ")";
     }

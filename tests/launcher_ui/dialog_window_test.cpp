@@ -2,9 +2,6 @@
 // hook.
 #include <gtest/gtest.h>
 
-#include <SDL_opengl.h>
-#include <stb_image_write.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,10 +30,9 @@ std::string g_shot;
 void shoot(LauncherDialogView& view) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(view.window, &width, &height);
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    stbi_flip_vertically_on_write(1);
-    stbi_write_png(g_shot.c_str(), width, height, 4, pixels.data(), width * 4);
+    test::UiCapture capture;
+    test::UiHarness::read_back(&capture, width, height);
+    test::UiHarness::write_png(capture, g_shot);
 }
 
 // Enters "games", chooses "c.nes" there; takes a picture of the first frame.

@@ -1,8 +1,6 @@
 #include "tests/support/dialog_keys.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
-#include <stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "launcher/window/launcher_dialog_window.h"
 #include "tests/support/ui_harness.h"
+#include "tests/support/ui_steps.h"
 
 namespace test {
 
@@ -39,28 +38,12 @@ void push_key(SDL_Window* window, SDL_Scancode code, bool down) {
     SDL_PushEvent(&e);
 }
 
-// "Down", or "Left Shift+Tab" with the first key held around the second.
-bool key_of(const std::string& name, SDL_Scancode* key, SDL_Scancode* held) {
-    *held = SDL_SCANCODE_UNKNOWN;
-    *key = SDL_GetScancodeFromName(name.c_str());
-    const size_t plus = name.find('+');
-    if (*key == SDL_SCANCODE_UNKNOWN && plus != std::string::npos) {
-        *held = SDL_GetScancodeFromName(name.substr(0, plus).c_str());
-        *key = SDL_GetScancodeFromName(name.substr(plus + 1).c_str());
-        if (*held == SDL_SCANCODE_UNKNOWN) *key = SDL_SCANCODE_UNKNOWN;
-    }
-    return *key != SDL_SCANCODE_UNKNOWN;
-}
-
 bool shoot(SDL_Window* window, const std::string& file) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    stbi_flip_vertically_on_write(1);
-    const bool written = stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
-    stbi_flip_vertically_on_write(0);
-    return written;
+    UiCapture capture;
+    UiHarness::read_back(&capture, width, height);
+    return UiHarness::write_png(capture, file);
 }
 
 // "ok" when `seen` is `wanted` (or nothing is wanted: then `seen` itself), else "elsewhere: " and `seen`.
@@ -92,7 +75,7 @@ void hook(LauncherDialogView& view) {
         std::string shown = "ok";
         SDL_Scancode code = SDL_SCANCODE_UNKNOWN, held = SDL_SCANCODE_UNKNOWN;
         if (verb == "key" || verb == "down" || verb == "up") {
-            ok = key_of(arg, &code, &held);
+            ok = key_of_name(arg, &code, &held);
             if (ok) {
                 if (held != SDL_SCANCODE_UNKNOWN) push_key(view.window, held, true);
                 if (verb != "up") push_key(view.window, code, true);
@@ -155,18 +138,6 @@ void hook_or_cancel(LauncherDialogView& view) {
     if (s.next < s.steps.size()) s.frames_after = 0;
 }
 
-std::vector<std::string> split(const std::string& script) {
-    std::vector<std::string> steps;
-    size_t start = 0;
-    while (start <= script.size()) {
-        size_t end = script.find(';', start);
-        if (end == std::string::npos) end = script.size();
-        if (end > start) steps.push_back(script.substr(start, end - start));
-        start = end + 1;
-    }
-    return steps;
-}
-
 } // namespace
 
 const char* dialog_kind_name(LauncherDialogKind kind) {
@@ -181,7 +152,7 @@ const char* dialog_kind_name(LauncherDialogKind kind) {
 
 DialogKeys::DialogKeys(std::string script, bool echo) {
     g_script = new Script;
-    g_script->steps = split(script);
+    g_script->steps = split_steps(script);
     g_script->echo = echo;
     launcher_dialog_set_frame_hook(hook_or_cancel);
 }

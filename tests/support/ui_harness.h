@@ -105,6 +105,8 @@ public:
     std::string dump() const;
     ImVec2 drawable_size() const;
     static bool write_png(const UiCapture& capture, const std::filesystem::path& path);
+    // The current GL context's back buffer as drawn, `width` by `height`.
+    static void read_back(UiCapture* capture, int width, int height);
 
     // For a frame loop that someone else runs (UiMode::Attached): `frame` calls `run_outer`, which lets the
     // loop draw one frame; the loop calls `begin_texts` after its new frame and `end_frame` after it
@@ -123,7 +125,6 @@ private:
     void begin_frame();
     void push(SDL_Event event);
     void finish_texts();
-    void read_back(UiCapture* capture, int width, int height);
     void deliver();
     void render(UiCapture* capture);
     void run_frame(const std::function<void()>& draw, UiCapture* capture);

@@ -11,9 +11,7 @@
 
 namespace test {
 
-namespace {
-
-std::vector<std::string> steps_of(const std::string& script) {
+std::vector<std::string> split_steps(const std::string& script) {
     std::vector<std::string> steps;
     size_t start = 0;
     for (size_t end; (end = script.find(';', start)) != std::string::npos; start = end + 1)
@@ -21,6 +19,20 @@ std::vector<std::string> steps_of(const std::string& script) {
     if (start < script.size()) steps.push_back(script.substr(start));
     return steps;
 }
+
+bool key_of_name(const std::string& name, SDL_Scancode* key, SDL_Scancode* held) {
+    *held = SDL_SCANCODE_UNKNOWN;
+    *key = SDL_GetScancodeFromName(name.c_str());
+    const size_t plus = name.find('+');
+    if (*key == SDL_SCANCODE_UNKNOWN && plus != std::string::npos) {
+        *held = SDL_GetScancodeFromName(name.substr(0, plus).c_str());
+        *key = SDL_GetScancodeFromName(name.substr(plus + 1).c_str());
+        if (*held == SDL_SCANCODE_UNKNOWN) *key = SDL_SCANCODE_UNKNOWN;
+    }
+    return *key != SDL_SCANCODE_UNKNOWN;
+}
+
+namespace {
 
 UiItem find(UiHarness& ui, const std::string& item, const std::function<void()>& draw) {
     if (!item.empty() && item[0] == '@') return ui.item_labelled(item.substr(1), draw);
@@ -39,19 +51,6 @@ SDL_Joystick* step_pad() {
         if (index >= 0) pad = SDL_JoystickOpen(index);
     }
     return pad;
-}
-
-// "Left Shift+Tab": the held key and the pressed one; a name that is a key itself ("Keypad +") is that key.
-bool key_of(const std::string& name, SDL_Scancode* key, SDL_Scancode* held) {
-    *held = SDL_SCANCODE_UNKNOWN;
-    *key = SDL_GetScancodeFromName(name.c_str());
-    const size_t plus = name.find('+');
-    if (*key == SDL_SCANCODE_UNKNOWN && plus != std::string::npos) {
-        *held = SDL_GetScancodeFromName(name.substr(0, plus).c_str());
-        *key = SDL_GetScancodeFromName(name.substr(plus + 1).c_str());
-        if (*held == SDL_SCANCODE_UNKNOWN) *key = SDL_SCANCODE_UNKNOWN;
-    }
-    return *key != SDL_SCANCODE_UNKNOWN;
 }
 
 // What holds the navigation cursor after one more frame: "none", "container WINDOW" (a child window or a
@@ -85,7 +84,7 @@ std::string nav_holder(UiHarness& ui, const std::function<void()>& draw) {
 bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<void()>& draw) {
     bool all = true;
     ui.frames(2, draw); // every window has been drawn once before the first look-up
-    for (const std::string& step : steps_of(script)) {
+    for (const std::string& step : split_steps(script)) {
         const size_t colon = step.find(':');
         const std::string verb = step.substr(0, colon);
         const std::string arg = colon == std::string::npos ? "" : step.substr(colon + 1);
@@ -99,7 +98,7 @@ bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<
             ok = ui.texts().find(arg) != std::string::npos;
         } else if (verb == "key") {
             SDL_Scancode code, held;
-            ok = key_of(arg, &code, &held);
+            ok = key_of_name(arg, &code, &held);
             if (ok) {
                 ui.key(code, held);
                 ui.frames(3, draw);

@@ -25,10 +25,16 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ui_harness.h"
 
 namespace test {
+
+// The steps of a script, split at ";", empty ones dropped.
+std::vector<std::string> split_steps(const std::string& script);
+// "Left Shift+Tab": the held key and the pressed one; a name that is a key itself ("Keypad +") is that key.
+bool key_of_name(const std::string& name, SDL_Scancode* key, SDL_Scancode* held);
 
 // Runs the steps, drawing every frame with `draw`; false when a step was malformed or missed.
 bool run_ui_steps(UiHarness& ui, const std::string& script, const std::function<void()>& draw);
